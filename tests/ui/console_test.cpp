@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include "tests/support/screen_dump.h"
+#include "tests/support/script_backend.h"
+#include "ui/console.h"
+#include "ui/cp437.h"
+
+namespace tvx {
+namespace {
+
+using test::Cp;
+using test::DumpAttrs;
+using test::DumpChars;
+
+struct ConsoleTest : ::testing::Test {
+  test::ScriptBackend backend;
+  Console con{backend};
+};
+
+TEST_F(ConsoleTest, BoxStylesAndLetterFrame) {
+  con.DrawBox(1, 1, 3, 4, 1, 0x1F);
+  con.DrawBox(1, 6, 3, 9, 2, kKeepAttr);
+  con.DrawBox(1, 11, 3, 14, 65, 0x70);
+  EXPECT_EQ(DumpChars(con.Screen(), 1, 1, 3, 14),
+            "┌──┐ ╔══╗ AAAA\n"
+            "│  │ ║  ║ A  A\n"
+            "└──┘ ╚══╝ AAAA");
+  EXPECT_EQ(con.Screen().At(2, 1).attr, 0x1F);
+  EXPECT_EQ(con.Screen().At(2, 2).attr, 7);  // inside untouched
+  EXPECT_EQ(con.Screen().At(1, 6).attr, 7);  // 255 kept the attribute
+}
+
+TEST_F(ConsoleTest, ClearWithKeepBlanksCharactersOnly) {
+  con.PrintAt("ABC", 2, 2, 0x4E);
+  con.ClearRect(2, 2, 2, 3, kKeepAttr);
+  EXPECT_EQ(DumpChars(con.Screen(), 2, 2, 2, 4), "  C");
+  EXPECT_EQ(DumpAttrs(con.Screen(), 2, 2, 2, 4), "4E 4E 4E");
+}
+
+TEST_F(ConsoleTest, SaveAndRestoreGiveBackCellsAndAttributes) {
+  con.PrintAt("hello", 5, 10, 0x17);
+  SaveBuffer buf;
+  con.SaveRect(5, 10, 6, 14, buf);
+  ASSERT_EQ(buf.size(), 10u);
+  EXPECT_EQ(buf[0], ('h' | 0x17 << 8));
+  Display before = con.Screen();
+  con.FillRect(1, 1, 25, 80, 0x70, 176);
+  con.RestoreRect(5, 10, 6, 14, buf);
+  EXPECT_EQ(DumpChars(con.Screen(), 5, 10, 5, 14), "hello");
+  EXPECT_EQ(con.Screen().At(5, 10), before.At(5, 10));
+  EXPECT_EQ(con.Screen().At(4, 10).ch, 176);
+}
+
+TEST_F(ConsoleTest, PrintBlockShowsAWindowOntoLines) {
+  std::vector<std::string> lines = {"first line", "2nd", "third one"};
+  con.Locate(3, 5);
+  con.PrintBlock(lines, 4, 3, 5, 0x30);
+  EXPECT_EQ(DumpChars(con.Screen(), 3, 5, 6, 9),
+            "rst l\n"
+            "d    \n"
+            "ird o\n"
+            "     ");
+  EXPECT_EQ(con.Screen().At(4, 9).attr, 0x30);
+  EXPECT_EQ(con.Cursor().row, 3);  // cursor not moved
+}
+
+TEST_F(ConsoleTest, PrintAtCursorWrapsToNextRow) {
+  con.Locate(1, 79);
+  con.PrintAtCursor("xyz", 7);
+  EXPECT_EQ(DumpChars(con.Screen(), 1, 79, 1, 80), "xy");
+  EXPECT_EQ(DumpChars(con.Screen(), 2, 1, 2, 1), "z");
+}
+
+TEST(AttrTest, MakeAndSplit) {
+  EXPECT_EQ(Console::MakeAttr(15, 1), 0x1F);
+  EXPECT_EQ(Console::MakeAttr(20, 9), 0x80 + 0x10 + 4);  // blink, bg limited to 3 bits
+  int fg, bg;
+  Console::SplitAttr(0xF4, fg, bg);
+  EXPECT_EQ(fg, 20);
+  EXPECT_EQ(bg, 7);
+  EXPECT_EQ(Console::RectCells(1, 1, 25, 80), 2000);
+}
+
+TEST(Cp437Test, GlyphsRoundTrip) {
+  std::string all;
+  for (int b = 1; b < 255; ++b) all += static_cast<char>(b);
+  EXPECT_EQ(Utf8ToCp437(Cp437ToUtf8(all)), all);
+  EXPECT_EQ(Cp437ToUtf8("\x01\x0D\x0A\x7F"), "☺♪◙⌂");
+  EXPECT_EQ(Utf8ToCp437("Café 中"), "Caf\x82 _");
+}
+
+TEST_F(ConsoleTest, MousePressesCountAndReset) {
+  int buttons;
+  con.MouseReset(buttons);
+  EXPECT_EQ(buttons, 3);
+  backend.Click(3, 10).Click(4, 12);
+  int status, count, x, y;
+  con.MousePresses(1, status, count, x, y);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(x, 11 * 8);
+  EXPECT_EQ(y, 3 * 8);
+  EXPECT_EQ(status, 0);
+  con.MousePresses(1, status, count, x, y);
+  EXPECT_EQ(count, 0);
+}
+
+TEST_F(ConsoleTest, NoMouseReadsZeros) {
+  backend.mouse = false;
+  int buttons;
+  con.MouseReset(buttons);
+  EXPECT_EQ(buttons, 0);
+  backend.MouseAt(5, 5, 1);
+  int x = 1, y = 1, b = 1;
+  con.MouseState(x, y, b);
+  EXPECT_EQ(x + y + b, 0);
+}
+
+TEST_F(ConsoleTest, KeysArriveInOrderAndToneTakesItsTime) {
+  backend.Type("ab").Extended(72);
+  double start = con.Timer();
+  con.Tone(1000, 18.2);
+  EXPECT_NEAR(con.Timer() - start, 1.0, 0.02);
+  con.Tone(20, 5);  // below 37 Hz: silent and instant
+  ASSERT_EQ(backend.sounds.size(), 1u);
+  EXPECT_EQ(con.InKey(), "a");
+  EXPECT_EQ(con.InKey(), "b");
+  EXPECT_EQ(con.InKey(), std::string("\0H", 2));
+  EXPECT_EQ(con.InKey(), "");
+}
+
+}  // namespace
+}  // namespace tvx

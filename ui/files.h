@@ -1,0 +1,127 @@
+#pragma once
+// The file, directory, drive and printer-port services: the program's DOS view
+// of files (drive letters, "\" paths, upper-case 12-character CP437 names,
+// attribute bytes, handles) over the host's file system and printers. Every
+// operation clears the error status at its start and records the outcome of
+// its last call there; nothing is thrown past this layer.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tvx {
+
+namespace host {
+class DriveMap;
+class PrinterPorts;
+}  // namespace host
+
+// Error numbers of the error status.
+enum IoErrorCode : int {
+  kIoOk = 0,
+  kIoOutOfStringSpace = 14,
+  kIoDeviceFault = 25,
+  kIoOutOfPaper = 27,
+  kIoBadFileNumber = 52,
+  kIoFileNotFound = 53,
+  kIoDeviceIoError = 57,
+  kIoDiskFull = 61,
+  kIoPastEnd = 62,
+  kIoBadFileName = 64,
+  kIoDeviceUnavailable = 68,
+  kIoPermissionDenied = 70,
+  kIoDiskNotReady = 71,
+  kIoMediaError = 72,
+  kIoRenameAcrossDisks = 74,
+  kIoAccessError = 75,
+  kIoPathNotFound = 76,
+  kIoInvalidDrive = 77,
+  kIoTooManyFiles = 78,
+  kIoLineTooLong = 83,
+  kIoLockViolation = 85,
+  kIoSharingViolation = 86,
+  kIoOtherFailure = 127,
+};
+
+// Attribute bits of a directory entry.
+enum FileAttr : int {
+  kAttrReadOnly = 0x01,
+  kAttrHidden = 0x02,
+  kAttrSystem = 0x04,
+  kAttrDirectory = 0x10,
+  kAttrArchive = 0x20,
+};
+
+struct FileInfoRecord {
+  int Year = 0, Month = 0, Day = 0, Hour = 0, Minute = 0, Second = 0;
+  int64_t Size = 0;  // whole size; files may exceed what 32 bits hold
+  int Attribute = 0;
+};
+
+class FileServices {
+ public:
+  // The drive map and printer ports come from the environment
+  // (TARVENIX_DRIVES, TARVENIX_LPTn) unless given.
+  FileServices();
+  FileServices(std::unique_ptr<host::DriveMap> drives, std::unique_ptr<host::PrinterPorts> ports);
+  ~FileServices();
+  FileServices(const FileServices&) = delete;
+  FileServices& operator=(const FileServices&) = delete;
+
+  // --- Error status ---
+  int IoFailed() const { return ioError_ != 0 ? -1 : 0; }
+  int IoErrorNumber() const { return ioError_; }
+  void SetIoError(int error) { ioError_ = error; }
+
+  // --- Files (names are DOS paths: "C:\DOCS\LETTER.TXT", or relative) ---
+  void OpenFile(const std::string& name, int& handle);  // existing file, read and write
+  void CreateFile(const std::string& name);              // create or truncate, then close
+  void CloseFile(int handle);
+  void ReadString(int handle, std::string& buffer);      // fills buffer.size() bytes
+  // Reads count bytes into dest; returns the number read (fewer: error 62).
+  int64_t ReadBlock(int handle, void* dest, int64_t count);
+  // The next text line, reading at most bufferLength bytes (see the line rules).
+  std::string ReadLine(int handle, int bufferLength);
+  int AtEndOfFile(int handle);
+  void WriteString(int handle, const std::string& text);
+  void WriteBlock(int handle, const void* source, int64_t count);
+  void Seek(int handle, int64_t position);
+  int64_t Tell(int handle);
+  int FileExists(const std::string& spec);               // may hold * and ?
+  void FileInfo(const std::string& name, FileInfoRecord& record);
+  void DeleteFile(const std::string& name);
+
+  // --- Directories and drives ---
+  int CountFiles(const std::string& spec);
+  int CountDirs(const std::string& spec);
+  // Append the 12-character names (blank-filled) of matching files / subdirectories.
+  void ReadFileNames(const std::string& spec, std::vector<std::string>& names);
+  void ReadDirNames(const std::string& spec, std::vector<std::string>& names);
+  int CurrentDrive();                       // "A" = 65
+  int DriveExists(char letter);             // -1 / 0
+  void SelectDrive(char letter);
+  std::string CurrentDirOf(char letter);    // "\" or "\DOCS"
+  void ChangeDir(const std::string& path);
+  std::string ProgramPath();                // e.g. C:\USR\LOCAL\BIN\TARVENIX
+  int SystemVersion() const { return 622; }
+  void Equipment(int& floppies, int& printers, int& serialPorts);
+  static int ValidFileName(const std::string& name);
+
+  // --- Printer ports (1 = LPT1) ---
+  // Sends the data; status -1 when every byte went, else the number of bytes
+  // sent before the one the printer refused on its second try.
+  void PrinterWrite(int port, const std::string& data, int& status);
+  // Ends the use of a port for one side: flushes it and, for a spooler,
+  // finishes the job so that it prints. The next write opens it again.
+  void PrinterClose(int port);
+
+  // The host path a DOS name resolves to ("" when it cannot be resolved).
+  std::string HostPath(const std::string& name);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  int ioError_ = 0;
+};
+
+}  // namespace tvx

@@ -39,7 +39,7 @@ void DeleteSideFiles(FileServices& files, const std::string& directory) {
   }
 }
 
-JobResult PrintFromFiles(FileServices& files, JobHost& host, const SettingsRecord& settings,
+JobResult PrintSideFiles(FileServices& files, JobHost& host, const SettingsRecord& settings,
                          const JobRequest& request) {
   JobResult result;
   PortLink port(files, settings.PrinterPort);
@@ -79,7 +79,7 @@ std::string SideFileName(const std::string& directory, int side) {
 }
 
 JobResult RunEngineJob(FileServices& files, JobHost& host, const SettingsRecord& settings, const JobRequest& request) {
-  if (request.Mode == PrintFromFiles) return PrintFromFiles(files, host, settings, request);
+  if (request.Mode == PrintFromFiles) return PrintSideFiles(files, host, settings, request);
 
   JobResult result;
   const RunSetup setup = PrepareRun(request.Mode == PrintManual ? ManualLayout(settings) : settings);
@@ -125,7 +125,7 @@ JobResult RunEngineJob(FileServices& files, JobHost& host, const SettingsRecord&
   PrinterSink printer(port, host);
   if (side1.handle >= 0) file1 = std::make_unique<FileSink>(files, side1.handle);
   if (side2.handle >= 0) file2 = std::make_unique<FileSink>(files, side2.handle);
-  ByteSink& target1 = toPrinter ? static_cast<ByteSink&>(printer) : file1 ? *file1 : nowhere;
+  ByteSink& target1 = toPrinter ? static_cast<ByteSink&>(printer) : file1 ? static_cast<ByteSink&>(*file1) : nowhere;
   ByteSink& target2 = file2 ? static_cast<ByteSink&>(*file2) : nowhere;
   BufferedSink out1(target1), out2(target2);
 

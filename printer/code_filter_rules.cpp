@@ -12,6 +12,7 @@ constexpr char kCheck = static_cast<char>(251);
 std::vector<std::string> BuildFilterRows(const CodeFilterChoice& c) {
   const std::string q = "\"";
   std::vector<std::string> rows = {
+      "",
       "This option determines how the program will treat any printer",
       "instructions it finds mixed in with the text. It can only",
       "remove or translate from IBM and EPSON codes at this time.  If",
@@ -21,7 +22,7 @@ std::vector<std::string> BuildFilterRows(const CodeFilterChoice& c) {
       q + "Options" + q + " menu).  If the file does not contain any codes at",
       "all, then the results will be the same with any option.",
   };
-  for (auto& r : rows) r += kLocked;
+  for (int i = 1; i <= 8; ++i) rows[i] += kLocked;
   rows.push_back(std::string(48, '\xCD') + "\xD1" + std::string(13, '\xCD'));
   rows.push_back("1.       Remove all IBM or EPSON Printer codes: \xB3  ");
   rows.push_back("2.  Translate codes when possible, remove rest: \xB3  ");
@@ -35,9 +36,9 @@ std::vector<std::string> BuildFilterRows(const CodeFilterChoice& c) {
     mark11 = true;
     mark10 = false;
   }
-  rows[9][50] = mark10 ? kCheck : ' ';
-  rows[10][50] = mark11 ? kCheck : ' ';
-  rows[12][50] = mark13 ? kCheck : ' ';
+  rows[10][50] = mark10 ? kCheck : ' ';
+  rows[11][50] = mark11 ? kCheck : ' ';
+  rows[13][50] = mark13 ? kCheck : ' ';
   return rows;
 }
 

@@ -15,7 +15,7 @@ struct CodeFilterChoice {
   int T = 0;
 };
 
-// The 15 rows with the check marks of the choice (item 1 at index 0). A
+// The 15 rows with the check marks of the choice (1-based, as ListBox takes them). A
 // record holding R 0 and T -1, which the window never stores, marks rows 11
 // and 13.
 std::vector<std::string> BuildFilterRows(const CodeFilterChoice& choice);

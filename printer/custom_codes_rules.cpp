@@ -61,13 +61,14 @@ CodeSlot SettingsRecord::*CodeRowField(int row) {
 
 std::vector<std::string> BuildCodeRows(const SettingsRecord& rec) {
   const std::string sep = std::string(19, '\xC4') + "\xC5" + std::string(34, '\xC4');
-  std::vector<std::string> rows(kCodeRows, sep);
+  std::vector<std::string> rows(kCodeRows + 1, sep);
+  rows[0].clear();
   for (const auto& r : kCodeRowTable) {
     const CodeSlot& c = rec.*(r.field);
-    rows[r.row - 1] = std::string(r.label) + TripleText(c);
+    rows[r.row] = std::string(r.label) + TripleText(c);
   }
-  rows[19] = std::string(19, '\xCD') + "\xCF" + std::string(7, '\xCD') + "\xCB" + std::string(26, '\xCD');
-  rows[20] = "\xFF     OK [ENTER key]       \xBA      CANCEL [ESC key]";
+  rows[20] = std::string(19, '\xCD') + "\xCF" + std::string(7, '\xCD') + "\xCB" + std::string(26, '\xCD');
+  rows[21] = "\xFF     OK [ENTER key]       \xBA      CANCEL [ESC key]";
   return rows;
 }
 
@@ -78,13 +79,13 @@ void SetCodeRowByte(std::string& text, int k, int value) { text.replace(BytePos(
 void StoreCodeRows(const std::vector<std::string>& rows, SettingsRecord& rec) {
   for (const auto& r : kCodeRowTable) {
     CodeSlot& c = rec.*(r.field);
-    for (int k = 1; k <= 3; ++k) c[k - 1] = static_cast<uint8_t>(CodeRowByte(rows[r.row - 1], k));
+    for (int k = 1; k <= 3; ++k) c[k - 1] = static_cast<uint8_t>(CodeRowByte(rows[r.row], k));
   }
 }
 
 std::vector<std::string> ByteChoiceEntries() {
-  std::vector<std::string> entries;
-  entries.reserve(256);
+  std::vector<std::string> entries(1);
+  entries.reserve(257);
   for (int v = 0; v < 256; ++v) {
     char hex[8];
     std::snprintf(hex, sizeof hex, "%02X", v);

@@ -16,7 +16,7 @@ constexpr int kCodeOkRow = 21;
 // The record field of a code row (1 to 19), or nullptr for a separator.
 CodeSlot SettingsRecord::*CodeRowField(int row);
 
-// The 21 rows from the record's codes (item 1 at index 0).
+// The 21 rows from the record's codes (1-based, as ListBox takes them).
 std::vector<std::string> BuildCodeRows(const SettingsRecord& rec);
 
 // Byte k (1 to 3) of a code row's text, and setting it in the text.

@@ -110,28 +110,28 @@ std::vector<std::string> BuildLayoutRows(const PageLayoutWork& w, const LayoutFi
   const std::string marker(1, rf ? ' ' : kMarkLocked);
   auto value = [](int v) { return FormatMasked(static_cast<float>(v), "###"); };
 
-  std::vector<std::string> rows(kLayoutRows);
-  rows[0] = "1.            Reformat document:\xB3 " + kBlankField + (rf ? "YES" : " NO");
-  rows[1] = Separator();
-  rows[2] = "2.  Inside Margin (near binder):\xB3 " + InchesField(f.IMin) + value(w.IM) + " CHARACTERS";
-  rows[3] = "3.       Length of Printed Line:\xB3 " + InchesField(f.LineInches) + value(f.LineChars) + " CHARACTERS" + marker;
-  rows[4] = "4.               Outside Margin:\xB3 " + InchesField(f.OMin) + value(w.OM) + " CHARACTERS";
-  rows[5] = "5.  Characters per inch (Pitch):\xB3 " + kBlankField + value(w.P) + " CHARS/INCH";
-  rows[6] = Separator();
-  rows[7] = "6.                   Top Margin:\xB3 " + InchesField(f.TMin) + value(w.TMs) + " LINES     " + marker;
-  rows[8] = "7.       Printed lines per page:\xB3 " + InchesField(f.PrintedInches) + value(f.PrintedLines) + " LINES     " + marker;
-  rows[9] = "8.                Bottom Margin:\xB3 " + InchesField(f.BMin) + value(w.BMs) + " LINES     " + marker;
-  rows[10] = "9.   Lines/inch (single spaced):\xB3 " + kBlankField + value(w.LPI) + " LINES/INCH";
-  rows[11] = Separator();
-  rows[12] = "10.  Paper Size (W x H, inches):\xB3 " + kBlankField + FormatMasked(w.W, "##.##") + " x " + FormatMasked(w.H, "##.##");
-  rows[13] = Separator();
-  rows[14] = "11.         Auto Page Numbering:\xB3 " + kBlankField + (w.APNs != 0 ? "YES           " : " NO           ") + marker;
-  rows[15] = "\xCD";
-  rows[16] = std::string(1, kMarkLocked) + "        OK [ENTER key]        \xBA        CANCEL [ESC key]";
+  std::vector<std::string> rows(kLayoutRows + 1);
+  rows[1] = "1.            Reformat document:\xB3 " + kBlankField + (rf ? "YES" : " NO");
+  rows[2] = Separator();
+  rows[3] = "2.  Inside Margin (near binder):\xB3 " + InchesField(f.IMin) + value(w.IM) + " CHARACTERS";
+  rows[4] = "3.       Length of Printed Line:\xB3 " + InchesField(f.LineInches) + value(f.LineChars) + " CHARACTERS" + marker;
+  rows[5] = "4.               Outside Margin:\xB3 " + InchesField(f.OMin) + value(w.OM) + " CHARACTERS";
+  rows[6] = "5.  Characters per inch (Pitch):\xB3 " + kBlankField + value(w.P) + " CHARS/INCH";
+  rows[7] = Separator();
+  rows[8] = "6.                   Top Margin:\xB3 " + InchesField(f.TMin) + value(w.TMs) + " LINES     " + marker;
+  rows[9] = "7.       Printed lines per page:\xB3 " + InchesField(f.PrintedInches) + value(f.PrintedLines) + " LINES     " + marker;
+  rows[10] = "8.                Bottom Margin:\xB3 " + InchesField(f.BMin) + value(w.BMs) + " LINES     " + marker;
+  rows[11] = "9.   Lines/inch (single spaced):\xB3 " + kBlankField + value(w.LPI) + " LINES/INCH";
+  rows[12] = Separator();
+  rows[13] = "10.  Paper Size (W x H, inches):\xB3 " + kBlankField + FormatMasked(w.W, "##.##") + " x " + FormatMasked(w.H, "##.##");
+  rows[14] = Separator();
+  rows[15] = "11.         Auto Page Numbering:\xB3 " + kBlankField + (w.APNs != 0 ? "YES           " : " NO           ") + marker;
+  rows[16] = "\xCD";
+  rows[17] = std::string(1, kMarkLocked) + "        OK [ENTER key]        \xBA        CANCEL [ESC key]";
 
-  Put(rows[2], 5, rf ? "Inside Margin (near binder)" : "   Right page Inside Margin");
-  Put(rows[3], 6, rf ? "    L" : "Max l");
-  Put(rows[4], 8, rf ? "          Outside Margin" : "Left page Outside Margin");
+  Put(rows[3], 5, rf ? "Inside Margin (near binder)" : "   Right page Inside Margin");
+  Put(rows[4], 6, rf ? "    L" : "Max l");
+  Put(rows[5], 8, rf ? "          Outside Margin" : "Left page Outside Margin");
   return rows;
 }
 
@@ -148,8 +148,8 @@ void TogglePageNumbers(PageLayoutWork& w) {
 }
 
 std::vector<std::string> NumericEntries(int count, int offset, int divisor) {
-  std::vector<std::string> entries;
-  entries.reserve(std::max(count, 0));
+  std::vector<std::string> entries(1);
+  entries.reserve(std::max(count, 0) + 1);
   for (int i = 1; i <= count; ++i) {
     const int v = i - offset;
     const float inches = divisor == 0 ? 0.0f : static_cast<float>(v) / static_cast<float>(divisor);
@@ -191,7 +191,7 @@ void Place(ValueList& list, int top, int maxRow, int split) {
 }  // namespace
 
 std::vector<std::string> PaperSizeEntries(bool narrow) {
-  std::vector<std::string> entries;
+  std::vector<std::string> entries(1);
   entries.push_back(std::string(narrow ? "(Narrow Carriage)" : " (Wide Carriage) ") + kMarkLocked);
   for (int i = 0; i < 8; ++i) {
     std::string e = kPaperSizes[i].text;
@@ -224,7 +224,7 @@ std::optional<ValueList> LayoutValueList(int row, const PageLayoutWork& w, const
       break;
     }
     case 6:
-      list = ValueList{{"10 chars/inch", "12 chars/inch", "17 chars/inch"}, w.P == 12 ? 2 : w.P == 17 ? 3 : 1, " Pitch "};
+      list = ValueList{{"", "10 chars/inch", "12 chars/inch", "17 chars/inch"}, w.P == 12 ? 2 : w.P == 17 ? 3 : 1, " Pitch "};
       Place(*list, 11, 22, 1);
       break;
     case 8:
@@ -246,7 +246,7 @@ std::optional<ValueList> LayoutValueList(int row, const PageLayoutWork& w, const
       if (list) Place(*list, 16, 24, 10);
       break;
     case 11:
-      list = ValueList{{"6 lines/inch", "8 lines/inch"}, w.LPI == 8 ? 2 : 1, "  Lines/inch "};
+      list = ValueList{{"", "6 lines/inch", "8 lines/inch"}, w.LPI == 8 ? 2 : 1, "  Lines/inch "};
       Place(*list, 16, 22, 1);
       break;
     case 13: {

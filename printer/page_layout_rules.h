@@ -57,7 +57,7 @@ void StorePageLayout(const PageLayoutWork& work, SettingsRecord& rec);
 // Resets margins that no longer fit and works out the figures shown.
 LayoutFigures RecomputeLayout(PageLayoutWork& work, const PrintWidthRule& maxPrintWidth);
 
-// The 17 rows of the window's list (item 1 at index 0).
+// The 17 rows of the window's list (1-based, as ListBox takes them).
 std::vector<std::string> BuildLayoutRows(const PageLayoutWork& work, const LayoutFigures& fig);
 
 // Rows 1 and 15 toggle in place.

@@ -21,6 +21,7 @@ bool CustomKind(int kind) { return kind == 1 || kind == 2; }
 
 std::vector<std::string> BuildSetupRows(int kind, int port, int portCount) {
   std::vector<std::string> rows = {
+      "",
       "1. Custom (Noncompatible)...    (Narrow Carriage) \xB3 ",
       "2. Custom (Noncompatible)...    (Wide Carriage)   \xB3 ",
       Separator(),
@@ -38,7 +39,7 @@ std::vector<std::string> BuildSetupRows(int kind, int port, int portCount) {
   rows.push_back(std::string(26, '\xCD') + "\xCB" + std::string(23, '\xCD') + "\xCF\xCD");
   rows.push_back("\xFF     OK [ENTER key]      \xBA      CANCEL [ESC key]");
   auto mark = [&](int row) {
-    if (row >= 1 && row <= static_cast<int>(rows.size())) rows[row - 1][51] = kCheck;
+    if (row >= 1 && row < static_cast<int>(rows.size())) rows[row][51] = kCheck;
   };
   // Kind rows are 1 to 8 without the separators 3 and 6.
   if (kind >= 1 && kind <= 8 && kind != 3 && kind != 6) mark(kind);
@@ -48,16 +49,16 @@ std::vector<std::string> BuildSetupRows(int kind, int port, int portCount) {
 
 void ChooseSetupRow(int row, int portCount, std::vector<std::string>& rows, int& kind, int& port) {
   auto clear = [&](int r) {
-    if (r >= 1 && r <= static_cast<int>(rows.size()) && rows[r - 1].size() == 52) rows[r - 1][51] = ' ';
+    if (r >= 1 && r < static_cast<int>(rows.size()) && rows[r].size() == 52) rows[r][51] = ' ';
   };
   if (row >= 1 && row <= 8 && row != 3 && row != 6) {
     clear(kind);
     kind = row;
-    rows[row - 1][51] = kCheck;
+    rows[row][51] = kCheck;
   } else if (row >= 10 && row <= portCount + 9) {
     clear(port + 9);
     port = row - 9;
-    rows[row - 1][51] = kCheck;
+    rows[row][51] = kCheck;
   }
 }
 

@@ -14,7 +14,7 @@ constexpr int kSetupWidth = 52;
 // shown (and stored on OK) as LPT1.
 int ShownPrinterPort(int storedPort, int portCount);
 
-// The N + 11 rows (item 1 at index 0) with the check marks on the kind's row
+// The N + 11 rows (1-based, as ListBox takes them) with the check marks on the kind's row
 // and on the port's row.
 std::vector<std::string> BuildSetupRows(int kind, int port, int portCount);
 // Moves the check mark of a kind row (1 to 8) or a port row (10 to N + 9);

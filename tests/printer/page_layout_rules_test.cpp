@@ -35,6 +35,9 @@ SettingsRecord Defaults() {
   return r;
 }
 
+// Entries of a 1-based list.
+int Count(const ValueList& list) { return static_cast<int>(list.entries.size()) - 1; }
+
 // Value of row text positions from..to (1-based).
 std::string At(const std::string& row, int from, int to) { return row.substr(from - 1, to - from + 1); }
 
@@ -42,21 +45,21 @@ TEST(PageLayoutRules, DefaultRowsReadAsTheWindowShowsThem) {
   PageLayoutWork w = LoadPageLayout(Defaults());
   LayoutFigures f = RecomputeLayout(w, Narrow());
   auto rows = BuildLayoutRows(w, f);
-  ASSERT_EQ(rows.size(), 17u);
-  EXPECT_EQ(rows[0], Cp("1.            Reformat document:│                YES"));
-  EXPECT_EQ(rows[1], Cp("════════════════════════════════╪══════════════════════════════"));
-  EXPECT_EQ(rows[2], Cp("2.  Inside Margin (near binder):│ ( 1.00 inches)  10 CHARACTERS"));
-  EXPECT_EQ(rows[3], Cp("3.       Length of Printed Line:│ ( 6.50 inches)  65 CHARACTERS "));
-  EXPECT_EQ(rows[4], Cp("4.               Outside Margin:│ ( 0.50 inches)   5 CHARACTERS"));
-  EXPECT_EQ(rows[5], Cp("5.  Characters per inch (Pitch):│                 10 CHARS/INCH"));
-  EXPECT_EQ(rows[7], Cp("6.                   Top Margin:│ ( 0.50 inches)   3 LINES      "));
-  EXPECT_EQ(rows[8], Cp("7.       Printed lines per page:│ (10.00 inches)  60 LINES      "));
-  EXPECT_EQ(rows[9], Cp("8.                Bottom Margin:│ ( 0.50 inches)   3 LINES      "));
-  EXPECT_EQ(rows[10], Cp("9.   Lines/inch (single spaced):│                  6 LINES/INCH"));
-  EXPECT_EQ(rows[12], Cp("10.  Paper Size (W x H, inches):│                 8.50 x 11.00"));
-  EXPECT_EQ(rows[14], Cp("11.         Auto Page Numbering:│                 NO            "));
-  EXPECT_EQ(rows[16], "\xFF" + Cp("        OK [ENTER key]        ║        CANCEL [ESC key]"));
-  EXPECT_EQ(rows[1].size(), 63u);
+  ASSERT_EQ(rows.size(), 18u);
+  EXPECT_EQ(rows[1], Cp("1.            Reformat document:│                YES"));
+  EXPECT_EQ(rows[2], Cp("════════════════════════════════╪══════════════════════════════"));
+  EXPECT_EQ(rows[3], Cp("2.  Inside Margin (near binder):│ ( 1.00 inches)  10 CHARACTERS"));
+  EXPECT_EQ(rows[4], Cp("3.       Length of Printed Line:│ ( 6.50 inches)  65 CHARACTERS "));
+  EXPECT_EQ(rows[5], Cp("4.               Outside Margin:│ ( 0.50 inches)   5 CHARACTERS"));
+  EXPECT_EQ(rows[6], Cp("5.  Characters per inch (Pitch):│                 10 CHARS/INCH"));
+  EXPECT_EQ(rows[8], Cp("6.                   Top Margin:│ ( 0.50 inches)   3 LINES      "));
+  EXPECT_EQ(rows[9], Cp("7.       Printed lines per page:│ (10.00 inches)  60 LINES      "));
+  EXPECT_EQ(rows[10], Cp("8.                Bottom Margin:│ ( 0.50 inches)   3 LINES      "));
+  EXPECT_EQ(rows[11], Cp("9.   Lines/inch (single spaced):│                  6 LINES/INCH"));
+  EXPECT_EQ(rows[13], Cp("10.  Paper Size (W x H, inches):│                 8.50 x 11.00"));
+  EXPECT_EQ(rows[15], Cp("11.         Auto Page Numbering:│                 NO            "));
+  EXPECT_EQ(rows[17], "\xFF" + Cp("        OK [ENTER key]        ║        CANCEL [ESC key]"));
+  EXPECT_EQ(rows[2].size(), 63u);
 }
 
 TEST(PageLayoutRules, WithoutReformattingTheVerticalRowsAreZeroAndLocked) {
@@ -66,22 +69,22 @@ TEST(PageLayoutRules, WithoutReformattingTheVerticalRowsAreZeroAndLocked) {
   PageLayoutWork w = LoadPageLayout(r);
   LayoutFigures f = RecomputeLayout(w, Narrow());
   auto rows = BuildLayoutRows(w, f);
-  EXPECT_EQ(rows[0].substr(49), " NO");
-  EXPECT_EQ(rows[2], Cp("2.     Right page Inside Margin:│ ( 1.00 inches)  10 CHARACTERS"));
-  EXPECT_EQ(rows[3], Cp("3.   Max length of Printed Line:│ ( 6.50 inches)  65 CHARACTERS") + "\xFF");
-  EXPECT_EQ(rows[4], Cp("4.     Left page Outside Margin:│ ( 0.50 inches)   5 CHARACTERS"));
-  EXPECT_EQ(rows[7], Cp("6.                   Top Margin:│ ( 0.00 inches)   0 LINES     ") + "\xFF");
-  EXPECT_EQ(rows[8], Cp("7.       Printed lines per page:│ (11.00 inches)  66 LINES     ") + "\xFF");
-  EXPECT_EQ(rows[9], Cp("8.                Bottom Margin:│ ( 0.00 inches)   0 LINES     ") + "\xFF");
-  EXPECT_EQ(rows[14], Cp("11.         Auto Page Numbering:│                 NO           ") + "\xFF");
+  EXPECT_EQ(rows[1].substr(49), " NO");
+  EXPECT_EQ(rows[3], Cp("2.     Right page Inside Margin:│ ( 1.00 inches)  10 CHARACTERS"));
+  EXPECT_EQ(rows[4], Cp("3.   Max length of Printed Line:│ ( 6.50 inches)  65 CHARACTERS") + "\xFF");
+  EXPECT_EQ(rows[5], Cp("4.     Left page Outside Margin:│ ( 0.50 inches)   5 CHARACTERS"));
+  EXPECT_EQ(rows[8], Cp("6.                   Top Margin:│ ( 0.00 inches)   0 LINES     ") + "\xFF");
+  EXPECT_EQ(rows[9], Cp("7.       Printed lines per page:│ (11.00 inches)  66 LINES     ") + "\xFF");
+  EXPECT_EQ(rows[10], Cp("8.                Bottom Margin:│ ( 0.00 inches)   0 LINES     ") + "\xFF");
+  EXPECT_EQ(rows[15], Cp("11.         Auto Page Numbering:│                 NO           ") + "\xFF");
   // The kept values come back when reformatting is switched on again.
   ToggleReformat(w);
   f = RecomputeLayout(w, Narrow());
   rows = BuildLayoutRows(w, f);
-  EXPECT_EQ(At(rows[7], 50, 52), "  3");
-  EXPECT_EQ(At(rows[9], 50, 52), "  3");
-  EXPECT_EQ(At(rows[14], 50, 52), "YES");
-  EXPECT_EQ(rows[3].back(), ' ');
+  EXPECT_EQ(At(rows[8], 50, 52), "  3");
+  EXPECT_EQ(At(rows[10], 50, 52), "  3");
+  EXPECT_EQ(At(rows[15], 50, 52), "YES");
+  EXPECT_EQ(rows[4].back(), ' ');
   // Storing keeps the user's values, not the zeros shown meanwhile.
   ToggleReformat(w);
   RecomputeLayout(w, Narrow());
@@ -98,13 +101,13 @@ TEST(PageLayoutRules, HigherPitchKeepsMarginsInCharacters) {
   RecomputeLayout(w, Narrow());
   auto list = LayoutValueList(6, w, Narrow());
   ASSERT_TRUE(list);
-  ApplyLayoutChoice(6, list->entries[2], 3, w, Narrow());
+  ApplyLayoutChoice(6, list->entries[3], 3, w, Narrow());
   LayoutFigures f = RecomputeLayout(w, Narrow());
   EXPECT_EQ(w.P, 17);
   EXPECT_EQ(w.IM, 10);
   EXPECT_EQ(w.OM, 5);
   EXPECT_EQ(f.LineChars, 121);  // 136 - 15
-  EXPECT_EQ(BuildLayoutRows(w, f)[5].substr(50), "17 CHARS/INCH");
+  EXPECT_EQ(BuildLayoutRows(w, f)[6].substr(50), "17 CHARS/INCH");
 }
 
 TEST(PageLayoutRules, MarginsThatNoLongerFitAreReset) {
@@ -130,7 +133,7 @@ TEST(PageLayoutRules, MarginsThatNoLongerFitAreReset) {
   RecomputeLayout(w, Narrow());
   EXPECT_EQ(w.IM, 40);
   auto paper = LayoutValueList(13, w, Narrow());
-  ApplyLayoutChoice(13, paper->entries[1], 2, w, Narrow());  // A5, 5.83 inches
+  ApplyLayoutChoice(13, paper->entries[2], 2, w, Narrow());  // A5, 5.83 inches
   RecomputeLayout(w, Narrow());
   EXPECT_EQ(w.IM, 15);
   EXPECT_EQ(w.OM, 10);
@@ -143,9 +146,9 @@ TEST(PageLayoutRules, VerticalMarginsBeyondThePaperShowAsSixAndSix) {
   PageLayoutWork w = LoadPageLayout(r);
   LayoutFigures f = RecomputeLayout(w, Narrow());
   auto rows = BuildLayoutRows(w, f);
-  EXPECT_EQ(At(rows[7], 50, 52), "  6");
-  EXPECT_EQ(At(rows[8], 50, 52), " 54");
-  EXPECT_EQ(At(rows[9], 50, 52), "  6");
+  EXPECT_EQ(At(rows[8], 50, 52), "  6");
+  EXPECT_EQ(At(rows[9], 50, 52), " 54");
+  EXPECT_EQ(At(rows[10], 50, 52), "  6");
   EXPECT_EQ(w.TM, 40);
   EXPECT_EQ(w.BM, 30);
 }
@@ -155,9 +158,9 @@ TEST(PageLayoutRules, InsideMarginListAtTenPitch) {
   RecomputeLayout(w, Narrow());
   auto list = LayoutValueList(3, w, Narrow());
   ASSERT_TRUE(list);
-  EXPECT_EQ(list->entries.size(), 75u);  // 80 - OM, from 0 characters
-  EXPECT_EQ(list->entries[0], "( 0.00\")   0");
-  EXPECT_EQ(list->entries[15], "( 1.50\")  15");
+  EXPECT_EQ(Count(*list), 75);  // 80 - OM, from 0 characters
+  EXPECT_EQ(list->entries[1], "( 0.00\")   0");
+  EXPECT_EQ(list->entries[16], "( 1.50\")  15");
   EXPECT_EQ(list->current, 11);
   EXPECT_EQ(list->title, "  Inner Margin ");
   EXPECT_EQ(std::vector<int>({list->top, list->left, list->width, list->maxRow, list->split}),
@@ -169,9 +172,9 @@ TEST(PageLayoutRules, LineLengthChoiceMovesTheOutsideMargin) {
   RecomputeLayout(w, Narrow());
   auto list = LayoutValueList(4, w, Narrow());
   ASSERT_TRUE(list);
-  EXPECT_EQ(list->entries.size(), 70u);  // 80 - IM, values 1 to 70
+  EXPECT_EQ(Count(*list), 70);  // 80 - IM, values 1 to 70
   EXPECT_EQ(list->current, 65);
-  ApplyLayoutChoice(4, list->entries[59], 60, w, Narrow());
+  ApplyLayoutChoice(4, list->entries[60], 60, w, Narrow());
   EXPECT_EQ(w.OM, 10);  // 80 - 10 - 60
 }
 
@@ -180,8 +183,8 @@ TEST(PageLayoutRules, PrintedLinesChoiceSetsTheBottomMargin) {
   RecomputeLayout(w, Narrow());
   auto list = LayoutValueList(9, w, Narrow());
   ASSERT_TRUE(list);
-  EXPECT_EQ(list->entries.size(), 63u);
-  ApplyLayoutChoice(9, list->entries[59], 60, w, Narrow());
+  EXPECT_EQ(Count(*list), 63);
+  ApplyLayoutChoice(9, list->entries[60], 60, w, Narrow());
   EXPECT_EQ(w.BM, 3);  // 66 - 3 - 60
 }
 
@@ -200,7 +203,7 @@ TEST(PageLayoutRules, RoundedListsOfferOneValueMoreThanTruncatedRows) {
   EXPECT_EQ(f.PrintedLines, 78);
   auto list = LayoutValueList(9, w, Narrow());
   ASSERT_TRUE(list);
-  EXPECT_EQ(list->entries.size(), 79u);
+  EXPECT_EQ(Count(*list), 79);
   EXPECT_EQ(list->entries.back(), "( 9.88\")  79");
   ApplyLayoutChoice(9, list->entries.back(), 79, w, Narrow());
   EXPECT_EQ(w.BM, 0);
@@ -215,17 +218,17 @@ TEST(PageLayoutRules, PageNumberingRaisesTheBottomMargin) {
   LayoutFigures f = RecomputeLayout(w, Narrow());
   EXPECT_EQ(w.BM, 4);
   EXPECT_EQ(w.APN, -1);
-  EXPECT_EQ(At(BuildLayoutRows(w, f)[14], 50, 52), "YES");
+  EXPECT_EQ(At(BuildLayoutRows(w, f)[15], 50, 52), "YES");
   auto list = LayoutValueList(10, w, Narrow());
   ASSERT_TRUE(list);
-  EXPECT_EQ(list->entries[0], "( 0.67\")   4");
-  EXPECT_EQ(list->entries.size(), 59u);  // 66 - 3 - 4: values 4 to 62
+  EXPECT_EQ(list->entries[1], "( 0.67\")   4");
+  EXPECT_EQ(Count(*list), 59);  // 66 - 3 - 4: values 4 to 62
   EXPECT_EQ(list->current, 1);
   TogglePageNumbers(w);
   f = RecomputeLayout(w, Narrow());
-  EXPECT_EQ(At(BuildLayoutRows(w, f)[14], 50, 52), " NO");
+  EXPECT_EQ(At(BuildLayoutRows(w, f)[15], 50, 52), " NO");
   EXPECT_EQ(w.BM, 4);
-  EXPECT_EQ(LayoutValueList(10, w, Narrow())->entries[0], "( 0.00\")   0");
+  EXPECT_EQ(LayoutValueList(10, w, Narrow())->entries[1], "( 0.00\")   0");
 }
 
 TEST(PageLayoutRules, StoredHundredthsFollowSinglePrecision) {
@@ -238,7 +241,7 @@ TEST(PageLayoutRules, StoredHundredthsFollowSinglePrecision) {
     PageLayoutWork w = LoadPageLayout(Defaults());
     auto list = LayoutValueList(13, w, Wide(136));
     ASSERT_TRUE(list);
-    ApplyLayoutChoice(13, list->entries[c.entry - 1], c.entry, w, Wide(136));
+    ApplyLayoutChoice(13, list->entries[c.entry], c.entry, w, Wide(136));
     SettingsRecord out;
     StorePageLayout(w, out);
     EXPECT_EQ(out.PaperWidthHundredths, c.width) << c.entry;
@@ -251,7 +254,7 @@ TEST(PageLayoutRules, StoredHundredthsFollowSinglePrecision) {
   r.PaperHeightHundredths = 1168;
   PageLayoutWork w = LoadPageLayout(r);
   LayoutFigures f = RecomputeLayout(w, Narrow());
-  EXPECT_EQ(BuildLayoutRows(w, f)[12].substr(49), " 8.27 x 11.68");
+  EXPECT_EQ(BuildLayoutRows(w, f)[13].substr(49), " 8.27 x 11.68");
 }
 
 TEST(PageLayoutRules, PaperListForNarrowCarriages) {
@@ -260,15 +263,15 @@ TEST(PageLayoutRules, PaperListForNarrowCarriages) {
   for (const auto& rule : {Narrow(), Wide(89)}) {
     auto list = LayoutValueList(13, w, rule);
     ASSERT_TRUE(list);
-    EXPECT_EQ(list->entries[0], "(Narrow Carriage)\xFF");
-    EXPECT_EQ(list->entries[5], "     8.50 x 14.00");
-    EXPECT_EQ(list->entries[6], "A3  11.69 x 16.54\xFF");
-    EXPECT_EQ(list->entries[8], "    13.88 x 14.00\xFF");
+    EXPECT_EQ(list->entries[1], "(Narrow Carriage)\xFF");
+    EXPECT_EQ(list->entries[6], "     8.50 x 14.00");
+    EXPECT_EQ(list->entries[7], "A3  11.69 x 16.54\xFF");
+    EXPECT_EQ(list->entries[9], "    13.88 x 14.00\xFF");
     EXPECT_EQ(list->current, 5);
   }
   auto wide = LayoutValueList(13, w, Wide(90));
-  EXPECT_EQ(wide->entries[0], " (Wide Carriage) \xFF");
-  EXPECT_EQ(wide->entries[6], "A3  11.69 x 16.54");
+  EXPECT_EQ(wide->entries[1], " (Wide Carriage) \xFF");
+  EXPECT_EQ(wide->entries[7], "A3  11.69 x 16.54");
   EXPECT_EQ(wide->current, 8);
   EXPECT_EQ(std::vector<int>({wide->top, wide->left, wide->width, wide->maxRow, wide->split}),
             std::vector<int>({4, 56, 17, 22, 4}));
@@ -290,7 +293,7 @@ TEST(PageLayoutRules, ListsWithoutAnyValueAreNotOffered) {
   RecomputeLayout(w, Wide(0));
   for (int row : {3, 4, 5}) EXPECT_FALSE(LayoutValueList(row, w, Wide(0))) << row;
   EXPECT_TRUE(LayoutValueList(6, w, Wide(0)));
-  EXPECT_EQ(LayoutValueList(13, w, Wide(0))->entries[0], "(Narrow Carriage)\xFF");
+  EXPECT_EQ(LayoutValueList(13, w, Wide(0))->entries[1], "(Narrow Carriage)\xFF");
 
   // Margins of a damaged record leave no lines for the vertical lists.
   w = LoadPageLayout(Defaults());
@@ -315,7 +318,7 @@ TEST(PageLayoutRules, PitchZeroInTheRecordIsShownAsTen) {
   PageLayoutWork w = LoadPageLayout(r);
   EXPECT_EQ(w.P, 10);
   EXPECT_EQ(LayoutValueList(6, w, Narrow())->current, 1);
-  EXPECT_EQ(LayoutValueList(11, w, Narrow())->entries[1], "8 lines/inch");
+  EXPECT_EQ(LayoutValueList(11, w, Narrow())->entries[2], "8 lines/inch");
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ using test::Cp;
 
 std::string Marks(const std::vector<std::string>& rows, std::initializer_list<int> which, size_t pos) {
   std::string s;
-  for (int r : which) s += rows[r - 1][pos - 1] == '\xFB' ? 'V' : '.';
+  for (int r : which) s += rows[r][pos - 1] == '\xFB' ? 'V' : '.';
   return s;
 }
 
@@ -26,13 +26,13 @@ TEST(CodeFilterRules, CheckMarksFollowTheStoredPair) {
 
 TEST(CodeFilterRules, RowsAndChoices) {
   auto rows = BuildFilterRows({0, 0});
-  ASSERT_EQ(rows.size(), 15u);
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(rows[i].back(), '\xFF') << i;
-  EXPECT_EQ(rows[5], "up your printer properly (See \"Printer Setup\" under the\xFF");
-  EXPECT_EQ(rows[8], Cp("════════════════════════════════════════════════╤═════════════"));
-  EXPECT_EQ(rows[9], Cp("1.       Remove all IBM or EPSON Printer codes: │  "));
-  EXPECT_EQ(rows[12], Cp("3.                            Print file AS-IS: │ √"));
-  EXPECT_EQ(rows[14], "\xFF" + Cp("        OK [ENTER key]        ║        CANCEL [ESC key] "));
+  ASSERT_EQ(rows.size(), 16u);
+  for (int i = 1; i <= 8; ++i) EXPECT_EQ(rows[i].back(), '\xFF') << i;
+  EXPECT_EQ(rows[6], "up your printer properly (See \"Printer Setup\" under the\xFF");
+  EXPECT_EQ(rows[9], Cp("════════════════════════════════════════════════╤═════════════"));
+  EXPECT_EQ(rows[10], Cp("1.       Remove all IBM or EPSON Printer codes: │  "));
+  EXPECT_EQ(rows[13], Cp("3.                            Print file AS-IS: │ √"));
+  EXPECT_EQ(rows[15], "\xFF" + Cp("        OK [ENTER key]        ║        CANCEL [ESC key] "));
   CodeFilterChoice c{0, 0};
   ChooseFilterRow(11, c);
   EXPECT_EQ(c.R, -1);
@@ -52,16 +52,16 @@ TEST(CustomCodesRules, RowsShowTheCodesInWindowOrder) {
   rec.CodeBoldOn = {27, 69, 0};
   rec.CodeFormFeed = {12, 0, 0};
   auto rows = BuildCodeRows(rec);
-  ASSERT_EQ(rows.size(), 21u);
-  EXPECT_EQ(rows[0], Cp("1.       10 Pitch: │ Chr$(000) + Chr$(000) + Chr$(000)"));
-  EXPECT_EQ(rows[2], Cp("───────────────────┼──────────────────────────────────"));
-  EXPECT_EQ(rows[3], Cp("3.  Compressed On: │ Chr$(015) + Chr$(000) + Chr$(000)"));
-  EXPECT_EQ(rows[4], Cp("4.            Off: │ Chr$(018) + Chr$(000) + Chr$(000)"));
-  EXPECT_EQ(rows[12], Cp("9.        Bold On: │ Chr$(027) + Chr$(069) + Chr$(000)"));
-  EXPECT_EQ(rows[18], Cp("13.     Form Feed: │ Chr$(012) + Chr$(000) + Chr$(000)"));
-  EXPECT_EQ(rows[19], Cp("═══════════════════╧═══════╦══════════════════════════"));
-  EXPECT_EQ(rows[20], "\xFF" + Cp("     OK [ENTER key]       ║      CANCEL [ESC key]"));
-  EXPECT_EQ(CodeRowByte(rows[12], 2), 69);
+  ASSERT_EQ(rows.size(), 22u);
+  EXPECT_EQ(rows[1], Cp("1.       10 Pitch: │ Chr$(000) + Chr$(000) + Chr$(000)"));
+  EXPECT_EQ(rows[3], Cp("───────────────────┼──────────────────────────────────"));
+  EXPECT_EQ(rows[4], Cp("3.  Compressed On: │ Chr$(015) + Chr$(000) + Chr$(000)"));
+  EXPECT_EQ(rows[5], Cp("4.            Off: │ Chr$(018) + Chr$(000) + Chr$(000)"));
+  EXPECT_EQ(rows[13], Cp("9.        Bold On: │ Chr$(027) + Chr$(069) + Chr$(000)"));
+  EXPECT_EQ(rows[19], Cp("13.     Form Feed: │ Chr$(012) + Chr$(000) + Chr$(000)"));
+  EXPECT_EQ(rows[20], Cp("═══════════════════╧═══════╦══════════════════════════"));
+  EXPECT_EQ(rows[21], "\xFF" + Cp("     OK [ENTER key]       ║      CANCEL [ESC key]"));
+  EXPECT_EQ(CodeRowByte(rows[13], 2), 69);
 }
 
 TEST(CustomCodesRules, EachRowIsStoredInItsOwnField) {
@@ -69,8 +69,8 @@ TEST(CustomCodesRules, EachRowIsStoredInItsOwnField) {
   SettingsRecord rec;
   auto rows = BuildCodeRows(rec);
   for (int row = 1; row <= 19; ++row)
-    if (CodeRowField(row)) SetCodeRowByte(rows[row - 1], 1, row);
-  SetCodeRowByte(rows[3], 3, 255);
+    if (CodeRowField(row)) SetCodeRowByte(rows[row], 1, row);
+  SetCodeRowByte(rows[4], 3, 255);
   StoreCodeRows(rows, rec);
   const std::pair<CodeSlot SettingsRecord::*, int> expected[] = {
       {&SettingsRecord::Code10Pitch, 1},       {&SettingsRecord::Code12Pitch, 2},
@@ -93,25 +93,25 @@ TEST(CustomCodesRules, EachRowIsStoredInItsOwnField) {
 
 TEST(CustomCodesRules, ByteList) {
   auto entries = ByteChoiceEntries();
-  ASSERT_EQ(entries.size(), 256u);
-  EXPECT_EQ(entries[0], "(&H00)   0");
-  EXPECT_EQ(entries[27], "(&H1B)  27");
-  EXPECT_EQ(entries[255], "(&HFF) 255");
-  EXPECT_EQ(ByteEntryValue(entries[27]), 27);
-  EXPECT_EQ(ByteEntryValue(entries[0]), 0);
+  ASSERT_EQ(entries.size(), 257u);
+  EXPECT_EQ(entries[1], "(&H00)   0");
+  EXPECT_EQ(entries[28], "(&H1B)  27");
+  EXPECT_EQ(entries[256], "(&HFF) 255");
+  EXPECT_EQ(ByteEntryValue(entries[28]), 27);
+  EXPECT_EQ(ByteEntryValue(entries[1]), 0);
 }
 
 TEST(PrinterSetupRules, RowsForThreePorts) {
   auto rows = BuildSetupRows(4, 2, 3);
-  ASSERT_EQ(rows.size(), 14u);
-  EXPECT_EQ(rows[0], Cp("1. Custom (Noncompatible)...    (Narrow Carriage) │ "));
-  EXPECT_EQ(rows[2], Cp("──────────────────────────────────────────────────┼─"));
-  EXPECT_EQ(rows[3], Cp("3. IBM Proprinter or Compatible (Narrow Carriage) │√"));
-  EXPECT_EQ(rows[8], std::string(52, '\x04') + "\xFF");
-  EXPECT_EQ(rows[9], Cp("LPT1                    Printer connected to LPT1 │ "));
-  EXPECT_EQ(rows[10], Cp("LPT2                    Printer connected to LPT2 │√"));
-  EXPECT_EQ(rows[12], Cp("══════════════════════════╦═══════════════════════╧═"));
-  EXPECT_EQ(rows[13], "\xFF" + Cp("     OK [ENTER key]      ║      CANCEL [ESC key]"));
+  ASSERT_EQ(rows.size(), 15u);
+  EXPECT_EQ(rows[1], Cp("1. Custom (Noncompatible)...    (Narrow Carriage) │ "));
+  EXPECT_EQ(rows[3], Cp("──────────────────────────────────────────────────┼─"));
+  EXPECT_EQ(rows[4], Cp("3. IBM Proprinter or Compatible (Narrow Carriage) │√"));
+  EXPECT_EQ(rows[9], std::string(52, '\x04') + "\xFF");
+  EXPECT_EQ(rows[10], Cp("LPT1                    Printer connected to LPT1 │ "));
+  EXPECT_EQ(rows[11], Cp("LPT2                    Printer connected to LPT2 │√"));
+  EXPECT_EQ(rows[13], Cp("══════════════════════════╦═══════════════════════╧═"));
+  EXPECT_EQ(rows[14], "\xFF" + Cp("     OK [ENTER key]      ║      CANCEL [ESC key]"));
 }
 
 TEST(PrinterSetupRules, ChoosingMovesTheMarks) {
@@ -133,8 +133,8 @@ TEST(PrinterSetupRules, PortsTheMachineLacksShowAsLpt1) {
   EXPECT_EQ(ShownPrinterPort(0, 2), 1);
   EXPECT_EQ(ShownPrinterPort(2, 0), 1);
   auto rows = BuildSetupRows(4, 1, 0);
-  ASSERT_EQ(rows.size(), 11u);
-  EXPECT_EQ(rows[9], Cp("══════════════════════════╦═══════════════════════╧═"));
+  ASSERT_EQ(rows.size(), 12u);
+  EXPECT_EQ(rows[10], Cp("══════════════════════════╦═══════════════════════╧═"));
 }
 
 TEST(PrinterSetupRules, CarriageWidthTakesThreeCharacters) {

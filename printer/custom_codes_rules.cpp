@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "printer/code_set.h"
 #include "printer/window_text.h"
 
 namespace tvx {
@@ -47,11 +48,6 @@ std::string ThreeDigits(int v) {
   return buf;
 }
 
-// "Chr$(027) + Chr$(069) + Chr$(000)".
-std::string TripleText(const CodeSlot& c) {
-  return "Chr$(" + ThreeDigits(c[0]) + ") + Chr$(" + ThreeDigits(c[1]) + ") + Chr$(" + ThreeDigits(c[2]) + ")";
-}
-
 }  // namespace
 
 CodeSlot SettingsRecord::*CodeRowField(int row) {
@@ -65,7 +61,7 @@ std::vector<std::string> BuildCodeRows(const SettingsRecord& rec) {
   rows[0].clear();
   for (const auto& r : kCodeRowTable) {
     const CodeSlot& c = rec.*(r.field);
-    rows[r.row] = std::string(r.label) + TripleText(c);
+    rows[r.row] = std::string(r.label) + CodeTripleText(c[0], c[1], c[2]);
   }
   rows[20] = std::string(19, '\xCD') + "\xCF" + std::string(7, '\xCD') + "\xCB" + std::string(26, '\xCD');
   rows[21] = "\xFF     OK [ENTER key]       \xBA      CANCEL [ESC key]";

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "printer/code_set.h"
 #include "printer/window_text.h"
 
 namespace tvx {
@@ -307,7 +308,7 @@ void ApplyLayoutChoice(int row, const std::string& text, int entry, PageLayoutWo
 }
 
 bool WideCarriageNoteApplies(const PageLayoutWork& w, int printerKind) {
-  return w.W == 8.50f && (printerKind == 2 || printerKind == 5 || printerKind == 8);
+  return w.W == 8.50f && IsWidePrinter(printerKind);
 }
 
 }  // namespace tvx

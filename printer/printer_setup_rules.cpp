@@ -16,9 +16,6 @@ int ShownPrinterPort(int storedPort, int portCount) {
   return storedPort < 1 || storedPort > portCount ? 1 : storedPort;
 }
 
-bool NarrowKind(int kind) { return kind == 1 || kind == 4 || kind == 7; }
-bool CustomKind(int kind) { return kind == 1 || kind == 2; }
-
 std::vector<std::string> BuildSetupRows(int kind, int port, int portCount) {
   std::vector<std::string> rows = {
       "",

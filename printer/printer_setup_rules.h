@@ -21,9 +21,6 @@ std::vector<std::string> BuildSetupRows(int kind, int port, int portCount);
 // other rows change nothing. Kind and port follow the mark.
 void ChooseSetupRow(int row, int portCount, std::vector<std::string>& rows, int& kind, int& port);
 
-bool NarrowKind(int kind);
-bool CustomKind(int kind);
-
 // The carriage width a field text gives: its first three characters read as
 // a number ("1360" gives 136, "" gives 0).
 int ParseCarriageWidth(const std::string& field);

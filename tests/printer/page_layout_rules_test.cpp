@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "printer/code_set.h"
 #include "printer/page_layout_rules.h"
 #include "tests/support/screen_dump.h"
 
@@ -8,16 +9,18 @@ namespace {
 
 using test::Cp;
 
-// The printable width of the printer kinds the tests use.
-PrintWidthRule Narrow() {
-  return [](float w) { return w > 8.0f ? 8.0f : w; };
-}
-PrintWidthRule Wide(int carriage) {
-  return [carriage](float w) {
-    const float c = static_cast<float>(carriage) / 10.0f;
-    return c < w ? c : w;
+// The printable width of an IBM printer with a narrow carriage, or with a
+// wide one of the given width.
+PrintWidthRule Rule(int kind, int carriage) {
+  return [kind, carriage](float w) {
+    SettingsRecord r;
+    r.PrinterKind = static_cast<int16_t>(kind);
+    r.CarriageWidthChars = static_cast<int16_t>(carriage);
+    return MaxPrintWidth(w, r);
   };
 }
+PrintWidthRule Narrow() { return Rule(4, 0); }
+PrintWidthRule Wide(int carriage) { return Rule(5, carriage); }
 
 SettingsRecord Defaults() {
   SettingsRecord r;

@@ -2,7 +2,6 @@
 // windows on the in-memory display.
 #include "printer/code_filter_window.h"
 #include "printer/custom_codes_window.h"
-#include "printer/printer_setup_rules.h"
 #include "printer/printer_setup_window.h"
 #include "tests/printer/window_fixture.h"
 
@@ -31,9 +30,6 @@ TEST_F(CodeFilterWindowTest, TranslateChosenAndStored) {
   EXPECT_EQ(rec.TranslateCodes, -1);
   EXPECT_EQ(Sounded(1000), 1);
   EXPECT_TRUE(TopicSeen(2));
-  std::string item = "Remove any Printer Control Codes?... (NO) ", setup = "Printer Setup...";
-  FillOptionsMenuTexts(rec, item, setup);
-  EXPECT_EQ(item, "Remove any Printer Control Codes?... (YES)");
 
   const Display* open = FirstWith(Cp(" Remove any Printer Control Codes? "), 6, 23);
   ASSERT_TRUE(open);

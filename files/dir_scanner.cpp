@@ -11,7 +11,7 @@ std::string TrimRight(const std::string& s) {
 }
 
 // The switched-on argument texts in order, up to and including a "*.*".
-std::vector<std::string> ActiveArguments(const ListArgs& args) {
+std::vector<std::string> ActiveArguments(const ListArgsTable& args) {
   std::vector<std::string> active;
   for (int k = 1; k <= 4; ++k) {
     if (ListArgSwitch(args, k) != kCheckMarkText) continue;
@@ -44,7 +44,7 @@ bool IsProgramFileName(const std::string& name) {
   return ext == ".EXE" || ext == ".COM" || ext == ".SYS" || ext == ".OBJ";
 }
 
-void ReadDirectoryList(FileServices& files, Console& con, const ListArgs& args, DirectoryList& list) {
+void ReadDirectoryList(FileServices& files, Console& con, const ListArgsTable& args, DirectoryList& list) {
   list.DriveError = 0;
   const char drive = static_cast<char>(files.CurrentDrive());
   std::string dir = files.CurrentDirOf(drive);

@@ -24,7 +24,7 @@ struct DirectoryList {
 };
 
 // Reads the list; a drive that is not ready chimes and shows its message.
-void ReadDirectoryList(FileServices& files, Console& con, const ListArgs& args, DirectoryList& list);
+void ReadDirectoryList(FileServices& files, Console& con, const ListArgsTable& args, DirectoryList& list);
 
 // True when the extension of a name (from its first ".") is one of the
 // program files the exclusion switch leaves out.

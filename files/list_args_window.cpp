@@ -29,7 +29,7 @@ std::string Toggled(const std::string& sw) { return sw == kCheckMarkText ? " " :
 
 char SwitchChar(const std::string& sw) { return sw.empty() ? ' ' : sw[0]; }
 
-ItemList WindowLines(const ListArgs& table) {
+ItemList WindowLines(const ListArgsTable& table) {
   static const std::string kArgTail = Utf8ToCp437(" │              │  ");
   ItemList lines(9);
   for (int k = 1; k <= 4; ++k) {
@@ -54,7 +54,7 @@ void DecorateWindow(Console& con, const Colours& colours) {
   con.PrintAt(Utf8ToCp437("╩"), 16, 37, kKeepAttr);
 }
 
-void EditArgument(Windows& windows, ListArgs& table, ItemList& lines, int k) {
+void EditArgument(Windows& windows, ListArgsTable& table, ItemList& lines, int k) {
   Console& con = windows.Con();
   Colours& colours = windows.Scheme();
   const int row = kTop + k;
@@ -98,7 +98,7 @@ std::string EditedArgument(const std::string& typed) {
   return std::string(8 - name.size(), ' ') + name + "    ";
 }
 
-void ListArgsWindow(Windows& windows, Menus& menus, ListArgs& listArgs,
+void ListArgsWindow(Windows& windows, Menus& menus, ListArgsTable& listArgs,
                     const HelpKeysHook& contextHelpKeys) {
   Console& con = windows.Con();
   Colours& colours = windows.Scheme();
@@ -118,7 +118,7 @@ void ListArgsWindow(Windows& windows, Menus& menus, ListArgs& listArgs,
                      " <Home> or <End> to move, <Enter> to Edit line, <Space> to Toggle On/Off.");
   colours.Palette[2] = colours.Palette[3] = 112;
 
-  ListArgs table = listArgs;
+  ListArgsTable table = listArgs;
   ItemList lines = WindowLines(table);
   int sel = kButtonLine;
   int maxRow = kLowestRow;

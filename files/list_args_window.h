@@ -21,7 +21,7 @@ inline constexpr int kListArgsHelpTopic = 3;
 // Runs the window on listArgs: OK stores every change at once, a confirmed
 // cancel leaves listArgs as it was. Without a help hook the help-only bar is
 // drawn and the help keys are not answered.
-void ListArgsWindow(Windows& windows, Menus& menus, ListArgs& listArgs,
+void ListArgsWindow(Windows& windows, Menus& menus, ListArgsTable& listArgs,
                     const HelpKeysHook& contextHelpKeys);
 
 // The 12-character display form of an argument: with a dot, blanks in front

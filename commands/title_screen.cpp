@@ -51,9 +51,11 @@ void WaitKeyOrClick(Console& con, int mouseButtons) {
   for (;;) {
     if (!con.InKey().empty()) return;
     if (mouseButtons != 0) {
-      int x, y, buttons;
-      con.MouseState(x, y, buttons);
-      if (buttons != 0) {
+      // A press counts even when its release came in the same read.
+      int status = 0, left = 0, right = 0, x, y;
+      con.MousePresses(1, status, left, x, y);
+      con.MousePresses(2, status, right, x, y);
+      if (status != 0 || left != 0 || right != 0) {
         WaitMouseRelease(con);
         return;
       }

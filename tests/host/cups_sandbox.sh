@@ -9,7 +9,7 @@ action=$1
 dir=$2
 
 start() {
-  rm -rf "$dir"
+  stop  # a scheduler left over from an interrupted run
   mkdir -p "$dir"/{spool,cache,state,tmp,log,ppd}
   chmod 0755 "$dir"
   user=$(id -un)

@@ -103,12 +103,14 @@ class Windows {
   void Open(ItemList& items, int& sel, int width, int& maxRow, const std::array<int, 10>& palette, int split);
   void Close();
   void Highlight(const ItemList& items, int sel, const std::array<int, 10>& palette);
-  void Redraw(const ItemList& items, int& sel, const std::array<int, 10>& palette);
-  void DrawItem(const std::string& item, int row, const std::array<int, 10>& palette);
+  // Scrolls so that sel is visible, rewriting the rows when the offset
+  // changed (or always with force), then moves the highlight.
+  void Redraw(const ItemList& items, int& sel, const std::array<int, 10>& palette, bool force = false);
+  void DrawItem(const std::string& item, int row, const std::array<int, 10>& palette, bool pad);
   // One input pass; true when it ended the user's action.
   bool Pass(ItemList& items, int& sel, std::string& key, const std::array<int, 10>& palette);
   void MousePass(ItemList& items, int& sel, std::string& key, const std::array<int, 10>& palette);
-  void KeyPass(ItemList& items, int& sel, std::string& key, const std::array<int, 10>& palette);
+  bool KeyPass(ItemList& items, int& sel, std::string& key, const std::array<int, 10>& palette);
 
   Console& con_;
   Colours& colours_;

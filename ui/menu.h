@@ -93,7 +93,8 @@ class Menus {
   void EndKeyboardMode(const MenuTexts& texts, const MenuFlagWords& flags);
   void OpenBox(const MenuTexts& texts, const MenuFlagWords& flags, int menu, int& item);
   void CloseBox(const MenuTexts& texts, const MenuFlagWords& flags);
-  void HighlightItem(const MenuTexts& texts, const MenuFlagWords& flags, int item);
+  void HighlightItem(const MenuFlagWords& flags, int item);
+  void WaitRightRelease();
   // One input pass; true when it ended the menu (key Enter or Esc).
   bool Pass(const MenuTexts& texts, const MenuFlagWords& flags, int& menu, int& item, std::string& key);
 

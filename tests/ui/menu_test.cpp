@@ -43,6 +43,23 @@ struct MenuTest : test::ConsoleFixture {
     mode = MenuClose;
     Pull();
   }
+  // The bar loop a caller runs: until a menu, Esc, or the bar lets go.
+  int BarLoop() {
+    con.AltDown();  // the caller's check that led into the loop
+    key.clear();
+    for (int i = 0; i < 1000; ++i) {
+      int m = menus.MenuBarKey(key, table.MenuText, table.MenuFlags);
+      if (m >= 0 || KeyCode(key) == 27 || !menus.BarActive()) return m;
+      key = con.InKey();
+    }
+    return -2;
+  }
+  void TapAlt() {
+    script.modifiers = {true, true, false};
+    BarKey("");
+    script.modifiers.alt = false;
+    BarKey("");
+  }
   int& Flags(int i, int m) { return table.MenuFlags[static_cast<size_t>(i)][static_cast<size_t>(m)]; }
 };
 
@@ -110,23 +127,29 @@ TEST_F(MenuTest, AltWithAnotherKeyOpensNothing) {
 }
 
 TEST_F(MenuTest, F10EntersKeyboardModeLikeAnAltTap) {
-  EXPECT_EQ(BarKey(kF10), -1);
-  EXPECT_TRUE(menus.KeyboardMode());
-  EXPECT_EQ(AttrOf(1, 5), 71);
-  EXPECT_EQ(AttrOf(1, 10), 52);
-  EXPECT_EQ(BarKey(kRight), -1);
-  EXPECT_EQ(BarKey(kDown), 1);
+  script.Extended(68).Wait(0.3).Extended(77).Key("\r");
+  EXPECT_EQ(BarLoop(), 1);  // F10, Right, Enter: the Print menu
+  EXPECT_FALSE(menus.BarActive());
+  EXPECT_TRUE(RowAttr(1, 1, 64, 48));
 
+  script.Extended(68).Wait(0.3).Extended(68).Wait(0.3);
+  EXPECT_EQ(BarLoop(), -1);  // a second F10 leaves the bar
+  EXPECT_EQ(key, "\x1b");
+  EXPECT_FALSE(menus.KeyboardMode());
+}
+
+TEST_F(MenuTest, KeyboardModeKeys) {
   struct Case {
     std::string key;
     int menu;
     std::string keyAfter;
   };
   const Case cases[] = {{"o", 2, ""}, {"H", 3, ""}, {"x", -1, "x"}, {"\x1b", -1, "\x1b"},
-                        {AltKey(83), -1, AltKey(83)}, {kF10, -1, "\x1b"}, {kUp, 0, ""}};
+                        {AltKey(83), -1, AltKey(83)}, {AltKey(59), -1, AltKey(59)}, {kUp, 0, ""}};
   for (const Case& c : cases) {
-    BarKey(kF10);
-    EXPECT_EQ(BarKey(c.key), c.menu);
+    TapAlt();
+    ASSERT_TRUE(menus.KeyboardMode());
+    EXPECT_EQ(BarKey(c.key), c.menu) << c.menu;
     EXPECT_EQ(key, c.keyAfter);
     EXPECT_FALSE(menus.KeyboardMode());
     EXPECT_TRUE(RowAttr(1, 1, 64, 48));

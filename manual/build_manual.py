@@ -13,18 +13,22 @@ Source format (files in src/, read in name order):
   #3 Title         sub-heading (not numbered)
   .anchor N        the next heading must stand on line N of the file
   .page            start a new page
+  .blank N         N blank lines
   .toc N           the table of contents, filled up to N lines
   .head Text       the running head of the following pages
   .keep N          keep the next N lines on one page
   text             flowing text, wrapped at WIDTH
   - text           a bullet item, wrapped with a hanging indent
-  <space>text      a verbatim line (tables, examples, key lists)
+  > text           a paragraph indented by four blanks
+  <space>text      a verbatim line (tables, examples, key lists), kept
+                   as it stands, leading blank included
   (blank line)     ends a paragraph or a verbatim block
 
 Usage: build_manual.py [--check]   (--check compares, writes nothing)
 """
 
 import os
+import re
 import sys
 import textwrap
 
@@ -39,8 +43,17 @@ SRC = os.path.join(HERE, "src")
 OUT = os.path.join(HERE, "TARVENIX.DOC")
 
 
+NBSP = "\x00"
+
+
 class Fail(Exception):
     pass
+
+
+def keep_titles_whole(text):
+    """Window titles such as " Print Side One " are never broken."""
+    return re.sub(r'(?<![^\s(])" [A-Z][^"]{0,40}"',
+                  lambda m: m.group(0).replace(" ", NBSP), text)
 
 
 def read_sources():
@@ -63,13 +76,18 @@ def parse(lines):
     def flush():
         nonlocal para, bullet
         if para:
-            text = " ".join(para)
-            if bullet is not None:
+            text = keep_titles_whole(" ".join(para))
+            if bullet == "indent":
+                out = textwrap.wrap(text, WIDTH, initial_indent="    ",
+                                    subsequent_indent="    ",
+                                    break_on_hyphens=False)
+            elif bullet is not None:
                 out = textwrap.wrap(text, WIDTH, initial_indent="  - ",
                                     subsequent_indent="    ",
                                     break_on_hyphens=False)
             else:
                 out = textwrap.wrap(text, WIDTH, break_on_hyphens=False)
+            out = [line.replace(NBSP, " ") for line in out]
             items.append(("text", out, bullet))
         para = []
         bullet = None
@@ -86,7 +104,7 @@ def parse(lines):
         where = f"{name}:{n}"
         if raw.startswith(" ") and raw.strip():
             flush()
-            verb.append(raw[1:] if raw.startswith(" ") else raw)
+            verb.append(raw)
             continue
         flush_verb()
         if not raw.strip():
@@ -102,6 +120,9 @@ def parse(lines):
         elif raw.startswith(".keep "):
             flush()
             items.append(("keep", int(raw.split()[1]), where))
+        elif raw.startswith(".blank "):
+            flush()
+            items.append(("blank", int(raw.split()[1]), where))
         elif raw == ".page":
             flush()
             items.append(("page", None, where))
@@ -114,6 +135,10 @@ def parse(lines):
         elif raw.startswith("- "):
             flush()
             bullet = where
+            para = [raw[2:].strip()]
+        elif raw.startswith("> "):
+            flush()
+            bullet = "indent"
             para = [raw[2:].strip()]
         else:
             para.append(raw.strip())
@@ -191,12 +216,12 @@ class Layout:
         return self.used <= HEADER_LINES if self.page > 1 else self.used == 0
 
     def separator(self):
-        if not self.at_top() and self.lines and self.lines[-1] != "":
+        if not self.at_top() and self.room() > 0 and self.lines[-1] != "":
             self.emit("")
 
-    def block(self, lines, keep):
+    def block(self, lines, keep, extra=0):
         self.separator()
-        if keep and len(lines) > self.room() and not self.at_top():
+        if keep and len(lines) + extra > self.room() and not self.at_top():
             self.new_page()
         for text in lines:
             self.emit(text)
@@ -213,6 +238,9 @@ def build_once(items, pages_of):
             pending_anchor = (payload, where)
         elif kind == "keep":
             keep_next = payload
+        elif kind == "blank":
+            for _ in range(payload):
+                lay.emit("")
         elif kind == "page":
             if not lay.at_top():
                 lay.new_page()
@@ -244,7 +272,7 @@ def build_once(items, pages_of):
             else:
                 full = payload
                 toc_text = None
-                heading = [full]
+                heading = [full, "~" * len(full)]
                 chapter = None
             # keep a heading with the start of what follows it
             follow = 0
@@ -278,9 +306,20 @@ def build_once(items, pages_of):
                 keep = True
                 keep_next = 0
             after_heading = lay.lines and lay.lines[-1] and \
-                set(lay.lines[-1]) <= set("=-")
-            if not after_heading:
-                lay.block(payload, keep)
+                set(lay.lines[-1]) <= set("=-~")
+            explains = kind == "text" and where == "indent" and \
+                i > 0 and items[i - 1][0] == "verb"
+            if explains:
+                # an indented paragraph explains the verbatim line above it
+                for text in payload:
+                    lay.emit(text)
+            elif not after_heading:
+                # keep a verbatim line with the paragraph that explains it
+                extra = 0
+                if kind == "verb" and i + 1 < len(items) and \
+                        items[i + 1][0] == "text" and items[i + 1][2] == "indent":
+                    extra = len(items[i + 1][1])
+                lay.block(payload, keep, extra)
             else:
                 if keep and len(payload) > lay.room():
                     raise Fail(f"{where}: block after a heading does not fit")

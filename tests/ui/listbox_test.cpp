@@ -209,6 +209,14 @@ TEST_F(ListBoxTest, RefreshRedrawsChangedItems) {
   EXPECT_EQ(mode, ListPoll);
   EXPECT_EQ(Row(4, 4, 10), "Changed");
   EXPECT_EQ(AttrOf(4, 4), 112);
+
+  items.resize(2);  // the caller dropped items: their rows show blank
+  sel = 3;
+  mode = ListRefresh;
+  Call();
+  EXPECT_EQ(Row(4, 4, 10), "       ");
+  Press(std::string{'\0', 80});
+  EXPECT_EQ(mode, ListPoll);
 }
 
 TEST_F(ListBoxTest, SplitItemsShowValueColourAndKeepRulesInTextColour) {

@@ -101,6 +101,9 @@ void Windows::MessageBox(const int& row, const int& col, ItemList& lines, const 
         }
         break;
       }
+      // Drawn anew over its own cells, the box would save itself as the
+      // background; give the screen back first so closing clears it.
+      Close();
       mode = ListOpen;
     }
   }

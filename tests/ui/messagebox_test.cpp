@@ -133,6 +133,11 @@ TEST_F(MessageBoxTest, ConfirmCancelCentresTheNameAndRemovesTheBox) {
   EXPECT_EQ(script.sounds.front().first, 1200);  // Chime 6 first
   EXPECT_EQ(colours.Palette[5], 71);
 
+  script.Wait(0.5).Key(" ").Wait(0.1).Key("\x1b");  // Space only opens the box again
+  win.ConfirmCancel(8, -1, "Printer Setup Here", answer);
+  EXPECT_EQ(answer, 27);
+  EXPECT_TRUE(con.Screen() == before);
+
   colours.ColourScreen = 0;
   script.captured.reset();
   script.Wait(0.5).Key("\x1b");

@@ -113,7 +113,6 @@ void Windows::Open(ItemList& items, int& sel, int width, int& maxRow, const std:
   Geometry g;
   g.width = width;
   g.split = split;
-  g.limit = limit;
   g.frameInverse = palette[2] / 16 + 16 * (palette[2] % 8);
   // Every separator becomes a rule as wide as the window, so rows that come
   // into view later show the same line.

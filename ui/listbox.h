@@ -84,7 +84,6 @@ class Windows {
     int width = 0;
     int count = 0;
     int top = 0, bottom = 0, left = 0, right = 0, visible = 0;
-    int limit = 0;
     int split = 0;
     bool scrolls = false;
     int frameInverse = 0;

@@ -63,6 +63,13 @@ char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) :
 
 }  // namespace
 
+double SecondsSince(double now, double then) {
+  double d = now - then;
+  // The clock restarts at midnight; a time slightly ahead (a repeat delay)
+  // is no wrap.
+  return d < -1.0 ? d + 86400.0 : d;
+}
+
 bool Selectable(const std::string& item) {
   unsigned char f = First(item);
   return !(f == kRule || f == kDoubleRule || EndsWithMark(item));
@@ -285,7 +292,7 @@ void Windows::MousePass(ItemList& items, int& sel, std::string& key, const std::
     }
     const double now = con_.Timer();
     auto repeat = [&](const std::string& k) {
-      if (now > mouse_.lastRepeatTime + kRepeatStep) {
+      if (SecondsSince(now, mouse_.lastRepeatTime) > kRepeatStep) {
         mouseKey = k;
         mouse_.lastRepeatTime = fresh ? now + kRepeatDelay : now;
         return true;
@@ -331,7 +338,7 @@ void Windows::MousePass(ItemList& items, int& sel, std::string& key, const std::
       bool onItem = row >= g_.top && row <= g_.bottom && col > g_.left && col < g_.right;
       int remembered = mouse_.lastClickItem;
       bool remembersRule = First(ItemAt(items, remembered)) == kRule;
-      if (onItem && now - mouse_.lastClickTime <= kDoubleClickTime && !remembersRule && remembered >= 1 &&
+      if (onItem && SecondsSince(now, mouse_.lastClickTime) <= kDoubleClickTime && !remembersRule && remembered >= 1 &&
           remembered <= g_.count) {
         mouseKey = std::string(1, static_cast<char>(kDoubleClickKey));
         sel = remembered;

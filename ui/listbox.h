@@ -126,4 +126,7 @@ class Windows {
 // True when an item may carry the highlight (not a rule, not a message line).
 bool Selectable(const std::string& item);
 
+// Seconds from then to now on the clock of seconds since midnight.
+double SecondsSince(double now, double then);
+
 }  // namespace tvx

@@ -278,6 +278,15 @@ TEST_F(MouseListTest, HoldingTheDownArrowRepeatsAfterAQuarterSecond) {
   EXPECT_EQ(mode, ListPoll);
 }
 
+TEST_F(MouseListTest, RepeatGoesOnPastMidnight) {
+  OpenScrolling();
+  script.now = 86400.0 - 0.3;
+  const double start = script.now;
+  script.MouseAt(23, 28, 1).Wait(5);
+  PollUntil(start + 1.3);
+  EXPECT_EQ(sel, 30);  // the repeat did not stop at midnight
+}
+
 TEST_F(MouseListTest, HoldingBelowTheWindowScrollsDown) {
   OpenScrolling();
   const double start = script.now;

@@ -96,6 +96,13 @@ TEST_F(MessageBoxTest, NegativeKindBeepsAtOnceAndEveryFifteenSeconds) {
   EXPECT_EQ(Ask(lines, -1), 13);
   EXPECT_EQ(Count(1500), 3);
   EXPECT_EQ(script.sounds.front().first, 1500);
+
+  script.sounds.clear();  // and on across midnight
+  script.now = 86400.0 - 10.0;
+  lines = Lines({"Printer not ready"}, 30);
+  script.Wait(31).Key("\r");
+  EXPECT_EQ(Ask(lines, -1), 13);
+  EXPECT_EQ(Count(1500), 3);
 }
 
 TEST_F(MessageBoxTest, HelpHookGetsTopicAndKeysAndSpaceReopensTheBox) {

@@ -65,7 +65,7 @@ std::string Renderer::SgrFor(uint8_t attr, ColourMode mode) {
   SgrParts p = PartsOf(attr, mode);
   std::string params = "0";
   Join(params, p.fg);
-  Join(params, p.bg);
+  Join(params, p.bg == "27" ? "" : p.bg);
   Join(params, p.bold == "1" ? p.bold : "");
   Join(params, p.blink == "5" ? p.blink : "");
   return params;

@@ -264,17 +264,30 @@ TEST_F(MouseListTest, HoldingTheDownArrowRepeatsAfterAQuarterSecond) {
   OpenScrolling();
   const double start = script.now;
   script.MouseAt(23, 28, 1).Wait(5);
-  PollUntil(start + 0.02);
-  EXPECT_EQ(sel, 20);  // at once to the last visible row
-  EXPECT_EQ(Row(4, 7, 13), "Item 1 ");
-  PollUntil(start + 0.24);
-  EXPECT_EQ(sel, 20);
-  PollUntil(start + 0.27);
-  EXPECT_EQ(sel, 21);  // one line scrolled
-  EXPECT_EQ(Row(4, 7, 13), "Item 2 ");
-  PollUntil(start + 0.27 + 0.5);
-  EXPECT_GE(sel, 21 + 8);  // about twenty lines a second
-  EXPECT_LE(sel, 21 + 10);
+  // When each step of the highlight happened, however often the loop polls.
+  std::vector<double> steps;
+  int last = sel;
+  while (script.now < start + 1.0 && sel < 30) {
+    mode = ListPoll;
+    Call();
+    if (sel != last) steps.push_back(script.now - start);
+    if (steps.size() == 1) {
+      EXPECT_EQ(sel, 20);  // at once to the last visible row
+      EXPECT_EQ(Row(4, 7, 13), "Item 1 ");
+    }
+    if (steps.size() == 2) {
+      EXPECT_EQ(Row(4, 7, 13), "Item 2 ");  // then one line scrolled
+    }
+    last = sel;
+  }
+  ASSERT_EQ(steps.size(), 11u);
+  EXPECT_LT(steps[0], 0.05);
+  EXPECT_GT(steps[1] - steps[0], 0.25);  // a quarter second before repeating
+  EXPECT_LT(steps[1] - steps[0], 0.30);
+  for (size_t i = 2; i < steps.size(); ++i) {
+    EXPECT_GT(steps[i] - steps[i - 1], 0.05) << i;  // then about twenty a second
+    EXPECT_LT(steps[i] - steps[i - 1], 0.08) << i;
+  }
   EXPECT_EQ(mode, ListPoll);
 }
 

@@ -108,6 +108,7 @@ void Windows::ListBox(ItemList& items, int& sel, const int& width, int& maxRow, 
 void Windows::Open(ItemList& items, int& sel, int width, int& maxRow, const std::array<int, 10>& palette,
                    int split) {
   saved_.clear();
+  width = std::max(0, width);
   int videoMode, page, bytes, rows, cols;
   con_.VideoInfo(videoMode, page, bytes, rows, cols);
   con_.MouseLimits(1, 1, rows, Display::Cols);

@@ -166,6 +166,22 @@ TEST_F(ListBoxTest, FirstLetterSearchWrapsOnceAndUpperCasesTheKey) {
   EXPECT_EQ(sel, 1);
 }
 
+TEST_F(ListBoxTest, NegativeWidthOrNoItemsDoNotBreakTheWindow) {
+  width = -4;
+  Numbered(2);
+  Open(2, 2);
+  Press(kDown);
+  EXPECT_EQ(sel, 2);
+  items = {""};
+  width = 10;
+  Open(2, 2);
+  Press(kDown);
+  Press("a");
+  EXPECT_EQ(mode, ListPoll);
+  mode = ListClose;
+  Call();
+}
+
 TEST_F(ListBoxTest, SearchScrollsToTheFoundItem) {
   Numbered(29);
   items.push_back("Zebra");

@@ -156,6 +156,13 @@ TEST_F(MessageBoxTest, ConfirmCancelCentresTheNameAndRemovesTheBox) {
   EXPECT_EQ(colours.Palette[5], 15);
 }
 
+TEST_F(MessageBoxTest, ArrayWithoutRoomForTheButtonsDrawsNothing) {
+  const Display before = con.Screen();
+  ItemList lines{"", std::string("Lonely") + ChoiceMark};
+  EXPECT_EQ(Ask(lines, 1), 27);
+  EXPECT_TRUE(con.Screen() == before);
+}
+
 TEST_F(MessageBoxTest, StatusLineCutsOrPadsAndKeepsColours) {
   con.PaintRect(25, 1, 25, 80, 0x1E);
   std::string longText(100, 'x');

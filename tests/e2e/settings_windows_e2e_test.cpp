@@ -143,6 +143,9 @@ TEST_F(SettingsWindowsE2e, EachWindowFromTheOptionsMenuStoresWhatWasChosen) {
     EXPECT_EQ(saved.PrinterKind, 8);
     EXPECT_EQ(saved.CarriageWidthChars, 132);
   }
+  s.Type("o", e2e::kVtAlt);
+  EXPECT_TRUE(s.WaitForText("Printer Setup...             (EPSON, WIDE)"));
+  Press(s, VtKey::Esc);
 
   // Custom Control Codes, through Printer Setup with a Custom kind: row 4's
   // first byte with keys, row 1's with the mouse.

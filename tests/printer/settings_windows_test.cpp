@@ -47,8 +47,13 @@ TEST_F(CodeFilterWindowTest, TranslateChosenAndStored) {
             "║          OK [ENTER key]        ║        CANCEL [ESC key]       ║\n"
             "╚════════════════════════════════╩═══════════════════════════════╝");
   // The explanation is never highlighted: Home lands on option 1.
-  const Display* home = FirstWith(Cp("1."), 16, 9);
-  ASSERT_TRUE(home);
+  bool optionOneHighlighted = false;
+  for (const auto& d : screens) {
+    if (d.RowChars(6, 23, 57) != Cp(" Remove any Printer Control Codes? ")) continue;
+    for (int row = 7; row <= 14; ++row) EXPECT_NE(d.At(row, 8).attr, 71) << row;
+    optionOneHighlighted |= d.At(16, 8).attr == 71;
+  }
+  EXPECT_TRUE(optionOneHighlighted);
   const Display* chosen = LastWith(Cp(" Remove any Printer Control Codes? "), 6, 23);
   EXPECT_EQ(DumpChars(*chosen, 16, 57, 19, 59), "│  \n│ √\n┼──\n│  ");
 }

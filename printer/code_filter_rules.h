@@ -5,7 +5,6 @@
 
 namespace tvx {
 
-constexpr int kFilterRows = 15;
 constexpr int kFilterWidth = 62;
 constexpr int kFilterOkRow = 15;
 

@@ -63,23 +63,4 @@ int ParseCarriageWidth(const std::string& field) {
   return std::atoi((field + "xxxx").substr(0, 3).c_str());
 }
 
-void FillOptionsMenuTexts(const SettingsRecord& rec, std::string& removeItem, std::string& setupItem) {
-  auto put = [](std::string& item, size_t pos, const std::string& text) {
-    if (item.size() < pos - 1 + text.size()) item.resize(pos - 1 + text.size(), ' ');
-    item.replace(pos - 1, text.size(), text);
-  };
-  put(removeItem, 38, rec.RemoveCodes == -1 ? "(YES)" : " (NO)");
-  const char* label = nullptr;
-  switch (rec.PrinterKind) {
-    case 1: label = "(CUSTOM, NARROW)"; break;
-    case 2: label = "  (CUSTOM, WIDE)"; break;
-    case 4: label = "   (IBM, NARROW)"; break;
-    case 5: label = "     (IBM, WIDE)"; break;
-    case 7: label = " (EPSON, NARROW)"; break;
-    case 8: label = "   (EPSON, WIDE)"; break;
-    default: break;
-  }
-  if (label) put(setupItem, 27, label);
-}
-
 }  // namespace tvx

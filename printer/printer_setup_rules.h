@@ -1,6 +1,5 @@
 #pragma once
-// The rows of the Printer Setup window, the carriage-width entry and the
-// Options menu texts that show the printer settings.
+// The rows of the Printer Setup window and the carriage-width entry.
 #include <string>
 #include <vector>
 
@@ -24,10 +23,5 @@ void ChooseSetupRow(int row, int portCount, std::vector<std::string>& rows, int&
 // The carriage width a field text gives: its first three characters read as
 // a number ("1360" gives 136, "" gives 0).
 int ParseCarriageWidth(const std::string& field);
-
-// The Options menu items with their value slots filled from the record:
-// "(YES)"/" (NO)" in the code-filter item, the kind's label in the printer
-// item. A kind without a label leaves the text as it was.
-void FillOptionsMenuTexts(const SettingsRecord& rec, std::string& removeCodesItem, std::string& printerSetupItem);
 
 }  // namespace tvx

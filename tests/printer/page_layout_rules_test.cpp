@@ -315,6 +315,16 @@ TEST(PageLayoutRules, WideCarriageNoteOnlyForExactlyEightAndAHalfInches) {
   EXPECT_FALSE(WideCarriageNoteApplies(w, 8));
 }
 
+TEST(PageLayoutRules, InchesRoundHalvesAwayFromZero) {
+  // One line at 8 lines per inch is 0.125 inches: shown as 0.13.
+  SettingsRecord r = Defaults();
+  r.LinesPerInch = 8;
+  r.TopMarginLines = 1;
+  PageLayoutWork w = LoadPageLayout(r);
+  LayoutFigures f = RecomputeLayout(w, Narrow());
+  EXPECT_EQ(At(BuildLayoutRows(w, f)[8], 35, 49), "( 0.13 inches) ");
+}
+
 TEST(PageLayoutRules, PitchZeroInTheRecordIsShownAsTen) {
   SettingsRecord r = Defaults();
   r.PitchCpi = 0;

@@ -145,28 +145,6 @@ TEST(PrinterSetupRules, CarriageWidthTakesThreeCharacters) {
   for (const auto& c : cases) EXPECT_EQ(ParseCarriageWidth(c.field), c.width) << c.field;
 }
 
-TEST(PrinterSetupRules, OptionsMenuTexts) {
-  SettingsRecord rec;
-  struct Case {
-    int kind, remove;
-    const char* setup;
-    const char* removeText;
-  } cases[] = {
-      {1, -1, "Printer Setup...          (CUSTOM, NARROW)", "Remove any Printer Control Codes?... (YES)"},
-      {5, 0, "Printer Setup...               (IBM, WIDE)", "Remove any Printer Control Codes?...  (NO)"},
-      {8, 0, "Printer Setup...             (EPSON, WIDE)", "Remove any Printer Control Codes?...  (NO)"},
-      {0, 0, "Printer Setup...                          ", "Remove any Printer Control Codes?...  (NO)"},
-  };
-  for (const auto& c : cases) {
-    rec.PrinterKind = static_cast<int16_t>(c.kind);
-    rec.RemoveCodes = static_cast<int16_t>(c.remove);
-    std::string remove = "Remove any Printer Control Codes?... (NO) ";
-    std::string setup = "Printer Setup..." + std::string(26, ' ');
-    FillOptionsMenuTexts(rec, remove, setup);
-    EXPECT_EQ(setup, c.setup) << c.kind;
-    EXPECT_EQ(remove, c.removeText) << c.kind;
-  }
-}
 
 }  // namespace
 }  // namespace tvx

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/print_commands.h"
 #include "host/shell/shell.h"
 #include "host/term/terminal_backend.h"
 #include "printer/code_filter_window.h"
@@ -51,6 +52,14 @@ int main(int argc, char** argv) {
     int floppies = 0, ports = 0, serial = 0;
     files.Equipment(floppies, ports, serial);
     PrinterSetupWindow(settingsWindows, ports, [&] { settings.SaveSettings(files, colours.ColourScreen); });
+  };
+
+  // The print commands of the Print and File menus.
+  commands.RunPrintJob = [&](int mode, const std::string& listLine) {
+    PrintCommandServices print{con, colours, windows, files, settings, settingsWindows.helpKeys,
+                               [&] { settings.SaveSettings(files, colours.ColourScreen); }};
+    std::string entry = listLine;
+    RunPrintJob(print, mode, entry);
   };
 
   Program program(con, files, colours, windows, menus, settings, flags, std::move(commands));

@@ -23,12 +23,6 @@ void CloseWindow(Windows& w, Colours& colours) {
   w.ListBox(none, sel, width, maxRow, key, mode, colours.Palette, split);
 }
 
-double SecondsSince(double start, double now) {
-  double elapsed = now - start;
-  if (elapsed < 0) elapsed += 86400.0;  // the run passed midnight
-  return elapsed;
-}
-
 }  // namespace
 
 int ShowMessage(PrintScreens& s, int row, const std::string& title, const std::vector<std::string>& lines, int kind,
@@ -133,7 +127,7 @@ bool StatusWindow::RefreshStatus(const RunFigures& figures) {
                                                          static_cast<double>(figures.DocumentSize) * 100.0
                                                    : 100.0;
   SetValue(5, 28, FormatNumber(percent, "####.#"));
-  const auto elapsed = static_cast<long long>(SecondsSince(startTime_, s_.con.Timer()));
+  const auto elapsed = static_cast<long long>(SecondsSince(s_.con.Timer(), startTime_));
   SetValue(6, 26, SecondsToClock(elapsed));
   SetValue(7, 30, FormatNumber(static_cast<long long>(figures.CurrentSide), "####"));
   SetValue(8, 30, FormatNumber(static_cast<long long>(figures.PageNumber), "####"));
@@ -231,7 +225,7 @@ void StatusWindow::CompletionWait() {
     if (buttons != 0) break;
     if (!s_.con.InKey().empty()) break;
     const double now = s_.con.Timer();
-    if (SecondsSince(lastBeep, now) > 15.0 || lastBeep == 0) {
+    if (SecondsSince(now, lastBeep) > 15.0 || lastBeep == 0) {
       s_.con.Tone(1500, 1);
       lastBeep = std::round(s_.con.Timer());
     }

@@ -12,7 +12,7 @@ int HelpTopicLine(int topic) {
 }
 
 std::string ManualPath(const std::string& programDirectory) { return programDirectory + "\\TARVENIX.DOC"; }
-std::string HelpIndexPath(const std::string& programDirectory) { return programDirectory + "\\help.ndx"; }
+std::string HelpIndexPath(const std::string& programDirectory) { return programDirectory + "\\HELP.NDX"; }
 
 namespace {
 

@@ -33,7 +33,7 @@ inline constexpr std::array<int, 27> HelpTopicTable = {
 // section on help itself.
 int HelpTopicLine(int topic);
 
-// ProgramDirectory + "\TARVENIX.DOC" and + "\help.ndx".
+// ProgramDirectory + "\TARVENIX.DOC" and + "\HELP.NDX".
 std::string ManualPath(const std::string& programDirectory);
 std::string HelpIndexPath(const std::string& programDirectory);
 

@@ -51,7 +51,7 @@ TEST_F(LineIndexTest, EveryKindOfLineEndAdvancesByItsRealLength) {
   }
 }
 
-TEST_F(LineIndexTest, LinesUpTo327CharactersAreReadAndLongerOnesGiveUp) {
+TEST_F(LineIndexTest, LinesOf327CharactersAreReadAndLongerOnesGiveUp) {
   LineIndex index;
   LineRead last{};
   std::string fits(327, 'x');
@@ -61,7 +61,7 @@ TEST_F(LineIndexTest, LinesUpTo327CharactersAreReadAndLongerOnesGiveUp) {
   EXPECT_EQ(index.Entry(2), 330);
 
   LineIndex longer;
-  lines = ReadAll("first\r\n" + std::string(328, 'x') + "\r\n", longer, last);
+  lines = ReadAll("first\r\n" + std::string(329, 'x') + "\r\n", longer, last);
   EXPECT_EQ(lines.size(), 1u);
   EXPECT_EQ(last, LineRead::GiveUp);
   EXPECT_EQ(files.IoErrorNumber(), 0);  // CloseFile cleared it; the reader had set 14

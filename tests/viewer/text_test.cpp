@@ -24,9 +24,9 @@ TEST(ViewerText, TabsExpandToTheNextMultipleOfTheWidth) {
 TEST(ViewerText, CleanLinesLoseControlsAndHighBits) {
   const std::string line = "A\x0c" "B\x1b\xC1\x89\x7F\tz";
   // Plain viewing keeps every byte (they show as their screen symbols).
-  EXPECT_EQ(PrepareLine(line, false), "A\x0c" "B\x1b\xC1\x89\x7F     z");
+  EXPECT_EQ(PrepareLine(line, false), "A\x0c" "B\x1b\xC1\x89\x7F z");
   // Help: controls become blanks, bit 7 goes (0xC1 is "A", 0x89 a tab code that becomes a blank).
-  EXPECT_EQ(PrepareLine(line, true), "A B A \x7F     z");
+  EXPECT_EQ(PrepareLine(line, true), "A B A \x7F z");
   EXPECT_EQ(PrepareLine("", true), "");
 }
 

@@ -63,6 +63,27 @@ inline std::string NumberedLines(int count, const std::string& end = "\r\n", con
 // once every key before the snapshot has been handled.
 class SnapBackend : public ScriptBackend {
  public:
+  // The script steps, chainable with Snap.
+  SnapBackend& Key(const std::string& dosKey, bool alt = false, bool ctrl = false) {
+    ScriptBackend::Key(dosKey, alt, ctrl);
+    return *this;
+  }
+  SnapBackend& Type(const std::string& text) {
+    ScriptBackend::Type(text);
+    return *this;
+  }
+  SnapBackend& Extended(int scanCode, bool alt = false, bool ctrl = false) {
+    ScriptBackend::Extended(scanCode, alt, ctrl);
+    return *this;
+  }
+  SnapBackend& MouseAt(int row, int col, int buttons) {
+    ScriptBackend::MouseAt(row, col, buttons);
+    return *this;
+  }
+  SnapBackend& Wait(double seconds) {
+    ScriptBackend::Wait(seconds);
+    return *this;
+  }
   SnapBackend& Snap() {
     Wait(0.001);  // ends the batch of keys before it
     Key(kSnapKey);
@@ -76,7 +97,16 @@ class SnapBackend : public ScriptBackend {
     }
     return e;
   }
+  void Present(const Display& display, const CursorState& cursor) override {
+    ScriptBackend::Present(display, cursor);
+    if (!watchText.empty())
+      for (int r = 1; r <= Display::Rows; ++r)
+        if (display.RowChars(r).find(watchText) != std::string::npos) watchSeen = true;
+  }
   std::vector<Display> snaps;
+  // Set when any shown screen held watchText.
+  std::string watchText;
+  bool watchSeen = false;
 
  private:
   static inline const std::string kSnapKey = std::string("\0\xFE", 2);

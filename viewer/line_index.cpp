@@ -50,8 +50,14 @@ LineRead LineReader::ReadAt(int n, std::string& raw) {
   if (learning && index_.Finished()) return LineRead::End;
   int64_t start = index_.Entry(n);
   if (start < 1) return LineRead::End;  // a damaged help index
-  files_.Seek(handle_, start - 1);
-  if (files_.IoFailed()) return LineRead::End;
+  if (position_ != start - 1) {  // reading on from the line before needs no seek
+    files_.Seek(handle_, start - 1);
+    if (files_.IoFailed()) {
+      position_ = -1;
+      return LineRead::End;
+    }
+  }
+  position_ = -1;
   raw = files_.ReadLine(handle_, kPieceLength);
   int status = files_.IoErrorNumber();
   if (status != kIoOk && status != kIoLineTooLong) {
@@ -73,7 +79,11 @@ LineRead LineReader::ReadAt(int n, std::string& raw) {
     // The real line end decides where the next line starts: 2 bytes for
     // CR LF, 1 for a lone LF or CR, none at the end of the file.
     int64_t next = files_.Tell(handle_);
-    if (next < start - 1) next = start - 1 + static_cast<int64_t>(raw.size());  // Tell failed
+    if (next < start - 1) {
+      next = start - 1 + static_cast<int64_t>(raw.size());  // Tell failed
+    } else {
+      position_ = next;
+    }
     index_.Append(next + 1);
   }
   return LineRead::Ok;

@@ -69,6 +69,7 @@ class LineReader {
   FileServices& files_;
   int handle_;
   LineIndex& index_;
+  int64_t position_ = -1;  // the file's position when known (0-based), else -1
 };
 
 }  // namespace tvx

@@ -11,7 +11,7 @@ constexpr int kFirstTitle = 4;
 constexpr int kShadowAttr = 8;
 
 constexpr int kScanUp = 72, kScanDown = 80, kScanLeft = 75, kScanRight = 77;
-constexpr int kScanHome = 71, kScanEnd = 79, kScanDel = 83, kScanF10 = 68;
+constexpr int kScanHome = 71, kScanEnd = 79;
 
 const std::string kEnter = "\r";
 const std::string kEsc = "\x1b";
@@ -134,22 +134,6 @@ int Menus::MenuBarKey(std::string& key, const MenuTexts& texts, const MenuFlagWo
   if (buttons != 0 && y / 8 == 0) {
     int m = TitleAt(texts, flags, x / 8 + 1);
     if (m >= 0) return chosen(m);
-  }
-
-  // F10 stands for a tap of Alt alone, which most terminals cannot report.
-  if (key.size() == 2 && static_cast<unsigned char>(key[1]) == kScanF10 && key[0] == 0) {
-    if (keyboardMode_) {
-      EndKeyboardMode(texts, flags);
-      key = kEsc;
-    } else {
-      PaintHotLetters(texts, flags);
-      con_.ShowCursor(false);
-      keyboardMode_ = true;
-      selectedTitle_ = 0;
-      PaintTitle(texts, flags, 0, true);
-      key.clear();
-    }
-    return -1;
   }
 
   // Alt alone.

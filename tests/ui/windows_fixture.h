@@ -21,7 +21,8 @@ class BoundedScript : public ScriptBackend {
  public:
   std::optional<InputEvent> Poll(int timeoutMs) override {
     if (!Done()) return ScriptBackend::Poll(timeoutMs);
-    if (++idlePolls_ < 20000) return ScriptBackend::Poll(timeoutMs);
+    if (timeoutMs == 0 || ++idlePolls_ < 20000) return ScriptBackend::Poll(timeoutMs);
+    idlePolls_ = 0;
     ranDry = true;
     InputEvent e;
     e.key = "\x1b";

@@ -309,6 +309,11 @@ void Windows::MousePass(ItemList& items, int& sel, std::string& key, const std::
       }
     }
 
+    if (presses >= 2) {
+      // Both clicks of a double-click came within this one pass.
+      mouse_.lastClickTime = now;
+      mouse_.lastClickItem = sel;
+    }
     if ((status & 1) == 0 && mouse_.clickPending) {
       bool onItem = row >= g_.top && row <= g_.bottom && col > g_.left && col < g_.right;
       int remembered = mouse_.lastClickItem;

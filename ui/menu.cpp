@@ -270,7 +270,6 @@ void Menus::HighlightItem(const MenuFlagWords& flags, int item) {
 void Menus::PullDownMenu(const MenuTexts& texts, const MenuFlagWords& flags, int& menu, int& item, std::string& key,
                          int& mode) {
   con_.ShowCursor(false);
-  key.clear();
   if (mode == MenuChosen) mode = MenuOpen;
   auto closeAll = [&] {
     CloseBox(texts, flags);
@@ -278,10 +277,11 @@ void Menus::PullDownMenu(const MenuTexts& texts, const MenuFlagWords& flags, int
     barSave_.clear();
     boxSave_.clear();
   };
-  if (mode == MenuClose) {
+  if (mode == MenuClose) {  // key stays as the menu ended, for the caller
     closeAll();
     return;
   }
+  key.clear();
   if (mode == MenuModal || mode == MenuOpen) {
     con_.SaveRect(1, 1, 1, kBarSaved, barSave_);
     DrawMenuBar(texts, flags);

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "ui/colours.h"
-#include "ui/editfield.h"
+#include "ui/edit_field.h"
 #include "viewer/help_index.h"
 #include "viewer/line_index.h"
 #include "viewer/viewer_text.h"
@@ -117,6 +117,7 @@ class Viewer {
 
   // Search.
   std::string field_;       // the text as typed, kept for the next prompt
+  EditFieldState fieldState_;
   std::string searchText_;  // upper case
   int searchLine_ = 1;
   int matchCol_ = 0;        // 1-based column of the last match, 0 none
@@ -348,7 +349,7 @@ bool Viewer::Search() {
   con_.PrintAt(field, 6, 32, kBoxAttr);
   int length = 0, exitKey = 0;
   for (;;) {
-    EditField(con_, field, length, exitKey, 0, 0, kBoxAttr, kBoxAttr, 6, 32);
+    EditField(con_, fieldState_, field, length, exitKey, false, false, kBoxAttr, kBoxAttr, 6, 32);
     if (exitKey == kEnter || exitKey == kEsc) break;
     exitKey = 1;  // any other key: go on editing where the cursor was
   }

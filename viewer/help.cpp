@@ -1,6 +1,5 @@
 #include "viewer/help.h"
 
-#include <utility>
 #include <vector>
 
 #include "viewer/file_viewer.h"
@@ -15,14 +14,13 @@ constexpr int kHelpTop = 6, kHelpLeft = 8, kHelpWidth = 64, kHelpRows = 15;
 }  // namespace
 
 HelpSystem::HelpSystem(Console& con, FileServices& files, Colours& colours, Windows& windows, Menus& menuBar,
-                       MenuTable& menus, std::string programDirectory)
+                       const std::string& programDirectory)
     : con_(con),
       files_(files),
       colours_(colours),
       windows_(windows),
       menuBar_(menuBar),
-      menus_(menus),
-      programDirectory_(std::move(programDirectory)) {}
+      programDirectory_(programDirectory) {}
 
 bool HelpSystem::ManualExists() { return files_.FileExists(ManualPath(programDirectory_)) != 0; }
 
@@ -116,20 +114,14 @@ void HelpSystem::ContextHelpKeys(int& helpTopic, int& init, std::string& key) {
     default:
       break;
   }
-  auto onBar = [&] {
-    int x = 0, y = 0, buttons = 0;
-    con_.MouseState(x, y, buttons);
-    return buttons != 0 && MouseCell(y) == 1;
-  };
-  // F10 stands in for an Alt tap where the terminal cannot report Alt alone.
-  constexpr int kF10 = -68;
-  if (!onBar() && !con_.AltDown() && !menuBar_.KeyboardMode() && KeyCode(key) != kF10) return;
+  int x = 0, y = 0, buttons = 0;
+  con_.MouseState(x, y, buttons);
+  const bool onBar = buttons != 0 && MouseCell(y) == 1;
+  if (!onBar && !con_.AltDown() && !menuBar_.KeyboardMode()) return;
   int menu = -1;
   for (;;) {
     menu = menuBar_.MenuBarKey(key, menus_.MenuText, menus_.MenuFlags);
-    if (menu >= 0 || KeyCode(key) == 27) break;
-    // Leave once nothing holds the bar any more (no Alt, no press on it).
-    if (!onBar() && !con_.AltDown() && !menuBar_.KeyboardMode()) return;
+    if (menu >= 0 || KeyCode(key) == 27 || !menuBar_.BarActive()) break;
     key = con_.InKey();
   }
   if (menu < 0) return;

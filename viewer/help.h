@@ -21,9 +21,10 @@ inline constexpr int kHelpKeyUsing = 63;       // "?"
 
 class HelpSystem {
  public:
-  // menus: the program's menu table, which the help-only bar replaces.
-  HelpSystem(Console& con, FileServices& files, Colours& colours, Windows& windows, Menus& menuBar, MenuTable& menus,
-             std::string programDirectory);
+  // programDirectory is read at each use: start-up may set it after this
+  // object is made.
+  HelpSystem(Console& con, FileServices& files, Colours& colours, Windows& windows, Menus& menuBar,
+             const std::string& programDirectory);
 
   // Shows the manual at the topic's line (c How to, -c Reference, 0 Using
   // Help), or the " Help Error " box.
@@ -31,7 +32,8 @@ class HelpSystem {
 
   // Called by a window after every input pass with its help context and
   // the pass's key. init -1 (first call): builds and draws the help-only
-  // menu bar, empties key and sets init 0. Then F1, Shift+F1 (which negates
+  // menu bar (its own table; the main screen reloads its table on every
+  // pass), empties key and sets init 0. Then F1, Shift+F1 (which negates
   // helpTopic), "?" (which sets it to 0) and the bar's Help menu show help.
   void ContextHelpKeys(int& helpTopic, int& init, std::string& key);
 
@@ -52,8 +54,8 @@ class HelpSystem {
   Colours& colours_;
   Windows& windows_;
   Menus& menuBar_;
-  MenuTable& menus_;
-  std::string programDirectory_;
+  MenuTable menus_;  // the help-only bar
+  const std::string& programDirectory_;
 };
 
 // Lets every MessageBox answer the help keys through this help system.

@@ -27,13 +27,12 @@ std::string Manual(int lines) {
 struct HelpTest : test::ViewerTest {
   Windows windows{con, colours};
   Menus menuBar{con, colours};
-  MenuTable menus;
   std::string programDir = "C:\\TVX";
   std::unique_ptr<HelpSystem> help;
   std::vector<std::pair<int, bool>> flags;
 
   void Start() {
-    help = std::make_unique<HelpSystem>(con, files, colours, windows, menuBar, menus, programDir);
+    help = std::make_unique<HelpSystem>(con, files, colours, windows, menuBar, programDir);
     help->SetScreenFlag = [this](int flag, bool on) { flags.emplace_back(flag, on); };
   }
   void InstallManual(int lines = 3000) { drive.Write("TVX/TARVENIX.DOC", Manual(lines)); }

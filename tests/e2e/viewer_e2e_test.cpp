@@ -41,10 +41,14 @@ struct ViewerE2eTest : ::testing::Test {
     o.workdir = dir.string();
     s = std::make_unique<VtSession>(o);
     ASSERT_TRUE(s->Started()) << s->Error();
-    s->Settle(200);
-    s->Key(VtKey::Enter);  // past the title screen
-    s->Settle(200);
-    s->Key(VtKey::Enter);
+    // Past the title screen, which may drop keys typed while it draws
+    // (Enter on the main screen's file entries does nothing).
+    bool main = false;
+    for (int i = 0; i < 8 && !main; ++i) {
+      s->Key(VtKey::Enter);
+      main = s->WaitForText("Directory List", 500);
+    }
+    ASSERT_TRUE(main) << s->Screen();
     ASSERT_TRUE(s->WaitForText("DOC.TXT")) << s->Screen();
     s->Settle();
   }

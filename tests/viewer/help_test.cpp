@@ -204,5 +204,18 @@ TEST_F(HelpTest, WithoutTheManualTheHelpMenuIsDisabled) {
   EXPECT_TRUE(backend.Done());
 }
 
+TEST_F(HelpTest, MessageBoxesAnswerF1ThroughTheHook) {
+  InstallManual();
+  Start();
+  ConnectHelp(windows, *help);
+  colours.Palette[2] = colours.Palette[3] = 112;
+  ItemList lines = {"", std::string("Insert the paper.") + ChoiceMark, "", ""};
+  int kind = 2;
+  backend.Key(std::string("\0;", 2)).Snap().Key("\x1b").Wait(0.05).Key("\r");
+  windows.MessageBox(10, -1, lines, " Print Side One ", kind, 9);
+  EXPECT_EQ(FirstShown(Snap(0)), Shows(1496));
+  EXPECT_EQ(kind, 13);  // the box carried on after help
+}
+
 }  // namespace
 }  // namespace tvx

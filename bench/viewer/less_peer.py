@@ -1,15 +1,16 @@
 #!/usr/bin/env python3
 """Times `less` on the viewer benchmark's files in an 80x25 pseudo-terminal:
-the first page of BIG.TXT, and G (end of file) on LINES.TXT. Also times less
-on a one-line file, the cost of starting it and of the terminal round trip,
-which the in-process viewer figures do not include."""
+the first page of BIG.TXT, and G (end of file) on LINES.TXT, plain and with
+line numbers (-N). Also times less on a two-line file: the cost of starting
+it and of the terminal round trip, which the in-process viewer figures do
+not include."""
 import fcntl, os, pty, select, statistics, struct, sys, termios, time
 
-def run(path, keys, marker, timeout=30.0):
+def run(path, keys, marker, options=(), timeout=30.0):
     pid, fd = pty.fork()
     if pid == 0:
         os.environ.update(TERM="xterm", LESS="", LESSOPEN="", LESSHISTFILE="-")
-        os.execvp("less", ["less", path])
+        os.execvp("less", ["less", *options, path])
     fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
     out, start, shown = b"", time.monotonic(), None
     first_page = None
@@ -52,6 +53,9 @@ def main():
     end = median(run(os.path.join(d, "LINES.TXT"), b"G", b"line 16384 ")[1] for _ in range(runs))
     print(f"less_start_tiny_ms {base:.3f}")
     print(f"less_first_page_1gb_ms {big:.3f}")
+    # With line numbers less has to count every line, as the viewer indexes them.
+    numbered = median(run(os.path.join(d, "LINES.TXT"), b"G", b"line 16384 ", ("-N",))[1] for _ in range(runs))
     print(f"less_end_16384_ms {end:.3f}")
+    print(f"less_numbered_end_16384_ms {numbered:.3f}")
 
 main()

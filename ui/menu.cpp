@@ -135,6 +135,11 @@ int Menus::MenuBarKey(std::string& key, const MenuTexts& texts, const MenuFlagWo
     int m = TitleAt(texts, flags, x / 8 + 1);
     if (m >= 0) return chosen(m);
   }
+  // A click elsewhere leaves the bar; the click itself stays for the window.
+  if (keyboardMode_ && buttons != 0 && y / 8 != 0) {
+    EndKeyboardMode(texts, flags);
+    return -1;
+  }
 
   // Alt alone.
   const bool alt = con_.AltDown() != 0;

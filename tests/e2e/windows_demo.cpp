@@ -1,12 +1,14 @@
 // The menu bar, its pull-downs and a list window on the real terminal
 // backend, for the end-to-end tests: the status line names each choice
-// ("Menu 1 item 4", "List item 2", "Menu closed"). Esc in the list ends it.
+// ("Menu 1 item 4", "List item 2", "Menu closed"); F2 edits a field at row
+// 3 ("Edited [text] exit 0"). Esc in the list ends it.
 #include <cstdio>
 #include <string>
 
 #include "host/term/terminal_backend.h"
 #include "ui/colours.h"
 #include "ui/console.h"
+#include "ui/lineedit.h"
 #include "ui/listbox.h"
 #include "ui/menu.h"
 
@@ -44,6 +46,15 @@ int main() {
       if (tvx::KeyCode(key) == 27) break;
       windows.StatusLine(" List item " + std::to_string(sel));
       mode = tvx::ListPoll;
+    }
+
+    if (tvx::KeyCode(key) == -60) {  // F2
+      std::string text = "abc";
+      int exitCode = 0;
+      con.Locate(3, 10);
+      tvx::LineEdit(con, text, 10, 0, 0, exitCode, 0x1F);
+      windows.StatusLine(" Edited [" + text + "] exit " + std::to_string(exitCode));
+      continue;
     }
 
     int menu = -1;

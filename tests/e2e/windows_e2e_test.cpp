@@ -90,6 +90,27 @@ TEST_F(WindowsE2eTest, MousePressOnATitleOpensAndDragChooses) {
   ASSERT_TRUE(Status("Menu 2 item 3"));
 }
 
+TEST_F(WindowsE2eTest, LineEditorShowsBlockCursorForInsert) {
+  s.Key(VtFunction(2));
+  ASSERT_TRUE(s.WaitForTextAt(3, 10, "abc"));
+  ASSERT_TRUE(s.WaitUntil([&] { return s.CursorVisible(); }));
+  EXPECT_EQ(s.CursorRow(), 3);
+  EXPECT_EQ(s.CursorCol(), 10);
+  const size_t before = s.Output().size();
+  s.Key(VtKey::Insert);
+  ASSERT_TRUE(s.WaitUntil([&] { return s.Output().find("\x1b[2 q", before) != std::string::npos; }));  // block
+  s.Type("X");
+  ASSERT_TRUE(s.WaitForTextAt(3, 10, "Xabc"));
+  const size_t inserted = s.Output().size();
+  s.Key(VtKey::Insert);
+  ASSERT_TRUE(s.WaitUntil([&] { return s.Output().find("\x1b[4 q", inserted) != std::string::npos; }));  // underline
+  s.Key(VtKey::End);
+  s.Type("y");
+  s.Key(VtKey::Enter);
+  ASSERT_TRUE(Status("Edited [Xabcy] exit 0"));
+  EXPECT_FALSE(s.CursorVisible());
+}
+
 TEST_F(WindowsE2eTest, ListWindowTakesKeysAndDoubleClicks) {
   EXPECT_EQ(s.Text(14, 40, 1), "╔");
   EXPECT_EQ(s.Bg(15, 42), kRed);

@@ -467,6 +467,7 @@ bool InputDecoder::KittyKey(std::string_view text, InputEvent& out) {
     } else if (type == 1) {
       altHeld_ = true;
       altCombined_ = false;
+      ++altPresses_;
     }
     return false;
   }

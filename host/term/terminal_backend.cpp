@@ -170,16 +170,13 @@ std::optional<InputEvent> TerminalBackend::Decoded(double now) {
     UpdateRestoreSequence();
   }
   if (event) return event;
-  bool tap = decoder_.TakeAltTap();
-  ModifierState m = decoder_.Modifiers();
-  if (tap && altReports_ < 2 && !tooSmall_) {
-    // A tap too quick for the program to see Alt held: send the menu key.
-    altReports_ = 0;
+  // A kitty Alt tap too quick for the program to see Alt held: the menu key.
+  bool seen = altPress_ == decoder_.AltPresses() && altReports_ >= 2;
+  if (decoder_.TakeAltTap() && !seen && !tooSmall_) {
     InputEvent f10;
     f10.key = ExtendedKey(68);
     return f10;
   }
-  if (!m.alt) altReports_ = 0;
   return std::nullopt;
 }
 
@@ -231,6 +228,10 @@ ModifierState TerminalBackend::Modifiers() {
     if (auto m = tty_->ConsoleShiftState()) return *m;
   }
   ModifierState m = decoder_.Modifiers();
+  if (altPress_ != decoder_.AltPresses()) {
+    altPress_ = decoder_.AltPresses();
+    altReports_ = 0;
+  }
   if (m.alt) ++altReports_;
   return m;
 }

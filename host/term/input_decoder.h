@@ -18,7 +18,7 @@ class InputDecoder {
  public:
   // How long a lone ESC (or an unfinished sequence) waits for the rest
   // before it counts as the Esc key (or is dropped).
-  static constexpr double kEscapeTimeout = 0.025;
+  static constexpr double kEscapeTimeout = 0.05;
 
   // Bytes as read from the terminal, at time `now` (seconds, any origin).
   void Feed(std::string_view bytes, double now);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 #include <string_view>
+#include <thread>
 
 namespace tvx::term {
 namespace {
@@ -181,7 +182,11 @@ std::optional<InputEvent> TerminalBackend::Decoded(double now) {
 }
 
 std::optional<InputEvent> TerminalBackend::Poll(int timeoutMs) {
-  if (suspended_) return std::nullopt;
+  if (suspended_) {
+    // The terminal belongs to another program: no input, but time passes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::max(0, timeoutMs)));
+    return std::nullopt;
+  }
   double deadline = Monotonic() + std::max(0, timeoutMs) / 1000.0;
   for (;;) {
     double now = Monotonic();

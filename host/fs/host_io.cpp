@@ -1,0 +1,189 @@
+#include "host/fs/host_io.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+
+#include "host/fs/io_errors.h"
+
+namespace tvx::host {
+namespace {
+
+EntryKind KindOf(mode_t mode) {
+  if (S_ISREG(mode)) return EntryKind::File;
+  if (S_ISDIR(mode)) return EntryKind::Directory;
+  return EntryKind::Other;
+}
+
+// The largest chunk handed to one read or write call.
+constexpr int64_t kChunk = int64_t{1} << 30;
+
+}  // namespace
+
+int ListHostDirectory(const std::string& path, std::vector<HostEntry>& entries) {
+  entries.clear();
+  int dfd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return ErrnoToError(errno);
+  DIR* dir = fdopendir(dfd);
+  if (dir == nullptr) {
+    int err = errno;
+    close(dfd);
+    return ErrnoToError(err);
+  }
+  while (dirent* d = readdir(dir)) {
+    std::string name = d->d_name;
+    if (name == "." || name == "..") continue;
+    EntryKind kind = EntryKind::Other;
+    if (d->d_type == DT_REG) kind = EntryKind::File;
+    else if (d->d_type == DT_DIR) kind = EntryKind::Directory;
+    else if (d->d_type == DT_LNK || d->d_type == DT_UNKNOWN) {
+      struct stat st;
+      if (fstatat(dfd, d->d_name, &st, 0) == 0) kind = KindOf(st.st_mode);
+    }
+    if (kind != EntryKind::Other) entries.push_back({std::move(name), kind});
+  }
+  closedir(dir);
+  return kErrNone;
+}
+
+int StatHost(const std::string& path, HostStat& out) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return ErrnoToError(errno);
+  out.Kind = KindOf(st.st_mode);
+  out.Size = st.st_size;
+  out.ModifiedSeconds = st.st_mtim.tv_sec;
+  out.ModifiedNanos = st.st_mtim.tv_nsec;
+  out.Writable = access(path.c_str(), W_OK) == 0;
+  return kErrNone;
+}
+
+bool HostDirectoryReadable(const std::string& path) {
+  int dfd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return false;
+  DIR* dir = fdopendir(dfd);
+  if (dir == nullptr) {
+    close(dfd);
+    return false;
+  }
+  closedir(dir);
+  return true;
+}
+
+int OpenHostFile(const std::string& path, int& fd, bool& writable) {
+  // Non-blocking open, so a pipe or device in its place cannot hang us.
+  writable = true;
+  fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == ETXTBSY)) {
+    writable = false;
+    fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  }
+  if (fd < 0) return ErrnoToError(errno);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    fd = -1;
+    return kErrAccess;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return kErrNone;
+}
+
+int CreateHostFile(const std::string& path) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+  if (fd < 0) return ErrnoToError(errno);
+  struct stat st;
+  int err = kErrNone;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) err = kErrAccess;
+  if (close(fd) != 0 && err == kErrNone) err = ErrnoToError(errno);
+  return err;
+}
+
+int CloseHostFile(int fd) {
+  return close(fd) == 0 ? kErrNone : ErrnoToError(errno);
+}
+
+int ReadHost(int fd, void* dest, int64_t count, int64_t& got) {
+  got = 0;
+  auto* p = static_cast<char*>(dest);
+  while (got < count) {
+    ssize_t n = read(fd, p + got, static_cast<size_t>(std::min(count - got, kChunk)));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return ErrnoToError(errno);
+    }
+    if (n == 0) break;
+    got += n;
+  }
+  return kErrNone;
+}
+
+int WriteHost(int fd, const void* source, int64_t count, int64_t& written) {
+  written = 0;
+  const auto* p = static_cast<const char*>(source);
+  while (written < count) {
+    ssize_t n = write(fd, p + written, static_cast<size_t>(std::min(count - written, kChunk)));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return ErrnoToError(errno);
+    }
+    if (n == 0) break;
+    written += n;
+  }
+  return kErrNone;
+}
+
+int SeekHost(int fd, int64_t position) {
+  if (position < 0) return kErrOther;
+  return lseek(fd, position, SEEK_SET) < 0 ? ErrnoToError(errno) : kErrNone;
+}
+
+int TellHost(int fd, int64_t& position) {
+  off_t at = lseek(fd, 0, SEEK_CUR);
+  if (at < 0) {
+    position = -1;
+    return ErrnoToError(errno);
+  }
+  position = at;
+  return kErrNone;
+}
+
+int UnlinkHost(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return kErrAccess;
+  return unlink(path.c_str()) == 0 ? kErrNone : ErrnoToError(errno);
+}
+
+std::string ExecutablePath() {
+  char buf[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return {};
+  return std::string(buf, static_cast<size_t>(n));
+}
+
+std::string CurrentHostDirectory() {
+  char buf[PATH_MAX];
+  return getcwd(buf, sizeof buf) != nullptr ? std::string(buf) : std::string();
+}
+
+std::string CanonicalHostPath(const std::string& path) {
+  char* resolved = realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return path;
+  std::string out = resolved;
+  free(resolved);
+  return out;
+}
+
+LocalTime ToLocalTime(int64_t seconds) {
+  time_t t = static_cast<time_t>(seconds);
+  struct tm tm {};
+  localtime_r(&t, &tm);
+  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+}  // namespace tvx::host

@@ -1,0 +1,55 @@
+#pragma once
+// Thin wrappers over the host's file calls. Each returns an error number of
+// io_errors.h (0 on success) and never throws.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tvx::host {
+
+enum class EntryKind { File, Directory, Other };
+
+struct HostStat {
+  EntryKind Kind = EntryKind::Other;
+  int64_t Size = 0;
+  int64_t ModifiedSeconds = 0;  // seconds since the epoch
+  int64_t ModifiedNanos = 0;
+  bool Writable = false;        // the user may write it
+};
+
+struct HostEntry {
+  std::string Name;  // as the host stores it (UTF-8 as a rule)
+  EntryKind Kind = EntryKind::Other;
+};
+
+// Regular files and directories of a directory (symbolic links followed;
+// "." and "..", devices, pipes, sockets and dangling links left out).
+int ListHostDirectory(const std::string& path, std::vector<HostEntry>& entries);
+int StatHost(const std::string& path, HostStat& st);
+bool HostDirectoryReadable(const std::string& path);
+
+// Opens an existing regular file for reading and writing, or for reading
+// alone when the user may not write it (writable reports which).
+int OpenHostFile(const std::string& path, int& fd, bool& writable);
+// Creates or truncates a regular file and closes it again.
+int CreateHostFile(const std::string& path);
+int CloseHostFile(int fd);
+int ReadHost(int fd, void* dest, int64_t count, int64_t& got);
+int WriteHost(int fd, const void* source, int64_t count, int64_t& written);
+int SeekHost(int fd, int64_t position);
+int TellHost(int fd, int64_t& position);
+int UnlinkHost(const std::string& path);
+
+// The running executable's absolute host path ("" when the system does not say).
+std::string ExecutablePath();
+std::string CurrentHostDirectory();
+// The canonical absolute form of an existing path, else the path unchanged.
+std::string CanonicalHostPath(const std::string& path);
+
+// Broken-down local time of a moment in seconds since the epoch.
+struct LocalTime {
+  int Year = 0, Month = 0, Day = 0, Hour = 0, Minute = 0, Second = 0;
+};
+LocalTime ToLocalTime(int64_t seconds);
+
+}  // namespace tvx::host

@@ -1,0 +1,110 @@
+#include "host/lpt/printer_ports.h"
+
+#include <cstdlib>
+#include <string_view>
+
+#include "host/fs/io_errors.h"
+#include "host/lpt/detect.h"
+
+namespace tvx::host {
+
+double ParseTimeout(const char* value) {
+  if (value == nullptr) return PrinterPorts::kDefaultTimeoutSeconds;
+  char* end = nullptr;
+  double v = std::strtod(value, &end);
+  if (end == value || *end != '\0' || !(v > 0) || v > 3600) return PrinterPorts::kDefaultTimeoutSeconds;
+  return v;
+}
+
+std::unique_ptr<PrinterPorts> PrinterPorts::FromEnvironment() {
+  std::array<std::string, kPorts> dest;
+  bool any = false;
+  for (int i = 0; i < kPorts; ++i) {
+    std::string name = "TARVENIX_LPT" + std::to_string(i + 1);
+    if (const char* v = std::getenv(name.c_str())) {
+      dest[i] = v;
+      any = true;
+    }
+  }
+  auto ports = std::make_unique<PrinterPorts>(dest, ParseTimeout(std::getenv("TARVENIX_LPT_TIMEOUT")));
+  ports->autoDetect_ = !any;
+  return ports;
+}
+
+PrinterPorts::PrinterPorts(std::array<std::string, kPorts> destinations, double timeoutSeconds)
+    : destinations_(std::move(destinations)), timeoutSeconds_(timeoutSeconds) {}
+
+PrinterPorts::~PrinterPorts() {
+  for (int p = 1; p <= kPorts; ++p) Close(p);
+}
+
+void PrinterPorts::ResolveDefault() {
+  // Looked up on first use, so a program that never prints never asks.
+  if (!autoDetect_) return;
+  autoDetect_ = false;
+  destinations_[0] = DetectDefaultPrinter();
+}
+
+int PrinterPorts::Count() {
+  ResolveDefault();
+  int n = 0;
+  for (const std::string& d : destinations_)
+    if (!d.empty()) ++n;
+  return n;
+}
+
+const std::string& PrinterPorts::Destination(int port) {
+  static const std::string kNone;
+  ResolveDefault();
+  return port >= 1 && port <= kPorts ? destinations_[port - 1] : kNone;
+}
+
+int PrinterPorts::Write(int port, const std::string& data, int& status) {
+  status = -1;
+  if (data.empty()) return kErrNone;
+  ResolveDefault();
+  if (port < 1 || port > kPorts || destinations_[port - 1].empty()) {
+    status = 0;
+    return kErrDeviceUnavailable;
+  }
+  int i = port - 1;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(data.data());
+  size_t sent = 0;
+  int tries = 0;  // failed tries of the byte at `sent`
+  int err = kErrNone;
+  while (sent < data.size()) {
+    if (!open_[i]) {
+      if (!transports_[i]) transports_[i] = MakeTransport(destinations_[i]);
+      err = transports_[i] ? transports_[i]->Open(timeoutSeconds_) : kErrDeviceUnavailable;
+      open_[i] = err == kErrNone;
+    }
+    if (open_[i]) {
+      size_t taken = 0;
+      bool lost = false;
+      err = transports_[i]->Write(bytes + sent, data.size() - sent, timeoutSeconds_, taken, lost);
+      sent += taken;
+      if (err == kErrNone && sent == data.size()) break;
+      if (taken > 0) tries = 0;
+      if (lost) {
+        transports_[i]->Close(0);
+        open_[i] = false;
+      }
+    }
+    if (++tries >= 2) {
+      status = static_cast<int>(sent);
+      return err == kErrNone ? kErrDeviceFault : err;
+    }
+  }
+  status = -1;
+  return kErrNone;
+}
+
+int PrinterPorts::Close(int port) {
+  if (port < 1 || port > kPorts) return kErrBadFileNumber;
+  int i = port - 1;
+  if (!open_[i]) return kErrNone;
+  open_[i] = false;
+  return transports_[i]->Close(timeoutSeconds_);
+}
+
+}  // namespace tvx::host

@@ -1,0 +1,50 @@
+#pragma once
+// The printer ports LPT1 to LPT3 over host destinations, with the retry and
+// time-out rule of PrinterWrite.
+#include <array>
+#include <memory>
+#include <string>
+
+#include "host/lpt/transport.h"
+
+namespace tvx::host {
+
+class PrinterPorts {
+ public:
+  static constexpr int kPorts = 3;
+  static constexpr double kDefaultTimeoutSeconds = 20.0;
+
+  // TARVENIX_LPT1..3 and TARVENIX_LPT_TIMEOUT; without any TARVENIX_LPTn,
+  // LPT1 is the first printer device found, else the spooler's default.
+  static std::unique_ptr<PrinterPorts> FromEnvironment();
+  // Explicit destinations ("" = no printer on that port).
+  PrinterPorts(std::array<std::string, kPorts> destinations, double timeoutSeconds);
+  ~PrinterPorts();
+
+  // Ports that have a destination.
+  int Count();
+  const std::string& Destination(int port);
+  // Sends the data; status -1 when all went, else the count of bytes the
+  // destination took before the one it refused twice. Returns the error.
+  int Write(int port, const std::string& data, int& status);
+  // Ends one side's use of the port; the next write opens it again.
+  int Close(int port);
+
+  double TimeoutSeconds() const { return timeoutSeconds_; }
+
+ private:
+  PrinterPorts() = default;
+  void ResolveDefault();
+
+  std::array<std::string, kPorts> destinations_;
+  std::array<std::unique_ptr<PrinterTransport>, kPorts> transports_;
+  std::array<bool, kPorts> open_{};
+  double timeoutSeconds_ = kDefaultTimeoutSeconds;
+  bool autoDetect_ = false;
+};
+
+// The time-out from a TARVENIX_LPT_TIMEOUT value (seconds, may have a
+// fraction); the default for anything that is not a positive number.
+double ParseTimeout(const char* value);
+
+}  // namespace tvx::host

@@ -1,0 +1,28 @@
+#pragma once
+// A printer destination that takes raw bytes: a device, a socket, a spooler
+// queue or a file. Every call returns an error number of host/fs/io_errors.h.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace tvx::host {
+
+class PrinterTransport {
+ public:
+  virtual ~PrinterTransport() = default;
+  virtual int Open(double timeoutSeconds) = 0;
+  // Hands over up to `count` bytes, waiting at most `timeoutSeconds` for the
+  // destination to take more. `taken` is the number it took; the result is
+  // 0 when it took them all, else the reason it stopped. `lost` is set when
+  // the connection is gone and the transport must be opened again.
+  virtual int Write(const uint8_t* data, size_t count, double timeoutSeconds, size_t& taken, bool& lost) = 0;
+  // Ends the use for one side: flushes, and finishes a spooler job.
+  virtual int Close(double timeoutSeconds) = 0;
+};
+
+// The transport for a destination string: "file:PATH", "socket://HOST[:PORT]",
+// "cups:QUEUE" or "cups:", else a device path. nullptr for an empty string.
+std::unique_ptr<PrinterTransport> MakeTransport(const std::string& destination);
+
+}  // namespace tvx::host

@@ -1,0 +1,124 @@
+#include "settings/settings_file.h"
+
+#include <algorithm>
+
+namespace tvx {
+namespace {
+
+template <size_t N>
+bool AllNul(const std::array<char, N>& field) {
+  return std::all_of(field.begin(), field.end(), [](char c) { return c == '\0'; });
+}
+
+template <size_t N>
+void StoreText(std::array<char, N>& field, const std::string& text) {
+  field.fill(' ');
+  std::copy_n(text.begin(), std::min(text.size(), N), field.begin());
+}
+
+std::string UpperAscii(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+}  // namespace
+
+std::string Settings::DirectoryOf(const std::string& programPath) {
+  size_t slash = programPath.rfind('\\');
+  if (slash == std::string::npos) return programPath;
+  std::string dir = programPath.substr(0, slash);
+  while (!dir.empty() && dir.back() == '\\') dir.pop_back();
+  return dir;
+}
+
+void Settings::SetProgramPath(const std::string& programPath) {
+  ProgramFile = programPath;
+  ProgramDirectory = DirectoryOf(programPath);
+}
+
+int Settings::LoadSettings(FileServices& files) {
+  int handle = -1;
+  files.OpenFile(ParameterFile(), handle);
+  if (handle == -1) return -1;
+  std::array<uint8_t, SettingsRecord::Size> bytes{};
+  int64_t got = files.ReadBlock(handle, bytes.data(), static_cast<int64_t>(bytes.size()));
+  Record.FromBytes(std::span<const uint8_t>(bytes.data(), static_cast<size_t>(std::max<int64_t>(got, 0))));
+  files.CloseFile(handle);
+  return handle;
+}
+
+void Settings::ApplyDefaults() {
+  SettingsRecord& r = Record;
+  r.MonitorSetting[0] = 'A';
+  r.PrinterKind = 4;
+  r.PrinterPort = 1;
+  r.RemoveCodes = 0;
+  const std::string on(1, kCheckMark);
+  ListArgs[0] = {"*.*", on};
+  ListArgs[1] = {"*.DOC", " "};
+  ListArgs[2] = {"*.TXT", " "};
+  ListArgs[3] = {"*.ASC", " "};
+  ListArgs[4][1] = on;
+  r.PitchCpi = 10;
+  r.InsideMarginChars = 10;
+  r.OutsideMarginChars = 5;
+  r.TopMarginLines = 3;
+  r.BottomMarginLines = 3;
+  r.LinesPerInch = 6;
+  r.PaperWidthHundredths = 850;
+  r.PaperHeightHundredths = 1100;
+  r.PaperSizeRow = 5;
+  r.AutoPageNumbers = 0;
+  r.ReformatDocument = 0;
+  r.TabWidth = 8;
+}
+
+void Settings::TakeListArgs() {
+  const std::array<const std::array<char, 12>*, 4> args = {&Record.ListArg1, &Record.ListArg2, &Record.ListArg3,
+                                                           &Record.ListArg4};
+  const std::array<char, 4> switches = {Record.ListArg1On[0], Record.ListArg2On[0], Record.ListArg3On[0],
+                                        Record.ListArg4On[0]};
+  for (size_t k = 0; k < 4; ++k) {
+    const std::array<char, 12>& field = *args[k];
+    if (AllNul(field)) continue;
+    // The text ends at its first blank; a NUL ends it too, so a damaged
+    // field never carries control bytes into a file specification.
+    auto end = std::find_if(field.begin(), field.end(), [](char c) { return c == ' ' || c == '\0'; });
+    ListArgs[k][0] = std::string(field.begin(), end);
+    ListArgs[k][1] = std::string(1, switches[k]);
+  }
+  if (Record.ExcludePrograms[0] != '\0') ListArgs[4][1] = std::string(1, Record.ExcludePrograms[0]);
+}
+
+void Settings::Load(FileServices& files, const std::string& commandLine) {
+  int handle = -1;
+  if (UpperAscii(commandLine).find("/I") == std::string::npos) handle = LoadSettings(files);
+  if (handle < 0) ApplyDefaults();
+  TakeListArgs();
+}
+
+void Settings::SaveSettings(FileServices& files, int colourScreen) {
+  Record.MonoAtSave = static_cast<int16_t>(colourScreen + 1);
+  const std::array<std::array<char, 12>*, 4> args = {&Record.ListArg1, &Record.ListArg2, &Record.ListArg3,
+                                                     &Record.ListArg4};
+  const std::array<std::array<char, 1>*, 4> switches = {&Record.ListArg1On, &Record.ListArg2On, &Record.ListArg3On,
+                                                        &Record.ListArg4On};
+  for (size_t k = 0; k < 4; ++k) {
+    StoreText(*args[k], ListArgs[k][0]);
+    StoreText(*switches[k], ListArgs[k][1]);
+  }
+  StoreText(Record.ExcludePrograms, ListArgs[4][1]);
+
+  if (ProgramFile.empty() || files.FileExists(ProgramFile) == 0) return;
+  const std::string name = ParameterFile();
+  if (files.FileExists(name) == 0) files.CreateFile(name);
+  int handle = -1;
+  files.OpenFile(name, handle);
+  if (handle == -1) return;
+  const auto bytes = Record.ToBytes();
+  files.WriteBlock(handle, bytes.data(), static_cast<int64_t>(bytes.size()));
+  files.CloseFile(handle);
+}
+
+}  // namespace tvx

@@ -1,0 +1,47 @@
+#pragma once
+// The settings of a run: the record, the working copies of the directory
+// list arguments, and the program's directory, with loading, defaults and
+// saving of the parameter file TARVENIX.PRM.
+#include <array>
+#include <string>
+
+#include "settings/settings_record.h"
+#include "ui/files.h"
+
+namespace tvx {
+
+class Settings {
+ public:
+  SettingsRecord Record;
+  // Working copies of the list arguments. ListArgs[k - 1][0] is the text of
+  // argument k (1 to 4) and ListArgs[k - 1][1] its switch ("√" or a blank);
+  // ListArgs[4][1] is the copy of ExcludePrograms, ListArgs[4][0] unused.
+  std::array<std::array<std::string, 2>, 5> ListArgs;
+  // Where the program keeps its own files, e.g. C:\UTIL, or C: for a root.
+  std::string ProgramDirectory;
+  // The running program's file; settings are saved only while it exists.
+  std::string ProgramFile;
+
+  // ProgramFile = programPath, ProgramDirectory = its directory.
+  void SetProgramPath(const std::string& programPath);
+  // Everything after the last "\" removed, then every trailing "\"; the
+  // whole path when it holds no "\".
+  static std::string DirectoryOf(const std::string& programPath);
+  std::string ParameterFile() const { return ProgramDirectory + "\\TARVENIX.PRM"; }
+
+  // Reads the parameter file into the record; the handle it had, -1 when
+  // nothing was read.
+  int LoadSettings(FileServices& files);
+  void ApplyDefaults();
+  // The loading steps of start-up: unless the upper-cased command line holds
+  // "/I", LoadSettings; defaults when nothing was read; then the working
+  // copies from the record's list arguments.
+  void Load(FileServices& files, const std::string& commandLine);
+  // Copies the record's non-empty list arguments into the working copies.
+  void TakeListArgs();
+  // Stores the working copies and MonoAtSave (= colourScreen + 1) in the
+  // record and writes it to the parameter file; fails silently.
+  void SaveSettings(FileServices& files, int colourScreen);
+};
+
+}  // namespace tvx

@@ -1,0 +1,155 @@
+#include "settings/settings_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "host/fs/drive_map.h"
+#include "host/lpt/printer_ports.h"
+#include "tests/host/temp_dir.h"
+
+namespace tvx {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadAll;
+using test::TempDir;
+
+// A program directory C:\UTIL on a temporary drive, holding the program file.
+class SettingsFileTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  FileServices files{std::make_unique<host::DriveMap>(std::map<char, std::string>{{'C', dir.Str()}}),
+                     std::make_unique<host::PrinterPorts>(std::array<std::string, 3>{}, 1.0)};
+  Settings settings;
+  fs::path prm = dir.Path() / "util" / "TARVENIX.PRM";
+
+  void SetUp() override {
+    dir.Write("util/tarvenix", "program");
+    settings.SetProgramPath("C:\\UTIL\\TARVENIX");
+  }
+
+  static std::string Blanks(const std::string& text, size_t width) { return text + std::string(width - text.size(), ' '); }
+};
+
+TEST(SettingsDirectoryTest, ProgramDirectoryIsThePathWithoutTheName) {
+  EXPECT_EQ(Settings::DirectoryOf("C:\\UTIL\\TARVENIX"), "C:\\UTIL");
+  EXPECT_EQ(Settings::DirectoryOf("C:\\TARVENIX"), "C:");
+  EXPECT_EQ(Settings::DirectoryOf("C:\\\\TARVENIX"), "C:");
+  EXPECT_EQ(Settings::DirectoryOf("TARVENIX"), "TARVENIX");
+  EXPECT_EQ(Settings::DirectoryOf(""), "");
+}
+
+TEST_F(SettingsFileTest, NoFileGivesTheDefaultsAndSavingWritesThemByteForByte) {
+  settings.Load(files, "");
+  const SettingsRecord& r = settings.Record;
+  EXPECT_EQ(r.MonitorSetting[0], 'A');
+  EXPECT_EQ(r.PrinterKind, 4);
+  EXPECT_EQ(r.PrinterPort, 1);
+  EXPECT_EQ(r.PaperSizeRow, 5);
+  EXPECT_EQ(r.TabWidth, 8);
+  EXPECT_EQ(r.CarriageWidthChars, 0);
+  const std::string on(1, kCheckMark);
+  EXPECT_EQ(settings.ListArgs[0], (std::array<std::string, 2>{"*.*", on}));
+  EXPECT_EQ(settings.ListArgs[1], (std::array<std::string, 2>{"*.DOC", " "}));
+  EXPECT_EQ(settings.ListArgs[3], (std::array<std::string, 2>{"*.ASC", " "}));
+  EXPECT_EQ(settings.ListArgs[4][1], on);
+
+  settings.SaveSettings(files, -1);
+  std::string expected;
+  auto i16 = [&](int v) {
+    expected += static_cast<char>(v & 0xFF);
+    expected += static_cast<char>((v >> 8) & 0xFF);
+  };
+  expected += 'A';
+  i16(0);                          // TandyMonitor
+  i16(0);                          // MonoAtSave: colour in use
+  expected += std::string(26, '\0');
+  i16(4);
+  i16(1);
+  expected += std::string(39, '\0');  // 13 custom codes
+  i16(0);
+  i16(0);
+  expected += Blanks("*.*", 12) + Blanks("*.DOC", 12) + Blanks("*.TXT", 12) + Blanks("*.ASC", 12);
+  expected += on + "   " + on;
+  for (int v : {10, 10, 5, 3, 3, 6, 850, 1100, 5, 0, 0, 8, 0}) i16(v);
+  ASSERT_EQ(expected.size(), SettingsRecord::Size);
+  EXPECT_EQ(ReadAll(prm), expected);
+
+  // The next start reads the same working copies back.
+  Settings next;
+  next.SetProgramPath("C:\\UTIL\\TARVENIX");
+  EXPECT_NE(next.LoadSettings(files), -1);
+  next.TakeListArgs();
+  EXPECT_EQ(next.ListArgs, settings.ListArgs);
+  EXPECT_EQ(next.Record.ToBytes(), settings.Record.ToBytes());
+}
+
+TEST_F(SettingsFileTest, ArgumentsRoundTripAndEmptyFieldsStayEmpty) {
+  settings.ApplyDefaults();
+  settings.ListArgs[0] = {"ABCDEFGH.TXT", std::string(1, kCheckMark)};
+  settings.ListArgs[1] = {"*.LONGER.THAN.TWELVE", " "};
+  settings.ListArgs[2] = {"", ""};
+  settings.Record.PrinterKind = 8;
+  settings.SaveSettings(files, 0);
+  std::string bytes = ReadAll(prm);
+  EXPECT_EQ(bytes.substr(78, 12), "ABCDEFGH.TXT");
+  EXPECT_EQ(bytes.substr(90, 12), "*.LONGER.THA");
+  EXPECT_EQ(bytes.substr(102, 12), std::string(12, ' '));
+  EXPECT_EQ(bytes.substr(128, 1), " ");  // empty switch: one blank
+  EXPECT_EQ(bytes.substr(3, 2), std::string("\x01\x00", 2));  // monochrome in use
+
+  Settings next;
+  next.SetProgramPath("C:\\UTIL\\TARVENIX");
+  next.Load(files, "tarvenix");
+  EXPECT_EQ(next.ListArgs[0][0], "ABCDEFGH.TXT");
+  EXPECT_EQ(next.ListArgs[1][0], "*.LONGER.THA");
+  EXPECT_EQ(next.ListArgs[2][0], "");  // a field of blanks gives an empty argument
+  EXPECT_EQ(next.Record.PrinterKind, 8);
+
+  // Fields of NULs leave the working copies empty: switched off.
+  std::string zeros = bytes;
+  for (size_t i = 78; i < 131; ++i) zeros[i] = '\0';
+  dir.Write("util/TARVENIX.PRM", zeros);
+  Settings third;
+  third.SetProgramPath("C:\\UTIL\\TARVENIX");
+  third.Load(files, "");
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(third.ListArgs[k], (std::array<std::string, 2>{"", ""})) << k;
+}
+
+TEST_F(SettingsFileTest, ShortOrOverlongFilesAndTheIgnoreFlag) {
+  // A short file: the bytes present are used, no defaults.
+  dir.Write("util/TARVENIX.PRM", std::string("C\xff\xff", 3));
+  settings.Load(files, "");
+  EXPECT_EQ(settings.Record.MonitorSetting[0], 'C');
+  EXPECT_EQ(settings.Record.TandyMonitor, -1);
+  EXPECT_EQ(settings.Record.PrinterKind, 0);
+  EXPECT_EQ(settings.ListArgs[0][0], "");
+
+  // /I anywhere in the command line: defaults, and the exit save overwrites the file.
+  dir.Write("util/TARVENIX.PRM", std::string(200, 'Z'));
+  Settings ignoring;
+  ignoring.SetProgramPath("C:\\UTIL\\TARVENIX");
+  ignoring.Load(files, "tarvenix /b/i");
+  EXPECT_EQ(ignoring.Record.PrinterKind, 4);
+  ignoring.SaveSettings(files, -1);
+  std::string bytes = ReadAll(prm);
+  ASSERT_EQ(bytes.size(), 200u);  // written at the start; the rest stays
+  auto record = ignoring.Record.ToBytes();
+  EXPECT_EQ(bytes.substr(0, 157), std::string(record.begin(), record.end()));
+}
+
+TEST_F(SettingsFileTest, NothingIsSavedWithoutTheProgramFile) {
+  settings.Load(files, "");
+  settings.SetProgramPath("C:\\UTIL\\OTHERNAM");
+  settings.SaveSettings(files, -1);
+  EXPECT_FALSE(fs::exists(prm));
+  settings.SetProgramPath("");
+  settings.SaveSettings(files, -1);
+  EXPECT_FALSE(fs::exists(dir.Path() / "TARVENIX.PRM"));
+  // The record still took the working copies.
+  EXPECT_EQ(std::string(settings.Record.ListArg2.begin(), settings.Record.ListArg2.end()), Blanks("*.DOC", 12));
+}
+
+}  // namespace
+}  // namespace tvx

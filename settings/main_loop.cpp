@@ -11,7 +11,7 @@
 namespace tvx {
 namespace {
 
-constexpr int kScanF1 = 59, kScanShiftF1 = 84, kScanF10 = 68;
+constexpr int kScanF1 = 59, kScanShiftF1 = 84;
 
 std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -206,10 +206,9 @@ bool Program::InnerPass() {
     }
   }
 
-  // Alt held (or a key that came with it), and F10, which terminals send
-  // where they cannot report Alt alone, lead into the bar.
-  const bool barKeyPressed = key_.size() == 2 && static_cast<unsigned char>(key_[1]) == kScanF10;
-  if (con_.AltDown() != 0 || barKeyPressed || menus_.KeyboardMode()) {
+  // Alt held, a key that came with Alt, or the bar in keyboard mode (F10
+  // stands in for an Alt tap where terminals cannot report Alt alone).
+  if (con_.AltDown() != 0 || menus_.KeyboardMode()) {
     std::string barKey = key_;
     for (;;) {
       int menu = menus_.MenuBarKey(barKey, menu_.MenuText, menu_.MenuFlags);
@@ -218,7 +217,7 @@ bool Program::InnerPass() {
         key_ = barKey;
         return true;
       }
-      if (KeyCode(barKey) == 27 || (con_.AltDown() == 0 && !menus_.KeyboardMode())) break;
+      if (KeyCode(barKey) == 27 || !menus_.BarActive()) break;
       barKey = con_.InKey();
     }
     key_.clear();

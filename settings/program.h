@@ -65,8 +65,9 @@ class Program {
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
-  // Brings the program up to the main screen.
-  void StartUp();
+  // Brings the program up to the main screen; programPath is the running
+  // program's DOS path (the file services' ProgramPath).
+  void StartUp(const std::string& programPath);
   // Runs the main screen until the user leaves through the Exit window;
   // shut-down has then been done.
   void MainLoop();

@@ -49,7 +49,7 @@ void Program::DrawMainFrame() {
   windows_.StatusLine(Banner());
 }
 
-void Program::StartUp() {
+void Program::StartUp(const std::string& programPath) {
   const CursorState& cursor = con_.Cursor();
   start_.StartRow = cursor.row;
   start_.StartColumn = cursor.col;
@@ -57,7 +57,7 @@ void Program::StartUp() {
 
   start_.StartDrive = CurrentDriveLetter();
   start_.StartDirectory = std::string(1, start_.StartDrive) + ":" + files_.CurrentDirOf(start_.StartDrive);
-  settings_.SetProgramPath(files_.ProgramPath());
+  settings_.SetProgramPath(programPath);
 
   settings_.Load(files_, flags_.IgnoreParameterFile ? "/I" : "");
   con_.MouseReset(start_.MouseButtons);

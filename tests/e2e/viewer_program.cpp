@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
   };
 
   Program program(con, files, colours, windows, menus, settings, flags, std::move(commands));
-  program.StartUp();
+  program.StartUp(files.ProgramPath());
   program.MainLoop();
   return 0;
 }

@@ -74,7 +74,7 @@ TEST_F(FileViewerTest, PagingKeysLandOnTheRightLines) {
     for (int k : c.keys) backend.Extended(k);
     backend.Snap().Key("\x1b");
     View("C:\\PAGES.TXT", 30, 15, 0, 3, 5);
-    const Display& d = backend.snaps.back();
+    const Display& d = backend.LastSnap();
     std::string trace = std::to_string(c.lines) + " lines, " + testing::PrintToString(c.keys);
     EXPECT_EQ(RowText(d, 4, 6, 35), "Line " + std::to_string(c.first) + Blanks(25 - static_cast<int>(std::to_string(c.first).size())))
         << trace;
@@ -90,7 +90,7 @@ TEST_F(FileViewerTest, UnixAndOldMacFilesShowLineByLineLikeDosFiles) {
     drive.Write("ENDS.TXT", "first line\tx" + std::string(end) + "second" + end + end + "fourth" + end);
     backend.Snap().Key("\x1b");
     EXPECT_EQ(View("C:\\ENDS.TXT", 20, 5), 0);
-    EXPECT_EQ(test::DumpChars(backend.snaps.back(), 2, 2, 6, 21),
+    EXPECT_EQ(test::DumpChars(backend.LastSnap(), 2, 2, 6, 21),
               "first line      x   \n"
               "second              \n"
               "                    \n"

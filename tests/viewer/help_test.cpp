@@ -173,7 +173,7 @@ TEST_F(HelpTest, HelpKeysOfASettingsWindow) {
     key = s.key;
     help->ContextHelpKeys(topic, init, key);
     EXPECT_EQ(topic, s.topicAfter) << testing::PrintToString(s.key);
-    EXPECT_EQ(FirstShown(backend.snaps.back()), Shows(s.line)) << testing::PrintToString(s.key);
+    EXPECT_EQ(FirstShown(backend.LastSnap()), Shows(s.line)) << testing::PrintToString(s.key);
   }
 
   // The Help menu of the bar: Alt+H, Down to "Reference...", Enter.
@@ -182,8 +182,21 @@ TEST_F(HelpTest, HelpKeysOfASettingsWindow) {
   key = con.InKey();
   help->ContextHelpKeys(topic, init, key);
   EXPECT_EQ(topic, -8);
-  EXPECT_EQ(FirstShown(backend.snaps.back()), Shows(2683));
+  EXPECT_EQ(FirstShown(backend.LastSnap()), Shows(2683));
   EXPECT_TRUE(backend.Done());
+}
+
+TEST_F(HelpTest, AClickOnTheHelpTitleOpensItsMenu) {
+  InstallManual();
+  Start();
+  int topic = 2, init = -1;
+  std::string key;
+  help->ContextHelpKeys(topic, init, key);
+  backend.MouseAt(1, 56, 1).Wait(0.05).MouseAt(1, 56, 0).Wait(0.05).Extended(80).Extended(80).Key("\r");
+  backend.Snap().Key("\x1b");
+  help->ContextHelpKeys(topic, init, key);
+  EXPECT_EQ(topic, 0);  // "Using Help..."
+  EXPECT_EQ(FirstShown(backend.LastSnap()), Shows(606));
 }
 
 TEST_F(HelpTest, WithoutTheManualTheHelpMenuIsDisabled) {

@@ -66,7 +66,9 @@ TEST_F(SearchTest, SmallLettersFindAnyCaseThenTheNextAndWrapAround) {
   backend.Snap();
   Find();
   backend.Snap().Key("\x1b");
+  backend.watchText = "Searching ...";
   View("C:\\W.TXT");
+  EXPECT_TRUE(backend.watchSeen);
   EXPECT_EQ(Marked(Snap(0), 3), "6 7 8 9 ");  // line 2, columns 5 to 8
   EXPECT_EQ(Marked(Snap(0), 5), "");
   EXPECT_EQ(Marked(Snap(1), 5), "2 3 4 5 ");
@@ -111,8 +113,8 @@ TEST_F(SearchTest, MatchesOutsideTheWindowBringItThere) {
   Find("END");
   backend.Snap().Key("\x1b");
   View("C:\\LAST.TXT");
-  EXPECT_EQ(RowText(backend.snaps.back(), 2, 2, 8), "Line 91");  // the last ten lines
-  EXPECT_EQ(Marked(backend.snaps.back(), 11), "6 7 8 ");
+  EXPECT_EQ(RowText(backend.LastSnap(), 2, 2, 8), "Line 91");  // the last ten lines
+  EXPECT_EQ(Marked(backend.LastSnap(), 11), "6 7 8 ");
 }
 
 TEST_F(SearchTest, MatchRightOfTheWindowScrollsItToTheMiddle) {

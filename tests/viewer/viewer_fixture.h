@@ -104,6 +104,8 @@ class SnapBackend : public ScriptBackend {
         if (display.RowChars(r).find(watchText) != std::string::npos) watchSeen = true;
   }
   std::vector<Display> snaps;
+  // The latest snapshot; throws (failing the test) when none was taken.
+  const Display& LastSnap() const { return snaps.at(snaps.size() - 1); }
   // Set when any shown screen held watchText.
   std::string watchText;
   bool watchSeen = false;

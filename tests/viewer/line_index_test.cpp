@@ -51,14 +51,14 @@ TEST_F(LineIndexTest, EveryKindOfLineEndAdvancesByItsRealLength) {
   }
 }
 
-TEST_F(LineIndexTest, LinesOf327CharactersAreReadAndLongerOnesGiveUp) {
+TEST_F(LineIndexTest, LinesOf328CharactersAreReadAndLongerOnesGiveUp) {
   LineIndex index;
   LineRead last{};
-  std::string fits(327, 'x');
+  std::string fits(328, 'x');  // four whole pieces: the fourth one ends at the line end
   auto lines = ReadAll(fits + "\r\nnext\r\n", index, last);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], fits);
-  EXPECT_EQ(index.Entry(2), 330);
+  EXPECT_EQ(index.Entry(2), 331);
 
   LineIndex longer;
   lines = ReadAll("first\r\n" + std::string(329, 'x') + "\r\n", longer, last);

@@ -170,6 +170,16 @@ TEST_F(ProgramTest, MonitorFlagsAndTheirOrder) {
   }
 }
 
+TEST_F(ProgramTest, AutomaticMonitorOnATerminalWithoutColours) {
+  backend.colour = false;
+  backend.Wait(1.0).Key("\r").Wait(0.2).Key(kSnap);
+  ExitKeys();
+  Run();
+  EXPECT_EQ(colours.ColourScreen, 0);
+  EXPECT_EQ(Snap(0).At(2, 1).attr, 7);    // the frame
+  EXPECT_EQ(Snap(0).At(1, 4).attr, 112);  // the bar
+}
+
 TEST_F(ProgramTest, DriveListFlagHidesDrives) {
   args = {"/DDe"};
   backend.Wait(1.0).Key("\r").Wait(0.2).Key(kSnap);

@@ -6,8 +6,9 @@ namespace tvx {
 namespace {
 
 constexpr double kTicksPerSecond = 18.2;
-// How long a "non-blocking" read waits when nothing is there.
-constexpr int kIdlePollMs = 8;
+// How long a "non-blocking" read waits when nothing is there: short enough
+// that keys feel immediate, long enough that an idle program costs little.
+constexpr int kIdlePollMs = 15;  // each wake-up costs a context switch: about 65 a second when idle
 // F10 stands for Alt tapped alone; this long it reads as held.
 constexpr double kAltTapSeconds = 0.1;
 const std::string kF10Key = std::string{'\0', static_cast<char>(68)};

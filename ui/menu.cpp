@@ -135,6 +135,11 @@ int Menus::MenuBarKey(std::string& key, const MenuTexts& texts, const MenuFlagWo
     int m = TitleAt(texts, flags, x / 8 + 1);
     if (m >= 0) return chosen(m);
   }
+  // A click elsewhere leaves the bar; the click itself stays for the window.
+  if (keyboardMode_ && buttons != 0 && y / 8 != 0) {
+    EndKeyboardMode(texts, flags);
+    return -1;
+  }
 
   // Alt alone.
   const bool alt = con_.AltDown() != 0;
@@ -270,7 +275,6 @@ void Menus::HighlightItem(const MenuFlagWords& flags, int item) {
 void Menus::PullDownMenu(const MenuTexts& texts, const MenuFlagWords& flags, int& menu, int& item, std::string& key,
                          int& mode) {
   con_.ShowCursor(false);
-  key.clear();
   if (mode == MenuChosen) mode = MenuOpen;
   auto closeAll = [&] {
     CloseBox(texts, flags);
@@ -278,10 +282,11 @@ void Menus::PullDownMenu(const MenuTexts& texts, const MenuFlagWords& flags, int
     barSave_.clear();
     boxSave_.clear();
   };
-  if (mode == MenuClose) {
+  if (mode == MenuClose) {  // key stays as the menu ended, for the caller
     closeAll();
     return;
   }
+  key.clear();
   if (mode == MenuModal || mode == MenuOpen) {
     con_.SaveRect(1, 1, 1, kBarSaved, barSave_);
     DrawMenuBar(texts, flags);

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string_view>
 
@@ -137,7 +138,11 @@ void TerminalBackend::Render(double now) {
 }
 
 void TerminalBackend::Present(const Display& display, const CursorState& cursor) {
-  if (pending_ && *pending_ == display && pendingCursor_ == cursor && !dirty_) return;
+  // Called before every wait for input: the unchanged screen must cost next to nothing.
+  static_assert(sizeof(Cell) == 2, "cells are compared as raw bytes");
+  if (pending_ && !dirty_ && pendingCursor_ == cursor &&
+      std::memcmp(&pending_->At(1, 1), &display.At(1, 1), sizeof(Cell) * Display::Rows * Display::Cols) == 0)
+    return;
   pending_ = display;
   pendingCursor_ = cursor;
   dirty_ = true;

@@ -1,21 +1,26 @@
 // A small screen on the real terminal backend, for the end-to-end tests and
 // the benchmarks: a double frame, box and shade characters, the 16 colours,
 // a hostile file name, and a list whose highlight follows the arrow keys and
-// the mouse. Esc ends it; the status line shows the last key.
+// the mouse, and a clock in the top right corner that ticks once a second
+// like the program's. Esc ends it; the status line shows the last key. F2
+// hands the terminal back as the DOS shell does and reads one line in the
+// terminal's own line mode before taking it again.
 #include <cstdio>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "host/term/terminal_backend.h"
 #include "ui/colours.h"
 #include "ui/console.h"
+#include "ui/text_helpers.h"
 
 namespace {
 
 constexpr int kListTop = 9;     // first item row
 constexpr int kListLeft = 6;
 constexpr int kItems = 8;
-constexpr int kItemWidth = 24;
+constexpr int kItemWidth = 54;  // as wide as the program's file list
 constexpr tvx::ScreenAttr kItemAttr = 0x30;       // black on cyan
 constexpr tvx::ScreenAttr kHighlightAttr = 0x47;  // white on red
 
@@ -52,6 +57,13 @@ int main() {
   con.MouseReset(buttons);
   con.ShowCursor(false);
   DrawScreen(con);
+  long long shownSecond = -1;
+  con.SetIdleHook([&] {
+    auto second = static_cast<long long>(con.Timer());
+    if (second == shownSecond) return;
+    shownSecond = second;
+    con.PrintAt(tvx::SecondsToClock(second), 1, 70, 0x1E);
+  });
   int selected = 1;
   for (int i = 1; i <= kItems; ++i) DrawItem(con, i, i == selected);
 
@@ -60,6 +72,13 @@ int main() {
     int code = tvx::KeyCode(key);
     int moveTo = selected;
     if (code == 27) break;
+    if (code == -60) {
+      con.Backend().Suspend();
+      std::cout << "Suspended: type a line" << std::endl;
+      std::string line;
+      std::getline(std::cin, line);
+      con.Backend().Resume();
+    }
     if (code == -72 && selected > 1) moveTo = selected - 1;
     if (code == -80 && selected < kItems) moveTo = selected + 1;
     // A press counts even when its release came with it; a held button drags.

@@ -135,6 +135,29 @@ TEST(ConsoleE2eTest, SmallWindowShowsNoticeAndHoldsInputUntilLargeEnough) {
   EXPECT_EQ(s.Text(1, 1, 1), "╔");
 }
 
+TEST(ConsoleE2eTest, SuspendHandsTheTerminalBackInLineModeAndResumeRepaints) {
+  VtSession s(Demo());
+  ASSERT_TRUE(s.WaitForText("Item 8"));
+  s.Key(VtKey::Down);
+  ASSERT_TRUE(s.WaitUntil([&] { return HighlightedItem(s) == 2; }));
+  s.Key(VtFunction(2));
+  ASSERT_TRUE(s.WaitForText("Suspended: type a line"));
+  EXPECT_FALSE(s.AltScreen());
+  EXPECT_FALSE(s.MouseEnabled());
+  EXPECT_TRUE(s.CursorVisible());
+  s.Send("exit");
+  EXPECT_TRUE(s.WaitForText("exit"));  // echoed by the terminal's line mode
+  s.Send("\r");
+  ASSERT_TRUE(s.WaitForText("Console demo"));
+  EXPECT_TRUE(s.AltScreen());
+  EXPECT_TRUE(s.MouseEnabled());
+  s.Settle();
+  EXPECT_EQ(HighlightedItem(s), 2);  // the whole screen is back
+  EXPECT_EQ(s.Text(5, 3, 5), "┌─┬─┐");
+  s.Key(VtKey::Down);  // and keys work again
+  EXPECT_TRUE(s.WaitUntil([&] { return HighlightedItem(s) == 3; }));
+}
+
 TEST(ConsoleE2eTest, TerminalIsRestoredOnExitAndOnSignals) {
   struct Case {
     const char* name;

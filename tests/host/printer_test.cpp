@@ -60,19 +60,20 @@ TEST(PrinterTest, FileDestinationReceivesEveryByteAppended) {
 
 TEST(PrinterTest, RefusedBytesAreCountedAndReported) {
   TempDir dir;
-  auto files = Printing({"/dev/full", "", "file:" + dir.Str() + "/no/such/dir/out.prn"});
+  auto files = Printing({"/dev/full", dir.Str() + "/no-such-printer", "file:" + dir.Str() + "/no/such/dir/out.prn"});
   int status = -1;
   files->PrinterWrite(1, "abc", status);  // paper out
   EXPECT_EQ(status, 0);
   EXPECT_EQ(files->IoErrorNumber(), kIoOutOfPaper);
-  files->PrinterWrite(2, "abc", status);  // no printer on LPT2
+  files->PrinterWrite(2, "abc", status);  // no such device
   EXPECT_EQ(status, 0);
   EXPECT_EQ(files->IoErrorNumber(), kIoDeviceUnavailable);
   files->PrinterWrite(3, "abc", status);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(files->IoErrorNumber(), kIoPathNotFound);
-  files->PrinterWrite(4, "abc", status);
+  files->PrinterWrite(4, "abc", status);  // no such port
   EXPECT_EQ(status, 0);
+  EXPECT_EQ(files->IoErrorNumber(), kIoDeviceUnavailable);
 }
 
 TEST(PrinterTest, AppSocketListenerReceivesEveryByteOfEachSide) {

@@ -138,6 +138,17 @@ TEST_F(MenuTest, F10EntersKeyboardModeLikeAnAltTap) {
   EXPECT_FALSE(menus.KeyboardMode());
 }
 
+TEST_F(MenuTest, ClickOffTheBarLeavesKeyboardMode) {
+  TapAlt();
+  script.MouseAt(12, 40, 1);
+  EXPECT_EQ(BarKey(""), -1);
+  EXPECT_FALSE(menus.BarActive());
+  EXPECT_TRUE(RowAttr(1, 1, 64, 48));
+  int status, presses, x, y;
+  con.MousePresses(1, status, presses, x, y);
+  EXPECT_EQ(presses, 1);  // still there for the window under the pointer
+}
+
 TEST_F(MenuTest, KeyboardModeKeys) {
   struct Case {
     std::string key;

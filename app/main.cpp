@@ -5,6 +5,9 @@
 
 #include "host/shell/shell.h"
 #include "host/term/terminal_backend.h"
+#include "printer/code_filter_window.h"
+#include "printer/page_layout_window.h"
+#include "printer/printer_setup_window.h"
 #include "settings/program.h"
 
 int main(int argc, char** argv) {
@@ -38,6 +41,16 @@ int main(int argc, char** argv) {
     con.Backend().Suspend();
     host::RunCommandInterpreter(banner);
     con.Backend().Resume();
+  };
+
+  // The settings windows of the Options menu.
+  SettingsWindowServices settingsWindows{con, colours, windows, settings.Record, commands.ContextHelpKeys};
+  commands.SetPageLayout = [&settingsWindows] { SetPageLayoutWindow(settingsWindows); };
+  commands.RemoveCodesWindow = [&settingsWindows] { RemoveCodesWindow(settingsWindows); };
+  commands.PrinterSetup = [&] {
+    int floppies = 0, ports = 0, serial = 0;
+    files.Equipment(floppies, ports, serial);
+    PrinterSetupWindow(settingsWindows, ports, [&] { settings.SaveSettings(files, colours.ColourScreen); });
   };
 
   Program program(con, files, colours, windows, menus, settings, flags, std::move(commands));

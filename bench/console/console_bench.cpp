@@ -12,7 +12,6 @@
 
 #include "tests/e2e/vterm_harness.h"
 
-using tvx::e2e::VtKey;
 using tvx::e2e::VtSession;
 
 namespace {
@@ -52,7 +51,7 @@ int main(int argc, char** argv) {
   s.WaitUntil([&] { return s.Text(1, 70, 8) != clock; }, 1500);
   s.Settle(30, 1000);
   uint64_t moveBefore = s.BytesReceived();
-  s.Key(VtKey::Down);
+  s.Click(10, 20);  // item 2; a click leaves the demo's status line alone
   bool moved = s.WaitUntil([&] { return HighlightedItem(s) == 2; }, 2000);
   s.Settle(50, 500);
   uint64_t moveBytes = s.BytesReceived() - moveBefore;

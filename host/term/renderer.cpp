@@ -61,6 +61,8 @@ void Join(std::string& params, const std::string& part) {
 
 }  // namespace
 
+constexpr size_t kSynchronizedFrom = 1024;
+
 std::string Renderer::SgrFor(uint8_t attr, ColourMode mode) {
   SgrParts p = PartsOf(attr, mode);
   std::string params = "0";
@@ -147,6 +149,9 @@ std::string Renderer::Frame(const Display& display, const CursorState& cursor) {
     out += "\x1b[?25l";
   }
   shownCursor_ = cursor;
+  // A large update is shown at once where the terminal can hold it back
+  // until complete (synchronized output); others ignore the mode.
+  if (out.size() > kSynchronizedFrom) out = "\x1b[?2026h" + out + "\x1b[?2026l";
   return out;
 }
 

@@ -40,6 +40,7 @@ void DrawScreen(tvx::Console& con) {
   // A name holding escape sequences must show as glyphs, never act.
   con.PrintAt(std::string("\x1b[2J\x1b]0;x\x07name", 14), 6, 3, 0x17);
   con.PrintAt("Blink", 6, 40, 0x8E);
+  con.PrintAt("Display " + std::to_string(con.DetectDisplay()), 6, 50, 0x17);
   con.DrawBox(kListTop - 1, kListLeft - 1, kListTop + kItems, kListLeft + kItemWidth, 1, kItemAttr);
 }
 

@@ -1,5 +1,6 @@
 #include "host/term/renderer.h"
 
+#include <algorithm>
 #include <array>
 
 #include "ui/cp437.h"
@@ -140,7 +141,8 @@ std::string Renderer::Frame(const Display& display, const CursorState& cursor) {
 
   bool cursorChanged = !shownCursor_ || !(*shownCursor_ == cursor);
   if (cursor.visible && (wrote || cursorChanged)) {
-    if (atRow_ != cursor.row || atCol_ != cursor.col) MoveTo(out, cursor.row, cursor.col);
+    int row = std::clamp(cursor.row, 1, Display::Rows), col = std::clamp(cursor.col, 1, Display::Cols);
+    if (atRow_ != row || atCol_ != col) MoveTo(out, row, col);
     bool tall = cursor.endLine - cursor.startLine + 1 >= 4;
     bool wasTall = shownCursor_ && shownCursor_->endLine - shownCursor_->startLine + 1 >= 4;
     if (!shownCursor_ || tall != wasTall) out += tall ? "\x1b[2 q" : "\x1b[4 q";

@@ -77,7 +77,10 @@ void Program::StartUp(const std::string& programPath) {
   }
   switch (record.MonitorSetting[0]) {
     case 'A': {
-      static constexpr int kColourKinds[] = {3, 5, 6, 7, 8, 9, 11};
+      // The display kinds that show colours. Kind 6 (a VGA in a monochrome
+      // mode) is left out: the console reports it for a terminal without
+      // colours, which must get the monochrome attributes.
+      static constexpr int kColourKinds[] = {3, 5, 7, 8, 9, 11};
       bool colour = std::find(std::begin(kColourKinds), std::end(kColourKinds), start_.DisplayKind) != std::end(kColourKinds);
       colours_.ColourScreen = colour ? -1 : 0;
       break;

@@ -223,7 +223,9 @@ void Console::Take(const InputEvent& event) {
 }
 
 std::string Console::InKey() {
-  if (keys_.empty()) Pump(kIdlePollMs);
+  bool working = !(display_ == atLastKeyRead_);
+  if (working) atLastKeyRead_ = display_;
+  if (keys_.empty()) Pump(working ? 0 : kIdlePollMs);
   if (keys_.empty()) {
     lastKeyAlt_ = lastKeyCtrl_ = false;
     return "";

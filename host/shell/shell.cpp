@@ -30,7 +30,7 @@ std::string CommandInterpreterPath() {
 }
 
 int RunCommandInterpreter(const std::string& banner) {
-  WriteAll(STDOUT_FILENO, "\x1b[0m\x1b[H\x1b[2J\x1b[1;37;40m" + banner + "\x1b[0m\r\n");
+  WriteAll(STDOUT_FILENO, "\x1b[0m\x1b[H\x1b[2J\x1b[1;97;40m" + banner + "\x1b[0m\r\n");
   const std::string path = CommandInterpreterPath();
 
   // While the shell runs, Ctrl+C and Ctrl+\ are meant for it, not for us.

@@ -211,7 +211,7 @@ void InputDecoder::Feed(std::string_view bytes, double now) {
 }
 
 std::optional<InputEvent> InputDecoder::Next(double now) {
-  bool settle = now - lastByte_ >= kEscapeTimeout;
+  bool settle = now - lastByte_ >= kEscapeTimeout - 1e-9;  // no rounding may keep an Esc waiting
   while (!buf_.empty()) {
     InputEvent e;
     Step s = ParseOne(settle, e);
@@ -467,6 +467,7 @@ bool InputDecoder::KittyKey(std::string_view text, InputEvent& out) {
     } else if (type == 1) {
       altHeld_ = true;
       altCombined_ = false;
+      ++altPresses_;
     }
     return false;
   }

@@ -218,9 +218,14 @@ void VtSession::Wheel(int row, int col, bool up) {
 
 bool VtSession::WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
   auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  int code;
   for (;;) {
     if (condition()) return true;
     if (Clock::now() >= end || !child_) return false;
+    if (child_->Exited(code)) {  // nothing more will come: no use waiting
+      Feed(child_->Read(0));
+      return condition();
+    }
     Feed(child_->Read(10));
   }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 
 #include "host/fs/drive_map.h"
@@ -24,11 +25,14 @@ inline const std::string kSnap = "\x01\x02snap";
 class SnapBackend : public ScriptBackend {
  public:
   std::vector<Display> snaps;
+  // Called after each snapshot with its index: a test changes the world here.
+  std::function<void(size_t)> onSnap;
 
   std::optional<InputEvent> Poll(int timeoutMs) override {
     std::optional<InputEvent> e = ScriptBackend::Poll(timeoutMs);
     if (e && e->kind == InputEvent::Kind::Key && e->key == kSnap) {
       snaps.push_back(lastPresented);
+      if (onSnap) onSnap(snaps.size() - 1);
       return std::nullopt;
     }
     if (Done() && !e) {

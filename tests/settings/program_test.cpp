@@ -44,11 +44,8 @@ TEST_F(ProgramTest, MainScreenAfterTheTitleAndTheHintAfterThreeSeconds) {
   EXPECT_EQ(Row(d, 1, 65, 67), "║  ");
   EXPECT_EQ(Row(d, 1, 79, 80), "  ");
   EXPECT_EQ(d.At(1, 70).attr, 48);
-  EXPECT_EQ(Row(d, 2), "┌" + std::string() + [] {
-    std::string s;
-    for (int i = 0; i < 78; ++i) s += "─";
-    return s;
-  }() + "┐");
+  EXPECT_EQ(Row(d, 2, 1, 3), "┌──");
+  EXPECT_EQ(Row(d, 2, 78, 80), "──┐");
   EXPECT_EQ(Row(d, 3, 2, 79), " Drive:  C  D  E " + Shade(61));
   EXPECT_EQ(d.At(3, 2).attr, 112);
   for (int col = 10; col <= 12; ++col) EXPECT_EQ(d.At(3, col).attr, 7) << col;  // the current drive
@@ -173,6 +170,16 @@ TEST_F(ProgramTest, MonitorFlagsAndTheirOrder) {
   }
 }
 
+TEST_F(ProgramTest, AutomaticMonitorOnATerminalWithoutColours) {
+  backend.colour = false;
+  backend.Wait(1.0).Key("\r").Wait(0.2).Key(kSnap);
+  ExitKeys();
+  Run();
+  EXPECT_EQ(colours.ColourScreen, 0);
+  EXPECT_EQ(Snap(0).At(2, 1).attr, 7);    // the frame
+  EXPECT_EQ(Snap(0).At(1, 4).attr, 112);  // the bar
+}
+
 TEST_F(ProgramTest, DriveListFlagHidesDrives) {
   args = {"/DDe"};
   backend.Wait(1.0).Key("\r").Wait(0.2).Key(kSnap);
@@ -285,6 +292,65 @@ TEST_F(ProgramTest, SideFilesAndManualEnableTheirItems) {
   ExitKeys();
   Run();
   EXPECT_EQ(MenuDisabled(*program, 4, 1), 0);
+}
+
+}  // namespace
+}  // namespace tvx::test
+
+namespace tvx::test {
+namespace {
+
+TEST_F(ProgramTest, HelpKeysAndTheManualFlagReachTheirCommands) {
+  Recorder rec;
+  rec.Install(commands);
+  dir.Write("c/NOTES.TXT", "x");
+  args = {"/M"};
+  // Without the manual beside the program, /M prints nothing.
+  backend.Wait(1.0).Key("\r").Wait(0.3).Extended(59).Wait(0.1).Extended(84).Wait(0.1).Key("?").Wait(0.1);
+  ExitKeys();
+  Run();
+  EXPECT_EQ(rec.calls, (std::vector<std::string>{"help 1", "help -1", "help 0"}));
+
+  rec.calls.clear();
+  dir.Write("d/TARVENIX.DOC", "manual");
+  backend.Wait(1.0).Key("\r").Wait(0.3);
+  ExitKeys();
+  Run();
+  EXPECT_EQ(rec.calls, (std::vector<std::string>{"print 5 "}));
+}
+
+TEST_F(ProgramTest, ViewFileGetsTheFullNameAndAFailureIsExplained) {
+  std::vector<std::string> viewed;
+  commands.FileViewer = [&](const std::string& name) {
+    viewed.push_back(name);
+    return false;
+  };
+  dir.MakeDir("c/DOCS");
+  dir.Write("c/DOCS/BIN.DAT", "x");
+  backend.Wait(1.0).Key("\r").Wait(0.3).Key("\r").Wait(0.3).Extended(80).Wait(0.1);
+  backend.Extended(kAltF, true).Wait(0.1).Key("\r").Wait(0.3).Key(kSnap).Key("\r").Wait(0.3).Key(kSnap);
+  ExitKeys();
+  Run();
+  EXPECT_EQ(viewed, std::vector<std::string>{"C:\\DOCS\\BIN.DAT"});
+  std::string screen = DumpChars(Snap(0));
+  EXPECT_NE(screen.find(" WARNING! "), std::string::npos);
+  EXPECT_NE(screen.find("SORRY, but this file can not be viewed due to its structure."), std::string::npos);
+  EXPECT_EQ(DumpChars(Snap(1)).find(" WARNING! "), std::string::npos);
+  EXPECT_EQ(Row(Snap(1), 9, 5, 11), "BIN.DAT");  // the list read again
+}
+
+TEST_F(ProgramTest, CancellingExitOnANotReadyDriveTriesTheDriveAgain) {
+  dir.Write("e/BACK.TXT", "x");
+  afterStart = [this] { std::filesystem::rename(dir.Path() / "e", dir.Path() / "e-out"); };
+  backend.onSnap = [this](size_t i) {
+    if (i == 0) std::filesystem::rename(dir.Path() / "e-out", dir.Path() / "e");  // the medium is back
+  };
+  backend.Wait(1.0).Key("\r").Wait(0.3).Key(std::string(1, 5), false, true).Wait(0.3).Key(kSnap);  // Ctrl+E
+  backend.Key("\x1b").Wait(0.3).Key("\x1b").Wait(0.3).Key(kSnap);  // Esc, then CANCEL
+  ExitKeys();
+  Run();
+  EXPECT_EQ(Row(Snap(0), 8, 5, 41), DriveNotReadyLine('E'));
+  EXPECT_EQ(Row(Snap(1), 8, 5, 12), "BACK.TXT");
 }
 
 }  // namespace

@@ -129,6 +129,21 @@ TEST_F(ConsoleTest, KeysArriveInOrderAndToneTakesItsTime) {
   EXPECT_EQ(con.InKey(), "");
 }
 
+TEST_F(ConsoleTest, InKeyIdlesOnlyWhileTheScreenStaysTheSame) {
+  double t0 = con.Timer();
+  EXPECT_EQ(con.InKey(), "");
+  double idle = con.Timer() - t0;
+  EXPECT_GT(idle, 0.004);  // a waiting loop sleeps a little per read
+  EXPECT_LT(idle, 0.05);
+  con.PrintAt("12%", 5, 5, 7);  // a working loop: the screen changed
+  double t1 = con.Timer();
+  EXPECT_EQ(con.InKey(), "");
+  EXPECT_EQ(con.Timer(), t1);
+  con.PrintAt("12%", 5, 5, 7);  // the same text again is no change
+  EXPECT_EQ(con.InKey(), "");
+  EXPECT_GT(con.Timer(), t1);
+}
+
 TEST_F(ConsoleTest, F10IsAltTappedAlone) {
   backend.Extended(68).Type("a");
   EXPECT_EQ(con.AltDown(), -1);  // held for at least two reads...

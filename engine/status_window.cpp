@@ -173,7 +173,18 @@ bool StatusWindow::RefreshStatus(const RunFigures& figures) {
 bool StatusWindow::CheckPause() {
   int x, y, buttons;
   s_.con.MouseState(x, y, buttons);
-  const std::string key = s_.con.InKey();
+  // Reading the keyboard idles a few milliseconds while the screen stays
+  // the same, as it does while a side file prints; read at every piece, it
+  // would hold a fast printer to a few dozen KB a second. So the keys are
+  // read at the first piece, then after a tenth of a second or 64 pieces,
+  // whichever comes first.
+  std::string key;
+  const double now = s_.con.Timer();
+  if (keysReadAt_ < 0 || ++piecesSinceKeys_ >= 64 || SecondsSince(now, keysReadAt_) >= 0.1) {
+    key = s_.con.InKey();
+    keysReadAt_ = now;
+    piecesSinceKeys_ = 0;
+  }
   if (key.empty() && buttons != 2) return true;
   return PauseWindow(s_) == 13;
 }

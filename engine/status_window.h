@@ -64,6 +64,8 @@ class StatusWindow : public JobHost {
   double startTime_ = 0;
   bool sideSaved_ = false;
   SaveBuffer sideArea_;
+  double keysReadAt_ = -1;  // when CheckPause last read the keyboard
+  int piecesSinceKeys_ = 0;
 };
 
 }  // namespace tvx

@@ -238,6 +238,35 @@ TEST_F(PrintCommandsTest, PrinterOutOfPaperShowsTheErrorWindowAndCancelEndsTheRu
   EXPECT_TRUE(backend.Done());
 }
 
+// Reading the keyboard idles a few milliseconds while the screen stays the
+// same, as it does while a side file prints: a key check at each 512-byte
+// piece held Print from Two Previously created Files to about 34 KB a second
+// on a fast printer. A key still pauses the side file.
+TEST_F(PrintCommandsTest, SideFilesGoOutWithoutIdlingAndAKeyStillPauses) {
+  std::string body;
+  for (int i = 0; body.size() < 200'000; ++i) body += "line " + std::to_string(i) + "\n\r";
+  dir.Write("PROG/SIDE1.PRN", "    1" + body);
+  dir.Write("PROG/SIDE2.PRN", body);
+  Enter();  // Print Side One window
+  Enter();  // Print Side Two window
+  const double start = backend.now;
+  Run(PrintFromFiles, "");
+  EXPECT_TRUE(test::ReadAll(printerFile) == body + body);
+  // The two windows' keys come 0.5 s apart; printing 800 pieces adds little.
+  EXPECT_LT(backend.now - start, 1.5);
+
+  std::filesystem::remove(printerFile);
+  screens.clear();
+  Enter();                           // Print Side One window
+  backend.Wait(0.01).Key("x");       // while it prints
+  Esc();                             // Pause: CANCEL stops the side
+  Run(PrintFromFiles, "");
+  EXPECT_TRUE(Saw(" Pause... "));
+  EXPECT_LT(test::ReadAll(printerFile).size(), body.size());
+  EXPECT_FALSE(Saw(" Print Side Two "));
+  EXPECT_TRUE(backend.Done());
+}
+
 TEST_F(PrintCommandsTest, UnwritableProgramDirectoryStopsWithAMessage) {
   settings.ProgramDirectory = "C:\\NOWHERE";
   const std::string entry = Document(Lines(10, 20));

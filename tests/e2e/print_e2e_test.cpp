@@ -195,9 +195,12 @@ TEST_F(PrintE2e, PrintToPrinterSendsSideOneThenSideTwoAsTheBatchSideFilesHoldThe
   ASSERT_TRUE(s->WaitForText("Side One has been sent to your printer.", 5000)) << s->Screen();
   Step(*s);
   EXPECT_TRUE(WaitForTitle(*s, 8, " Print Side Two "));
+  // The run has ended before Side Two: the status window below says so.
+  EXPECT_EQ(s->Text(19, 27, 37), "  [Enter] or Click Mouse to Continue ");
   const std::vector<std::string> first = printer.WaitForConnections(1, 3.0);
   ASSERT_EQ(first.size(), 1u);
   EXPECT_TRUE(first[0] == side1.substr(5)) << "Side One differs from SIDE1.PRN";
+  const int bellsBefore = s->Bells();
   Press(*s, VtKey::Enter);
 
   // Side Two, then the finished status window with its sheet count lit.
@@ -211,8 +214,7 @@ TEST_F(PrintE2e, PrintToPrinterSendsSideOneThenSideTwoAsTheBatchSideFilesHoldThe
   EXPECT_EQ(s->Bg(17, 30), 7);
   EXPECT_EQ(s->Fg(17, 30), 0);
   EXPECT_NE(s->Bg(13, 30), 7);
-  const int bells = s->Bells();
-  EXPECT_GE(bells, 1);  // the completion reminder sounds at once
+  EXPECT_TRUE(s->WaitUntil([&] { return s->Bells() > bellsBefore; }));  // the reminder sounds at once
   const std::vector<std::string> both = printer.WaitForConnections(2, 3.0);
   ASSERT_EQ(both.size(), 2u);
   EXPECT_TRUE(both[1] == side2) << "Side Two differs from SIDE2.PRN";
@@ -235,15 +237,17 @@ TEST_F(PrintE2e, APrinterThatStopsTakingDataGetsTheRestAfterOkWithNothingLostOrD
   ASSERT_NO_FATAL_FAILURE(PrintMenu(*s, "p"));
   ASSERT_NO_FATAL_FAILURE(ConfirmSettingsWindows(*s));
   ASSERT_NO_FATAL_FAILURE(ConfirmWindow(*s, " Print Side One "));
+  const int bellsBefore = s->Bells();
 
   ASSERT_TRUE(WaitForTitle(*s, 10, " Printer ERROR... ", 5000)) << s->Screen();
   Step(*s);
   EXPECT_TRUE(s->Screen().find("A problem with your printer has been detected.") != std::string::npos);
   // The status window stays behind it.
   EXPECT_TRUE(s->Screen().find("Source file Name") != std::string::npos) << s->Screen();
-  EXPECT_GE(s->Bells(), 1);
+  EXPECT_GT(s->Bells(), bellsBefore);
   printer.Resume();
   Press(*s, VtKey::Enter);
+  EXPECT_TRUE(s->WaitUntil([&] { return s->Screen().find("Printer ERROR") == std::string::npos; }));
 
   ASSERT_NO_FATAL_FAILURE(ConfirmWindow(*s, " Print Side Two ", 8000));
   ASSERT_NO_FATAL_FAILURE(EndCompletionWait(*s));
@@ -259,9 +263,11 @@ TEST_F(PrintE2e, TwoFilesThenPrintFromThemSendsTheBatchBytes) {
   const fs::path document = dir.Write("docs/three.txt", ThreePageDocument());
   const auto [side1, side2] = BatchSideFiles(document, settings);
 
+  // Only one of the two side files: the item is shown disabled, and Enter
+  // on it does nothing.
+  dir.Write("prog/SIDE1.PRN", "    1 left over");
   std::unique_ptr<VtSession> s;
   ASSERT_NO_FATAL_FAILURE(Start(s));
-  // Without side files the item is shown disabled and Enter on it does nothing.
   s->Type("p", kVtAlt);
   ASSERT_TRUE(s->WaitForText("Print from Two Previously created Files"));
   Step(*s);
@@ -269,6 +275,10 @@ TEST_F(PrintE2e, TwoFilesThenPrintFromThemSendsTheBatchBytes) {
   ASSERT_EQ(s->Text(itemRow, itemCol, 5), "Print") << s->Screen();
   const int disabledFg = s->Fg(itemRow, itemCol);
   EXPECT_NE(disabledFg, s->Fg(itemRow - 1, itemCol));
+  for (int i = 0; i < 3; ++i) Press(*s, VtKey::Down);
+  Press(*s, VtKey::Enter);
+  EXPECT_EQ(s->Text(itemRow, itemCol, 39), "Print from Two Previously created Files");
+  EXPECT_EQ(s->Screen().find(" Print Side One "), std::string::npos);
   Press(*s, VtKey::Esc);
 
   ASSERT_NO_FATAL_FAILURE(PrintMenu(*s, "f"));

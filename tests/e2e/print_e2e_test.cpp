@@ -180,7 +180,11 @@ TEST_F(PrintE2e, PrintToPrinterSendsSideOneThenSideTwoAsTheBatchSideFilesHoldThe
   Reformatting(settings);
   const fs::path document = dir.Write("docs/three.txt", ThreePageDocument());
   const auto [side1, side2] = BatchSideFiles(document, settings);
+  // Pages 1 and 3 on two sheets, page 2 on the back of the first.
   ASSERT_EQ(side1.substr(0, 5), "    2");
+  ASSERT_NE(side1.find("Page 3"), std::string::npos);
+  ASSERT_NE(side2.find("Page 2"), std::string::npos);
+  ASSERT_EQ(side1.find("Page 4"), std::string::npos);
 
   std::unique_ptr<VtSession> s;
   ASSERT_NO_FATAL_FAILURE(Start(s));

@@ -9,6 +9,8 @@
 #include "printer/page_layout_window.h"
 #include "printer/printer_setup_window.h"
 #include "settings/program.h"
+#include "viewer/file_viewer.h"
+#include "viewer/help.h"
 
 int main(int argc, char** argv) {
   using namespace tvx;
@@ -43,6 +45,18 @@ int main(int argc, char** argv) {
     con.Backend().Resume();
   };
 
+  // The viewer and the help system.
+  HelpSystem help(con, files, colours, windows, menus, settings.ProgramDirectory);
+  ConnectHelp(windows, help);
+  commands.ShowHelp = [&help](int topic) { help.ShowHelp(topic); };
+  commands.ContextHelpKeys = [&help](int& topic, int& init, std::string& key) { help.ContextHelpKeys(topic, init, key); };
+  commands.FileViewer = [&](const std::string& path) {
+    ViewerServices viewer{con, files, settings.ProgramDirectory};
+    int mode = 0;
+    FileViewer(viewer, path, 78, 22, colours.ChooseAttr(48, 7), 0, mode, 0);
+    return mode != kViewerRefused;
+  };
+
   // The settings windows of the Options menu.
   SettingsWindowServices settingsWindows{con, colours, windows, settings.Record, commands.ContextHelpKeys};
   commands.SetPageLayout = [&settingsWindows] { SetPageLayoutWindow(settingsWindows); };
@@ -54,6 +68,7 @@ int main(int argc, char** argv) {
   };
 
   Program program(con, files, colours, windows, menus, settings, flags, std::move(commands));
+  help.SetScreenFlag = [&program](int flag, bool on) { program.SetScreenFlag(flag, on); };
   program.StartUp(files.ProgramPath());
   program.MainLoop();
   return 0;

@@ -1,0 +1,483 @@
+#include "engine/duplex_run.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "engine/escape.h"
+
+namespace tvx {
+
+FilterMode FilterModeOf(const SettingsRecord& s) {
+  if (s.RemoveCodes == 0) return FilterMode::AsIs;
+  return s.TranslateCodes != 0 ? FilterMode::Translate : FilterMode::Remove;
+}
+
+RunSetup PrepareRun(const SettingsRecord& settings) {
+  RunSetup r;
+  r.Settings = settings;
+  r.Codes = BuildCodeSet(settings.PrinterKind, settings);
+  r.Geometry = ComputePageGeometry(settings);
+  r.Pitch = PitchCode(settings.PitchCpi, r.Codes);
+  r.Spacing = SpacingCode(settings.LinesPerInch, r.Codes);
+  r.Filter = FilterModeOf(settings);
+  return r;
+}
+
+namespace {
+
+constexpr int64_t kWindowBytes = 64 * 1024;
+constexpr int kEscapeLookahead = 66;
+constexpr int64_t kIndentLimit = 32767;  // a 16-bit count that stops at its top
+
+// The document seen through a read-ahead window; the logical block cadence
+// (status refresh) is kept separately by the run.
+class Reader {
+ public:
+  Reader(DocumentSource& source, int64_t size) : source_(source), size_(size), window_(kWindowBytes) {}
+
+  // The bytes from offset on that are in the window (at least one, unless
+  // the data ends before offset).
+  std::string_view At(int64_t offset, int64_t wanted = 1) {
+    if (offset < start_ || offset + wanted > start_ + length_) Fill(offset);
+    if (offset >= start_ + length_) return {};
+    return std::string_view(window_.data() + (offset - start_), static_cast<size_t>(start_ + length_ - offset));
+  }
+
+ private:
+  void Fill(int64_t offset) {
+    start_ = offset;
+    const int64_t want = std::min<int64_t>(kWindowBytes, size_ - offset);
+    length_ = want > 0 ? std::max<int64_t>(0, source_.Read(offset, window_.data(), want)) : 0;
+  }
+  DocumentSource& source_;
+  int64_t size_;
+  std::vector<char> window_;
+  int64_t start_ = 0, length_ = 0;
+};
+
+class Run {
+ public:
+  Run(const RunSetup& setup, DocumentSource& source, int64_t size, ByteSink& side1, ByteSink& side2,
+      PrintHost& host, bool analyzeOnly)
+      : s_(setup), c_(setup.Codes), g_(setup.Geometry), reader_(source, size), host_(host),
+        analyzeOnly_(analyzeOnly), reformat_(setup.Settings.ReformatDocument != 0),
+        numbered_(reformat_ && setup.Settings.AutoPageNumbers != 0), tabWidth_(setup.Settings.TabWidth) {
+    sinks_[0] = &side1;
+    sinks_[1] = &side2;
+    figures_.DocumentSize = size;
+    blockSize_ = size <= 640 ? 1 : 512;
+  }
+
+  RunResult Execute() {
+    const std::string setupString = s_.Pitch + s_.Spacing + g_.TopFeeds;
+    SendTo(2, setupString);
+    SendTo(1, setupString);
+    if (status_ == SendStatus::Sent) ProcessDocument();
+    if (status_ == SendStatus::Sent) EndOfDocument();
+    for (ByteSink* sink : sinks_) {
+      const SendStatus flushed = sink->Flush();
+      if (status_ == SendStatus::Sent) status_ = flushed;
+    }
+    if (status_ == SendStatus::Sent) {
+      figures_.Finished = true;
+      if (!host_.RefreshStatus(figures_)) status_ = SendStatus::Cancelled;
+    }
+    RunResult result;
+    result.Figures = figures_;
+    result.Outcome = status_ == SendStatus::Sent        ? RunOutcome::Finished
+                     : status_ == SendStatus::Cancelled ? RunOutcome::Cancelled
+                                                        : RunOutcome::Failed;
+    return result;
+  }
+
+ private:
+  bool Running() const { return status_ == SendStatus::Sent; }
+  int Other() const { return 3 - figures_.CurrentSide; }
+
+  void SendTo(int side, std::string_view text) {
+    if (text.empty() || !Running()) return;
+    status_ = sinks_[side - 1]->Send(text);
+  }
+  void SendToSide(std::string_view text) { SendTo(figures_.CurrentSide, text); }
+  void MirrorToOtherSide(std::string_view text) { SendTo(Other(), text); }
+
+  void AppendCode(std::string_view code) {
+    line_.append(code);
+    codeBytes_ += static_cast<int64_t>(code.size());
+    fromDocument_ = true;
+  }
+
+  int64_t Visible() const { return flushedVisible_ + static_cast<int64_t>(line_.size()) - codeBytes_; }
+
+  // --- Reading -------------------------------------------------------------
+
+  void ProcessDocument() {
+    const int64_t size = figures_.DocumentSize;
+    int64_t next = 0;
+    while (Running()) {
+      if (next >= blockEnd_) {
+        if (!host_.RefreshStatus(figures_)) {
+          status_ = SendStatus::Cancelled;
+          return;
+        }
+        blockEnd_ = next + blockSize_;
+      }
+      if (next >= size) {
+        figures_.BytesProcessed = size;
+        return;
+      }
+      std::string_view bytes = reader_.At(next);
+      if (bytes.empty()) {  // the file is shorter than its listed size
+        figures_.BytesProcessed = size;
+        return;
+      }
+      figures_.BytesProcessed = next + 1;
+      const unsigned char b = static_cast<unsigned char>(bytes[0]);
+      if (b == 27) {
+        next = Escape(next);
+        continue;
+      }
+      if (b >= 32 && nonBlankSeen_ && !reformat_) {
+        // A run of plain text: taken whole, up to the block end.
+        const int64_t limit = std::min({blockEnd_, size, next + static_cast<int64_t>(bytes.size())}) - next;
+        int64_t n = 1;
+        while (n < limit && static_cast<unsigned char>(bytes[n]) >= 32 && bytes[n] != 27) ++n;
+        line_.append(bytes.substr(0, static_cast<size_t>(n)));
+        fromDocument_ = true;
+        next += n;
+        figures_.BytesProcessed = next;
+        if (line_.size() > kLineFlushBytes) FlushLineHead();
+        continue;
+      }
+      HandleByte(b);
+      ++next;
+    }
+  }
+
+  // The escape byte at offset e; returns the offset of the next byte to take.
+  int64_t Escape(int64_t e) {
+    const int64_t size = figures_.DocumentSize;
+    const int64_t available = std::min<int64_t>(kEscapeLookahead, size - (e + 1));
+    std::string_view text = available > 0 ? reader_.At(e + 1, available) : std::string_view();
+    text = text.substr(0, static_cast<size_t>(std::max<int64_t>(0, available)));
+    const EscapeEffect fx = ParseEscape(text);
+    ApplyEffects(fx);
+    const std::string_view sequenceBytes = text.substr(0, std::min<size_t>(fx.Length, text.size()));
+    switch (s_.Filter) {
+      case FilterMode::AsIs: {
+        std::string sequence = "\x1b" + std::string(sequenceBytes);
+        if (sequence == c_.Pitch10) sequence = s_.Pitch;
+        AppendCode(sequence);
+        MirrorToOtherSide(sequence);
+        break;
+      }
+      case FilterMode::Translate: {
+        std::string replacement;
+        if (fx.Compressed != Switch::None)
+          replacement += fx.Compressed == Switch::On ? c_.CompressedOn : c_.CompressedOff;
+        if (fx.Underline != Switch::None)
+          replacement += fx.Underline == Switch::On ? c_.UnderlineOn : c_.UnderlineOff;
+        if (fx.Bold != Switch::None) replacement += fx.Bold == Switch::On ? c_.BoldOn : c_.BoldOff;
+        if (fx.Compressed != Switch::None || fx.Underline != Switch::None || fx.Bold != Switch::None) {
+          AppendCode(replacement);
+          MirrorToOtherSide(replacement);
+        }
+        break;
+      }
+      case FilterMode::Remove: break;
+    }
+    // The block restarts after the escape byte and the sequence is skipped whole.
+    blockEnd_ = e + 1 + blockSize_;
+    return e + 1 + fx.Length;
+  }
+
+  void ApplyEffects(const EscapeEffect& fx) {
+    auto set = [](Switch sw, bool& state) {
+      if (sw != Switch::None) state = sw == Switch::On;
+    };
+    set(fx.Compressed, compressed_);
+    if (fx.WideLineOn) wideLine_ = true;
+    set(fx.DoubleWide, doubleWide_);
+    set(fx.Underline, underline_);
+    set(fx.Bold, bold_);
+  }
+
+  void HandleByte(unsigned char b) {
+    switch (b) {
+      case 10:
+      case 26:
+        indentWidth_ = 0;
+        nonBlankSeen_ = false;
+        LineDone();
+        return;
+      case 12:
+        pageBreak_ = true;
+        if (!line_.empty() || flushedBytes_ > 0) {
+          LineDone();
+        } else {
+          PageBreak();
+        }
+        return;
+      case 13:
+        if (wideLine_) {
+          wideLine_ = false;
+          AppendCode(c_.WideLineOff);
+          MirrorToOtherSide(c_.WideLineOff);
+        }
+        return;
+      case 9:
+        TextByte(b);
+        return;
+      default:
+        if (b < 32) {
+          ControlByte(b);
+        } else {
+          TextByte(b);
+        }
+    }
+  }
+
+  void ControlByte(unsigned char b) {
+    const std::string single(1, static_cast<char>(b));
+    switch (s_.Filter) {
+      case FilterMode::AsIs:
+        AppendCode(single == c_.Pitch10 ? s_.Pitch : single);
+        if (single == c_.Pitch10 || single == c_.CompressedOff) compressed_ = false;
+        break;
+      case FilterMode::Translate:
+        switch (b) {
+          case 14:
+            wideLine_ = true;
+            AppendCode(c_.WideLineOn);
+            break;
+          case 15:
+            compressed_ = true;
+            AppendCode(c_.CompressedOn);
+            MirrorToOtherSide(c_.CompressedOn);
+            break;
+          case 18:
+            // Back to 10 pitch on both sides, like the other attribute changes.
+            compressed_ = false;
+            AppendCode(c_.Pitch10);
+            MirrorToOtherSide(c_.Pitch10);
+            break;
+          case 20:
+            wideLine_ = false;
+            AppendCode(c_.WideLineOff);
+            MirrorToOtherSide(c_.WideLineOff);
+            break;
+          default:
+            AppendCode(single);
+            MirrorToOtherSide(single);
+        }
+        break;
+      case FilterMode::Remove: break;
+    }
+    if (line_.size() > kLineFlushBytes) FlushLineHead();
+  }
+
+  void TextByte(unsigned char b) {
+    if (b == 9) {
+      if (tabWidth_ > 0) line_.append(static_cast<size_t>(tabWidth_), ' ');
+    } else {
+      line_.push_back(static_cast<char>(b));
+    }
+    fromDocument_ = true;
+    if (!nonBlankSeen_) {
+      if (b == ' ') {
+        indentWidth_ = std::min(indentWidth_ + 1, kIndentLimit);
+      } else if (b == 9) {
+        indentWidth_ = std::clamp<int64_t>(indentWidth_ + tabWidth_, -kIndentLimit - 1, kIndentLimit);
+      } else {
+        nonBlankSeen_ = true;
+      }
+    }
+    if (reformat_ && Visible() > g_.CharsPerLine) {
+      Wrap();
+      return;
+    }
+    if (line_.size() > kLineFlushBytes) FlushLineHead();
+  }
+
+  void Wrap() {
+    const size_t blank = line_.rfind(' ');
+    if (blank != std::string::npos) {
+      carry_ = line_.substr(blank + 1);
+      line_.resize(blank);
+    } else {
+      const int64_t keep = std::max<int64_t>(0, g_.CharsPerLine - flushedBytes_);
+      if (static_cast<size_t>(keep) < line_.size()) {
+        carry_ = line_.substr(static_cast<size_t>(keep));
+        line_.resize(static_cast<size_t>(keep));
+      }
+    }
+    LineDone();
+  }
+
+  // --- Lines ---------------------------------------------------------------
+
+  std::string LineStartCodes() const {
+    if (s_.Filter == FilterMode::Remove) return {};
+    std::string codes;
+    if (wasWideLine_ || wideLine_) codes += c_.WideLineOff;
+    if (wasDoubleWide_ || doubleWide_) codes += c_.DoubleWideOff;
+    if (wasCompressed_ || compressed_) codes += c_.CompressedOff;
+    if (wasUnderline_ || underline_) codes += c_.UnderlineOff;
+    codes += s_.Pitch;
+    return codes;
+  }
+
+  // Sends the start of an over-long line and keeps building its rest.
+  void FlushLineHead() {
+    std::string piece;
+    if (flushedBytes_ == 0) piece = LineStartCodes() + g_.MarginFor(figures_.CurrentSide);
+    piece += line_;
+    SendToSide(piece);
+    flushedBytes_ += static_cast<int64_t>(line_.size());
+    flushedVisible_ += static_cast<int64_t>(line_.size()) - codeBytes_;
+    line_.clear();
+    codeBytes_ = 0;
+  }
+
+  void LineDone() {
+    std::string printed;
+    if (flushedBytes_ == 0) printed = LineStartCodes() + g_.MarginFor(figures_.CurrentSide);
+    printed.reserve(printed.size() + line_.size() + 2);
+    printed += line_;
+    printed += "\n\r";
+    SendToSide(printed);
+    if (s_.Filter != FilterMode::Remove) {
+      wasWideLine_ = wideLine_;
+      wasDoubleWide_ = doubleWide_;
+      wasCompressed_ = compressed_;
+      wasUnderline_ = underline_;
+    }
+    line_.assign(static_cast<size_t>(std::max<int64_t>(0, indentWidth_)), ' ');
+    line_ += carry_;
+    fromDocument_ = !carry_.empty();
+    carry_.clear();
+    codeBytes_ = 0;
+    flushedBytes_ = 0;
+    flushedVisible_ = 0;
+    if (s_.Filter != FilterMode::Remove) {
+      std::string again;
+      if (wideLine_) again += c_.WideLineOn;
+      if (doubleWide_) again += c_.DoubleWideOn;
+      if (underline_) again += c_.UnderlineOn;
+      if (compressed_) again += c_.CompressedOn;
+      line_ += again;
+      codeBytes_ = static_cast<int64_t>(again.size());
+    }
+    CountLine();
+  }
+
+  // --- Pages ---------------------------------------------------------------
+
+  void CountLine() {
+    ++lineOnPage_;
+    if (reformat_) {
+      if (lineOnPage_ > g_.TextLinesPerPage) pageBreak_ = true;
+    } else if (lineOnPage_ > g_.PageLengthLines) {
+      // The document's own lines filled the page: nothing to send.
+      SwitchPage();
+      line_.clear();
+      codeBytes_ = 0;
+      fromDocument_ = false;
+      pageBreak_ = false;
+    }
+    if (pageBreak_) PageBreak();
+  }
+
+  int FillCount() const {
+    return (reformat_ ? g_.TextLinesPerPage : g_.PageLengthLines) - lineOnPage_ + 1;
+  }
+
+  void SwitchPage() {
+    figures_.CurrentSide = Other();
+    lineOnPage_ = 1;
+    ++figures_.PageNumber;
+  }
+
+  void PageBreak() {
+    pageBreak_ = false;
+    const int fill = FillCount();
+    if (!c_.FormFeed.empty() && g_.PageLengthLines > lineOnPage_ && !numbered_) {
+      SendToSide(c_.FormFeed + g_.TopFeeds + "\r");
+    } else {
+      EndPage(fill);
+      SendToSide(g_.TopFeeds + "\r");
+    }
+    SwitchPage();
+  }
+
+  void EndPage(int fill) {
+    SendToSide(std::string(static_cast<size_t>(std::max(0, fill)), '\n') + "\r");
+    if (numbered_) {
+      std::string number(static_cast<size_t>(std::max(0, s_.Settings.BottomMarginLines - 3)), '\n');
+      number += s_.Pitch;
+      number += c_.UnderlineOff;
+      number += g_.MarginFor(figures_.CurrentSide);
+      number.append(static_cast<size_t>(std::max(0, g_.PageNumberIndent)), ' ');
+      number += c_.BoldOff;
+      number += "Page " + std::to_string(figures_.PageNumber);
+      if (s_.Filter != FilterMode::Remove && bold_) number += c_.BoldOn;
+      SendToSide(number);
+    }
+    if (!c_.FormFeed.empty()) {
+      SendToSide(c_.FormFeed + "\r");
+    } else {
+      SendToSide(numbered_ ? "\n\n\n\r" : g_.BottomFeeds + "\r");
+    }
+  }
+
+  void EndOfDocument() {
+    // A last line without a line end is still a line.
+    if (fromDocument_ || flushedBytes_ > 0) LineDone();
+    if (analyzeOnly_ || !Running()) return;
+    const int textLines = g_.TextLinesPerPage;
+    if (lineOnPage_ > 1 && lineOnPage_ <= textLines) EndPage(FillCount());
+    const std::string closing = c_.Pitch10 + c_.Spacing6Lpi + c_.UnderlineOff + c_.BoldOff + "\r";
+    SendTo(1, closing);
+    SendTo(2, closing);
+  }
+
+  const RunSetup& s_;
+  const PrinterCodeSet& c_;
+  const PageGeometry& g_;
+  Reader reader_;
+  PrintHost& host_;
+  ByteSink* sinks_[2] = {};
+  const bool analyzeOnly_;
+  const bool reformat_;
+  const bool numbered_;
+  const int tabWidth_;
+  SendStatus status_ = SendStatus::Sent;
+  RunFigures figures_;
+  int64_t blockSize_ = 512;
+  int64_t blockEnd_ = 0;
+
+  std::string line_;
+  std::string carry_;
+  int64_t codeBytes_ = 0;
+  int64_t flushedBytes_ = 0;    // of the current line, already sent
+  int64_t flushedVisible_ = 0;
+  int64_t indentWidth_ = 0;
+  bool nonBlankSeen_ = false;
+  bool fromDocument_ = false;   // the line holds something of the document
+  bool pageBreak_ = false;
+  int lineOnPage_ = 1;
+
+  bool compressed_ = false, wideLine_ = false, doubleWide_ = false, underline_ = false, bold_ = false;
+  bool wasCompressed_ = false, wasWideLine_ = false, wasDoubleWide_ = false, wasUnderline_ = false;
+};
+
+}  // namespace
+
+RunResult RunDocument(const RunSetup& setup, DocumentSource& source, int64_t documentSize, ByteSink& side1,
+                      ByteSink& side2, PrintHost& host, bool analyzeOnly) {
+  Run run(setup, source, std::max<int64_t>(0, documentSize), side1, side2, host, analyzeOnly);
+  return run.Execute();
+}
+
+}  // namespace tvx

@@ -1,0 +1,62 @@
+#pragma once
+// One pass over a document that builds both sides at once: the bytes are
+// classified, tabs expanded, lines wrapped when reformatting, printer codes
+// kept, translated or removed, and every finished line goes with its margin
+// to the side of the current page. Odd pages go to Side One, even pages to
+// Side Two.
+#include <cstdint>
+#include <string>
+
+#include "engine/geometry.h"
+#include "engine/run_io.h"
+#include "printer/code_set.h"
+#include "settings/settings_record.h"
+
+namespace tvx {
+
+enum PrintMode : int {
+  PrintToPrinter = 1,
+  PrintToFiles = 2,
+  AnalyzeOnly = 3,
+  PrintFromFiles = 4,
+  PrintManual = 5,
+};
+
+// What becomes of printer codes found in the document. A record with
+// RemoveCodes off and TranslateCodes on keeps the codes as they are.
+enum class FilterMode { AsIs, Remove, Translate };
+FilterMode FilterModeOf(const SettingsRecord& settings);
+
+// Everything a run fixes before its first byte.
+struct RunSetup {
+  SettingsRecord Settings;
+  PrinterCodeSet Codes;
+  PageGeometry Geometry;
+  std::string Pitch;    // PitchCode
+  std::string Spacing;  // SpacingCode
+  FilterMode Filter = FilterMode::AsIs;
+
+  // A Custom printer without a code for the chosen pitch (10 needs none).
+  bool MissingPitchCode() const { return Pitch.empty() && Settings.PitchCpi != 10; }
+};
+
+RunSetup PrepareRun(const SettingsRecord& settings);
+
+struct RunResult {
+  RunOutcome Outcome = RunOutcome::Finished;
+  RunFigures Figures;
+  int SheetCount() const { return Figures.SheetsUsed(); }
+};
+
+// Lines longer than this are sent in pieces so that memory stays bounded;
+// their line-start codes then reflect the attributes at the first piece.
+constexpr size_t kLineFlushBytes = size_t{1} << 20;
+
+// Runs the document (exactly documentSize bytes of it, fewer when the source
+// ends sooner) through both sides. analyzeOnly skips the closing of the
+// streams, as nothing is sent anyway. Ends with the refresh of the finished
+// figures unless the run was cancelled or failed; both sinks are flushed.
+RunResult RunDocument(const RunSetup& setup, DocumentSource& source, int64_t documentSize,
+                      ByteSink& side1, ByteSink& side2, PrintHost& host, bool analyzeOnly);
+
+}  // namespace tvx

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/print_commands.h"
 #include "host/shell/shell.h"
 #include "host/term/terminal_backend.h"
 #include "printer/code_filter_window.h"
@@ -45,17 +46,17 @@ int main(int argc, char** argv) {
     con.Backend().Resume();
   };
 
-  // The viewer and the help system.
+  // The viewer and the help system; the help keys reach every window.
   HelpSystem help(con, files, colours, windows, menus, settings.ProgramDirectory);
   ConnectHelp(windows, help);
-  commands.ShowHelp = [&help](int topic) { help.ShowHelp(topic); };
-  commands.ContextHelpKeys = [&help](int& topic, int& init, std::string& key) { help.ContextHelpKeys(topic, init, key); };
-  commands.FileViewer = [&](const std::string& path) {
-    ViewerServices viewer{con, files, settings.ProgramDirectory};
+  commands.FileViewer = [&](const std::string& fileName) {
+    ViewerServices services{con, files, settings.ProgramDirectory};
     int mode = 0;
-    FileViewer(viewer, path, 78, 22, colours.ChooseAttr(48, 7), 0, mode, 0);
+    FileViewer(services, fileName, 78, 22, colours.ChooseAttr(48, 7), 0, mode, 0);
     return mode != kViewerRefused;
   };
+  commands.ShowHelp = [&](int topic) { help.ShowHelp(topic); };
+  commands.ContextHelpKeys = [&](int& topic, int& init, std::string& key) { help.ContextHelpKeys(topic, init, key); };
 
   // The settings windows of the Options menu.
   SettingsWindowServices settingsWindows{con, colours, windows, settings.Record, commands.ContextHelpKeys};
@@ -65,6 +66,14 @@ int main(int argc, char** argv) {
     int floppies = 0, ports = 0, serial = 0;
     files.Equipment(floppies, ports, serial);
     PrinterSetupWindow(settingsWindows, ports, [&] { settings.SaveSettings(files, colours.ColourScreen); });
+  };
+
+  // The print commands of the Print and File menus.
+  commands.RunPrintJob = [&](int mode, const std::string& listLine) {
+    PrintCommandServices print{con, colours, windows, files, settings, settingsWindows.helpKeys,
+                               [&] { settings.SaveSettings(files, colours.ColourScreen); }};
+    std::string entry = listLine;
+    RunPrintJob(print, mode, entry);
   };
 
   Program program(con, files, colours, windows, menus, settings, flags, std::move(commands));

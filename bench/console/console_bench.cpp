@@ -4,13 +4,18 @@
 //    the peer "one core busy for the same wall time";
 //  - bytes written when one 54-column list highlight moves (goal: under
 //    300), against the peer "a full repaint of the screen", and the bytes
-//    of one clock tick.
+//    of one clock tick;
+//  - a working loop refreshing a counter 2,000 times and polling the keys
+//    after each (as a print run does per block): its time and its bytes,
+//    against the peer "every refresh sent" (2,000 times one refresh).
 // Usage: tvx_console_bench [idle seconds]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
+#include "host/term/renderer.h"
 #include "tests/e2e/vterm_harness.h"
+#include "ui/text_helpers.h"
 
 using tvx::e2e::VtSession;
 
@@ -56,6 +61,30 @@ int main(int argc, char** argv) {
   s.Settle(50, 500);
   uint64_t moveBytes = s.BytesReceived() - moveBefore;
 
+  // The working loop.
+  s.Settle(30, 1000);
+  uint64_t loopBefore = s.BytesReceived();
+  auto loopStart = std::chrono::steady_clock::now();
+  s.Key(tvx::e2e::VtFunction(4));
+  bool done = s.WaitForText("Done", 60000);
+  double loopSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - loopStart).count();
+  s.Settle(50, 500);
+  uint64_t loopBytes = s.BytesReceived() - loopBefore;
+  // The peer: the same 2,000 refreshes, every one rendered.
+  double everyRefresh = 0;
+  {
+    tvx::term::Renderer renderer(tvx::term::ColourMode::Ansi16);
+    tvx::Display display;
+    tvx::CursorState cursor;
+    cursor.visible = false;
+    renderer.Frame(display, cursor);
+    for (long long block = 1; block <= 2000; ++block) {
+      std::string text = tvx::FormatNumber(block * 512, "#######,") + " bytes";
+      for (size_t i = 0; i < text.size(); ++i) display.At(22, 3 + static_cast<int>(i)) = {static_cast<uint8_t>(text[i]), 0x17};
+      everyRefresh += static_cast<double>(renderer.Frame(display, cursor).size());
+    }
+  }
+
   std::printf("idle processor use: %.3f s over %.1f s = %.3f%% of a core (peer: one busy core = 100%%; goal < 1%%)\n",
               cpu, wall, 100.0 * cpu / wall);
   std::printf("idle output: %llu bytes in %.1f s (clock ticks), %.1f bytes per second\n",
@@ -63,5 +92,8 @@ int main(int argc, char** argv) {
   std::printf("highlight move: %llu bytes%s (peer: full repaint %llu bytes, ratio %.3f; goal < 300)\n",
               static_cast<unsigned long long>(moveBytes), moved ? "" : " [highlight did not move]",
               static_cast<unsigned long long>(fullRepaint), static_cast<double>(moveBytes) / fullRepaint);
-  return moved ? 0 : 1;
+  std::printf("working loop, 2000 refreshes: %.3f s%s, %llu bytes (peer: every refresh rendered, %.0f bytes; ratio %.3f)\n",
+              loopSeconds, done ? "" : " [did not finish]", static_cast<unsigned long long>(loopBytes), everyRefresh,
+              loopBytes / everyRefresh);
+  return moved && done ? 0 : 1;
 }

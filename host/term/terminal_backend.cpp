@@ -92,8 +92,7 @@ void TerminalBackend::TakeTerminal() {
 
 void TerminalBackend::Suspend() {
   if (suspended_) return;
-  if (dirty_ && !tooSmall_) Render(Monotonic());
-  tty_->LeaveRaw();  // writes the restore sequence
+  tty_->LeaveRaw();  // writes the restore sequence; Resume repaints everything
   suspended_ = true;
 }
 

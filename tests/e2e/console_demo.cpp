@@ -4,7 +4,8 @@
 // the mouse, and a clock in the top right corner that ticks once a second
 // like the program's. Esc ends it; the status line shows the last key. F2
 // hands the terminal back as the DOS shell does and reads one line in the
-// terminal's own line mode before taking it again; F3 sounds a chime.
+// terminal's own line mode before taking it again; F3 sounds a chime; F4
+// runs a loop that refreshes a counter 2,000 times as a print run does.
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -40,6 +41,7 @@ void DrawScreen(tvx::Console& con) {
   // A name holding escape sequences must show as glyphs, never act.
   con.PrintAt(std::string("\x1b[2J\x1b]0;x\x07name", 14), 6, 3, 0x17);
   con.PrintAt("Blink", 6, 40, 0x8E);
+  con.PrintAt("Display " + std::to_string(con.DetectDisplay()), 6, 50, 0x17);
   con.DrawBox(kListTop - 1, kListLeft - 1, kListTop + kItems, kListLeft + kItemWidth, 1, kItemAttr);
 }
 
@@ -75,6 +77,15 @@ int main() {
     int moveTo = selected;
     if (code == 27) break;
     if (code == -61) con.Chime(3);  // F3: three short notes
+    if (code == -62) {
+      // F4: a working loop like a print run: a counter refreshed per block,
+      // the keyboard polled after each refresh.
+      for (long long block = 1; block <= 2000; ++block) {
+        con.PrintAt(tvx::FormatNumber(block * 512, "#######,") + " bytes", 22, 3, 0x17);
+        if (!con.InKey().empty()) break;
+      }
+      con.PrintAt("Done", 22, 20, 0x17);
+    }
     if (code == -60) {
       con.Backend().Suspend();
       std::cout << "Suspended: type a line" << std::endl;

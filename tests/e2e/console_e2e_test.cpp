@@ -40,6 +40,7 @@ TEST_P(ConsoleScreenTest, GlyphsAndAllSixteenColours) {
   EXPECT_EQ(s.Text(1, 1, 3), "╔══");
   EXPECT_EQ(s.Text(25, 78, 3), "══╝");
   EXPECT_EQ(s.Text(5, 3, 21), "┌─┬─┐ ╔═╦═╗ ░▒▓█ ☺♪◙⌂");
+  EXPECT_EQ(s.Text(6, 50, 9), "Display 7");
   for (int c = 0; c < 16; ++c) {
     EXPECT_EQ(s.Text(3, 12 + c * 3, 2), "██");
     EXPECT_EQ(s.Fg(3, 12 + c * 3), c) << "foreground " << c;
@@ -60,6 +61,34 @@ INSTANTIATE_TEST_SUITE_P(Modes, ConsoleScreenTest,
                          ::testing::Values(ColourModeCase{"Ansi", {}},
                                            ColourModeCase{"TrueColour", {{"COLORTERM", "truecolor"}}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ConsoleE2eTest, MonochromeTerminalShowsAttributesWithoutColours) {
+  VtSession s(Demo({{"NO_COLOR", "1"}}));
+  ASSERT_TRUE(s.WaitForText("Console demo"));
+  s.Settle();
+  EXPECT_EQ(s.Text(6, 50, 9), "Display 6");
+  VtCell onBlack = s.CellAt(4, 13);  // bright white on black: bold
+  EXPECT_TRUE(onBlack.bold);
+  EXPECT_FALSE(onBlack.reverse);
+  VtCell onBlue = s.CellAt(4, 16);   // a lit background: reversed
+  EXPECT_TRUE(onBlue.reverse);
+  EXPECT_EQ(onBlue.fg, -1);
+  EXPECT_EQ(onBlue.bg, -1);
+  EXPECT_TRUE(s.CellAt(6, 40).blink);
+  // No colour codes at all: every SGR parameter is an attribute.
+  const std::string& out = s.Output();
+  for (size_t at = out.find("\x1b["); at != std::string::npos; at = out.find("\x1b[", at + 1)) {
+    size_t end = out.find_first_of("ABCDHJKhlmqu", at + 2);
+    if (end == std::string::npos || out[end] != 'm') continue;
+    std::string params = out.substr(at + 2, end - at - 2);
+    for (size_t p = 0; p < params.size();) {
+      int value = std::atoi(params.c_str() + p);
+      EXPECT_TRUE(value < 30 || (value > 49 && value < 90) || value > 107) << params;
+      size_t semi = params.find(';', p);
+      p = semi == std::string::npos ? params.size() : semi + 1;
+    }
+  }
+}
 
 TEST(ConsoleE2eTest, EscapeSequencesInTextShowAsGlyphs) {
   VtSession s(Demo());
@@ -163,6 +192,7 @@ TEST(ConsoleE2eTest, SuspendHandsTheTerminalBackInLineModeAndResumeRepaints) {
   ASSERT_TRUE(s.WaitUntil([&] { return HighlightedItem(s) == 2; }));
   s.Key(VtFunction(2));
   ASSERT_TRUE(s.WaitForText("Suspended: type a line"));
+  EXPECT_TRUE(s.LineMode());
   EXPECT_FALSE(s.AltScreen());
   EXPECT_FALSE(s.MouseEnabled());
   EXPECT_TRUE(s.CursorVisible());
@@ -206,6 +236,7 @@ TEST(ConsoleE2eTest, TerminalIsRestoredOnExitAndOnSignals) {
     VtSession s(Demo());
     ASSERT_TRUE(s.WaitForText("Item 8")) << c.name;
     ASSERT_TRUE(s.AltScreen()) << c.name;
+    EXPECT_FALSE(s.LineMode()) << c.name;
     c.end(s);
     int code = -1;
     ASSERT_TRUE(s.WaitExit(code)) << c.name;
@@ -213,6 +244,7 @@ TEST(ConsoleE2eTest, TerminalIsRestoredOnExitAndOnSignals) {
     EXPECT_FALSE(s.AltScreen()) << c.name;
     EXPECT_FALSE(s.MouseEnabled()) << c.name;
     EXPECT_TRUE(s.CursorVisible()) << c.name;
+    EXPECT_TRUE(s.LineMode()) << c.name;
   }
 }
 

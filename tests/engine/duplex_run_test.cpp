@@ -79,5 +79,304 @@ TEST(DuplexRun, LastLineWithoutLineEndIsPrinted) {
   EXPECT_EQ(o.side2, kSetUp + B({27, 45, 1}) + kClosing);
 }
 
+
+TEST(DuplexRun, LineEnds) {
+  // CR LF, LF and Ctrl-Z end a line; a CR alone does not.
+  const Output o = RunOn(Worked(), "A\r\nB\nC\x1a" "D\rE\n");
+  const std::string m(10, ' ');
+  EXPECT_EQ(o.side1, kSetUp + m + "A\n\r" + m + "B\n\r" + m + "C\n\r" + m + "DE\n\r" + Rep(56, '\n') + "\r" +
+                         B({12, 13}) + kClosing);
+}
+
+TEST(DuplexRun, EmptyLineAndTabs) {
+  SettingsRecord s = DefaultSettings();  // as-is, no reformatting
+  const Output o = RunOn(s, "\n\tA\tB\n");
+  const std::string m(10, ' ');
+  EXPECT_EQ(o.side1, B({18, 27, 51, 36}) + kIbmPitch + m + "\n\r" + kIbmPitch + m + Rep(8, ' ') + "A" +
+                         Rep(8, ' ') + "B\n\r" + Rep(64, '\n') + "\r" + B({12, 13}) + kClosing);
+}
+
+SettingsRecord Width70() {
+  SettingsRecord s = Worked();
+  s.PrinterKind = 5;
+  s.CarriageWidthChars = 136;
+  return s;
+}
+
+TEST(DuplexRun, WrapAtLastBlankKeepsTheIndentation) {
+  std::string source = "\t";
+  for (int k = 0; k < 8; ++k) source += Rep(9, static_cast<char>('a' + k)) + " ";
+  source += "xxxxxx\n";
+  const Output o = RunOn(Width70(), source);
+  const std::string m(10, ' ');
+  std::string first = Rep(8, ' ');
+  for (int k = 0; k < 6; ++k) first += (k ? " " : "") + Rep(9, static_cast<char>('a' + k));
+  ASSERT_EQ(first.size(), 67u);
+  const std::string second = Rep(8, ' ') + Rep(9, 'g') + " " + Rep(9, 'h') + " xxxxxx";
+  EXPECT_EQ(o.side1, kSetUp + m + first + "\n\r" + m + second + "\n\r" + Rep(58, '\n') + "\r" + B({12, 13}) +
+                         kClosing);
+}
+
+TEST(DuplexRun, WordWithoutBlankIsCutAtTheWidth) {
+  std::string word;
+  for (int i = 0; i < 80; ++i) word.push_back(static_cast<char>('A' + i % 26));
+  const Output o = RunOn(Width70(), word + "\n");
+  const std::string m(10, ' ');
+  EXPECT_EQ(o.side1, kSetUp + m + word.substr(0, 70) + "\n\r" + m + word.substr(70) + "\n\r" + Rep(58, '\n') +
+                         "\r" + B({12, 13}) + kClosing);
+}
+
+TEST(DuplexRun, FormFeeds) {
+  const std::string m1(10, ' '), m2(5, ' ');
+  const std::string side1 = kSetUp + m1 + "A\n\r" + B({12, 10, 10, 10, 13}) + kClosing;
+  const std::string side2 = kSetUp + m2 + "B\n\r" + Rep(59, '\n') + "\r" + B({12, 13}) + kClosing;
+  // After a line feed the form feed prints no empty line; after text it prints the text first.
+  for (const char* doc : {"A\n\fB\n", "A\fB\n"}) {
+    const Output o = RunOn(Worked(), doc);
+    EXPECT_EQ(o.side1, side1) << doc;
+    EXPECT_EQ(o.side2, side2) << doc;
+    EXPECT_EQ(o.result.SheetCount(), 1);
+  }
+}
+
+TEST(DuplexRun, FormFeedAfterAFullPageMakesAnEmptyPage) {
+  std::string doc;
+  for (int i = 0; i < 60; ++i) doc += "x\n";
+  const Output o = RunOn(Worked(), doc + "\fy\n");
+  std::string page1;
+  for (int i = 0; i < 60; ++i) page1 += Rep(10, ' ') + "x\n\r";
+  EXPECT_EQ(o.side1, kSetUp + page1 + B({12, 10, 10, 10, 13}) + Rep(10, ' ') + "y\n\r" + Rep(59, '\n') + "\r" +
+                         B({12, 13}) + kClosing);
+  EXPECT_EQ(o.side2, kSetUp + B({12, 10, 10, 10, 13}) + kClosing);  // page 2 is empty
+  EXPECT_EQ(o.result.Figures.PageNumber, 3);
+  EXPECT_EQ(o.result.SheetCount(), 2);
+}
+
+TEST(DuplexRun, PageNumbersStandOnTheThirdLineFromTheBottom) {
+  SettingsRecord s = Worked();
+  s.AutoPageNumbers = -1;
+  s.BottomMarginLines = 4;  // 59 text lines, 65 characters, the number indented 29
+  std::string doc;
+  for (int i = 0; i < 60; ++i) doc += "x\n";
+  const Output o = RunOn(s, doc);
+  const std::string top = B({18, 27, 51, 36}) + "\n\n\n";
+  auto number = [](const std::string& margin, int page) {
+    return "\n" + B({18, 27, 45, 0}) + margin + Rep(29, ' ') + B({27, 70}) + "Page " + std::to_string(page);
+  };
+  std::string page1;
+  for (int i = 0; i < 59; ++i) page1 += Rep(10, ' ') + "x\n\r";
+  EXPECT_EQ(o.side1, top + page1 + "\r" + number(Rep(10, ' '), 1) + B({12, 13}) + "\n\n\n\r" + kClosing);
+  EXPECT_EQ(o.side2, top + Rep(5, ' ') + "x\n\r" + Rep(58, '\n') + "\r" + number(Rep(5, ' '), 2) + B({12, 13}) +
+                         kClosing);
+}
+
+TEST(DuplexRun, PageNumbersWithoutFormFeedEndWithThreeLineFeeds) {
+  SettingsRecord s = Worked();
+  s.PrinterKind = 1;  // custom codes, none set: no form feed
+  s.AutoPageNumbers = -1;
+  s.BottomMarginLines = 4;
+  const Output o = RunOn(s, "x\n");
+  EXPECT_EQ(o.side1, "\n\n\n" + Rep(10, ' ') + "x\n\r" + Rep(58, '\n') + "\r" + "\n" + Rep(10, ' ') +
+                         Rep(29, ' ') + "Page 1" + "\n\n\n\r" + "\r");
+}
+
+TEST(DuplexRun, UnformattedPagesAlternateEverySixtySixLines) {
+  SettingsRecord s = DefaultSettings();
+  std::string doc;
+  for (int i = 0; i < 5 * 66; ++i) doc += "L\n";
+  const Output o = RunOn(s, doc);
+  const std::string setUp = B({18, 27, 51, 36});
+  std::string page1, page2;
+  for (int i = 0; i < 66; ++i) {
+    page1 += kIbmPitch + Rep(10, ' ') + "L\n\r";
+    page2 += kIbmPitch + Rep(5, ' ') + "L\n\r";
+  }
+  EXPECT_EQ(o.side1, setUp + page1 + page1 + page1 + kClosing);
+  EXPECT_EQ(o.side2, setUp + page2 + page2 + kClosing);
+  EXPECT_EQ(o.result.SheetCount(), 3);
+}
+
+TEST(DuplexRun, RemoveModeDropsSequencesWhole) {
+  const Output o = RunOn(Worked(), "A\x1bW\x01\x1b-\x01\x1bZ" "B\x0f\n");
+  EXPECT_EQ(o.side1, kSetUp + Rep(10, ' ') + "AZB\n\r" + Rep(59, '\n') + "\r" + B({12, 13}) + kClosing);
+  EXPECT_EQ(o.side2, kSetUp + kClosing);
+}
+
+TEST(DuplexRun, AsIsModeKeepsThePitch) {
+  SettingsRecord s = DefaultSettings();
+  s.PitchCpi = 12;
+  const std::string m(10, ' ');
+  Output o = RunOn(s, "A\x12" "B\n");
+  EXPECT_EQ(o.side1, B({27, 58, 27, 51, 36}) + B({27, 58}) + m + "A" + B({27, 58}) + "B\n\r" + Rep(65, '\n') +
+                         "\r" + B({12, 13}) + kClosing);
+  EXPECT_EQ(o.side2, B({27, 58, 27, 51, 36}) + kClosing);
+
+  s.PrinterKind = 7;
+  s.PitchCpi = 17;
+  o = RunOn(s, "A\x1bP" "B\n");
+  const std::string pitch = B({27, 80, 15});
+  const std::string closing = B({27, 80, 27, 50, 27, 45, 0, 27, 70, 13});
+  EXPECT_EQ(o.side1, pitch + B({27, 50}) + pitch + m + "A" + pitch + "B\n\r" + Rep(65, '\n') + "\r" +
+                         B({12, 13}) + closing);
+  EXPECT_EQ(o.side2, pitch + B({27, 50}) + pitch + closing);
+}
+
+TEST(DuplexRun, TranslateMode) {
+  SettingsRecord s = Worked();
+  s.TranslateCodes = -1;
+  const Output o = RunOn(s, "A\x1b" "EB\n\x1bW\x01" "C\n");
+  const std::string m(10, ' ');
+  // Bold goes into the line and to the other side; double width starts at the next line.
+  EXPECT_EQ(o.side1, kSetUp + kIbmPitch + m + "A" + B({27, 69}) + "B\n\r" + B({27, 87, 0}) + kIbmPitch + m +
+                         "C\n\r" + Rep(58, '\n') + "\r" + B({12, 13}) + kClosing);
+  EXPECT_EQ(o.side2, kSetUp + B({27, 69}) + kClosing);
+
+  // Control bytes: SO stays on this side; SI, DC2, DC4 and the others go to both.
+  const Output c = RunOn(s, "A\x0e" "B\x14\x0f" "C\x12\x01\n");
+  EXPECT_EQ(c.side2, kSetUp + B({20, 15, 18, 1}) + kClosing);
+}
+
+TEST(DuplexRun, PrinterKindZeroSendsNoCodes) {
+  const Output o = RunOn(ManualLayout(DefaultSettings()), "A\n\x1b" "E\fB\n");
+  EXPECT_EQ(o.side1, Rep(12, ' ') + "A\n\r" + Rep(12, ' ') + B({27, 69}) + "\n\r" + Rep(64, '\n') + "\r" + "\r" + "\r" + "\r");
+  EXPECT_EQ(o.side2, B({27, 69}) + Rep(5, ' ') + "B\n\r" + Rep(65, '\n') + "\r" + "\r" + "\r");
+}
+
+TEST(DuplexRun, AnalyzeCountsLikeAPrintRun) {
+  std::string doc;
+  for (int i = 0; i < 200; ++i) doc += "line\r\n";
+  const Output printed = RunOn(DefaultSettings(), doc);
+  const Output analyzed = RunOn(DefaultSettings(), doc, true);
+  EXPECT_EQ(analyzed.result.Figures.PageNumber, printed.result.Figures.PageNumber);
+  EXPECT_EQ(analyzed.result.Figures.PageNumber, 4);
+  EXPECT_EQ(analyzed.result.SheetCount(), 2);
+}
+
+TEST(DuplexRun, BlockCadenceOfTheStatusRefresh) {
+  struct Case {
+    size_t size;
+    size_t refreshes;
+  } cases[] = {{0, 2}, {600, 602}, {640, 642}, {641, 3}, {1000, 3}, {1024, 4}};
+  for (const Case& c : cases) {
+    StringSource source(std::string(c.size, 'x'));
+    StringSink one, two;
+    RecordingHost host;
+    RunDocument(PrepareRun(DefaultSettings()), source, static_cast<int64_t>(c.size), one, two, host, true);
+    ASSERT_EQ(host.refreshes.size(), c.refreshes) << c.size;
+    EXPECT_TRUE(host.refreshes.back().Finished);
+    EXPECT_EQ(host.refreshes.back().BytesProcessed, static_cast<int64_t>(c.size));
+    if (c.size == 1024) {
+      EXPECT_EQ(host.refreshes[1].BytesProcessed, 512);
+    }
+  }
+}
+
+TEST(DuplexRun, SmallDocumentsReadByteByByteBehaveTheSame) {
+  // Sequences whose parameters would be read as text if not skipped whole.
+  std::string text;
+  while (text.size() < 560) text += "ab\x1bW\x01" "cd\x1b-\x01" "ef\x1b[1234567gh\x1b" "C\x00\x05ij\n";
+  text.resize(599);
+  text += "\n";
+  SettingsRecord s = Worked();  // remove mode: the padding below is dropped
+  const Output small = RunOn(s, text);
+  const Output large = RunOn(s, text + std::string(1000, '\x01'));
+  EXPECT_EQ(small.side1, large.side1);
+  EXPECT_EQ(small.side2, large.side2);
+  EXPECT_EQ(small.side1.find('W'), std::string::npos);
+  EXPECT_EQ(small.side1.find('1'), std::string::npos);
+}
+
+TEST(DuplexRun, SequenceCutOffByTheEndOfTheDocument) {
+  SettingsRecord s = DefaultSettings();
+  const Output o = RunOn(s, "A\nB\x1bW");
+  // The document ends inside the sequence; what came before is printed.
+  const std::string m(10, ' ');
+  EXPECT_EQ(o.side1, B({18, 27, 51, 36}) + kIbmPitch + m + "A\n\r" + kIbmPitch + m + "B\x1bW\n\r" +
+                         Rep(64, '\n') + "\r" + B({12, 13}) + kClosing);
+}
+
+TEST(DuplexRun, CancelStopsWithoutClosingCodes) {
+  StringSource source(std::string(5000, 'x'));
+  StringSink one, two;
+  RecordingHost host;
+  host.cancelAtRefresh = 3;
+  const RunResult r = RunDocument(PrepareRun(DefaultSettings()), source, 5000, one, two, host, false);
+  EXPECT_EQ(r.Outcome, RunOutcome::Cancelled);
+  EXPECT_EQ(host.refreshes.size(), 3u);
+  EXPECT_EQ(one.bytes, B({18, 27, 51, 36}));  // the line was never finished
+}
+
+struct FailingSink : ByteSink {
+  SendStatus Send(std::string_view) override { return SendStatus::Failed; }
+};
+
+TEST(DuplexRun, FailedSideStopsTheRun) {
+  StringSource source("A\nB\n");
+  StringSink one;
+  FailingSink two;
+  RecordingHost host;
+  const RunResult r = RunDocument(PrepareRun(DefaultSettings()), source, 4, one, two, host, false);
+  EXPECT_EQ(r.Outcome, RunOutcome::Failed);
+  EXPECT_EQ(one.bytes, "");  // Side Two gets its set-up first
+  EXPECT_EQ(host.refreshes.size(), 0u);
+}
+
+TEST(DuplexRun, OverlongLinesAreSentInPieces) {
+  const std::string line(3 * kLineFlushBytes + 17, 'x');
+  const Output o = RunOn(DefaultSettings(), line + "\n");
+  EXPECT_EQ(o.side1, B({18, 27, 51, 36}) + kIbmPitch + Rep(10, ' ') + line + "\n\r" + Rep(65, '\n') + "\r" +
+                         B({12, 13}) + kClosing);
+}
+
+TEST(DuplexRun, AbsurdSettingsDoNotFail) {
+  SettingsRecord s = Worked();
+  s.TabWidth = 32767;
+  s.InsideMarginChars = -5;
+  s.PaperHeightHundredths = 0;
+  s.PitchCpi = -3;
+  const Output o = RunOn(s, "\t\t\tA B\fC\n");
+  EXPECT_EQ(o.result.Outcome, RunOutcome::Finished);
+}
+
+struct RefusingLink : PrinterLink {
+  void Write(std::string_view data, int& status) override {
+    if (refuseAt >= 0 && static_cast<size_t>(refuseAt) < data.size()) {
+      received.append(data.substr(0, static_cast<size_t>(refuseAt)));
+      status = refuseAt;
+      refuseAt = -1;
+      return;
+    }
+    received.append(data);
+    status = -1;
+  }
+  int refuseAt = -1;
+  std::string received;
+};
+
+struct AnsweringHost : RecordingHost {
+  bool PrinterError() override {
+    ++errors;
+    return retry;
+  }
+  bool retry = true;
+  int errors = 0;
+};
+
+TEST(PrinterSink, ResendsFromTheFirstRefusedByte) {
+  RefusingLink link;
+  link.refuseAt = 3;
+  AnsweringHost host;
+  PrinterSink sink(link, host);
+  EXPECT_EQ(sink.Send("ABCDEFG"), SendStatus::Sent);
+  EXPECT_EQ(link.received, "ABCDEFG");
+  EXPECT_EQ(host.errors, 1);
+
+  link.refuseAt = 0;
+  link.received.clear();
+  host.retry = false;
+  EXPECT_EQ(sink.Send("XYZ"), SendStatus::Cancelled);
+  EXPECT_EQ(link.received, "");
+}
+
 }  // namespace
 }  // namespace tvx

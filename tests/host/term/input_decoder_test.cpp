@@ -165,5 +165,41 @@ TEST(InputDecoderTest, KittyReportsRealModifiersAndAltTappedAlone) {
   EXPECT_FALSE(d.Modifiers().ctrl);
 }
 
+TEST(InputDecoderTest, AnyBytesInAnySplitsDecodeToSaneEventsAndNeverStick) {
+  // Bytes biased towards the pieces of escape sequences, in random splits.
+  static constexpr std::string_view kAlphabet = "\x1b\x1b\x1b[[[O<;;;:0123456789MmuABPZ~?\x7f\r\x03\xc3\xa9\xe2\x94\xff a";
+  uint32_t seed = 12345;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (int round = 0; round < 3000; ++round) {
+    InputDecoder d;
+    double now = 0;
+    std::string bytes;
+    for (uint32_t n = next() % 48; n > 0; --n) bytes += kAlphabet[next() % kAlphabet.size()];
+    size_t at = 0;
+    while (at < bytes.size()) {
+      size_t take = std::min<size_t>(bytes.size() - at, 1 + next() % 8);
+      d.Feed(std::string_view(bytes).substr(at, take), now);
+      at += take;
+      now += (next() % 4) * 0.02;  // sometimes past the escape timeout
+      while (auto e = d.Next(now)) {
+        if (e->kind == InputEvent::Kind::Key) {
+          ASSERT_TRUE(e->key.size() == 1 || (e->key.size() == 2 && e->key[0] == '\0'))
+              << ::testing::PrintToString(bytes);
+        } else {
+          ASSERT_GE(e->x, 0);
+          ASSERT_GE(e->y, 0);
+          ASSERT_EQ(e->x % 8, 0);
+        }
+      }
+    }
+    while (d.Next(now + 1)) {
+    }
+    ASSERT_EQ(d.SettleIn(now + 1), -1) << "bytes left waiting: " << ::testing::PrintToString(bytes);
+    d.Feed("a", now + 2);
+    auto e = d.Next(now + 2);
+    ASSERT_TRUE(e && e->key == "a") << ::testing::PrintToString(bytes);
+  }
+}
+
 }  // namespace
 }  // namespace tvx::term

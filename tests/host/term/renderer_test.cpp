@@ -61,8 +61,11 @@ TEST(RendererTest, OnlyChangedCellsAreSent) {
   // A cell far along the same row: a relative move.
   d.At(5, 40) = Cell{'!', 0x1F};
   EXPECT_EQ(r.Frame(d, Hidden()), "\x1b[26C!");
+  // A repaint of everything is one synchronized update.
   r.Invalidate();
-  EXPECT_EQ(r.Frame(d, Hidden()).substr(0, 11), "\x1b[0m\x1b[2J\x1b[H");
+  std::string all = r.Frame(d, Hidden());
+  EXPECT_EQ(all.substr(0, 19), "\x1b[?2026h\x1b[0m\x1b[2J\x1b[H");
+  EXPECT_EQ(all.substr(all.size() - 8), "\x1b[?2026l");
 }
 
 TEST(RendererTest, CursorShapeAndVisibilityFollowTheConsole) {
@@ -72,12 +75,22 @@ TEST(RendererTest, CursorShapeAndVisibilityFollowTheConsole) {
   c.row = 3;
   c.col = 7;
   std::string first = r.Frame(d, c);
-  EXPECT_EQ(first.substr(first.size() - 17), "\x1b[3;7H\x1b[4 q\x1b[?25h");  // underline
+  EXPECT_EQ(first.substr(first.size() - 25), "\x1b[3;7H\x1b[4 q\x1b[?25h\x1b[?2026l");  // underline
   c.startLine = 4;  // half block: insert mode
   EXPECT_EQ(r.Frame(d, c), "\x1b[2 q");
   c.visible = false;
   EXPECT_EQ(r.Frame(d, c), "\x1b[?25l");
   EXPECT_EQ(r.Frame(d, c), "");
+}
+
+TEST(RendererTest, CursorFirstShownAfterBeingHiddenGetsItsStyle) {
+  Display d;
+  Renderer r(ColourMode::Ansi16);
+  CursorState c;
+  c.visible = false;
+  r.Frame(d, c);
+  c.visible = true;  // overwrite shape, never sent while hidden
+  EXPECT_EQ(r.Frame(d, c), "\x1b[H\x1b[4 q\x1b[?25h");
 }
 
 TEST(RendererTest, AttributeSelection) {

@@ -1,0 +1,96 @@
+#include "app/batch_terminal.h"
+
+#include <cstdio>
+#include <istream>
+#include <ostream>
+
+namespace tvx {
+
+TerminalHost::TerminalHost(std::istream& in, std::ostream& out, std::ostream& err, bool progress)
+    : in_(in), out_(out), err_(err), progress_(progress), start_(std::chrono::steady_clock::now()) {}
+
+int TerminalHost::ElapsedSeconds() const {
+  return static_cast<int>(
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start_).count());
+}
+
+bool TerminalHost::RefreshStatus(const RunFigures& f) {
+  last_ = f;
+  if (!progress_) return true;
+  const int tenths = f.DocumentSize > 0 ? static_cast<int>(f.BytesProcessed * 1000 / f.DocumentSize) : 1000;
+  if (tenths == lastTenths_ && f.PageNumber == lastPage_ && !f.Finished) return true;
+  lastTenths_ = tenths;
+  lastPage_ = f.PageNumber;
+  constexpr int kBar = 30;
+  const int filled = tenths * kBar / 1000;
+  err_ << "\r[" << std::string(static_cast<size_t>(filled), '#') << std::string(static_cast<size_t>(kBar - filled), '.')
+       << "] " << PercentText(f) << "%  page " << f.PageNumber << "  side " << f.CurrentSide << "   ";
+  barShown_ = true;
+  if (f.Finished) {
+    err_ << "\n";
+    barShown_ = false;
+  }
+  err_.flush();
+  return true;
+}
+
+bool TerminalHost::PrinterError() {
+  if (barShown_) {
+    err_ << "\n";
+    barShown_ = false;
+  }
+  err_ << "A problem with your printer has been detected (check paper supply, paper path,\n"
+          "ribbon, printer deselected, etc.). Press Enter to retry, or type C and Enter to cancel: ";
+  err_.flush();
+  std::string answer;
+  if (!std::getline(in_, answer)) return false;
+  return answer.empty() || (answer[0] != 'c' && answer[0] != 'C' && answer[0] != 'q' && answer[0] != 'Q');
+}
+
+bool TerminalHost::Instruct(const PaperText& text, const std::string& prompt) {
+  if (barShown_) {
+    err_ << "\n";
+    barShown_ = false;
+  }
+  std::string title = text.Title;
+  while (!title.empty() && title.front() == ' ') title.erase(0, 1);
+  while (!title.empty() && title.back() == ' ') title.pop_back();
+  out_ << "\n" << title << "\n\n";
+  for (const std::string& line : text.Lines) out_ << (line == "-" ? "" : line) << "\n";
+  out_ << "\n" << prompt << " ";
+  out_.flush();
+  std::string answer;
+  if (!std::getline(in_, answer)) {
+    out_ << "\n";
+    return false;
+  }
+  return answer.empty() || (answer[0] != 'c' && answer[0] != 'C' && answer[0] != 'q' && answer[0] != 'Q');
+}
+
+bool TerminalHost::ConfirmSide(int side, const SheetCount& count) {
+  const PaperText text = side == 1 ? PrintSideOneFromFileText(count) : PrintSideTwoText();
+  return Instruct(text, "Press Enter to print Side " + std::string(side == 1 ? "One" : "Two") +
+                            ", or type C and Enter to cancel:");
+}
+
+std::string WithThousands(int64_t value) {
+  std::string digits = std::to_string(value < 0 ? -value : value);
+  for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<size_t>(i), ",");
+  return value < 0 ? "-" + digits : digits;
+}
+
+std::string PercentText(const RunFigures& f) {
+  const double percent =
+      f.DocumentSize > 0 ? static_cast<double>(f.BytesProcessed) / static_cast<double>(f.DocumentSize) * 100.0 : 100.0;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", percent);
+  return text;
+}
+
+std::string ClockText(int seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
+  return text;
+}
+
+}  // namespace tvx

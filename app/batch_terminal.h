@@ -1,0 +1,48 @@
+#pragma once
+// tarvenix-batch's side of a print job: progress on stderr, the paper
+// instructions and the printer-error question on the terminal.
+#include <chrono>
+#include <iosfwd>
+#include <string>
+
+#include "engine/paper_texts.h"
+#include "engine/print_job.h"
+
+namespace tvx {
+
+class TerminalHost : public JobHost {
+ public:
+  // progress: draw a one-line progress bar on err.
+  TerminalHost(std::istream& in, std::ostream& out, std::ostream& err, bool progress);
+
+  bool RefreshStatus(const RunFigures& figures) override;
+  bool CheckPause() override { return true; }
+  bool PrinterError() override;
+  bool BeforeRun(PrintMode) override { return true; }
+  bool ConfirmSide(int side, const SheetCount& count) override;
+
+  // Shows a paper instruction and waits for Enter; false when the user
+  // cancels (a line starting with C or Q, or the end of input).
+  bool Instruct(const PaperText& text, const std::string& prompt);
+  int ElapsedSeconds() const;
+  const RunFigures& LastFigures() const { return last_; }
+
+ private:
+  std::istream& in_;
+  std::ostream& out_;
+  std::ostream& err_;
+  bool progress_;
+  bool barShown_ = false;
+  int lastTenths_ = -1, lastPage_ = -1;
+  RunFigures last_;
+  std::chrono::steady_clock::time_point start_;
+};
+
+// "1,234,567"
+std::string WithThousands(int64_t value);
+// Percent done, one decimal; an empty document counts as done.
+std::string PercentText(const RunFigures& figures);
+// "00:01:05"
+std::string ClockText(int seconds);
+
+}  // namespace tvx

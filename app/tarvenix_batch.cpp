@@ -1,0 +1,229 @@
+// tarvenix-batch: the print engine from a shell, with the program's
+// settings, printer codes and side files.
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/batch_terminal.h"
+#include "engine/paper_texts.h"
+#include "engine/print_job.h"
+#include "host/fs/drive_map.h"
+#include "host/fs/host_io.h"
+#include "host/lpt/printer_ports.h"
+#include "settings/settings_file.h"
+#include "ui/files.h"
+
+namespace tvx {
+namespace {
+
+constexpr int kExitOk = 0, kExitFailed = 1, kExitUsage = 2, kExitCancelled = 3;
+
+const char* const kHelp =
+    "Usage: tarvenix-batch COMMAND [FILE] [options]\n"
+    "\n"
+    "Prints plain-text documents on both sides of the paper with a printer that\n"
+    "prints one side: the odd pages first (Side One), then, after you reinsert\n"
+    "the printed stack, the even pages (Side Two), margins mirrored.\n"
+    "\n"
+    "Commands:\n"
+    "  analyze FILE   paginate without printing; prints the figures of the\n"
+    "                 finished run (File Size, Bytes Processed, Percent Done,\n"
+    "                 Elapsed Time, Working on Side, Working on Page, Sheets of\n"
+    "                 Paper Used), one \"Label: value\" per line\n"
+    "  files FILE     Print to Two Files: writes SIDE1.PRN (a 5-character sheet\n"
+    "                 count, then Side One) and SIDE2.PRN (Side Two)\n"
+    "  print FILE     Print to Printer: shows the Print Side One instruction,\n"
+    "                 waits for Enter, prints Side One, shows the Print Side Two\n"
+    "                 instruction, waits for Enter, prints Side Two\n"
+    "  sides          Print from Two Previously created Files, with the same\n"
+    "                 two instructions\n"
+    "\n"
+    "Options:\n"
+    "  --settings PRM  parameter file to use instead of TARVENIX.PRM in the\n"
+    "                  program directory\n"
+    "  --dir DIR       where SIDE1.PRN and SIDE2.PRN are written and read\n"
+    "                  (default: the program directory)\n"
+    "  --help          this text\n"
+    "\n"
+    "Page layout, printer kind, port and code filter come from the settings.\n"
+    "The printer port is LPT1 to LPT3 as set there; TARVENIX_LPT1..3 name their\n"
+    "destinations (a device, socket://HOST:PORT, cups:QUEUE or file:PATH).\n"
+    "At an instruction or a printer error, Enter goes on; C and Enter, or the\n"
+    "end of input, cancels. Progress is shown on stderr when it is a terminal.\n"
+    "\n"
+    "Exit status: 0 done, 1 failed (message on stderr), 2 wrong usage,\n"
+    "3 cancelled.\n";
+
+struct Options {
+  std::string Command, File, SettingsFile, Dir;
+};
+
+int Usage(const std::string& message) {
+  std::cerr << "tarvenix-batch: " << message << "\nTry 'tarvenix-batch --help'.\n";
+  return kExitUsage;
+}
+
+int Fail(const std::string& message) {
+  std::cerr << "tarvenix-batch: " << message << "\n";
+  return kExitFailed;
+}
+
+// Whether stderr is a terminal, from the file it is open on.
+bool StderrIsTerminal() {
+  std::error_code ec;
+  const std::string target = std::filesystem::read_symlink("/proc/self/fd/2", ec).string();
+  return !ec && (target.starts_with("/dev/pts/") || target.starts_with("/dev/tty"));
+}
+
+std::string AbsoluteHostPath(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  return host::CanonicalHostPath(ec ? path : absolute.string());
+}
+
+void PrintFigures(const RunFigures& f, int elapsedSeconds) {
+  std::cout << "File Size: " << WithThousands(f.DocumentSize) << " bytes\n"
+            << "Bytes Processed: " << WithThousands(f.BytesProcessed) << " bytes\n"
+            << "Percent Done: " << PercentText(f) << "%\n"
+            << "Elapsed Time: " << ClockText(elapsedSeconds) << "\n"
+            << "Working on Side: " << f.CurrentSide << "\n"
+            << "Working on Page: " << f.PageNumber << "\n"
+            << "Sheets of Paper Used: " << f.SheetsUsed() << "\n";
+}
+
+int Finish(const JobResult& result) {
+  if (result.Outcome == RunOutcome::Failed) return Fail(result.Message);
+  if (result.Outcome == RunOutcome::Cancelled) {
+    std::cerr << "tarvenix-batch: cancelled\n";
+    return kExitCancelled;
+  }
+  return kExitOk;
+}
+
+int Run(const Options& o) {
+  std::unique_ptr<host::DriveMap> drives = host::DriveMap::FromEnvironment();
+  auto dosPathOf = [&](const std::string& hostPath) { return drives->DosPathOf(AbsoluteHostPath(hostPath)); };
+
+  std::string document, settingsFile, sideDir;
+  if (!o.File.empty()) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(o.File, ec)) return Fail(o.File + ": no such file");
+    document = dosPathOf(o.File);
+    if (document.empty()) return Fail(o.File + ": not on any drive of TARVENIX_DRIVES");
+  }
+  if (!o.SettingsFile.empty()) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(o.SettingsFile, ec)) return Fail(o.SettingsFile + ": no such file");
+    settingsFile = dosPathOf(o.SettingsFile);
+    if (settingsFile.empty()) return Fail(o.SettingsFile + ": not on any drive of TARVENIX_DRIVES");
+  }
+  if (!o.Dir.empty()) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(o.Dir, ec)) return Fail(o.Dir + ": no such directory");
+    sideDir = dosPathOf(o.Dir);
+    if (sideDir.empty()) return Fail(o.Dir + ": not on any drive of TARVENIX_DRIVES");
+    while (sideDir.size() > 2 && sideDir.back() == '\\') sideDir.pop_back();
+    if (sideDir.size() == 3 && sideDir.back() == '\\') sideDir.pop_back();  // "C:\" -> "C:"
+  }
+
+  FileServices files(std::move(drives), host::PrinterPorts::FromEnvironment());
+  Settings settings;
+  settings.SetProgramPath(files.ProgramPath());
+  if (settingsFile.empty()) {
+    settings.Load(files, "");
+  } else {
+    int handle = -1;
+    files.OpenFile(settingsFile, handle);
+    if (handle < 0) return Fail(o.SettingsFile + ": cannot be read (error " + std::to_string(files.IoErrorNumber()) + ")");
+    std::vector<uint8_t> bytes(SettingsRecord::Size);
+    const int64_t n = files.ReadBlock(handle, bytes.data(), static_cast<int64_t>(bytes.size()));
+    files.CloseFile(handle);
+    if (n <= 0) settings.ApplyDefaults();
+    else settings.Record.FromBytes(std::span<const uint8_t>(bytes.data(), static_cast<size_t>(n)));
+  }
+  if (sideDir.empty()) sideDir = settings.ProgramDirectory;
+
+  JobRequest request;
+  request.DocumentPath = document;
+  request.SideDirectory = sideDir;
+  if (!document.empty()) {
+    FileInfoRecord info;
+    files.FileInfo(document, info);
+    if (files.IoFailed()) return Fail(o.File + ": cannot be read (error " + std::to_string(files.IoErrorNumber()) + ")");
+    request.DocumentSize = info.Size;
+  }
+
+  TerminalHost host(std::cin, std::cout, std::cerr, StderrIsTerminal());
+  const RunSetup setup = PrepareRun(settings.Record);
+  if (o.Command != "sides" && setup.MissingPitchCode()) {
+    return Fail("the Custom printer has no code for " + std::to_string(settings.Record.PitchCpi) +
+                " pitch; enter it in the program's Printer Setup window or choose another pitch");
+  }
+
+  if (o.Command == "analyze") {
+    request.Mode = AnalyzeOnly;
+    const JobResult r = RunEngineJob(files, host, settings.Record, request);
+    if (r.Outcome == RunOutcome::Finished) PrintFigures(r.Figures, host.ElapsedSeconds());
+    return Finish(r);
+  }
+  if (o.Command == "files") {
+    request.Mode = PrintToFiles;
+    const JobResult r = RunEngineJob(files, host, settings.Record, request);
+    if (r.Outcome == RunOutcome::Finished) {
+      std::cout << "SIDE1.PRN and SIDE2.PRN written in " << files.HostPath(sideDir) << ": " << r.Figures.PageNumber
+                << (r.Figures.PageNumber == 1 ? " page" : " pages") << " begun, " << r.Sheets
+                << (r.Sheets == 1 ? " sheet" : " sheets") << " of paper.\n";
+    }
+    return Finish(r);
+  }
+  if (o.Command == "print") {
+    if (!host.Instruct(PrintSideOneText(), "Press Enter to print Side One, or type C and Enter to cancel:")) {
+      std::cerr << "tarvenix-batch: cancelled\n";
+      return kExitCancelled;
+    }
+    request.Mode = PrintToPrinter;
+    return Finish(RunEngineJob(files, host, settings.Record, request));
+  }
+  request.Mode = PrintFromFiles;
+  return Finish(RunEngineJob(files, host, settings.Record, request));
+}
+
+}  // namespace
+}  // namespace tvx
+
+int main(int argc, char** argv) {
+  using namespace tvx;
+  Options o;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      std::cout << kHelp;
+      return kExitOk;
+    }
+    if (a == "--settings" || a == "--dir") {
+      if (i + 1 >= args.size()) return Usage(a + " needs a value");
+      (a == "--dir" ? o.Dir : o.SettingsFile) = args[++i];
+    } else if (a.starts_with("--settings=")) {
+      o.SettingsFile = a.substr(11);
+    } else if (a.starts_with("--dir=")) {
+      o.Dir = a.substr(6);
+    } else if (a.starts_with("-") && a != "-") {
+      return Usage("unknown option " + a);
+    } else if (o.Command.empty()) {
+      o.Command = a;
+    } else if (o.File.empty()) {
+      o.File = a;
+    } else {
+      return Usage("too many arguments");
+    }
+  }
+  if (o.Command.empty()) return Usage("no command given");
+  if (o.Command != "analyze" && o.Command != "files" && o.Command != "print" && o.Command != "sides")
+    return Usage("unknown command " + o.Command);
+  if (o.Command == "sides" && !o.File.empty()) return Usage("sides takes no FILE");
+  if (o.Command != "sides" && o.File.empty()) return Usage(o.Command + " needs a FILE");
+  return Run(o);
+}

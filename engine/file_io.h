@@ -1,0 +1,47 @@
+#pragma once
+// The run's sources and sinks over the file services.
+#include <string>
+
+#include "engine/run_io.h"
+
+namespace tvx {
+
+class FileServices;
+
+// A file open in the file services, read at any offset.
+class FileDocument : public DocumentSource {
+ public:
+  FileDocument(FileServices& files, int handle) : files_(files), handle_(handle) {}
+  int64_t Read(int64_t offset, char* dest, int64_t count) override;
+
+ private:
+  FileServices& files_;
+  int handle_;
+};
+
+// Writes to an open file; any failed write fails the run.
+class FileSink : public ByteSink {
+ public:
+  FileSink(FileServices& files, int handle) : files_(files), handle_(handle) {}
+  SendStatus Send(std::string_view text) override;
+  int LastError() const { return error_; }
+
+ private:
+  FileServices& files_;
+  int handle_;
+  int error_ = 0;
+};
+
+// A printer port LPTn.
+class PortLink : public PrinterLink {
+ public:
+  PortLink(FileServices& files, int port) : files_(files), port_(port) {}
+  void Write(std::string_view data, int& status) override;
+  void Close() override;
+
+ private:
+  FileServices& files_;
+  int port_;
+};
+
+}  // namespace tvx

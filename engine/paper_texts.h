@@ -1,0 +1,23 @@
+#pragma once
+// The texts of the print commands' message windows: paper instructions and
+// the printer setup error. A line "-" is a divider.
+#include <string>
+#include <vector>
+
+#include "engine/side_files.h"
+
+namespace tvx {
+
+struct PaperText {
+  std::string Title;
+  std::vector<std::string> Lines;
+};
+
+PaperText PrintSideOneText();                                  // before Print to Printer
+PaperText PrintToTwoFilesText(const std::string& programDirectory);
+PaperText ManualText();
+PaperText PrinterSetupErrorText(int pitchCpi);
+PaperText PrintSideOneFromFileText(const SheetCount& count);  // before SIDE1.PRN prints
+PaperText PrintSideTwoText();
+
+}  // namespace tvx

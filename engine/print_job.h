@@ -1,0 +1,50 @@
+#pragma once
+// A print command's run over the file services, from opening the side files
+// to deleting them: Print to Printer, Print to Two Files, Analyze File, Print
+// from Two Previously created Files and Print copy of Manual. The windows
+// before the run (page layout, code filter, the first paper instruction, the
+// custom printer check) and the completion wait after it belong to the
+// caller; the engine asks its JobHost for everything the user decides.
+#include <cstdint>
+#include <string>
+
+#include "engine/duplex_run.h"
+#include "engine/side_files.h"
+
+namespace tvx {
+
+class FileServices;
+
+class JobHost : public PrintHost {
+ public:
+  // The side files are made and the document is open: the last word before
+  // the run (the Print to Two Files window). false abandons the run.
+  virtual bool BeforeRun(PrintMode mode) = 0;
+  // Before a side file goes to the printer: the Print Side One (with the
+  // sheet count of SIDE1.PRN) or Print Side Two instruction. false: CANCEL.
+  virtual bool ConfirmSide(int side, const SheetCount& count) = 0;
+};
+
+struct JobRequest {
+  PrintMode Mode = AnalyzeOnly;
+  std::string DocumentPath;   // DOS path of the document (EntryDocumentPath)
+  int64_t DocumentSize = 0;   // the size of the list entry (EntryDocumentSize)
+  std::string SideDirectory;  // where SIDE1.PRN and SIDE2.PRN live: ProgramDirectory
+};
+
+struct JobResult {
+  RunOutcome Outcome = RunOutcome::Finished;
+  RunFigures Figures;
+  int Sheets = 0;
+  std::string Message;  // what failed, for the user, when Outcome is Failed
+};
+
+std::string SideFileName(const std::string& directory, int side);  // DIR\SIDEn.PRN
+
+// settings: the record as the run starts (for Print copy of Manual the
+// user's record; the fixed layout is applied here). A Custom printer
+// without a code for its pitch fails at once: callers offer the Printer
+// Setup window before (RunSetup::MissingPitchCode).
+JobResult RunEngineJob(FileServices& files, JobHost& host, const SettingsRecord& settings, const JobRequest& request);
+
+}  // namespace tvx

@@ -1,0 +1,191 @@
+#include "engine/print_job.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/document_entry.h"
+#include "host/fs/drive_map.h"
+#include "host/lpt/printer_ports.h"
+#include "tests/engine/engine_test_util.h"
+#include "tests/host/temp_dir.h"
+#include "ui/files.h"
+
+namespace tvx {
+namespace {
+
+using test::DefaultSettings;
+using test::ReadAll;
+using test::TempDir;
+
+struct ScriptedHost : JobHost {
+  bool RefreshStatus(const RunFigures&) override { return true; }
+  bool CheckPause() override { return true; }
+  bool PrinterError() override {
+    ++printerErrors;
+    return false;
+  }
+  bool BeforeRun(PrintMode) override { return proceed; }
+  bool ConfirmSide(int side, const SheetCount& count) override {
+    confirmed.push_back(side);
+    counts.push_back(count.Text);
+    return side != cancelSide;
+  }
+  bool proceed = true;
+  int cancelSide = 0;
+  int printerErrors = 0;
+  std::vector<int> confirmed;
+  std::vector<std::string> counts;
+};
+
+// Drive C: over a temporary directory, LPT1 appending to a file in it.
+class PrintJobTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  std::string printerFile = dir.Str() + "/lpt1.out";
+  std::unique_ptr<FileServices> files;
+  ScriptedHost host;
+  SettingsRecord settings = DefaultSettings();
+
+  void SetUp() override { Connect("file:" + printerFile); }
+  void Connect(const std::string& destination) {
+    files.reset();
+    files = std::make_unique<FileServices>(
+        std::make_unique<host::DriveMap>(std::map<char, std::string>{{'C', dir.Str()}}),
+        std::make_unique<host::PrinterPorts>(std::array<std::string, 3>{destination, "", ""}, 0.2));
+  }
+  JobResult Run(PrintMode mode, const std::string& document = "", const std::string& sideDir = "C:\\OUT") {
+    JobRequest r;
+    r.Mode = mode;
+    r.DocumentPath = "C:\\DOC.TXT";
+    r.DocumentSize = static_cast<int64_t>(document.size());
+    r.SideDirectory = sideDir;
+    if (mode != PrintFromFiles) dir.Write("DOC.TXT", document);
+    return RunEngineJob(*files, host, settings, r);
+  }
+  // The two streams as the engine builds them in memory.
+  std::pair<std::string, std::string> Streams(const std::string& document) {
+    StringSource source(document);
+    StringSink one, two;
+    RunDocument(PrepareRun(settings), source, static_cast<int64_t>(document.size()), one, two, host, false);
+    return {one.bytes, two.bytes};
+  }
+  bool Exists(const std::string& relative) { return std::filesystem::exists(dir.Path() / relative); }
+};
+
+std::string Pages(int count) {
+  std::string doc;
+  for (int p = 1; p <= count; ++p) doc += "page " + std::to_string(p) + "\f";
+  return doc;
+}
+
+TEST_F(PrintJobTest, PrintToTwoFilesWritesTheSheetCountAndBothStreams) {
+  dir.MakeDir("OUT");
+  const std::string doc = "page 1\n\fpage 2\n\fpage 3\n\fpage 4\n\fpage 5\n";
+  const JobResult r = Run(PrintToFiles, doc);
+  ASSERT_EQ(r.Outcome, RunOutcome::Finished) << r.Message;
+  EXPECT_EQ(r.Sheets, 3);
+  const auto [one, two] = Streams(doc);
+  EXPECT_EQ(ReadAll(dir.Path() / "OUT/SIDE1.PRN"), "    3" + one);
+  EXPECT_EQ(ReadAll(dir.Path() / "OUT/SIDE2.PRN"), two);
+  EXPECT_NE(one.find("page 5"), std::string::npos);
+  EXPECT_EQ(two.find("page 5"), std::string::npos);
+  EXPECT_NE(two.find("page 4"), std::string::npos);
+
+  // ... and they print later from the files, Side One after its header.
+  const JobResult again = Run(PrintFromFiles);
+  ASSERT_EQ(again.Outcome, RunOutcome::Finished) << again.Message;
+  EXPECT_EQ(host.confirmed, (std::vector<int>{1, 2}));
+  EXPECT_EQ(host.counts[0], "3");
+  EXPECT_EQ(ReadAll(printerFile), one + two);
+}
+
+TEST_F(PrintJobTest, PrintToPrinterSendsSideOneThenSideTwoAndRemovesTheSideFiles) {
+  dir.Write("OUT/SIDE1.PRN", "old");
+  dir.Write("OUT/SIDE2.PRN", "old");
+  const std::string doc = Pages(3);
+  const JobResult r = Run(PrintToPrinter, doc);
+  ASSERT_EQ(r.Outcome, RunOutcome::Finished) << r.Message;
+  const auto [one, two] = Streams(doc);
+  EXPECT_EQ(ReadAll(printerFile), one + two);
+  EXPECT_EQ(host.confirmed, (std::vector<int>{2}));
+  EXPECT_FALSE(Exists("OUT/SIDE1.PRN"));
+  EXPECT_FALSE(Exists("OUT/SIDE2.PRN"));
+}
+
+TEST_F(PrintJobTest, CancelBeforeSideTwoPrintsSideOneOnly) {
+  dir.MakeDir("OUT");
+  host.cancelSide = 2;
+  const std::string doc = Pages(2);
+  EXPECT_EQ(Run(PrintToPrinter, doc).Outcome, RunOutcome::Cancelled);
+  EXPECT_EQ(ReadAll(printerFile), Streams(doc).first);
+  EXPECT_FALSE(Exists("OUT/SIDE2.PRN"));
+}
+
+TEST_F(PrintJobTest, SideFilesThatCannotBeMadeStopTheRunBeforeAnythingIsPrinted) {
+  for (PrintMode mode : {PrintToPrinter, PrintToFiles}) {
+    const JobResult r = Run(mode, Pages(2), "C:\\MISSING");
+    EXPECT_EQ(r.Outcome, RunOutcome::Failed);
+    EXPECT_NE(r.Message.find("SIDE"), std::string::npos) << r.Message;
+    EXPECT_FALSE(Exists("lpt1.out"));
+  }
+}
+
+TEST_F(PrintJobTest, AnalyzeCreatesNoFile) {
+  dir.MakeDir("OUT");
+  const JobResult r = Run(AnalyzeOnly, Pages(4));
+  EXPECT_EQ(r.Outcome, RunOutcome::Finished);
+  EXPECT_EQ(r.Figures.PageNumber, 5);  // the final form feed begins page 5
+  EXPECT_EQ(r.Sheets, 3);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Path() / "OUT"));
+  EXPECT_FALSE(Exists("lpt1.out"));
+}
+
+TEST_F(PrintJobTest, CancelledPrintToTwoFilesKeepsACountOfZero) {
+  dir.MakeDir("OUT");
+  host.proceed = false;
+  EXPECT_EQ(Run(PrintToFiles, Pages(2)).Outcome, RunOutcome::Cancelled);
+  EXPECT_EQ(ReadAll(dir.Path() / "OUT/SIDE1.PRN"), "    0");
+}
+
+TEST_F(PrintJobTest, PrintFromMissingFilesIsReported) {
+  const JobResult r = Run(PrintFromFiles);
+  EXPECT_EQ(r.Outcome, RunOutcome::Failed);
+  EXPECT_NE(r.Message.find("SIDE1.PRN"), std::string::npos);
+  EXPECT_TRUE(host.confirmed.empty());
+}
+
+TEST_F(PrintJobTest, PrinterThatRefusesDataAsksAndCancelRemovesTheSideFiles) {
+  Connect("file:/dev/full");
+  dir.MakeDir("OUT");
+  EXPECT_EQ(Run(PrintToPrinter, Pages(2)).Outcome, RunOutcome::Cancelled);
+  EXPECT_EQ(host.printerErrors, 1);
+  EXPECT_FALSE(Exists("OUT/SIDE2.PRN"));
+}
+
+TEST_F(PrintJobTest, ManualUsesTheFixedLayout) {
+  dir.MakeDir("OUT");
+  settings.PitchCpi = 17;
+  settings.ReformatDocument = -1;
+  const JobResult r = Run(PrintManual, "A\n");
+  ASSERT_EQ(r.Outcome, RunOutcome::Finished) << r.Message;
+  EXPECT_EQ(ReadAll(printerFile), std::string(12, ' ') + "A\n\r" + std::string(65, '\n') + "\r\r\r" + "\r");
+}
+
+TEST(DocumentEntry, SizesOfTenMillionBytesAndMoreAreReadWhole) {
+  std::string entry = "LETTER.TXT";
+  WriteEntrySize(entry, 1234);
+  EXPECT_EQ(entry, "LETTER.TXT" + std::string(8, ' ') + "1234");
+  EXPECT_EQ(EntryDocumentSize(entry), 1234);
+  WriteEntrySize(entry, 9999999);
+  EXPECT_EQ(entry.substr(15, 7), "9999999");
+  WriteEntrySize(entry, 123456789);
+  EXPECT_EQ(entry.substr(12), " 123456789");
+  EXPECT_EQ(EntryDocumentSize(entry), 123456789);
+  WriteEntrySize(entry, 9876543210);
+  EXPECT_EQ(EntryDocumentSize(entry), 9876543210);
+  EXPECT_EQ(EntryFileName(entry), "LETTER.TXT");
+}
+
+}  // namespace
+}  // namespace tvx

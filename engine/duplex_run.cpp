@@ -411,16 +411,22 @@ class Run {
     SwitchPage();
   }
 
+  // Long runs of one byte (absurd page sizes) go out in pieces, never as one
+  // huge string.
+  void SendRepeated(char c, int64_t count) {
+    const std::string piece(static_cast<size_t>(std::clamp<int64_t>(count, 0, 64 * 1024)), c);
+    for (int64_t left = count; left > 0 && Running(); left -= static_cast<int64_t>(piece.size()))
+      SendToSide(std::string_view(piece).substr(0, static_cast<size_t>(std::min<int64_t>(left, piece.size()))));
+  }
+
   void EndPage(int fill) {
-    SendToSide(std::string(static_cast<size_t>(std::max(0, fill)), '\n') + "\r");
+    SendRepeated('\n', fill);
+    SendToSide("\r");
     if (numbered_) {
-      std::string number(static_cast<size_t>(std::max(0, s_.Settings.BottomMarginLines - 3)), '\n');
-      number += s_.Pitch;
-      number += c_.UnderlineOff;
-      number += g_.MarginFor(figures_.CurrentSide);
-      number.append(static_cast<size_t>(std::max(0, g_.PageNumberIndent)), ' ');
-      number += c_.BoldOff;
-      number += "Page " + std::to_string(figures_.PageNumber);
+      SendRepeated('\n', s_.Settings.BottomMarginLines - 3);
+      SendToSide(s_.Pitch + c_.UnderlineOff + g_.MarginFor(figures_.CurrentSide));
+      SendRepeated(' ', g_.PageNumberIndent);
+      std::string number = c_.BoldOff + "Page " + std::to_string(figures_.PageNumber);
       if (s_.Filter != FilterMode::Remove && bold_) number += c_.BoldOn;
       SendToSide(number);
     }

@@ -35,7 +35,7 @@ struct JobRequest {
 struct JobResult {
   RunOutcome Outcome = RunOutcome::Finished;
   RunFigures Figures;
-  int Sheets = 0;
+  int64_t Sheets = 0;
   std::string Message;  // what failed, for the user, when Outcome is Failed
 };
 

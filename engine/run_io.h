@@ -21,9 +21,9 @@ struct RunFigures {
   int64_t DocumentSize = 0;
   int64_t BytesProcessed = 0;
   int CurrentSide = 1;
-  int PageNumber = 1;
+  int64_t PageNumber = 1;
   bool Finished = false;  // set for the refresh after the last page
-  int SheetsUsed() const { return (PageNumber + 1) / 2; }
+  int64_t SheetsUsed() const { return (PageNumber + 1) / 2; }
 };
 
 class PrintHost {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace tvx {
 
@@ -72,11 +73,11 @@ class PrinterLink {
 
 class StringSource : public DocumentSource {
  public:
-  explicit StringSource(std::string_view data) : data_(data) {}
+  explicit StringSource(std::string data) : data_(std::move(data)) {}
   int64_t Read(int64_t offset, char* dest, int64_t count) override;
 
  private:
-  std::string_view data_;
+  std::string data_;
 };
 
 class StringSink : public ByteSink {

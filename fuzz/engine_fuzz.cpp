@@ -70,14 +70,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ParseEscape(document);
   const RunSetup setup = PrepareRun(settings);
   for (bool analyze : {true, false}) {
-    StringSource source(document);
+    StringSource source{std::string(document)};
     CountingSink one, two;
     FuzzHost host(document);
     // A listed size that differs from the data: the run must still end.
     const int64_t listed = static_cast<int64_t>(document.size()) + (settings.TandyMonitor & 0xFF) - 128;
     RunDocument(setup, source, listed, one, two, host, analyze);
   }
-  StringSource side(document);
+  StringSource side{std::string(document)};
   FlakyPrinter printer(document);
   FuzzHost host(document);
   PrintSideFile(side, 1 + (size & 1), printer, host);

@@ -8,6 +8,9 @@ namespace {
 constexpr double kTicksPerSecond = 18.2;
 // How long a "non-blocking" read waits when nothing is there.
 constexpr int kIdlePollMs = 8;
+// F10 stands for Alt tapped alone; this long it reads as held.
+constexpr double kAltTapSeconds = 0.1;
+const std::string kF10Key = std::string{'\0', static_cast<char>(68)};
 
 struct BoxChars {
   uint8_t h, v, tl, tr, bl, br;
@@ -195,6 +198,11 @@ void Console::Pump(int timeoutMs) {
 
 void Console::Take(const InputEvent& event) {
   if (event.kind == InputEvent::Kind::Key) {
+    if (event.key == kF10Key && !event.alt && !event.ctrl) {
+      altTapReads_ = 2;
+      altTapUntil_ = Timer() + kAltTapSeconds;
+      return;
+    }
     keys_.push_back({event.key, event.alt, event.ctrl});
     return;
   }
@@ -227,15 +235,23 @@ std::string Console::InKey() {
 }
 
 int Console::AltDown() {
+  Pump(0);
+  double tapLeft = altTapUntil_ > 0 ? altTapUntil_ - Timer() : 0;  // never stuck across midnight
+  if (altTapReads_ > 0 || (tapLeft > 0 && tapLeft <= kAltTapSeconds)) {
+    if (altTapReads_ > 0) --altTapReads_;
+    return -1;
+  }
+  altTapUntil_ = 0;
   ModifierState m = backend_.Modifiers();
   if (m.known) return m.alt ? -1 : 0;
-  return lastKeyAlt_ ? -1 : 0;
+  return (lastKeyAlt_ || (!keys_.empty() && keys_.front().alt)) ? -1 : 0;
 }
 
 int Console::CtrlDown() {
+  Pump(0);
   ModifierState m = backend_.Modifiers();
   if (m.known) return m.ctrl ? -1 : 0;
-  return lastKeyCtrl_ ? -1 : 0;
+  return (lastKeyCtrl_ || (!keys_.empty() && keys_.front().ctrl)) ? -1 : 0;
 }
 
 void Console::FlushKeys() {
@@ -250,6 +266,7 @@ void Console::MouseReset(int& buttons) {
   mouseShown_ = 0;
   presses_ = {};
   mouseButtons_ = 0;
+  MouseLimits(1, 1, Display::Rows, Display::Cols);
 }
 
 void Console::MouseShow() {

@@ -95,6 +95,11 @@ class ConsoleBackend {
   virtual ModifierState Modifiers() = 0;
   virtual bool ColourDisplay() = 0;
   virtual bool MousePresent() = 0;
+  // Hands the terminal over to another program (the DOS shell) and takes it
+  // back; Resume repaints the whole screen at the next Present. Backends
+  // without a terminal have nothing to hand over.
+  virtual void Suspend() {}
+  virtual void Resume() {}
 };
 
 class Console {
@@ -136,8 +141,12 @@ class Console {
   // When nothing is waiting it idles a few milliseconds so polling loops
   // cost no measurable CPU.
   std::string InKey();
-  int AltDown();   // -1 / 0
-  int CtrlDown();  // -1 / 0
+  // -1 while the modifier is held. Where the backend cannot tell, -1 while
+  // the key waiting to be read, or the key just read, came with it. F10 acts
+  // as Alt tapped alone: AltDown reads -1 for at least two calls and a
+  // tenth of a second, then 0; F10 itself is never delivered as a key.
+  int AltDown();
+  int CtrlDown();
   void FlushKeys();
 
   // --- Mouse ---
@@ -180,6 +189,9 @@ class Console {
   std::deque<PendingKey> keys_;
   bool lastKeyAlt_ = false;
   bool lastKeyCtrl_ = false;
+  // The F10 Alt tap: reads of AltDown still owed -1, and until when.
+  int altTapReads_ = 0;
+  double altTapUntil_ = 0;
 
   bool mousePresent_ = false;
   int mouseShown_ = 0;

@@ -193,12 +193,26 @@ std::string FileServices::ReadLine(int handle, int bufferLength) {
   if (ioError_ != 0) return {};
   // Two bytes beyond the buffer show whether a line end (CR, LF or CR LF)
   // follows a full buffer; such a line fits and needs no continuation.
-  std::string data(static_cast<size_t>(bufferLength) + 2, '\0');
-  int64_t got = 0;
-  ioError_ = host::ReadHost(h->Fd, data.data(), static_cast<int64_t>(data.size()), got);
-  if (ioError_ != 0) return {};
-  data.resize(static_cast<size_t>(got));
-  if (got == 0) {
+  // Read in chunks, so a large buffer costs only the length of the line.
+  const size_t want = static_cast<size_t>(bufferLength) + 2;
+  constexpr size_t kChunk = 1024;
+  std::string data;
+  bool atEnd = false;
+  while (data.size() < want && !atEnd) {
+    size_t before = data.size();
+    data.resize(before + std::min(kChunk, want - before));
+    int64_t got = 0;
+    ioError_ = host::ReadHost(h->Fd, data.data() + before, static_cast<int64_t>(data.size() - before), got);
+    if (ioError_ != 0) {
+      host::SeekHost(h->Fd, start);
+      return {};
+    }
+    atEnd = static_cast<size_t>(got) < data.size() - before;
+    data.resize(before + static_cast<size_t>(got));
+    size_t end = data.find_first_of("\r\n");
+    if (end != std::string::npos && end + 1 < data.size()) break;
+  }
+  if (data.empty()) {
     ioError_ = kIoPastEnd;
     return {};
   }
@@ -419,9 +433,11 @@ int FileServices::CurrentDrive() {
   return static_cast<unsigned char>(impl_->Drives->CurrentDrive());
 }
 
+// A mapped drive exists even while its directory is missing (a volume not
+// mounted), as a floppy drive without a disk does; reading it gives 71.
 int FileServices::DriveExists(char letter) {
   ioError_ = 0;
-  return impl_->Drives->Ready(letter) ? -1 : 0;
+  return impl_->Drives->Mapped(letter) ? -1 : 0;
 }
 
 void FileServices::SelectDrive(char letter) {

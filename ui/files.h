@@ -77,10 +77,14 @@ class FileServices {
   void OpenFile(const std::string& name, int& handle);  // existing file, read and write
   void CreateFile(const std::string& name);              // create or truncate, then close
   void CloseFile(int handle);
-  void ReadString(int handle, std::string& buffer);      // fills buffer.size() bytes
+  // Fills buffer.size() bytes; fewer left: error 62, buffer cut to those read.
+  void ReadString(int handle, std::string& buffer);
   // Reads count bytes into dest; returns the number read (fewer: error 62).
   int64_t ReadBlock(int handle, void* dest, int64_t count);
-  // The next text line, reading at most bufferLength bytes (see the line rules).
+  // The next text line of at most bufferLength bytes. A line ends at the
+  // first CR or LF (CR LF counts as one end) and is returned without it; a
+  // Ctrl-Z at its end is dropped. A longer line comes in pieces, each but
+  // the last with error 83; nothing left: "" with error 62.
   std::string ReadLine(int handle, int bufferLength);
   int AtEndOfFile(int handle);
   void WriteString(int handle, const std::string& text);

@@ -188,6 +188,8 @@ int DriveMap::List(const std::string& hostDir, bool force, const std::vector<Ent
     dir.Entries.push_back({dosNames[i], hostEntries[i].Name, hostEntries[i].Kind});
   std::sort(dir.Entries.begin(), dir.Entries.end(),
             [](const Entry& a, const Entry& b) { return a.DosName < b.DosName; });
+  dir.ByDosName.clear();
+  for (size_t i = 0; i < dir.Entries.size(); ++i) dir.ByDosName[dir.Entries[i].DosName] = i;
   dir.Seconds = st.ModifiedSeconds;
   dir.Nanos = st.ModifiedNanos;
   entries = &dir.Entries;
@@ -210,8 +212,9 @@ const DriveMap::Entry* DriveMap::Lookup(const std::string& hostDir, const std::s
     const std::vector<Entry>* entries = nullptr;
     error = List(hostDir, force, entries);
     if (error != kErrNone) return nullptr;
-    for (const Entry& e : *entries)
-      if (e.DosName == upperName) return &e;
+    const CachedDir& dir = cache_.at(hostDir);
+    auto hit = dir.ByDosName.find(upperName);
+    if (hit != dir.ByDosName.end()) return &dir.Entries[hit->second];
     for (const Entry& e : *entries)
       if (UpperAscii(Utf8ToCp437(e.HostName)) == upperName) return &e;
   }

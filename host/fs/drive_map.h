@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "host/fs/host_io.h"
@@ -76,6 +77,7 @@ class DriveMap {
   struct CachedDir {
     int64_t Seconds = -1, Nanos = -1;
     std::vector<Entry> Entries;
+    std::unordered_map<std::string, size_t> ByDosName;  // index into Entries
     std::map<std::string, std::string> Aliases;  // host name -> alias
   };
 

@@ -11,10 +11,12 @@ namespace tvx::host {
 
 FileTransport::~FileTransport() { Close(0); }
 
-int FileTransport::Open() {
+int FileTransport::Open(double) {
   if (fd_ >= 0) return kErrNone;
   fd_ = open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
-  return fd_ < 0 ? ErrnoToError(errno) : kErrNone;
+  if (fd_ >= 0) return kErrNone;
+  // With O_CREAT, a missing entry is a missing directory.
+  return errno == ENOENT ? kErrPathNotFound : ErrnoToError(errno);
 }
 
 int FileTransport::Write(const uint8_t* data, size_t count, double, size_t& taken, bool& lost) {

@@ -10,7 +10,7 @@ class FileTransport : public PrinterTransport {
  public:
   explicit FileTransport(std::string path) : path_(std::move(path)) {}
   ~FileTransport() override;
-  int Open() override;
+  int Open(double timeoutSeconds) override;
   int Write(const uint8_t* data, size_t count, double timeoutSeconds, size_t& taken, bool& lost) override;
   int Close(double timeoutSeconds) override;
 

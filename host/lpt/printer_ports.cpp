@@ -75,7 +75,7 @@ int PrinterPorts::Write(int port, const std::string& data, int& status) {
   while (sent < data.size()) {
     if (!open_[i]) {
       if (!transports_[i]) transports_[i] = MakeTransport(destinations_[i]);
-      err = transports_[i] ? transports_[i]->Open() : kErrDeviceUnavailable;
+      err = transports_[i] ? transports_[i]->Open(timeoutSeconds_) : kErrDeviceUnavailable;
       open_[i] = err == kErrNone;
     }
     if (open_[i]) {

@@ -1,13 +1,22 @@
 #include "host/lpt/transport.h"
 
+#include "host/lpt/cups_transport.h"
+#include "host/lpt/device_transport.h"
 #include "host/lpt/file_transport.h"
+#include "host/lpt/socket_transport.h"
 
 namespace tvx::host {
 
 std::unique_ptr<PrinterTransport> MakeTransport(const std::string& destination) {
   if (destination.empty()) return nullptr;
   if (destination.rfind("file:", 0) == 0) return std::make_unique<FileTransport>(destination.substr(5));
-  return nullptr;
+  if (destination.rfind("cups:", 0) == 0) return std::make_unique<CupsTransport>(destination.substr(5));
+  if (destination.rfind(SocketTransport::kScheme, 0) == 0) {
+    std::string host, port;
+    if (!SocketTransport::Parse(destination, host, port)) return nullptr;
+    return std::make_unique<SocketTransport>(host, port);
+  }
+  return std::make_unique<DeviceTransport>(destination);
 }
 
 }  // namespace tvx::host

@@ -11,7 +11,7 @@ namespace tvx::host {
 class PrinterTransport {
  public:
   virtual ~PrinterTransport() = default;
-  virtual int Open() = 0;
+  virtual int Open(double timeoutSeconds) = 0;
   // Hands over up to `count` bytes, waiting at most `timeoutSeconds` for the
   // destination to take more. `taken` is the number it took; the result is
   // 0 when it took them all, else the reason it stopped. `lost` is set when

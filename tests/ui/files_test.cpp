@@ -133,9 +133,9 @@ TEST_F(FilesTest, CurrentDirectoryIsKeptPerDrive) {
   fs::remove_all(dir.Path() / "Docs/Letters");
   EXPECT_EQ(files->CurrentDirOf('C'), "\\DOCS");
 
-  // Drives: mapped and ready, mapped but missing, unmapped.
+  // Drives: mapped and ready, mapped but not ready, unmapped.
   EXPECT_EQ(files->DriveExists('C'), -1);
-  EXPECT_EQ(files->DriveExists('d'), 0);
+  EXPECT_EQ(files->DriveExists('d'), -1);
   EXPECT_EQ(files->DriveExists('E'), 0);
   files->SelectDrive('D');
   EXPECT_EQ(files->CurrentDrive(), 'D');
@@ -173,6 +173,10 @@ TEST_F(FilesTest, ReadLineEndsLinesAtCrLfOrEitherAlone) {
       {"ctrl-z after the last line", "one\r\n\x1a", 80, {{"one", 0}, {"", 0}, {"", kIoPastEnd}}},
       {"ctrl-z inside a line stays", "a\x1a" "b\n", 80, {{"a\x1a" "b", 0}, {"", kIoPastEnd}}},
       {"empty file", "", 80, {{"", kIoPastEnd}}},
+      {"long lines, large buffer", std::string(3000, 'x') + "\r\n" + std::string(2000, 'y'), 32767,
+       {{std::string(3000, 'x'), 0}, {std::string(2000, 'y'), 0}, {"", kIoPastEnd}}},
+      {"long line in two pieces", std::string(3000, 'x') + "\ny", 2500,
+       {{std::string(2500, 'x'), kIoLineTooLong}, {std::string(500, 'x'), 0}, {"y", 0}, {"", kIoPastEnd}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+
+#include "host/lpt/transport.h"
+
+namespace tvx::host {
+
+// cups:QUEUE (cups: for the default destination): each opening starts a
+// raw job, the bytes stream into it, and closing finishes the job so the
+// spooler prints it.
+class CupsTransport : public PrinterTransport {
+ public:
+  explicit CupsTransport(std::string queue) : queue_(std::move(queue)) {}
+  ~CupsTransport() override;
+  int Open(double timeoutSeconds) override;
+  int Write(const uint8_t* data, size_t count, double timeoutSeconds, size_t& taken, bool& lost) override;
+  int Close(double timeoutSeconds) override;
+
+ private:
+  std::string queue_;
+  std::string destName_;  // the queue the job went to
+  int job_ = 0;
+};
+
+// True when the spooler has a default destination.
+bool CupsHasDefaultDestination();
+
+}  // namespace tvx::host

@@ -1,0 +1,27 @@
+#pragma once
+#include <string>
+
+#include "host/lpt/transport.h"
+
+namespace tvx::host {
+
+// A printer device such as /dev/lp0 (parallel port driver) or /dev/usb/lp0.
+// Written without blocking; the port status tells why a byte is refused.
+class DeviceTransport : public PrinterTransport {
+ public:
+  explicit DeviceTransport(std::string path) : path_(std::move(path)) {}
+  ~DeviceTransport() override;
+  int Open(double timeoutSeconds) override;
+  int Write(const uint8_t* data, size_t count, double timeoutSeconds, size_t& taken, bool& lost) override;
+  int Close(double timeoutSeconds) override;
+
+ private:
+  // The error for a refused byte: from the port status where the driver
+  // has one, else from errno.
+  int RefusalError(int err) const;
+
+  std::string path_;
+  int fd_ = -1;
+};
+
+}  // namespace tvx::host

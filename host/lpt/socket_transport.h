@@ -1,0 +1,27 @@
+#pragma once
+#include <string>
+
+#include "host/lpt/transport.h"
+
+namespace tvx::host {
+
+// socket://HOST[:PORT]: AppSocket (JetDirect) over TCP, port 9100 unless
+// given; a path or query after the address ("/?snmp=false") is ignored.
+class SocketTransport : public PrinterTransport {
+ public:
+  static constexpr const char* kScheme = "socket://";
+  // Host and port of a socket destination; false when it names no host.
+  static bool Parse(const std::string& destination, std::string& host, std::string& port);
+
+  SocketTransport(std::string host, std::string port) : host_(std::move(host)), port_(std::move(port)) {}
+  ~SocketTransport() override;
+  int Open(double timeoutSeconds) override;
+  int Write(const uint8_t* data, size_t count, double timeoutSeconds, size_t& taken, bool& lost) override;
+  int Close(double timeoutSeconds) override;
+
+ private:
+  std::string host_, port_;
+  int fd_ = -1;
+};
+
+}  // namespace tvx::host

@@ -1,0 +1,43 @@
+#pragma once
+// Turns the in-memory display into the bytes that bring a terminal's screen
+// from the last frame to this one: only changed cells, each as its CP437
+// glyph in UTF-8 (never a control byte), colours as SGR codes.
+#include <optional>
+#include <string>
+
+#include "ui/console.h"
+
+namespace tvx::term {
+
+enum class ColourMode {
+  Ansi16,     // SGR 30-37/90-97 on 40-47: the terminal's own palette
+  TrueColour, // 24-bit SGR with the exact VGA palette
+  Mono,       // no colours: reverse video, bold and blink only
+};
+
+class Renderer {
+ public:
+  explicit Renderer(ColourMode mode) : mode_(mode) {}
+
+  // Bytes for this frame; empty when nothing changed.
+  std::string Frame(const Display& display, const CursorState& cursor);
+  // The next frame repaints every cell (after a resize, a notice or a shell).
+  void Invalidate();
+  ColourMode Mode() const { return mode_; }
+
+  // The SGR parameters that select an attribute byte, e.g. "0;97;41".
+  static std::string SgrFor(uint8_t attr, ColourMode mode);
+
+ private:
+  void MoveTo(std::string& out, int row, int col);
+  void SetAttr(std::string& out, uint8_t attr);
+
+  ColourMode mode_;
+  std::optional<Display> shown_;
+  std::optional<CursorState> shownCursor_;
+  int penAttr_ = -1;  // attribute the terminal draws with now; -1 unknown
+  int atRow_ = 0;     // where the terminal cursor stands; 0 unknown
+  int atCol_ = 0;
+};
+
+}  // namespace tvx::term

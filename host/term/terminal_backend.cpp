@@ -1,0 +1,237 @@
+#include "host/term/terminal_backend.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <string_view>
+
+namespace tvx::term {
+namespace {
+
+double Monotonic() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool EndsWith(std::string_view s, std::string_view end) {
+  return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
+}
+
+// Screen modes the program sets, in the order they are undone.
+constexpr std::string_view kEnterScreen =
+    "\x1b[?1049h"                      // alternate screen
+    "\x1b[?1036s\x1b[?1036h"           // Alt sends ESC (xterm), saved first
+    "\x1b[>4;1m"                       // modifyOtherKeys for modified keys
+    "\x1b[0m\x1b[2J";
+constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
+constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+constexpr std::string_view kKittyQuery = "\x1b[?u";
+// Disambiguate, report event types, alternate keys, all keys, text.
+constexpr std::string_view kKittyPush = "\x1b[>31u";
+constexpr std::string_view kKittyPop = "\x1b[<u";
+constexpr std::string_view kLeaveScreen = "\x1b[>4;0m\x1b[?1036r\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l";
+
+}  // namespace
+
+ColourMode ColourModeFor(const char* term, const char* colorterm, const char* noColor) {
+  std::string_view t = term ? term : "";
+  std::string_view ct = colorterm ? colorterm : "";
+  if (noColor && *noColor) return ColourMode::Mono;
+  if (t == "dumb" || t == "vt52" || t == "vt100" || t == "vt102" || t == "vt220" || EndsWith(t, "-mono") ||
+      EndsWith(t, "-m"))
+    return ColourMode::Mono;
+  if (ct == "truecolor" || ct == "24bit") return ColourMode::TrueColour;
+  return ColourMode::Ansi16;
+}
+
+std::unique_ptr<TerminalBackend> TerminalBackend::Open(std::string& error) {
+  std::unique_ptr<Tty> tty = Tty::Open(error);
+  if (!tty) return nullptr;
+  const char* term = std::getenv("TERM");
+  ColourMode mode = ColourModeFor(term, std::getenv("COLORTERM"), std::getenv("NO_COLOR"));
+  bool mouse = !(term && std::string_view(term) == "dumb");
+  return std::unique_ptr<TerminalBackend>(new TerminalBackend(std::move(tty), mode, mouse));
+}
+
+TerminalBackend::TerminalBackend(std::unique_ptr<Tty> tty, ColourMode mode, bool mouse)
+    : tty_(std::move(tty)), renderer_(mode), mouse_(mouse) {
+  linuxConsole_ = tty_->ConsoleShiftState().has_value();
+  TakeTerminal();
+}
+
+TerminalBackend::~TerminalBackend() {
+  if (!suspended_) Suspend();
+}
+
+void TerminalBackend::UpdateRestoreSequence() {
+  std::string restore;
+  if (kittyPushed_) restore += kKittyPop;
+  if (mouse_) restore += kMouseOff;
+  restore += kLeaveScreen;
+  tty_->SetRestoreSequence(restore);
+}
+
+void TerminalBackend::TakeTerminal() {
+  tty_->EnterRaw();
+  std::string init(kEnterScreen);
+  if (mouse_) init += kMouseOn;
+  if (kittyPushed_) init += kKittyPush;  // the alternate screen has its own mode stack
+  if (!kittyQueried_) {
+    init += kKittyQuery;
+    kittyQueried_ = true;
+  }
+  UpdateRestoreSequence();
+  tty_->Write(init);
+  renderer_.Invalidate();
+  suspended_ = false;
+  CheckSize();
+}
+
+void TerminalBackend::Suspend() {
+  if (suspended_) return;
+  if (dirty_ && !tooSmall_) Render(Monotonic());
+  tty_->LeaveRaw();  // writes the restore sequence
+  suspended_ = true;
+}
+
+void TerminalBackend::Resume() {
+  if (!suspended_) return;
+  decoder_ = InputDecoder();  // nothing typed for the shell belongs to us
+  kittyQueried_ = kittyPushed_ = false;
+  TakeTerminal();
+  dirty_ = pending_.has_value();
+}
+
+void TerminalBackend::CheckSize() {
+  size_ = tty_->Size();
+  bool small = size_.rows < Display::Rows || size_.cols < Display::Cols;
+  renderer_.Invalidate();  // terminals reflow or clear on a resize: paint it all
+  tooSmall_ = small;
+  if (tooSmall_) ShowSizeNotice();
+  else dirty_ = pending_.has_value();
+}
+
+void TerminalBackend::ShowSizeNotice() {
+  const std::string lines[] = {
+      "Please make this window larger:",
+      "Tarvenix needs 80 x 25 characters,",
+      "this one has " + std::to_string(size_.cols) + " x " + std::to_string(size_.rows) + ".",
+  };
+  std::string out = "\x1b[0m\x1b[?25l\x1b[2J";
+  int top = std::max(1, size_.rows / 2 - 1);
+  for (int i = 0; i < 3 && top + i <= size_.rows; ++i) {
+    std::string text = lines[i].substr(0, static_cast<size_t>(size_.cols));
+    int col = std::max(1, (size_.cols - static_cast<int>(text.size())) / 2 + 1);
+    out += "\x1b[" + std::to_string(top + i) + ";" + std::to_string(col) + "H" + text;
+  }
+  tty_->Write(out);
+}
+
+void TerminalBackend::Render(double now) {
+  dirty_ = false;
+  if (!pending_ || tooSmall_ || suspended_) return;
+  std::string frame = renderer_.Frame(*pending_, pendingCursor_);
+  if (!frame.empty()) tty_->Write(frame);
+  lastFrame_ = now;
+}
+
+void TerminalBackend::Present(const Display& display, const CursorState& cursor) {
+  if (pending_ && *pending_ == display && pendingCursor_ == cursor && !dirty_) return;
+  pending_ = display;
+  pendingCursor_ = cursor;
+  dirty_ = true;
+  double now = Monotonic();
+  if (now - lastFrame_ >= kFrameInterval) Render(now);
+}
+
+void TerminalBackend::HandleSignals() {
+  if (tty_->TakeContinue() && !suspended_) {
+    // Back from a stop: the terminal was given back meanwhile.
+    kittyQueried_ = kittyPushed_ = false;
+    TakeTerminal();
+  }
+  if (tty_->TakeResize() && !suspended_) CheckSize();
+}
+
+std::optional<InputEvent> TerminalBackend::Decoded(double now) {
+  std::optional<InputEvent> event;
+  while ((event = decoder_.Next(now)) && tooSmall_) {
+    // Held back: keys must not act on a screen the user cannot see.
+  }
+  if (!kittyPushed_ && decoder_.KittyAnswered()) {
+    kittyPushed_ = true;
+    tty_->Write(kKittyPush);
+    UpdateRestoreSequence();
+  }
+  if (event) return event;
+  bool tap = decoder_.TakeAltTap();
+  ModifierState m = decoder_.Modifiers();
+  if (tap && altReports_ < 2 && !tooSmall_) {
+    // A tap too quick for the program to see Alt held: send the menu key.
+    altReports_ = 0;
+    InputEvent f10;
+    f10.key = ExtendedKey(68);
+    return f10;
+  }
+  if (!m.alt) altReports_ = 0;
+  return std::nullopt;
+}
+
+std::optional<InputEvent> TerminalBackend::Poll(int timeoutMs) {
+  if (suspended_) return std::nullopt;
+  double deadline = Monotonic() + std::max(0, timeoutMs) / 1000.0;
+  for (;;) {
+    double now = Monotonic();
+    HandleSignals();
+    if (auto e = Decoded(now)) return e;
+    if (dirty_ && now - lastFrame_ >= kFrameInterval) Render(now);
+    double wait = deadline - now;
+    double settle = decoder_.SettleIn(now);
+    if (settle >= 0) wait = std::min(wait, settle);
+    if (dirty_) wait = std::min(wait, lastFrame_ + kFrameInterval - now);
+    int ms = wait <= 0 ? 0 : static_cast<int>(std::ceil(wait * 1000.0));
+    std::string bytes = tty_->Read(ms);
+    now = Monotonic();
+    decoder_.Feed(bytes, now);
+    if (bytes.empty() && now >= deadline) {
+      HandleSignals();
+      if (auto e = Decoded(now)) return e;
+      if (dirty_ && now - lastFrame_ >= kFrameInterval) Render(now);
+      return std::nullopt;
+    }
+  }
+}
+
+double TerminalBackend::Timer() {
+  using namespace std::chrono;
+  auto now = system_clock::now();
+  std::time_t t = system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&t, &local);
+  double fraction = duration<double>(now - system_clock::from_time_t(t)).count();
+  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
+}
+
+void TerminalBackend::Sound(int, double) {
+  // A terminal has only its bell: one ring per burst of tones.
+  double now = Monotonic();
+  if (suspended_ || (lastBell_ >= 0 && now - lastBell_ < kBellInterval)) return;
+  lastBell_ = now;
+  tty_->Write("\a");
+}
+
+ModifierState TerminalBackend::Modifiers() {
+  if (linuxConsole_) {
+    if (auto m = tty_->ConsoleShiftState()) return *m;
+  }
+  ModifierState m = decoder_.Modifiers();
+  if (m.alt) ++altReports_;
+  return m;
+}
+
+bool TerminalBackend::ColourDisplay() { return renderer_.Mode() != ColourMode::Mono; }
+
+bool TerminalBackend::MousePresent() { return mouse_; }
+
+}  // namespace tvx::term

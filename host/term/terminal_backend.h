@@ -1,0 +1,78 @@
+#pragma once
+// The console backend of the real program: shows the display on the
+// terminal and reads the keyboard and mouse from it.
+//
+//   std::string error;
+//   auto terminal = tvx::term::TerminalBackend::Open(error);
+//   if (!terminal) { std::fprintf(stderr, "%s\n", error.c_str()); return 1; }
+//   tvx::Console con(*terminal);
+//   ... con.Backend().Suspend(); run the shell; con.Backend().Resume(); ...
+//
+// While the terminal is smaller than 80x25 it shows a notice asking for a
+// larger window instead of the display and holds back input; it repaints
+// the display as soon as the window is large enough again.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "host/term/input_decoder.h"
+#include "host/term/renderer.h"
+#include "host/term/tty.h"
+#include "ui/console.h"
+
+namespace tvx::term {
+
+class TerminalBackend : public ConsoleBackend {
+ public:
+  // Takes the terminal: raw mode, alternate screen, mouse reports, and the
+  // keyboard protocol query. nullptr with a message when there is no terminal.
+  static std::unique_ptr<TerminalBackend> Open(std::string& error);
+  ~TerminalBackend() override;  // gives the terminal back as it was
+
+  void Present(const Display& display, const CursorState& cursor) override;
+  std::optional<InputEvent> Poll(int timeoutMs) override;
+  double Timer() override;
+  void Sound(int frequencyHz, double seconds) override;
+  ModifierState Modifiers() override;
+  bool ColourDisplay() override;
+  bool MousePresent() override;
+  void Suspend() override;
+  void Resume() override;
+
+  // At most this many frames a second reach the terminal.
+  static constexpr double kFrameInterval = 1.0 / 60.0;
+  // Terminal bells closer together than this are merged into one.
+  static constexpr double kBellInterval = 0.2;
+
+ private:
+  TerminalBackend(std::unique_ptr<Tty> tty, ColourMode mode, bool mouse);
+  void TakeTerminal();
+  void UpdateRestoreSequence();
+  void CheckSize();
+  void ShowSizeNotice();
+  void Render(double now);
+  void HandleSignals();
+  std::optional<InputEvent> Decoded(double now);
+
+  std::unique_ptr<Tty> tty_;
+  Renderer renderer_;
+  InputDecoder decoder_;
+  bool mouse_;
+  bool linuxConsole_ = false;
+  bool kittyQueried_ = false;
+  bool kittyPushed_ = false;
+  bool suspended_ = false;
+  bool tooSmall_ = false;
+  TermSize size_;
+  std::optional<Display> pending_;
+  CursorState pendingCursor_;
+  bool dirty_ = false;
+  double lastFrame_ = -1;
+  double lastBell_ = -1;
+  int altReports_ = 0;
+};
+
+// How the terminal named by TERM, COLORTERM and NO_COLOR shows colours.
+ColourMode ColourModeFor(const char* term, const char* colorterm, const char* noColor);
+
+}  // namespace tvx::term

@@ -1,0 +1,99 @@
+#include "host/testing/loopback_listener.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+
+namespace tvx::host {
+
+LoopbackListener::LoopbackListener(int receiveBuffer) {
+  listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (receiveBuffer > 0) setsockopt(listenFd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  if (bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && listen(listenFd_, 4) == 0 &&
+      getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+    port_ = ntohs(addr.sin_port);
+  thread_ = std::thread([this] { Run(); });
+}
+
+LoopbackListener::~LoopbackListener() {
+  stop_ = true;
+  thread_.join();
+  if (listenFd_ >= 0) close(listenFd_);
+}
+
+void LoopbackListener::Pause() {
+  std::lock_guard lock(mutex_);
+  paused_ = true;
+}
+
+void LoopbackListener::Resume() {
+  std::lock_guard lock(mutex_);
+  paused_ = false;
+}
+
+void LoopbackListener::ResetAfter(size_t bytes) {
+  std::lock_guard lock(mutex_);
+  resetAfter_ = bytes;
+  resetArmed_ = true;
+}
+
+std::vector<std::string> LoopbackListener::WaitForConnections(size_t count, double seconds) {
+  std::unique_lock lock(mutex_);
+  changed_.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return finished_.size() >= count; });
+  return finished_;
+}
+
+void LoopbackListener::Run() {
+  int conn = -1;
+  std::string data;
+  bool resetThis = false;
+  size_t resetAt = 0;
+  while (!stop_) {
+    bool paused;
+    {
+      std::lock_guard lock(mutex_);
+      paused = paused_;
+    }
+    pollfd p{conn >= 0 ? conn : listenFd_, static_cast<short>(conn >= 0 && paused ? 0 : POLLIN), 0};
+    if (poll(&p, 1, 10) <= 0) continue;
+    if (conn < 0) {
+      if (listenFd_ < 0) continue;
+      conn = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+      data.clear();
+      std::lock_guard lock(mutex_);
+      resetThis = resetArmed_;
+      resetAt = resetAfter_;
+      resetArmed_ = false;
+      continue;
+    }
+    char buf[4096];
+    size_t want = sizeof buf;
+    if (resetThis) want = std::min(want, resetAt - data.size());
+    ssize_t n = want == 0 ? 0 : read(conn, buf, want);
+    if (n > 0) data.append(buf, static_cast<size_t>(n));
+    bool reset = resetThis && data.size() >= resetAt;
+    if (n > 0 && !reset) continue;
+    if (reset) {
+      linger hard{1, 0};
+      setsockopt(conn, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+      close(listenFd_);
+      listenFd_ = -1;
+    }
+    close(conn);
+    conn = -1;
+    std::lock_guard lock(mutex_);
+    finished_.push_back(data);
+    changed_.notify_all();
+  }
+  if (conn >= 0) close(conn);
+}
+
+}  // namespace tvx::host

@@ -1,0 +1,48 @@
+#pragma once
+// A TCP listener on 127.0.0.1 for the printer tests: it stands in for an
+// AppSocket printer, records what each connection delivered, and can stop
+// reading (a busy printer) or reset a connection (a lost one).
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tvx::host {
+
+class LoopbackListener {
+ public:
+  // receiveBuffer > 0 sets a small socket receive buffer, so that a paused
+  // listener backs the sender up quickly.
+  explicit LoopbackListener(int receiveBuffer = 0);
+  ~LoopbackListener();
+  LoopbackListener(const LoopbackListener&) = delete;
+  LoopbackListener& operator=(const LoopbackListener&) = delete;
+
+  int Port() const { return port_; }
+  void Pause();
+  void Resume();
+  // The next connection is reset (not closed cleanly) once it delivered
+  // `bytes` bytes, and the listener stops accepting connections.
+  void ResetAfter(size_t bytes);
+  // Waits at most `seconds` for `count` connections to end; the data of
+  // each connection that ended, in order.
+  std::vector<std::string> WaitForConnections(size_t count, double seconds);
+
+ private:
+  void Run();
+
+  int listenFd_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool paused_ = false;
+  size_t resetAfter_ = 0;
+  bool resetArmed_ = false;
+  std::vector<std::string> finished_;
+  std::thread thread_;
+};
+
+}  // namespace tvx::host

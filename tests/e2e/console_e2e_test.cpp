@@ -1,0 +1,165 @@
+// The console over a real terminal: the demo screen in a pseudo-terminal
+// under libvterm, read back cell by cell.
+#include <gtest/gtest.h>
+
+#include "tests/e2e/vterm_harness.h"
+
+namespace tvx::e2e {
+namespace {
+
+constexpr int kListTop = 9;  // as in the demo
+constexpr int kCyan = 3, kRed = 4;
+
+VtOptions Demo(std::vector<std::pair<std::string, std::string>> env = {}) {
+  VtOptions o;
+  o.argv = {TVX_CONSOLE_DEMO};
+  o.env = std::move(env);
+  return o;
+}
+
+int HighlightedItem(const VtSession& s) {
+  for (int i = 1; i <= 8; ++i)
+    if (s.Bg(kListTop + i - 1, 8) == kRed) return i;
+  return 0;
+}
+
+struct ColourModeCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> env;
+};
+
+class ConsoleScreenTest : public ::testing::TestWithParam<ColourModeCase> {};
+
+TEST_P(ConsoleScreenTest, GlyphsAndAllSixteenColours) {
+  VtSession s(Demo(GetParam().env));
+  ASSERT_TRUE(s.Started()) << s.Error();
+  ASSERT_TRUE(s.WaitForText("Console demo"));
+  s.Settle();
+  EXPECT_TRUE(s.AltScreen());
+  EXPECT_TRUE(s.MouseEnabled());
+  EXPECT_EQ(s.Text(1, 1, 3), "╔══");
+  EXPECT_EQ(s.Text(25, 78, 3), "══╝");
+  EXPECT_EQ(s.Text(5, 3, 21), "┌─┬─┐ ╔═╦═╗ ░▒▓█ ☺♪◙⌂");
+  for (int c = 0; c < 16; ++c) {
+    EXPECT_EQ(s.Text(3, 12 + c * 3, 2), "██");
+    EXPECT_EQ(s.Fg(3, 12 + c * 3), c) << "foreground " << c;
+    EXPECT_EQ(s.Bg(3, 12 + c * 3), 0) << "foreground " << c;
+  }
+  for (int b = 0; b < 8; ++b) {
+    EXPECT_EQ(s.Bg(4, 13 + b * 3), b) << "background " << b;
+    EXPECT_EQ(s.Fg(4, 13 + b * 3), 15) << "background " << b;
+  }
+  VtCell blink = s.CellAt(6, 40);
+  EXPECT_TRUE(blink.blink);
+  EXPECT_EQ(blink.fg, 14);
+  EXPECT_EQ(blink.bg, 0);
+  EXPECT_FALSE(s.CellAt(6, 46).blink);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ConsoleScreenTest,
+                         ::testing::Values(ColourModeCase{"Ansi", {}},
+                                           ColourModeCase{"TrueColour", {{"COLORTERM", "truecolor"}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ConsoleE2eTest, EscapeSequencesInTextShowAsGlyphs) {
+  VtSession s(Demo());
+  ASSERT_TRUE(s.WaitForText("Console demo"));
+  s.Settle();
+  EXPECT_EQ(s.Text(6, 3, 14), "←[2J←]0;x•name");
+  // Nothing was cleared by the name's "clear screen".
+  EXPECT_EQ(s.Text(3, 3, 8), "Colours:");
+  EXPECT_EQ(s.Output().find("\x1b]0;"), std::string::npos);
+}
+
+TEST(ConsoleE2eTest, HighlightFollowsKeysClicksAndDrags) {
+  VtSession s(Demo());
+  ASSERT_TRUE(s.WaitForText("Item 8"));
+  EXPECT_EQ(HighlightedItem(s), 1);
+  s.Key(VtKey::Down);
+  s.Key(VtKey::Down);
+  EXPECT_TRUE(s.WaitUntil([&] { return HighlightedItem(s) == 3; }));
+  EXPECT_EQ(s.Bg(kListTop, 8), kCyan);
+  EXPECT_EQ(s.Fg(kListTop + 2, 8), 7);
+
+  s.Click(kListTop + 5, 12);
+  EXPECT_TRUE(s.WaitUntil([&] { return HighlightedItem(s) == 6; }));
+
+  s.MouseMove(kListTop + 1, 10);
+  s.MouseButton(VtButton::Left, true);
+  EXPECT_TRUE(s.WaitUntil([&] { return HighlightedItem(s) == 2; }));
+  s.MouseMove(kListTop + 4, 10);
+  s.MouseMove(kListTop + 7, 10);
+  EXPECT_TRUE(s.WaitUntil([&] { return HighlightedItem(s) == 8; }));
+  s.MouseButton(VtButton::Left, false);
+  s.MouseMove(kListTop + 2, 10);  // moving without a button changes nothing
+  s.Settle();
+  EXPECT_EQ(HighlightedItem(s), 8);
+}
+
+TEST(ConsoleE2eTest, KeysArriveAsDosKeysWithModifierState) {
+  VtSession s(Demo());
+  ASSERT_TRUE(s.WaitForText("Item 8"));
+  struct Case {
+    std::function<void(VtSession&)> press;
+    const char* status;
+  };
+  const Case cases[] = {
+      {[](VtSession& v) { v.Key(VtFunction(1), kVtShift); }, " Key -84  Alt 0  Ctrl 0"},
+      {[](VtSession& v) { v.Key(VtKey::Left, kVtCtrl); }, " Key -115  Alt 0  Ctrl -1"},
+      {[](VtSession& v) { v.Type("x", kVtAlt); }, " Key -45  Alt -1  Ctrl 0"},
+      {[](VtSession& v) { v.Type("c", kVtCtrl); }, " Key 3  Alt 0  Ctrl -1"},
+      {[](VtSession& v) { v.Type("\xc3\xa9"); }, " Key 130  Alt 0  Ctrl 0"},  // é in CP437
+      {[](VtSession& v) { v.Send("\x1b[1;5F"); }, " Key -117  Alt 0  Ctrl -1"},  // Ctrl+End
+      // F10 is Alt tapped alone: no key, Alt reads as held for a moment.
+      {[](VtSession& v) { v.Key(VtFunction(10)); }, " Key 0  Alt -1  Ctrl 0"},
+  };
+  for (const Case& c : cases) {
+    c.press(s);
+    EXPECT_TRUE(s.WaitForTextAt(24, 3, c.status)) << c.status << "\n" << s.Row(24);
+  }
+}
+
+TEST(ConsoleE2eTest, SmallWindowShowsNoticeAndHoldsInputUntilLargeEnough) {
+  VtSession s(Demo());
+  ASSERT_TRUE(s.WaitForText("Item 8"));
+  s.Resize(20, 70);
+  ASSERT_TRUE(s.WaitForText("Tarvenix needs 80 x 25 characters,"));
+  EXPECT_TRUE(s.WaitForText("this one has 70 x 20."));
+  s.Key(VtKey::Down);  // not for a screen the user cannot see
+  s.Settle();
+  s.Resize(25, 80);
+  ASSERT_TRUE(s.WaitForText("Console demo"));
+  s.Settle();
+  EXPECT_EQ(s.Screen().find("Tarvenix needs"), std::string::npos);
+  EXPECT_EQ(HighlightedItem(s), 1);
+  EXPECT_EQ(s.Text(1, 1, 1), "╔");
+}
+
+TEST(ConsoleE2eTest, TerminalIsRestoredOnExitAndOnSignals) {
+  struct Case {
+    const char* name;
+    std::function<void(VtSession&)> end;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {"Esc", [](VtSession& s) { s.Key(VtKey::Esc); }, 0},
+      {"SIGTERM", [](VtSession& s) { s.Terminate(); }, 128 + 15},
+      {"SIGINT", [](VtSession& s) { s.Interrupt(); }, 128 + 2},
+      {"SIGHUP", [](VtSession& s) { s.Hangup(); }, 128 + 1},
+  };
+  for (const Case& c : cases) {
+    VtSession s(Demo());
+    ASSERT_TRUE(s.WaitForText("Item 8")) << c.name;
+    ASSERT_TRUE(s.AltScreen()) << c.name;
+    c.end(s);
+    int code = -1;
+    ASSERT_TRUE(s.WaitExit(code)) << c.name;
+    EXPECT_EQ(code, c.exitCode) << c.name;
+    EXPECT_FALSE(s.AltScreen()) << c.name;
+    EXPECT_FALSE(s.MouseEnabled()) << c.name;
+    EXPECT_TRUE(s.CursorVisible()) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace tvx::e2e

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "host/fs/drive_map.h"
+#include "host/fs/io_errors.h"
+#include "host/lpt/printer_ports.h"
+#include "host/testing/loopback_listener.h"
+#include "tests/host/temp_dir.h"
+#include "ui/files.h"
+
+namespace tvx {
+namespace {
+
+using test::ReadAll;
+using test::TempDir;
+
+// Short enough to keep the stalled-printer tests quick.
+constexpr double kTimeout = 0.2;
+
+std::string AllBytes() {
+  std::string s;
+  for (int b = 0; b < 256; ++b) s += static_cast<char>(b);
+  return s;
+}
+
+// A pattern long enough to fill every buffer between us and a stalled
+// printer, and whose bytes show their position.
+std::string Pattern(size_t size) {
+  std::string s(size, '\0');
+  for (size_t i = 0; i < size; ++i) s[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+  return s;
+}
+
+std::unique_ptr<FileServices> Printing(std::array<std::string, 3> ports) {
+  return std::make_unique<FileServices>(
+      std::make_unique<host::DriveMap>(std::map<char, std::string>{{'C', "/"}}),
+      std::make_unique<host::PrinterPorts>(std::move(ports), kTimeout));
+}
+
+TEST(PrinterTest, FileDestinationReceivesEveryByteAppended) {
+  TempDir dir;
+  std::string path = dir.Str() + "/out.prn";
+  auto files = Printing({"", "file:" + path, ""});
+  int status = 0;
+  files->PrinterWrite(2, AllBytes(), status);
+  EXPECT_EQ(status, -1);
+  EXPECT_EQ(files->IoErrorNumber(), 0);
+  files->PrinterClose(2);
+  files->PrinterWrite(2, "side two", status);  // opened again for the next side
+  files->PrinterClose(2);
+  EXPECT_EQ(ReadAll(path), AllBytes() + "side two");
+
+  files->PrinterWrite(2, "", status);
+  EXPECT_EQ(status, -1);
+  int floppies = -1, printers = -1, serial = -1;
+  files->Equipment(floppies, printers, serial);
+  EXPECT_EQ(printers, 1);
+}
+
+TEST(PrinterTest, RefusedBytesAreCountedAndReported) {
+  TempDir dir;
+  auto files = Printing({"/dev/full", dir.Str() + "/no-such-printer", "file:" + dir.Str() + "/no/such/dir/out.prn"});
+  int status = -1;
+  files->PrinterWrite(1, "abc", status);  // paper out
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(files->IoErrorNumber(), kIoOutOfPaper);
+  files->PrinterWrite(2, "abc", status);  // no such device
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(files->IoErrorNumber(), kIoDeviceUnavailable);
+  files->PrinterWrite(3, "abc", status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(files->IoErrorNumber(), kIoPathNotFound);
+  files->PrinterWrite(4, "abc", status);  // no such port
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(files->IoErrorNumber(), kIoDeviceUnavailable);
+}
+
+TEST(PrinterTest, AppSocketListenerReceivesEveryByteOfEachSide) {
+  host::LoopbackListener printer;
+  auto files = Printing({"socket://127.0.0.1:" + std::to_string(printer.Port()), "", ""});
+  int status = 0;
+  files->PrinterWrite(1, AllBytes().substr(0, 100), status);
+  EXPECT_EQ(status, -1);
+  files->PrinterWrite(1, AllBytes().substr(100), status);
+  EXPECT_EQ(status, -1);
+  files->PrinterClose(1);
+  files->PrinterWrite(1, "side two", status);
+  files->PrinterClose(1);
+  EXPECT_EQ(printer.WaitForConnections(2, 10), (std::vector<std::string>{AllBytes(), "side two"}));
+}
+
+TEST(PrinterTest, StalledPrinterReportsTheCountTakenAndTheRetryDeliversTheRest) {
+  host::LoopbackListener printer(4096);
+  printer.Pause();
+  auto files = Printing({"socket://127.0.0.1:" + std::to_string(printer.Port()), "", ""});
+  const std::string data = Pattern(4 << 20);
+  int status = -1;
+  files->PrinterWrite(1, data, status);
+  ASSERT_GT(status, 0);
+  ASSERT_LT(status, static_cast<int>(data.size()));
+  EXPECT_EQ(files->IoErrorNumber(), kIoDeviceFault);
+
+  // Still stalled: the retry of the refused byte fails again, nothing taken.
+  int again = -1;
+  std::string rest = data.substr(static_cast<size_t>(status));
+  files->PrinterWrite(1, rest, again);
+  ASSERT_GE(again, 0);
+  size_t sent = static_cast<size_t>(status) + static_cast<size_t>(again);
+
+  // The printer reads again: the rest goes, nothing lost or doubled.
+  printer.Resume();
+  files->PrinterWrite(1, data.substr(sent), again);
+  EXPECT_EQ(again, -1);
+  files->PrinterClose(1);
+  std::vector<std::string> got = printer.WaitForConnections(1, 10);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].size(), data.size());
+  EXPECT_TRUE(got[0] == data);
+}
+
+TEST(PrinterTest, LostConnectionIsReported) {
+  host::LoopbackListener printer(4096);
+  printer.ResetAfter(1000);
+  auto files = Printing({"socket://127.0.0.1:" + std::to_string(printer.Port()), "", ""});
+  const std::string data = Pattern(4 << 20);
+  int status = -1;
+  files->PrinterWrite(1, data, status);
+  EXPECT_GE(status, 1000);
+  EXPECT_LT(status, static_cast<int>(data.size()));
+  EXPECT_NE(files->IoErrorNumber(), 0);
+  std::vector<std::string> got = printer.WaitForConnections(1, 10);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0], data.substr(0, 1000));
+
+  // Nobody listens any more: the port reports the printer missing.
+  files->PrinterWrite(1, "x", status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(files->IoErrorNumber(), kIoDeviceUnavailable);
+}
+
+}  // namespace
+}  // namespace tvx

@@ -1,0 +1,430 @@
+#include "ui/listbox.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace tvx {
+namespace {
+
+constexpr char kUpArrow = 24;
+constexpr char kDownArrow = 25;
+constexpr char kThumb = 8;
+constexpr unsigned char kShade = 178;
+constexpr unsigned char kRule = 196;
+constexpr unsigned char kDoubleRule = 205;
+constexpr unsigned char kColumnRule = 179;
+constexpr int kShadowAttr = 8;
+
+// Auto-repeat of held mouse buttons: the first step at once, the next after
+// a quarter second, then one every twentieth.
+constexpr double kRepeatStep = 0.05;
+constexpr double kRepeatDelay = 0.2;
+constexpr double kDoubleClickTime = 0.5;
+
+const std::string kEnter = "\r";
+const std::string kEsc = "\x1b";
+const std::string kUp = std::string{'\0', 72};
+const std::string kDown = std::string{'\0', 80};
+const std::string kPgUp = std::string{'\0', 73};
+const std::string kPgDn = std::string{'\0', 81};
+
+unsigned char First(const std::string& s) { return s.empty() ? 0 : static_cast<unsigned char>(s.front()); }
+unsigned char Last(const std::string& s) { return s.empty() ? 0 : static_cast<unsigned char>(s.back()); }
+
+bool EndsWithMark(const std::string& s) { return Last(s) == static_cast<unsigned char>(ChoiceMark); }
+
+// Items drawn in two colours in a split window: everything but rules and
+// message lines.
+bool TwoColour(const std::string& item) {
+  unsigned char f = First(item);
+  if (f == '=' || f == kDoubleRule || f == '-' || f == kRule || f == 255) return false;
+  return !EndsWithMark(item);
+}
+
+int CountItems(const ItemList& items) {
+  for (int i = static_cast<int>(items.size()) - 1; i >= 1; --i)
+    if (!items[static_cast<size_t>(i)].empty()) return i;
+  return 0;
+}
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+}  // namespace
+
+bool Selectable(const std::string& item) {
+  unsigned char f = First(item);
+  return !(f == kRule || f == kDoubleRule || EndsWithMark(item));
+}
+
+Windows::Windows(Console& con, Colours& colours) : con_(con), colours_(colours) {}
+
+void Windows::ListBox(ItemList& items, int& sel, const int& width, int& maxRow, std::string& key, int& mode,
+                      std::array<int, 10>& palette, const int& split) {
+  key.clear();
+  if (mode == ListClose) {
+    Close();
+    mode = ListClose;
+    return;
+  }
+  if (mode == ListModal || mode == ListOpen || mode == ListChosen) {
+    Open(items, sel, width, maxRow, palette, split);
+  } else if (mode == ListRefresh) {
+    if (!open_) return;
+    for (int i = 1; i <= g_.count; ++i)
+      if (items[static_cast<size_t>(i)] == "-") items[static_cast<size_t>(i)] = std::string(static_cast<size_t>(g_.width), static_cast<char>(kRule));
+    Redraw(items, sel, palette, true);
+  } else if (!open_) {
+    return;
+  }
+  if (mode == ListModal) {
+    while (!Pass(items, sel, key, palette)) {
+    }
+    Close();
+    mode = ListModal;
+    return;
+  }
+  mode = Pass(items, sel, key, palette) ? ListChosen : ListPoll;
+}
+
+void Windows::Open(ItemList& items, int& sel, int width, int& maxRow, const std::array<int, 10>& palette,
+                   int split) {
+  saved_.clear();
+  int videoMode, page, bytes, rows, cols;
+  con_.VideoInfo(videoMode, page, bytes, rows, cols);
+  con_.MouseLimits(1, 1, rows, Display::Cols);
+  rowHeight_ = 8;
+
+  int limit = maxRow;
+  if (limit <= 0 || limit > rows - 1) limit = rows - 1;
+  maxRow = limit;
+
+  Geometry g;
+  g.width = width;
+  g.split = split;
+  g.limit = limit;
+  g.frameInverse = palette[2] / 16 + 16 * (palette[2] % 8);
+  // Every separator becomes a rule as wide as the window, so rows that come
+  // into view later show the same line.
+  g.count = CountItems(items);
+  for (int i = 1; i <= g.count; ++i)
+    if (items[static_cast<size_t>(i)] == "-") items[static_cast<size_t>(i)] = std::string(static_cast<size_t>(width), static_cast<char>(kRule));
+  g.row = con_.Cursor().row;
+  g.col = con_.Cursor().col;
+  g.top = g.row + 1;
+  g.left = g.col;
+  g.right = g.col + width + 3;
+  g.bottom = g.top + g.count - 1;
+  if (g.bottom >= limit) {
+    g.scrolls = true;
+    g.bottom = limit - 1;
+  }
+  g.visible = g.bottom - g.top + 1;
+  g_ = g;
+  open_ = true;
+
+  con_.SaveRect(g_.row, g_.left, g_.bottom + 2, g_.right + 2, saved_);
+  offset_ = 0;
+  if (sel <= 0 || sel > g_.count) sel = 1;
+  if (sel > g_.visible) offset_ = sel - g_.visible;
+
+  con_.MouseHide();
+  const int frame = palette[2];
+  std::string rule(static_cast<size_t>(width + 2), static_cast<char>(kDoubleRule));
+  con_.PrintAt("\xC9" + rule + "\xBB", g_.row, g_.left, frame);
+  for (int r = 0; r < g_.visible; ++r) {
+    int row = g_.top + r;
+    DrawItem(items[static_cast<size_t>(offset_ + r + 1)], row, palette, true);
+    if (!g_.scrolls) {
+      con_.PrintAt("\xBA", row, g_.right, frame);
+    } else {
+      char c = r == 0 ? kUpArrow : row == g_.bottom ? kDownArrow : static_cast<char>(kShade);
+      con_.PrintAt(std::string(1, c), row, g_.right, g_.frameInverse);
+    }
+  }
+  con_.PrintAt("\xC8" + rule + "\xBC", g_.bottom + 1, g_.left, frame);
+  con_.PaintRect(g_.top, g_.right + 1, g_.bottom + 1, g_.right + 2, kShadowAttr);
+  con_.PaintRect(g_.bottom + 2, g_.left + 2, g_.bottom + 2, g_.right + 2, kShadowAttr);
+  con_.MouseShow();
+  con_.ShowCursor(false);
+
+  highlightRow_ = 0;
+  thumbRow_ = 0;
+  Highlight(items, sel, palette);
+}
+
+void Windows::Close() {
+  if (!open_) return;
+  con_.RestoreRect(g_.row, g_.left, g_.bottom + 2, g_.right + 2, saved_);
+  saved_.clear();
+  open_ = false;
+  con_.MouseLimits(1, 1, Display::Rows, Display::Cols);
+}
+
+// Writes one item row. pad: the opening draw pads to the full width; later
+// redraws of split windows write the item as it stands.
+void Windows::DrawItem(const std::string& item, int row, const std::array<int, 10>& palette, bool pad) {
+  std::string text = item;
+  if (pad) {
+    text.resize(static_cast<size_t>(g_.width + 1), ' ');
+    con_.PrintAt("\xBA ", row, g_.left, palette[2]);
+  }
+  const int textCol = g_.left + 2;
+  if (g_.split <= 0 || !TwoColour(item)) {
+    con_.PrintAt(text, row, textCol, palette[3]);
+    return;
+  }
+  for (size_t i = 0; i < text.size(); ++i) {
+    int pos = static_cast<int>(i) + 1;
+    bool value = pos >= g_.split && static_cast<unsigned char>(text[i]) != kColumnRule;
+    con_.PrintAt(std::string(1, text[i]), row, textCol + static_cast<int>(i), value ? palette[7] : palette[3]);
+  }
+}
+
+void Windows::Highlight(const ItemList& items, int sel, const std::array<int, 10>& palette) {
+  const int interiorLeft = g_.left + 1;
+  const int interiorRight = g_.left + g_.width + 2;
+  int newRow = sel + g_.top - offset_ - 1;
+  if (highlightRow_ != 0 && highlightRow_ != newRow) {
+    int index = highlightRow_ - g_.top + offset_ + 1;
+    if (index >= 1 && index < static_cast<int>(items.size())) {
+      con_.PaintRect(highlightRow_, interiorLeft, highlightRow_, interiorRight, palette[3]);
+      const std::string& item = items[static_cast<size_t>(index)];
+      if (g_.split > 0 && TwoColour(item)) {
+        con_.PaintRect(highlightRow_, g_.left + g_.split + 1, highlightRow_, interiorRight, palette[7]);
+        for (int c = g_.left + g_.split + 1; c <= interiorRight; ++c)
+          if (con_.Screen().At(highlightRow_, c).ch == kColumnRule) con_.PaintRect(highlightRow_, c, highlightRow_, c, palette[3]);
+      }
+    }
+  }
+  con_.PaintRect(newRow, interiorLeft, newRow, interiorRight, palette[5]);
+  highlightRow_ = newRow;
+
+  if (g_.scrolls && g_.bottom - g_.top >= 2) {
+    double fraction = g_.count > 1 ? static_cast<double>(sel) / (g_.count - 1) : 0.0;
+    int thumb = g_.top + 1 + static_cast<int>(fraction * (g_.visible - 3));
+    thumb = std::clamp(thumb, g_.top + 1, g_.bottom - 1);
+    if (thumb != thumbRow_) {
+      if (thumbRow_ != 0) con_.PrintAt(std::string(1, static_cast<char>(kShade)), thumbRow_, g_.right, g_.frameInverse);
+      con_.PrintAt(std::string(1, kThumb), thumb, g_.right, palette[2]);
+      thumbRow_ = thumb;
+    }
+  }
+  con_.Locate(newRow, g_.left + 2);
+}
+
+void Windows::Redraw(const ItemList& items, int& sel, const std::array<int, 10>& palette, bool force) {
+  int before = offset_;
+  if (offset_ >= sel) offset_ = sel - 1;
+  if (offset_ + g_.visible < sel) offset_ = sel - g_.visible;
+  offset_ = std::max(0, offset_);
+  if (force || offset_ != before) {
+    if (g_.split <= 0) {
+      con_.Locate(g_.top, g_.left + 2);
+      std::span<const std::string> rows(items.data() + offset_ + 1, static_cast<size_t>(g_.visible));
+      con_.PrintBlock(rows, g_.visible, 1, g_.width, kKeepAttr);
+    } else {
+      for (int r = 0; r < g_.visible; ++r) DrawItem(items[static_cast<size_t>(offset_ + r + 1)], g_.top + r, palette, false);
+    }
+  }
+  Highlight(items, sel, palette);
+}
+
+bool Windows::Pass(ItemList& items, int& sel, std::string& key, const std::array<int, 10>& palette) {
+  key = con_.InKey();
+  MousePass(items, sel, key, palette);
+  return KeyPass(items, sel, key, palette);
+}
+
+void Windows::MousePass(ItemList& items, int& sel, std::string& key, const std::array<int, 10>& palette) {
+  int status = 0, presses = 0, x = 0, y = 0;
+  con_.MousePresses(1, status, presses, x, y);
+  if (presses == 0) {
+    int buttons;
+    con_.MouseState(x, y, buttons);
+    status = buttons;
+  }
+  const int row = y / rowHeight_ + 1;
+  const int col = x / 8 + 1;
+  const bool fresh = presses > 0;
+  const bool scrollCol = g_.scrolls && col == g_.right;
+
+  if (fresh) {
+    bool inside = row >= g_.row && row <= g_.bottom + 1 && ((col > g_.left && col < g_.right) || scrollCol);
+    mouse_.captured = inside;
+    if (inside) con_.MouseLimits(g_.row, g_.left + 1, g_.bottom + 1, g_.scrolls ? g_.right : g_.right - 1);
+  }
+
+  std::string mouseKey;
+  if (status & 2) {
+    mouseKey = kEsc;
+  } else if (mouse_.captured) {
+    // A press and its release may arrive in one pass: it counts as held.
+    const bool held = (status & 1) != 0 || fresh;
+    if (fresh) {
+      mouse_.clickPending = true;
+      if (scrollCol && row > g_.top && row < g_.bottom) {
+        mouse_.scrollBarActive = true;
+        if (row == thumbRow_) {
+          mouse_.thumbDrag = true;
+          con_.MouseLimits(g_.top + 1, g_.right, g_.bottom - 1, g_.right);
+        }
+      }
+    }
+    const double now = con_.Timer();
+    auto repeat = [&](const std::string& k) {
+      if (now > mouse_.lastRepeatTime + kRepeatStep) {
+        mouseKey = k;
+        mouse_.lastRepeatTime = fresh ? now + kRepeatDelay : now;
+        return true;
+      }
+      return false;
+    };
+
+    if (mouse_.scrollBarActive) {
+      if ((status & 1) == 0) {
+        if (row > thumbRow_) mouseKey = kPgDn;
+        else if (row < thumbRow_) mouseKey = kPgUp;
+        mouse_.scrollBarActive = mouse_.thumbDrag = mouse_.clickPending = false;
+        con_.MouseLimits(1, 1, Display::Rows, Display::Cols);
+      } else if (mouse_.thumbDrag && !fresh && row != mouse_.lastRow && g_.visible > 3) {
+        int r = std::clamp(row, g_.top + 1, g_.bottom - 1);
+        sel = 1 + static_cast<int>(static_cast<double>(r - g_.top - 1) / (g_.visible - 3) * (g_.count - 1));
+        sel = std::clamp(sel, 1, g_.count);
+        offset_ = std::min(sel - 1, g_.count - g_.visible);
+        Redraw(items, sel, palette, true);
+      }
+    } else if (held && scrollCol && row == g_.top) {
+      if (repeat(kUp) && sel > offset_ + 1) sel = offset_ + 2;
+    } else if (held && scrollCol && row == g_.bottom) {
+      if (repeat(kDown) && sel < offset_ + g_.visible - 1) sel = offset_ + g_.visible - 1;
+    } else if (status == 1 && g_.scrolls && (row < g_.top || row > g_.bottom)) {
+      repeat(row < g_.top ? kUp : kDown);
+    } else if (held) {
+      if ((row != mouse_.lastRow || col != mouse_.lastCol || fresh) && row >= g_.top && row <= g_.bottom) {
+        int item = row + offset_ - g_.top + 1;
+        if (item >= 1 && item <= g_.count && Selectable(items[static_cast<size_t>(item)])) {
+          sel = item;
+          Highlight(items, sel, palette);
+        }
+      }
+    }
+
+    if ((status & 1) == 0 && mouse_.clickPending) {
+      bool onItem = row >= g_.top && row <= g_.bottom && col > g_.left && col < g_.right;
+      int remembered = mouse_.lastClickItem;
+      bool remembersRule = remembered >= 1 && remembered < static_cast<int>(items.size()) &&
+                           First(items[static_cast<size_t>(remembered)]) == kRule;
+      if (onItem && now - mouse_.lastClickTime <= kDoubleClickTime && !remembersRule && remembered >= 1 &&
+          remembered <= g_.count) {
+        mouseKey = std::string(1, static_cast<char>(kDoubleClickKey));
+        sel = remembered;
+      } else {
+        mouse_.lastClickTime = now;
+        mouse_.lastClickItem = sel;
+      }
+      mouse_.clickPending = false;
+      con_.MouseLimits(1, 1, Display::Rows, Display::Cols);
+    }
+  }
+  mouse_.lastRow = row;
+  mouse_.lastCol = col;
+  if (!mouseKey.empty()) key = mouseKey;
+}
+
+bool Windows::KeyPass(ItemList& items, int& sel, std::string& key, const std::array<int, 10>& palette) {
+  if (key.empty()) return false;
+  auto item = [&](int i) -> const std::string& { return items[static_cast<size_t>(i)]; };
+  const int count = g_.count;
+
+  if (key.size() == 1) {
+    unsigned char c = static_cast<unsigned char>(key[0]);
+    if (c == 13 || c == 27 || c == 32 || c == kDoubleClickKey) return true;
+    if (c >= 33 && c <= 122) {
+      key[0] = Upper(key[0]);
+      auto matches = [&](int i) { return Selectable(item(i)) && !item(i).empty() && Upper(item(i)[0]) == key[0]; };
+      int found = 0;
+      for (int i = sel >= count ? 1 : sel + 1; i <= count && !found; ++i)
+        if (matches(i)) found = i;
+      if (!found && sel >= 2)
+        for (int i = 1; i <= count && !found; ++i)
+          if (matches(i)) found = i;
+      if (found) {
+        sel = found;
+        Redraw(items, sel, palette);
+      }
+    }
+    return false;
+  }
+
+  const int scan = static_cast<unsigned char>(key[1]);
+  auto firstFrom = [&](int from, int step) {
+    for (int i = from; i >= 1 && i <= count; i += step)
+      if (Selectable(item(i))) return i;
+    return 0;
+  };
+  switch (scan) {
+    case 72: {  // Up
+      int prev = firstFrom(sel - 1, -1);
+      if (!prev && !g_.scrolls) prev = firstFrom(count, -1);
+      if (prev) sel = prev;
+      Redraw(items, sel, palette);
+      break;
+    }
+    case 80: {  // Down
+      int next = firstFrom(sel + 1, 1);
+      if (!next && !g_.scrolls) next = firstFrom(1, 1);
+      if (next) sel = next;
+      Redraw(items, sel, palette);
+      break;
+    }
+    case 73:  // PgUp
+      if (offset_ >= 1) {
+        int onRow = sel - offset_;
+        offset_ = std::max(0, offset_ - g_.visible);
+        sel = offset_ + onRow;
+        Redraw(items, sel, palette, true);
+      }
+      break;
+    case 81: {  // PgDn
+      int onRow = sel - offset_;
+      int target = offset_ + 2 * g_.visible < count ? offset_ + g_.visible : count - g_.visible;
+      if (target != offset_) {
+        offset_ = target;
+        sel = offset_ + onRow;
+        Redraw(items, sel, palette, true);
+      }
+      break;
+    }
+    case 71: {  // Home
+      int first = firstFrom(1, 1);
+      if (first) sel = first;
+      Redraw(items, sel, palette);
+      break;
+    }
+    case 79: {  // End
+      int last = firstFrom(count, -1);
+      if (last) sel = last;
+      Redraw(items, sel, palette);
+      break;
+    }
+    default:
+      break;
+  }
+  return false;
+}
+
+void Windows::StatusLine(const std::string& text) {
+  std::string line = text;
+  line.resize(Display::Cols, ' ');
+  con_.PrintAt(line, Display::Rows, 1, kKeepAttr);
+}
+
+int Windows::MouseClickIn(const int& top, const int& left, const int& bottom, const int& right) {
+  int x, y, buttons;
+  con_.MouseState(x, y, buttons);
+  int row = y / rowHeight_ + 1;
+  int col = x / 8 + 1;
+  return buttons == 1 && row >= top && row <= bottom && col >= left && col <= right ? -1 : 0;
+}
+
+}  // namespace tvx

@@ -1,0 +1,134 @@
+// Message boxes and the cancel question, built on the list window: the
+// button line is the box's only selectable line.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "ui/listbox.h"
+
+namespace tvx {
+namespace {
+
+const std::string kOkButton = "  OK [Enter Key]  ";
+const std::string kYesButton = " YES [Enter Key]  ";
+const std::string kNoButton = "   NO [ESC Key]   ";
+const std::string kCancelButton = " CANCEL [ESC Key] ";
+constexpr char kDivider = '\xBA';  // ║
+constexpr double kBeepInterval = 15.0;
+
+// Writes text into line from 1-based position pos on without lengthening it.
+void WriteInto(std::string& line, int pos, const std::string& text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    long at = pos - 1 + static_cast<long>(i);
+    if (at >= 0 && at < static_cast<long>(line.size())) line[static_cast<size_t>(at)] = text[i];
+  }
+}
+
+}  // namespace
+
+void Windows::MessageBox(const int& row, const int& col, ItemList& lines, const std::string& title, int& kind,
+                         const int& helpTopic) {
+  const bool repeatBeep = kind < 1;
+  int k = std::abs(kind);
+  const int n = static_cast<int>(lines.size()) - 1;
+  if (n < 3) {  // no room for a message, the separator and the buttons
+    kind = 27;
+    return;
+  }
+  auto line = [&](int i) -> std::string& { return lines[static_cast<size_t>(i)]; };
+
+  int w = 0;
+  for (int i = 1; i <= n - 1; ++i) w = std::max(w, static_cast<int>(line(i).size()) - 1);
+  line(n - 1) = "\xCD";
+  line(n) = std::string(static_cast<size_t>(w), ' ');
+  int divider = 0;  // position of the divider in the button line, 0 none
+  if (k == 1) {
+    WriteInto(line(n), w / 2 - 8, kOkButton);
+  } else {
+    int h = w / 2;
+    int q = h / 2;
+    WriteInto(line(n), h - 1, std::string(" ") + kDivider + " ");
+    WriteInto(line(n), q - 8, k == 3 ? kYesButton : kOkButton);
+    WriteInto(line(n), w - q - 8, k == 3 ? kNoButton : kCancelButton);
+    if (h >= 1 && h <= w) divider = h;
+  }
+  const int left = col == -1 ? 40 - (w + 4) / 2 : col;
+
+  std::array<int, 10>& palette = colours_.Palette;
+  int mode = ListOpen;
+  int maxRow = 24;
+  int sel = n;
+  std::string key;
+  double lastBeep = -kBeepInterval - 1;
+  for (;;) {
+    const bool opening = mode == ListOpen;
+    con_.Locate(row, left);
+    sel = n;
+    ListBox(lines, sel, w, maxRow, key, mode, palette, w);
+    if (opening) {
+      con_.PrintAt(title, row, left + (w - static_cast<int>(title.size()) + 4) / 2, palette[8]);
+      const int sepRow = row + n - 1;
+      con_.PrintAt("\xCC\xCD" + std::string(static_cast<size_t>(w), '\xCD') + "\xCD\xB9", sepRow, left, kKeepAttr);
+      if (divider) {
+        con_.PrintAt("\xCB", sepRow, left + divider + 1, kKeepAttr);
+        con_.PrintAt("\xCA", sepRow + 2, left + divider + 1, kKeepAttr);
+      }
+    }
+    if (helpTopic != 0 && ContextHelp) ContextHelp(helpTopic, key);
+    if (repeatBeep) {
+      double now = con_.Timer();
+      if (now - lastBeep > kBeepInterval) {
+        con_.Tone(1500, 1);
+        lastBeep = std::floor(now);
+      }
+    }
+    if (mode == ListChosen) {
+      const int code = KeyCode(key);
+      if (sel == n && (code == 13 || code == 27 || code == kDoubleClickKey)) {
+        bool esc = code == 27;
+        if (code == kDoubleClickKey && divider) {
+          int x, y, buttons;
+          con_.MouseState(x, y, buttons);
+          esc = x / 8 + 1 > left + divider + 1;
+        }
+        if (esc) {
+          if (k == 2) con_.Chime(6);
+          else con_.Tone(1000, 2);
+          kind = 27;
+        } else {
+          kind = 13;
+          con_.Tone(1000, 2);
+        }
+        break;
+      }
+      mode = ListOpen;
+    }
+  }
+  std::fill(lines.begin(), lines.end(), std::string());
+}
+
+void Windows::ConfirmCancel(const int& row, const int& col, const std::string& windowName, int& answer) {
+  con_.Chime(6);
+  std::array<int, 10>& palette = colours_.Palette;
+  const bool colour = colours_.ColourScreen != 0;
+  palette[2] = palette[3] = colour ? 14 : 7;
+  if (!colour) palette[5] = 112;
+
+  const std::string mark(1, ChoiceMark);
+  // Centred on 39 columns, halves rounded to the even number.
+  int blanks = static_cast<int>(std::nearbyint((39 - static_cast<int>(windowName.size())) / 2.0));
+  ItemList lines(6);
+  lines[1] = "  Select \"YES\" to CANCEL ALL CHANGES!  " + mark;
+  lines[2] = "      Select \"NO\" to return to the" + mark;
+  lines[3] = std::string(static_cast<size_t>(std::max(0, blanks)), ' ') + windowName + mark;
+
+  WaitMouseRelease(con_);
+  int kind = 3;
+  MessageBox(row, col, lines, " Cancel without Saving??? ", kind, 0);
+  Close();
+  WaitMouseRelease(con_);
+  palette[5] = colour ? 71 : 15;
+  answer = kind;
+}
+
+}  // namespace tvx

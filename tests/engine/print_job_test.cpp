@@ -7,6 +7,7 @@
 #include "engine/document_entry.h"
 #include "host/fs/drive_map.h"
 #include "host/lpt/printer_ports.h"
+#include "host/testing/loopback_listener.h"
 #include "tests/engine/engine_test_util.h"
 #include "tests/host/temp_dir.h"
 #include "ui/files.h"
@@ -170,6 +171,17 @@ TEST_F(PrintJobTest, ManualUsesTheFixedLayout) {
   const JobResult r = Run(PrintManual, "A\n");
   ASSERT_EQ(r.Outcome, RunOutcome::Finished) << r.Message;
   EXPECT_EQ(ReadAll(printerFile), std::string(12, ' ') + "A\n\r" + std::string(65, '\n') + "\r\r\r" + "\r");
+}
+
+TEST_F(PrintJobTest, EachSideIsOneJobOnAnAppSocketPrinter) {
+  host::LoopbackListener printer;
+  Connect("socket://127.0.0.1:" + std::to_string(printer.Port()));
+  dir.MakeDir("OUT");
+  settings.RemoveCodes = 0;  // as-is: the document's own codes go through
+  const std::string doc = "\x1b" "E" + Pages(3) + std::string("\x00\x01\x7f\xff", 4);
+  ASSERT_EQ(Run(PrintToPrinter, doc).Outcome, RunOutcome::Finished);
+  const auto [one, two] = Streams(doc);
+  EXPECT_EQ(printer.WaitForConnections(2, 10), (std::vector<std::string>{one, two}));
 }
 
 TEST(DocumentEntry, SizesOfTenMillionBytesAndMoreAreReadWhole) {

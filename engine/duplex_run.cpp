@@ -306,7 +306,10 @@ class Run {
       carry_ = line_.substr(blank + 1);
       line_.resize(blank);
     } else {
-      const int64_t keep = std::max<int64_t>(0, g_.CharsPerLine - flushedBytes_);
+      // A line always keeps a byte, so that a width under 1 cannot make the
+      // carried text grow with every byte.
+      const int64_t keep = flushedBytes_ > 0 ? std::max<int64_t>(0, g_.CharsPerLine - flushedBytes_)
+                                             : std::max<int64_t>(1, g_.CharsPerLine);
       if (static_cast<size_t>(keep) < line_.size()) {
         carry_ = line_.substr(static_cast<size_t>(keep));
         line_.resize(static_cast<size_t>(keep));

@@ -336,6 +336,12 @@ TEST(DuplexRun, AbsurdSettingsDoNotFail) {
   s.PitchCpi = -3;
   const Output o = RunOn(s, "\t\t\tA B\fC\n");
   EXPECT_EQ(o.result.Outcome, RunOutcome::Finished);
+
+  // No room on the line at all: every letter goes on a line of its own.
+  SettingsRecord narrow = Worked();
+  narrow.InsideMarginChars = 100;
+  const Output n = RunOn(narrow, "ABC\n");
+  EXPECT_EQ(n.side1.substr(7, 3 * 103), Rep(100, ' ') + "A\n\r" + Rep(100, ' ') + "B\n\r" + Rep(100, ' ') + "C\n\r");
 }
 
 struct RefusingLink : PrinterLink {

@@ -33,14 +33,14 @@ class TerminalHost : public JobHost {
   std::ostream& err_;
   bool progress_;
   bool barShown_ = false;
-  int lastTenths_ = -1, lastPage_ = -1;
+  int lastTenths_ = -1;
   RunFigures last_;
   std::chrono::steady_clock::time_point start_;
 };
 
 // "1,234,567"
 std::string WithThousands(int64_t value);
-// Percent done, one decimal; an empty document counts as done.
+// Percent done with one decimal.
 std::string PercentText(const RunFigures& figures);
 // "00:01:05"
 std::string ClockText(int seconds);

@@ -25,6 +25,10 @@ struct RunFigures {
   int64_t PageNumber = 1;
   bool Finished = false;  // set for the refresh after the last page
   int64_t SheetsUsed() const { return (PageNumber + 1) / 2; }
+  // In double precision; an empty document counts as done.
+  double PercentDone() const {
+    return DocumentSize > 0 ? static_cast<double>(BytesProcessed) / static_cast<double>(DocumentSize) * 100.0 : 100.0;
+  }
 };
 
 class PrintHost {

@@ -344,12 +344,12 @@ class Run {
   }
 
   void LineDone() {
-    std::string printed;
-    if (flushedBytes_ == 0) printed = LineStartCodes() + g_.MarginFor(figures_.CurrentSide);
-    printed.reserve(printed.size() + line_.size() + 2);
-    printed += line_;
-    printed += "\n\r";
-    SendToSide(printed);
+    if (flushedBytes_ == 0) {
+      if (s_.Filter != FilterMode::Remove) SendToSide(LineStartCodes());
+      SendToSide(g_.MarginFor(figures_.CurrentSide));
+    }
+    SendToSide(line_);
+    SendToSide("\n\r");
     if (s_.Filter != FilterMode::Remove) {
       wasWideLine_ = wideLine_;
       wasDoubleWide_ = doubleWide_;

@@ -163,10 +163,13 @@ JobResult RunEngineJob(FileServices& files, JobHost& host, const SettingsRecord&
     if (side2.handle >= 0) file2 = std::make_unique<FileSink>(files, side2.handle);
     ByteSink& target1 = toPrinter ? static_cast<ByteSink&>(printer) : file1 ? static_cast<ByteSink&>(*file1) : nowhere;
     ByteSink& target2 = file2 ? static_cast<ByteSink&>(*file2) : nowhere;
-    BufferedSink out1(target1), out2(target2);
+    BufferedSink buffered1(target1), buffered2(target2);
+    const bool analyze = request.Mode == AnalyzeOnly;
+    ByteSink& out1 = analyze ? static_cast<ByteSink&>(nowhere) : buffered1;
+    ByteSink& out2 = analyze ? static_cast<ByteSink&>(nowhere) : buffered2;
 
     FileDocument source(files, document.handle);
-    const RunResult run = RunDocument(setup, source, request.DocumentSize, out1, out2, host, request.Mode == AnalyzeOnly);
+    const RunResult run = RunDocument(setup, source, request.DocumentSize, out1, out2, host, analyze);
     result.Outcome = run.Outcome;
     result.Figures = run.Figures;
     result.Sheets = run.SheetCount();

@@ -301,7 +301,11 @@ class Run {
   }
 
   void Wrap() {
-    const size_t blank = line_.rfind(' ');
+    // Blanks of the leading indentation are no place to break: breaking there
+    // would print an empty line for every further byte of a long word.
+    size_t blank = line_.rfind(' ');
+    const size_t text = flushedBytes_ > 0 ? 0 : line_.find_first_not_of(' ', reOnBytes_);
+    if (text == std::string::npos || (blank != std::string::npos && blank < text)) blank = std::string::npos;
     if (blank != std::string::npos) {
       carry_ = line_.substr(blank + 1);
       line_.resize(blank);
@@ -341,6 +345,7 @@ class Run {
     flushedVisible_ += static_cast<int64_t>(line_.size()) - codeBytes_;
     line_.clear();
     codeBytes_ = 0;
+    reOnBytes_ = 0;
   }
 
   void LineDone() {
@@ -356,22 +361,28 @@ class Run {
       wasCompressed_ = compressed_;
       wasUnderline_ = underline_;
     }
-    line_.assign(static_cast<size_t>(std::max<int64_t>(0, indentWidth_)), ' ');
+    // The attributes that are on are switched on again at the start of the
+    // new line, before its indentation and carried text.
+    line_.clear();
+    if (s_.Filter != FilterMode::Remove) {
+      if (wideLine_) line_ += c_.WideLineOn;
+      if (doubleWide_) line_ += c_.DoubleWideOn;
+      if (underline_) line_ += c_.UnderlineOn;
+      if (compressed_) line_ += c_.CompressedOn;
+    }
+    reOnBytes_ = line_.size();
+    codeBytes_ = static_cast<int64_t>(reOnBytes_);
+    // A continuation keeps its source line's indentation, but leaves room
+    // for text: an indentation as wide as the line would make every
+    // further byte a line of blanks while the carried text grows.
+    int64_t indent = std::max<int64_t>(0, indentWidth_);
+    if (reformat_) indent = std::min<int64_t>(indent, std::max(0, g_.CharsPerLine - 1));
+    line_.append(static_cast<size_t>(indent), ' ');
     line_ += carry_;
     fromDocument_ = !carry_.empty();
     carry_.clear();
-    codeBytes_ = 0;
     flushedBytes_ = 0;
     flushedVisible_ = 0;
-    if (s_.Filter != FilterMode::Remove) {
-      std::string again;
-      if (wideLine_) again += c_.WideLineOn;
-      if (doubleWide_) again += c_.DoubleWideOn;
-      if (underline_) again += c_.UnderlineOn;
-      if (compressed_) again += c_.CompressedOn;
-      line_ += again;
-      codeBytes_ = static_cast<int64_t>(again.size());
-    }
     CountLine();
   }
 
@@ -386,6 +397,7 @@ class Run {
       SwitchPage();
       line_.clear();
       codeBytes_ = 0;
+      reOnBytes_ = 0;
       fromDocument_ = false;
       pageBreak_ = false;
     }
@@ -469,6 +481,7 @@ class Run {
   std::string line_;
   std::string carry_;
   int64_t codeBytes_ = 0;
+  size_t reOnBytes_ = 0;        // the codes that switched attributes on again
   int64_t flushedBytes_ = 0;    // of the current line, already sent
   int64_t flushedVisible_ = 0;
   int64_t indentWidth_ = 0;

@@ -17,10 +17,10 @@ int TerminalHost::ElapsedSeconds() const {
 bool TerminalHost::RefreshStatus(const RunFigures& f) {
   last_ = f;
   if (!progress_) return true;
-  const int tenths = f.DocumentSize > 0 ? static_cast<int>(f.BytesProcessed * 1000 / f.DocumentSize) : 1000;
-  if (tenths == lastTenths_ && f.PageNumber == lastPage_ && !f.Finished) return true;
+  const int tenths = static_cast<int>(f.PercentDone() * 10);
+  // At most a thousand redraws, however long the document.
+  if (tenths == lastTenths_ && !f.Finished) return true;
   lastTenths_ = tenths;
-  lastPage_ = f.PageNumber;
   constexpr int kBar = 30;
   const int filled = tenths * kBar / 1000;
   err_ << "\r[" << std::string(static_cast<size_t>(filled), '#') << std::string(static_cast<size_t>(kBar - filled), '.')
@@ -80,10 +80,8 @@ std::string WithThousands(int64_t value) {
 }
 
 std::string PercentText(const RunFigures& f) {
-  const double percent =
-      f.DocumentSize > 0 ? static_cast<double>(f.BytesProcessed) / static_cast<double>(f.DocumentSize) * 100.0 : 100.0;
   char text[32];
-  std::snprintf(text, sizeof text, "%.1f", percent);
+  std::snprintf(text, sizeof text, "%.1f", f.PercentDone());
   return text;
 }
 

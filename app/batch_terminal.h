@@ -19,6 +19,8 @@ class TerminalHost : public JobHost {
   bool CheckPause() override { return true; }
   bool PrinterError() override;
   bool BeforeRun(PrintMode) override { return true; }
+  // The command checks the pitch codes before it starts a job.
+  bool ResolvePitchCode(SettingsRecord&) override { return false; }
   bool ConfirmSide(int side, const SheetCount& count) override;
 
   // Shows a paper instruction and waits for Enter; false when the user
@@ -33,14 +35,14 @@ class TerminalHost : public JobHost {
   std::ostream& err_;
   bool progress_;
   bool barShown_ = false;
-  int lastTenths_ = -1, lastPage_ = -1;
+  int lastTenths_ = -1;
   RunFigures last_;
   std::chrono::steady_clock::time_point start_;
 };
 
 // "1,234,567"
 std::string WithThousands(int64_t value);
-// Percent done, one decimal; an empty document counts as done.
+// Percent done with one decimal.
 std::string PercentText(const RunFigures& figures);
 // "00:01:05"
 std::string ClockText(int seconds);

@@ -10,6 +10,8 @@
 #include "printer/page_layout_window.h"
 #include "printer/printer_setup_window.h"
 #include "settings/program.h"
+#include "viewer/file_viewer.h"
+#include "viewer/help.h"
 
 int main(int argc, char** argv) {
   using namespace tvx;
@@ -44,6 +46,18 @@ int main(int argc, char** argv) {
     con.Backend().Resume();
   };
 
+  // The viewer and the help system; the help keys reach every window.
+  HelpSystem help(con, files, colours, windows, menus, settings.ProgramDirectory);
+  ConnectHelp(windows, help);
+  commands.FileViewer = [&](const std::string& fileName) {
+    ViewerServices services{con, files, settings.ProgramDirectory};
+    int mode = 0;
+    FileViewer(services, fileName, 78, 22, colours.ChooseAttr(48, 7), 0, mode, 0);
+    return mode != kViewerRefused;
+  };
+  commands.ShowHelp = [&](int topic) { help.ShowHelp(topic); };
+  commands.ContextHelpKeys = [&](int& topic, int& init, std::string& key) { help.ContextHelpKeys(topic, init, key); };
+
   // The settings windows of the Options menu.
   SettingsWindowServices settingsWindows{con, colours, windows, settings.Record, commands.ContextHelpKeys};
   commands.SetPageLayout = [&settingsWindows] { SetPageLayoutWindow(settingsWindows); };
@@ -63,6 +77,7 @@ int main(int argc, char** argv) {
   };
 
   Program program(con, files, colours, windows, menus, settings, flags, std::move(commands));
+  help.SetScreenFlag = [&program](int flag, bool on) { program.SetScreenFlag(flag, on); };
   program.StartUp(files.ProgramPath());
   program.MainLoop();
   return 0;

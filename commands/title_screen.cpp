@@ -72,8 +72,11 @@ void TitleScreen(Console& con, const Colours& colours, int mouseButtons, SaveBuf
   int row = 5;
   for (const std::string& line : BookOutline()) con.PrintAt(line, row++, 6, kKeepAttr);
 
+  // The texts appear one after another, a clock tick apart. The PC speaker
+  // clicked before each; a terminal has only its bell, which would ring
+  // at every start, so the pause stays and the click is left out.
   for (const TitleText& t : kTexts) {
-    con.Tone(37, 1);  // a short click before each text
+    con.Delay(1.0 / 18.2);
     con.PrintAt(Utf8ToCp437(t.utf8), t.row, t.col, kKeepAttr);
   }
 

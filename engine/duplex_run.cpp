@@ -301,12 +301,19 @@ class Run {
   }
 
   void Wrap() {
-    const size_t blank = line_.rfind(' ');
+    // Blanks of the leading indentation are no place to break: breaking there
+    // would print an empty line for every further byte of a long word.
+    size_t blank = line_.rfind(' ');
+    const size_t text = flushedBytes_ > 0 ? 0 : line_.find_first_not_of(' ', reOnBytes_);
+    if (text == std::string::npos || (blank != std::string::npos && blank < text)) blank = std::string::npos;
     if (blank != std::string::npos) {
       carry_ = line_.substr(blank + 1);
       line_.resize(blank);
     } else {
-      const int64_t keep = std::max<int64_t>(0, g_.CharsPerLine - flushedBytes_);
+      // A line always keeps a byte, so that a width under 1 cannot make the
+      // carried text grow with every byte.
+      const int64_t keep = flushedBytes_ > 0 ? std::max<int64_t>(0, g_.CharsPerLine - flushedBytes_)
+                                             : std::max<int64_t>(1, g_.CharsPerLine);
       if (static_cast<size_t>(keep) < line_.size()) {
         carry_ = line_.substr(static_cast<size_t>(keep));
         line_.resize(static_cast<size_t>(keep));
@@ -338,37 +345,44 @@ class Run {
     flushedVisible_ += static_cast<int64_t>(line_.size()) - codeBytes_;
     line_.clear();
     codeBytes_ = 0;
+    reOnBytes_ = 0;
   }
 
   void LineDone() {
-    std::string printed;
-    if (flushedBytes_ == 0) printed = LineStartCodes() + g_.MarginFor(figures_.CurrentSide);
-    printed.reserve(printed.size() + line_.size() + 2);
-    printed += line_;
-    printed += "\n\r";
-    SendToSide(printed);
+    if (flushedBytes_ == 0) {
+      if (s_.Filter != FilterMode::Remove) SendToSide(LineStartCodes());
+      SendToSide(g_.MarginFor(figures_.CurrentSide));
+    }
+    SendToSide(line_);
+    SendToSide("\n\r");
     if (s_.Filter != FilterMode::Remove) {
       wasWideLine_ = wideLine_;
       wasDoubleWide_ = doubleWide_;
       wasCompressed_ = compressed_;
       wasUnderline_ = underline_;
     }
-    line_.assign(static_cast<size_t>(std::max<int64_t>(0, indentWidth_)), ' ');
+    // The attributes that are on are switched on again at the start of the
+    // new line, before its indentation and carried text.
+    line_.clear();
+    if (s_.Filter != FilterMode::Remove) {
+      if (wideLine_) line_ += c_.WideLineOn;
+      if (doubleWide_) line_ += c_.DoubleWideOn;
+      if (underline_) line_ += c_.UnderlineOn;
+      if (compressed_) line_ += c_.CompressedOn;
+    }
+    reOnBytes_ = line_.size();
+    codeBytes_ = static_cast<int64_t>(reOnBytes_);
+    // A continuation keeps its source line's indentation, but leaves room
+    // for text: an indentation as wide as the line would make every
+    // further byte a line of blanks while the carried text grows.
+    int64_t indent = std::max<int64_t>(0, indentWidth_);
+    if (reformat_) indent = std::min<int64_t>(indent, std::max(0, g_.CharsPerLine - 1));
+    line_.append(static_cast<size_t>(indent), ' ');
     line_ += carry_;
     fromDocument_ = !carry_.empty();
     carry_.clear();
-    codeBytes_ = 0;
     flushedBytes_ = 0;
     flushedVisible_ = 0;
-    if (s_.Filter != FilterMode::Remove) {
-      std::string again;
-      if (wideLine_) again += c_.WideLineOn;
-      if (doubleWide_) again += c_.DoubleWideOn;
-      if (underline_) again += c_.UnderlineOn;
-      if (compressed_) again += c_.CompressedOn;
-      line_ += again;
-      codeBytes_ = static_cast<int64_t>(again.size());
-    }
     CountLine();
   }
 
@@ -383,6 +397,7 @@ class Run {
       SwitchPage();
       line_.clear();
       codeBytes_ = 0;
+      reOnBytes_ = 0;
       fromDocument_ = false;
       pageBreak_ = false;
     }
@@ -411,16 +426,22 @@ class Run {
     SwitchPage();
   }
 
+  // Long runs of one byte (absurd page sizes) go out in pieces, never as one
+  // huge string.
+  void SendRepeated(char c, int64_t count) {
+    const std::string piece(static_cast<size_t>(std::clamp<int64_t>(count, 0, 64 * 1024)), c);
+    for (int64_t left = count; left > 0 && Running(); left -= static_cast<int64_t>(piece.size()))
+      SendToSide(std::string_view(piece).substr(0, static_cast<size_t>(std::min<int64_t>(left, piece.size()))));
+  }
+
   void EndPage(int fill) {
-    SendToSide(std::string(static_cast<size_t>(std::max(0, fill)), '\n') + "\r");
+    SendRepeated('\n', fill);
+    SendToSide("\r");
     if (numbered_) {
-      std::string number(static_cast<size_t>(std::max(0, s_.Settings.BottomMarginLines - 3)), '\n');
-      number += s_.Pitch;
-      number += c_.UnderlineOff;
-      number += g_.MarginFor(figures_.CurrentSide);
-      number.append(static_cast<size_t>(std::max(0, g_.PageNumberIndent)), ' ');
-      number += c_.BoldOff;
-      number += "Page " + std::to_string(figures_.PageNumber);
+      SendRepeated('\n', s_.Settings.BottomMarginLines - 3);
+      SendToSide(s_.Pitch + c_.UnderlineOff + g_.MarginFor(figures_.CurrentSide));
+      SendRepeated(' ', g_.PageNumberIndent);
+      std::string number = c_.BoldOff + "Page " + std::to_string(figures_.PageNumber);
       if (s_.Filter != FilterMode::Remove && bold_) number += c_.BoldOn;
       SendToSide(number);
     }
@@ -460,6 +481,7 @@ class Run {
   std::string line_;
   std::string carry_;
   int64_t codeBytes_ = 0;
+  size_t reOnBytes_ = 0;        // the codes that switched attributes on again
   int64_t flushedBytes_ = 0;    // of the current line, already sent
   int64_t flushedVisible_ = 0;
   int64_t indentWidth_ = 0;

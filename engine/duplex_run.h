@@ -45,7 +45,7 @@ RunSetup PrepareRun(const SettingsRecord& settings);
 struct RunResult {
   RunOutcome Outcome = RunOutcome::Finished;
   RunFigures Figures;
-  int SheetCount() const { return Figures.SheetsUsed(); }
+  int64_t SheetCount() const { return Figures.SheetsUsed(); }
 };
 
 // Lines longer than this are sent in pieces so that memory stays bounded;

@@ -97,10 +97,23 @@ void RunPrintJob(PrintCommandServices& s, int mode, std::string& entry) {
       }
     }
     request.DocumentPath = EntryDocumentPath(s.files, entry);
-    request.DocumentSize = EntryDocumentSize(entry);
+    // The file's own size when it can be read: the list line abbreviates
+    // sizes beyond ten digits, and the file may have grown since the list
+    // was read.
+    FileInfoRecord info;
+    s.files.FileInfo(request.DocumentPath, info);
+    request.DocumentSize = s.files.IoFailed() ? EntryDocumentSize(entry) : info.Size;
   }
 
-  StatusWindow status(screens, entry, request.DocumentSize, s.settings.ProgramDirectory);
+  // The pitch check above has run before any file is made, so a restart
+  // through Printer Setup leaves nothing half-written; the engine asks
+  // again only if the record changed since.
+  StatusWindow status(screens, entry, request.DocumentSize, s.settings.ProgramDirectory,
+                      [&](SettingsRecord& record) {
+                        if (CheckPitchCodes(s, screens, windows, mode) != 0) return false;
+                        record = s.settings.Record;
+                        return true;
+                      });
   const JobResult result = RunEngineJob(s.files, status, s.settings.Record, request);
   status.EndSideFile();
   if (result.Outcome == RunOutcome::Failed) {

@@ -78,94 +78,126 @@ std::string SideFileName(const std::string& directory, int side) {
   return directory + "\\SIDE" + std::to_string(side) + ".PRN";
 }
 
+namespace {
+
+// The printer fields the Printer Setup window may change during the custom
+// pitch check; the page layout stays as the run started.
+void TakePrinterFields(SettingsRecord& run, const SettingsRecord& fixed) {
+  run.PrinterKind = fixed.PrinterKind;
+  run.PrinterPort = fixed.PrinterPort;
+  run.CarriageWidthChars = fixed.CarriageWidthChars;
+  run.PaperWidthHundredths = fixed.PaperWidthHundredths;
+  run.CodeFormFeed = fixed.CodeFormFeed;
+  run.Code10Pitch = fixed.Code10Pitch;
+  run.Code12Pitch = fixed.Code12Pitch;
+  run.CodeCompressedOff = fixed.CodeCompressedOff;
+  run.CodeCompressedOn = fixed.CodeCompressedOn;
+  run.CodeDoubleWideOff = fixed.CodeDoubleWideOff;
+  run.CodeDoubleWideOn = fixed.CodeDoubleWideOn;
+  run.Code6Lpi = fixed.Code6Lpi;
+  run.Code8Lpi = fixed.Code8Lpi;
+  run.CodeBoldOff = fixed.CodeBoldOff;
+  run.CodeBoldOn = fixed.CodeBoldOn;
+  run.CodeUnderlineOff = fixed.CodeUnderlineOff;
+  run.CodeUnderlineOn = fixed.CodeUnderlineOn;
+}
+
+}  // namespace
+
 JobResult RunEngineJob(FileServices& files, JobHost& host, const SettingsRecord& settings, const JobRequest& request) {
   if (request.Mode == PrintFromFiles) return PrintSideFiles(files, host, settings, request);
 
   JobResult result;
-  const RunSetup setup = PrepareRun(request.Mode == PrintManual ? ManualLayout(settings) : settings);
-  if (setup.MissingPitchCode()) {
-    result.Outcome = RunOutcome::Failed;
-    result.Message = "The Custom printer has no code for " + std::to_string(setup.Settings.PitchCpi) +
-                     " pitch: enter it with Printer Setup.";
-    return result;
-  }
-
-  OpenFileGuard document{files};
-  files.OpenFile(request.DocumentPath, document.handle);
-  if (files.IoFailed() || document.handle < 0) {
-    document.handle = -1;
-    result.Outcome = RunOutcome::Failed;
-    result.Message = Failure("Cannot open", request.DocumentPath, files.IoErrorNumber());
-    return result;
-  }
-
-  // The side files are made before anything is printed: a run that cannot
-  // keep its output stops here.
   const std::string side1Name = SideFileName(request.SideDirectory, 1);
   const std::string side2Name = SideFileName(request.SideDirectory, 2);
-  OpenFileGuard side1{files}, side2{files};
   const bool toFiles = request.Mode == PrintToFiles;
   const bool toPrinter = request.Mode == PrintToPrinter || request.Mode == PrintManual;
-  if (toFiles) {
-    side1.handle = MakeSideFile(files, side1Name, result.Message);
-    if (side1.handle >= 0) {
-      files.WriteString(side1.handle, std::string(kSheetCountFieldBytes, ' '));
-      if (files.IoFailed()) result.Message = Failure("Cannot write", side1Name, files.IoErrorNumber());
-    }
-  }
-  if (result.Message.empty() && (toFiles || toPrinter)) side2.handle = MakeSideFile(files, side2Name, result.Message);
-  if (!result.Message.empty()) {
+  OpenFileGuard document{files}, side1{files}, side2{files};
+  SettingsRecord record = request.Mode == PrintManual ? ManualLayout(settings) : settings;
+  auto fail = [&](std::string message) {
     result.Outcome = RunOutcome::Failed;
-    return result;
-  }
+    result.Message = std::move(message);
+  };
 
-  NullSink nowhere;
-  std::unique_ptr<FileSink> file1, file2;
-  PortLink port(files, setup.Settings.PrinterPort);
-  PrinterSink printer(port, host);
-  if (side1.handle >= 0) file1 = std::make_unique<FileSink>(files, side1.handle);
-  if (side2.handle >= 0) file2 = std::make_unique<FileSink>(files, side2.handle);
-  ByteSink& target1 = toPrinter ? static_cast<ByteSink&>(printer) : file1 ? static_cast<ByteSink&>(*file1) : nowhere;
-  ByteSink& target2 = file2 ? static_cast<ByteSink&>(*file2) : nowhere;
-  BufferedSink out1(target1), out2(target2);
+  // Everything up to the closing steps; returns early when the run stops.
+  [&] {
+    // The side files are made before anything is printed: a run that cannot
+    // keep its output stops here.
+    if (toFiles) {
+      side1.handle = MakeSideFile(files, side1Name, result.Message);
+      if (side1.handle < 0) return fail(result.Message);
+      files.WriteString(side1.handle, std::string(kSheetCountFieldBytes, ' '));
+      if (files.IoFailed()) return fail(Failure("Cannot write", side1Name, files.IoErrorNumber()));
+    }
+    if (toFiles || toPrinter) {
+      side2.handle = MakeSideFile(files, side2Name, result.Message);
+      if (side2.handle < 0) return fail(result.Message);
+    }
+    if (!host.BeforeRun(request.Mode)) {
+      result.Outcome = RunOutcome::Cancelled;
+      return;
+    }
 
-  if (!host.BeforeRun(request.Mode)) {
-    result.Outcome = RunOutcome::Cancelled;
-  } else {
+    RunSetup setup = PrepareRun(record);
+    while (setup.MissingPitchCode()) {
+      SettingsRecord fixed = record;
+      if (!host.ResolvePitchCode(fixed)) {
+        result.Outcome = RunOutcome::Cancelled;
+        return;
+      }
+      TakePrinterFields(record, fixed);
+      setup = PrepareRun(record);
+    }
+
+    files.OpenFile(request.DocumentPath, document.handle);
+    if (files.IoFailed() || document.handle < 0) {
+      document.handle = -1;
+      return fail(Failure("Cannot open", request.DocumentPath, files.IoErrorNumber()));
+    }
+
+    NullSink nowhere;
+    std::unique_ptr<FileSink> file1, file2;
+    PortLink port(files, setup.Settings.PrinterPort);
+    PrinterSink printer(port, host);
+    if (side1.handle >= 0) file1 = std::make_unique<FileSink>(files, side1.handle);
+    if (side2.handle >= 0) file2 = std::make_unique<FileSink>(files, side2.handle);
+    ByteSink& target1 = toPrinter ? static_cast<ByteSink&>(printer) : file1 ? static_cast<ByteSink&>(*file1) : nowhere;
+    ByteSink& target2 = file2 ? static_cast<ByteSink&>(*file2) : nowhere;
+    BufferedSink buffered1(target1), buffered2(target2);
+    const bool analyze = request.Mode == AnalyzeOnly;
+    ByteSink& out1 = analyze ? static_cast<ByteSink&>(nowhere) : buffered1;
+    ByteSink& out2 = analyze ? static_cast<ByteSink&>(nowhere) : buffered2;
+
     FileDocument source(files, document.handle);
-    const RunResult run =
-        RunDocument(setup, source, request.DocumentSize, out1, out2, host, request.Mode == AnalyzeOnly);
+    const RunResult run = RunDocument(setup, source, request.DocumentSize, out1, out2, host, analyze);
     result.Outcome = run.Outcome;
     result.Figures = run.Figures;
     result.Sheets = run.SheetCount();
     if (toPrinter) port.Close();
     if (run.Outcome == RunOutcome::Failed) {
       const bool second = file2 && file2->LastError() != 0;
-      result.Message = Failure("Cannot write", second ? side2Name : side1Name,
-                               second ? file2->LastError() : file1 ? file1->LastError() : 0);
+      return fail(Failure("Cannot write", second ? side2Name : side1Name,
+                          second ? file2->LastError() : file1 ? file1->LastError() : 0));
     }
-  }
-
-  if (toPrinter && result.Outcome == RunOutcome::Finished) {
-    if (host.ConfirmSide(2, SheetCount{})) {
+    if (toPrinter && run.Outcome == RunOutcome::Finished) {
+      if (!host.ConfirmSide(2, SheetCount{})) {
+        result.Outcome = RunOutcome::Cancelled;
+        return;
+      }
       FileDocument side2File(files, side2.handle);
       result.Outcome = PrintSideFile(side2File, 2, port, host);
-    } else {
-      result.Outcome = RunOutcome::Cancelled;
     }
-  }
+  }();
 
-  // Closing, also after a cancelled run.
-  if (toFiles) {
+  // Closing, also after a cancelled or failed run.
+  if (toFiles && side1.handle >= 0) {
     files.Seek(side1.handle, 0);
     files.WriteString(side1.handle, SheetCountField(result.Sheets));
-    if (files.IoFailed() && result.Outcome != RunOutcome::Failed) {
-      result.Outcome = RunOutcome::Failed;
-      result.Message = Failure("Cannot write", side1Name, files.IoErrorNumber());
-    }
+    if (files.IoFailed() && result.Outcome != RunOutcome::Failed)
+      fail(Failure("Cannot write", side1Name, files.IoErrorNumber()));
   }
   if (toPrinter) {
-    files.CloseFile(side2.handle);
+    if (side2.handle >= 0) files.CloseFile(side2.handle);
     side2.handle = -1;
     DeleteSideFiles(files, request.SideDirectory);
   }

@@ -20,6 +20,12 @@ class JobHost : public PrintHost {
   // The side files are made and the document is open: the last word before
   // the run (the Print to Two Files window). false abandons the run.
   virtual bool BeforeRun(PrintMode mode) = 0;
+  // The Custom printer has no code for the chosen pitch (Printer Setup Error
+  // window, then Printer Setup). true when the user set the printer up
+  // again: settings then holds the printer fields as Printer Setup left
+  // them (kind, port, carriage width, paper width, custom codes) and the
+  // check is made again; false abandons the run.
+  virtual bool ResolvePitchCode(SettingsRecord& settings) = 0;
   // Before a side file goes to the printer: the Print Side One (with the
   // sheet count of SIDE1.PRN) or Print Side Two instruction. false: CANCEL.
   virtual bool ConfirmSide(int side, const SheetCount& count) = 0;
@@ -35,16 +41,17 @@ struct JobRequest {
 struct JobResult {
   RunOutcome Outcome = RunOutcome::Finished;
   RunFigures Figures;
-  int Sheets = 0;
+  int64_t Sheets = 0;
   std::string Message;  // what failed, for the user, when Outcome is Failed
 };
 
 std::string SideFileName(const std::string& directory, int side);  // DIR\SIDEn.PRN
 
 // settings: the record as the run starts (for Print copy of Manual the
-// user's record; the fixed layout is applied here). A Custom printer
-// without a code for its pitch fails at once: callers offer the Printer
-// Setup window before (RunSetup::MissingPitchCode).
+// user's record; the fixed layout is applied here). In order: the side
+// files are made, BeforeRun, the custom pitch check, the document is
+// opened and run, Side Two printed after a printer run; then the closing
+// steps (sheet count, side files deleted after a printer run) always run.
 JobResult RunEngineJob(FileServices& files, JobHost& host, const SettingsRecord& settings, const JobRequest& request);
 
 }  // namespace tvx

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace tvx {
 
@@ -21,9 +22,13 @@ struct RunFigures {
   int64_t DocumentSize = 0;
   int64_t BytesProcessed = 0;
   int CurrentSide = 1;
-  int PageNumber = 1;
+  int64_t PageNumber = 1;
   bool Finished = false;  // set for the refresh after the last page
-  int SheetsUsed() const { return (PageNumber + 1) / 2; }
+  int64_t SheetsUsed() const { return (PageNumber + 1) / 2; }
+  // In double precision; an empty document counts as done.
+  double PercentDone() const {
+    return DocumentSize > 0 ? static_cast<double>(BytesProcessed) / static_cast<double>(DocumentSize) * 100.0 : 100.0;
+  }
 };
 
 class PrintHost {
@@ -72,11 +77,11 @@ class PrinterLink {
 
 class StringSource : public DocumentSource {
  public:
-  explicit StringSource(std::string_view data) : data_(data) {}
+  explicit StringSource(std::string data) : data_(std::move(data)) {}
   int64_t Read(int64_t offset, char* dest, int64_t count) override;
 
  private:
-  std::string_view data_;
+  std::string data_;
 };
 
 class StringSink : public ByteSink {

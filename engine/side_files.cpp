@@ -5,8 +5,8 @@
 
 namespace tvx {
 
-std::string SheetCountField(int sheets) {
-  std::string digits = std::to_string(std::clamp(sheets, 0, 99999));
+std::string SheetCountField(int64_t sheets) {
+  std::string digits = std::to_string(std::clamp<int64_t>(sheets, 0, 99999));
   return std::string(kSheetCountFieldBytes - digits.size(), ' ') + digits;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The side files SIDE1.PRN (a 5-character sheet count, then the Side One
 // stream) and SIDE2.PRN (the Side Two stream), and printing one of them.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -12,7 +13,7 @@ constexpr int kSheetCountFieldBytes = 5;
 
 // The header: the count right-aligned in 5 characters. A count that does
 // not fit shows 99999, so the header never grows into the stream.
-std::string SheetCountField(int sheets);
+std::string SheetCountField(int64_t sheets);
 
 struct SheetCount {
   std::string Text;  // the header without its leading blanks

@@ -71,8 +71,12 @@ int PrinterErrorWindow(PrintScreens& s) {
 }
 
 StatusWindow::StatusWindow(PrintScreens& s, const std::string& entry, int64_t documentSize,
-                           const std::string& programDirectory)
-    : s_(s), entry_(entry), documentSize_(documentSize), programDirectory_(programDirectory) {
+                           const std::string& programDirectory, std::function<bool(SettingsRecord&)> resolvePitch)
+    : s_(s),
+      entry_(entry),
+      documentSize_(documentSize),
+      programDirectory_(programDirectory),
+      resolvePitch_(std::move(resolvePitch)) {
   items_ = {"",
             ValueItem("      Source file Name"),
             ValueItem("             File Size"),

@@ -2,6 +2,7 @@
 // The screens of a print run: the status window refreshed at every block,
 // the Pause and Printer ERROR windows, the paper instructions before each
 // side file, and the wait for a key once the run is over.
+#include <functional>
 #include <string>
 
 #include "engine/print_job.h"
@@ -33,13 +34,17 @@ int ShowMessage(PrintScreens& s, int row, const std::string& title, const std::v
 class StatusWindow : public JobHost {
  public:
   // entry: the directory-list line of the document (name and size).
-  StatusWindow(PrintScreens& s, const std::string& entry, int64_t documentSize,
-               const std::string& programDirectory);
+  // resolvePitch runs the Printer Setup Error and Printer Setup windows for
+  // a Custom printer without a code for its pitch; true when the record it
+  // is given now holds a printer that has one.
+  StatusWindow(PrintScreens& s, const std::string& entry, int64_t documentSize, const std::string& programDirectory,
+               std::function<bool(SettingsRecord&)> resolvePitch);
 
   bool RefreshStatus(const RunFigures& figures) override;
   bool CheckPause() override;
   bool PrinterError() override;
   bool BeforeRun(PrintMode mode) override;
+  bool ResolvePitchCode(SettingsRecord& settings) override { return resolvePitch_ && resolvePitch_(settings); }
   bool ConfirmSide(int side, const SheetCount& count) override;
 
   // Puts back what the last side file's instruction window covered.
@@ -59,6 +64,7 @@ class StatusWindow : public JobHost {
   std::string entry_;
   int64_t documentSize_;
   std::string programDirectory_;
+  std::function<bool(SettingsRecord&)> resolvePitch_;
   bool started_ = false;
   bool openNext_ = true;
   double startTime_ = 0;

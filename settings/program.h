@@ -77,6 +77,9 @@ class Program {
   // Runs the opened menu and carries out the chosen item.
   void DispatchMenu(std::string& key, int& menu, const std::string& selectedLine, ScreenState& screenState);
 
+  // Lets a command that covered the main screen say what to rebuild.
+  void SetScreenFlag(int flag, bool on) { on ? state_.Set(flag) : state_.Clear(flag); }
+
   const StartState& Start() const { return start_; }
   const ScreenState& State() const { return state_; }
   const DirectoryList& List() const { return list_; }

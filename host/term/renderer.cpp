@@ -77,6 +77,7 @@ std::string Renderer::SgrFor(uint8_t attr, ColourMode mode) {
 void Renderer::Invalidate() {
   shown_.reset();
   shownCursor_.reset();
+  sentTallStyle_.reset();
   penAttr_ = -1;
   atRow_ = atCol_ = 0;
 }
@@ -144,8 +145,10 @@ std::string Renderer::Frame(const Display& display, const CursorState& cursor) {
     int row = std::clamp(cursor.row, 1, Display::Rows), col = std::clamp(cursor.col, 1, Display::Cols);
     if (atRow_ != row || atCol_ != col) MoveTo(out, row, col);
     bool tall = cursor.endLine - cursor.startLine + 1 >= 4;
-    bool wasTall = shownCursor_ && shownCursor_->endLine - shownCursor_->startLine + 1 >= 4;
-    if (!shownCursor_ || tall != wasTall) out += tall ? "\x1b[2 q" : "\x1b[4 q";
+    if (sentTallStyle_ != tall) {
+      out += tall ? "\x1b[2 q" : "\x1b[4 q";
+      sentTallStyle_ = tall;
+    }
     if (!shownCursor_ || !shownCursor_->visible) out += "\x1b[?25h";
   } else if (!cursor.visible && (!shownCursor_ || shownCursor_->visible)) {
     out += "\x1b[?25l";

@@ -24,6 +24,7 @@ struct TitleFixture : ::testing::Test {
 
 TEST_F(TitleFixture, DrawsTheOpenBookAndWaitsForAKey) {
   backend.Wait(1.0).Key("x");
+  const double started = backend.now;
   TitleScreen(con, colours, buttons, copy);
   const Display& d = con.Screen();
   EXPECT_EQ(RowText(d, 5, 6, 75), "┌───────────────────────────────╥────╥───────────────────────────────╖");
@@ -47,10 +48,9 @@ TEST_F(TitleFixture, DrawsTheOpenBookAndWaitsForAKey) {
   EXPECT_EQ(d.At(21, 70).attr, 23);
   EXPECT_EQ(d.At(1, 1).attr, 48);
   EXPECT_EQ(d.At(3, 40).attr, 112);
-  // A click before each of the nine texts.
-  int clicks = 0;
-  for (auto [freq, seconds] : backend.sounds) clicks += freq == 37;
-  EXPECT_EQ(clicks, 9);
+  // The nine texts came a clock tick apart, without ringing the bell.
+  EXPECT_GE(backend.now - started, 9 / 18.2 - 1e-6);
+  EXPECT_TRUE(backend.sounds.empty());
   // The copy holds the prompt; the screen has the frame's bottom line again.
   con.RestoreRect(1, 1, 25, 80, copy);
   EXPECT_EQ(RowText(con.Screen(), 24, 11, 71), "(Click either Mouse button, or press <ENTER> to Continue....)");

@@ -192,6 +192,7 @@ TEST(ConsoleE2eTest, SuspendHandsTheTerminalBackInLineModeAndResumeRepaints) {
   ASSERT_TRUE(s.WaitUntil([&] { return HighlightedItem(s) == 2; }));
   s.Key(VtFunction(2));
   ASSERT_TRUE(s.WaitForText("Suspended: type a line"));
+  EXPECT_TRUE(s.LineMode());
   EXPECT_FALSE(s.AltScreen());
   EXPECT_FALSE(s.MouseEnabled());
   EXPECT_TRUE(s.CursorVisible());
@@ -235,6 +236,7 @@ TEST(ConsoleE2eTest, TerminalIsRestoredOnExitAndOnSignals) {
     VtSession s(Demo());
     ASSERT_TRUE(s.WaitForText("Item 8")) << c.name;
     ASSERT_TRUE(s.AltScreen()) << c.name;
+    EXPECT_FALSE(s.LineMode()) << c.name;
     c.end(s);
     int code = -1;
     ASSERT_TRUE(s.WaitExit(code)) << c.name;
@@ -242,6 +244,7 @@ TEST(ConsoleE2eTest, TerminalIsRestoredOnExitAndOnSignals) {
     EXPECT_FALSE(s.AltScreen()) << c.name;
     EXPECT_FALSE(s.MouseEnabled()) << c.name;
     EXPECT_TRUE(s.CursorVisible()) << c.name;
+    EXPECT_TRUE(s.LineMode()) << c.name;
   }
 }
 

@@ -171,9 +171,10 @@ TEST(ProgramE2eTest, DosShellRunsTheShellAndComesBack) {
   ASSERT_TRUE(s.WaitForText("Dos Shell"));
   s.Type("s");
   s.Key(VtKey::Enter);
+  // The terminal is handed over (the main screen left), then the banner.
+  ASSERT_TRUE(s.WaitUntil([&] { return !s.AltScreen(); }));
   ASSERT_TRUE(s.WaitForTextAt(1, 1, "Type EXIT to return to Tarvenix"));
   EXPECT_EQ(s.Fg(1, 1), kWhite);
-  EXPECT_FALSE(s.AltScreen());
   // The user deletes a file in the shell and leaves it.
   s.Type("rm notes.txt; exit\r");
   ASSERT_TRUE(s.WaitForTextAt(7, 24, " Directory List ", 5000));

@@ -349,4 +349,6 @@ void VtSession::Interrupt() {
 
 double VtSession::CpuSeconds() const { return child_ ? child_->CpuSeconds() : 0; }
 
+bool VtSession::LineMode() const { return child_ && child_->LineMode(); }
+
 }  // namespace tvx::e2e

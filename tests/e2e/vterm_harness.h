@@ -127,6 +127,9 @@ class VtSession {
   void Interrupt();
   // Processor seconds the program has used so far.
   double CpuSeconds() const;
+  // The terminal's line discipline is in line mode with echo and signal
+  // keys, as the program found it (false while it runs in raw mode).
+  bool LineMode() const;
 
   struct Vt;  // the emulator and what it reported (defined with the harness)
 

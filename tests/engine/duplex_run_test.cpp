@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/duplex_run.h"
 #include "tests/engine/engine_test_util.h"
 
@@ -124,6 +126,42 @@ TEST(DuplexRun, WordWithoutBlankIsCutAtTheWidth) {
   const std::string m(10, ' ');
   EXPECT_EQ(o.side1, kSetUp + m + word.substr(0, 70) + "\n\r" + m + word.substr(70) + "\n\r" + Rep(58, '\n') +
                          "\r" + B({12, 13}) + kClosing);
+}
+
+TEST(DuplexRun, LongWordAfterAnIndentIsCutNotBrokenInTheIndent) {
+  std::string word;
+  for (int i = 0; i < 80; ++i) word.push_back(static_cast<char>('A' + i % 26));
+  const Output o = RunOn(Width70(), "\t" + word + "\n");
+  const std::string m(10, ' '), indent(8, ' ');
+  EXPECT_EQ(o.side1, kSetUp + m + indent + word.substr(0, 62) + "\n\r" + m + indent + word.substr(62) + "\n\r" +
+                         Rep(58, '\n') + "\r" + B({12, 13}) + kClosing);
+}
+
+TEST(DuplexRun, IndentWiderThanTheLineStillMovesTheTextOn) {
+  const Output o = RunOn(Width70(), Rep(100, ' ') + Rep(300, 'x') + "\n");
+  // Every printed line fits the width and no text is lost (the lines run
+  // over several pages, so over both sides).
+  size_t longest = 0, xs = 0;
+  for (const std::string& side : {o.side1, o.side2}) {
+    size_t start = 0;
+    for (size_t end; (end = side.find("\n\r", start)) != std::string::npos; start = end + 2) {
+      const std::string line = side.substr(start, end - start);
+      longest = std::max(longest, static_cast<size_t>(std::count(line.begin(), line.end(), ' ') +
+                                                      std::count(line.begin(), line.end(), 'x')));
+      xs += static_cast<size_t>(std::count(line.begin(), line.end(), 'x'));
+    }
+  }
+  EXPECT_LE(longest, 80u);
+  EXPECT_EQ(xs, 300u);
+}
+
+TEST(DuplexRun, WrappedLineSwitchesItsAttributesOnBeforeTheCarriedText) {
+  SettingsRecord s = Width70();
+  s.RemoveCodes = 0;
+  const Output o = RunOn(s, "\x1b-\x01" + Rep(65, 'a') + " " + Rep(10, 'b') + "\n");
+  const std::string m(10, ' '), off = B({27, 45, 0}), on = B({27, 45, 1});
+  EXPECT_EQ(o.side1, kSetUp + off + kIbmPitch + m + on + Rep(65, 'a') + "\n\r" + off + kIbmPitch + m + on +
+                         Rep(10, 'b') + "\n\r" + Rep(58, '\n') + "\r" + B({12, 13}) + kClosing);
 }
 
 TEST(DuplexRun, FormFeeds) {
@@ -336,6 +374,12 @@ TEST(DuplexRun, AbsurdSettingsDoNotFail) {
   s.PitchCpi = -3;
   const Output o = RunOn(s, "\t\t\tA B\fC\n");
   EXPECT_EQ(o.result.Outcome, RunOutcome::Finished);
+
+  // No room on the line at all: every letter goes on a line of its own.
+  SettingsRecord narrow = Worked();
+  narrow.InsideMarginChars = 100;
+  const Output n = RunOn(narrow, "ABC\n");
+  EXPECT_EQ(n.side1.substr(7, 3 * 103), Rep(100, ' ') + "A\n\r" + Rep(100, ' ') + "B\n\r" + Rep(100, ' ') + "C\n\r");
 }
 
 struct RefusingLink : PrinterLink {

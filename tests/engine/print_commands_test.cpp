@@ -117,7 +117,7 @@ TEST_F(PrintCommandsTest, AnalyzeShowsTheFinishedFiguresAndBeepsUntilAKey) {
 }
 
 TEST_F(PrintCommandsTest, ElapsedTimeAndPauseWithOkRedrawsTheWindow) {
-  StatusWindow status(printScreens, "DOC.TXT", 600, "C:\\PROG");
+  StatusWindow status(printScreens, "DOC.TXT", 600, "C:\\PROG", nullptr);
   RunFigures figures;
   figures.DocumentSize = 600;
   ASSERT_TRUE(status.RefreshStatus(figures));
@@ -277,6 +277,25 @@ TEST_F(PrintCommandsTest, UnwritableProgramDirectoryStopsWithAMessage) {
   Run(PrintToPrinter, entry);
   EXPECT_TRUE(Saw(" Print Error "));
   EXPECT_FALSE(Exists("lpt1.out"));
+}
+
+}  // namespace
+}  // namespace tvx
+
+namespace tvx {
+namespace {
+
+// The list abbreviates sizes past ten digits; the run reads the file's own
+// size, so such a document is never cut short.
+TEST_F(PrintCommandsTest, TheRunTakesTheFilesOwnSizeOverTheListLine) {
+  std::string entry = Document(Lines(20, 50));  // 1,000 bytes
+  entry.replace(12, 10, std::string(6, ' ') + "976K");
+  Enter();
+  Enter();
+  backend.Wait(5).Key("\r");
+  Run(AnalyzeOnly, entry);
+  EXPECT_TRUE(Saw("              File Size \xE2\x94\x82    1,000 bytes"));
+  EXPECT_TRUE(Saw("        Bytes Processed \xE2\x94\x82    1,000 bytes"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/document_entry.h"
 #include "host/fs/drive_map.h"
 #include "host/lpt/printer_ports.h"
+#include "host/testing/loopback_listener.h"
 #include "tests/engine/engine_test_util.h"
 #include "tests/host/temp_dir.h"
 #include "ui/files.h"
@@ -26,6 +27,15 @@ struct ScriptedHost : JobHost {
     return false;
   }
   bool BeforeRun(PrintMode) override { return proceed; }
+  bool ResolvePitchCode(SettingsRecord& settings) override {
+    ++setupWindows;
+    if (!fixPitch) return false;
+    settings.Code12Pitch = {27, 77, 0};
+    settings.PaperHeightHundredths = 1400;  // does not reach the run
+    return true;
+  }
+  bool fixPitch = true;
+  int setupWindows = 0;
   bool ConfirmSide(int side, const SheetCount& count) override {
     confirmed.push_back(side);
     counts.push_back(count.Text);
@@ -170,6 +180,35 @@ TEST_F(PrintJobTest, ManualUsesTheFixedLayout) {
   const JobResult r = Run(PrintManual, "A\n");
   ASSERT_EQ(r.Outcome, RunOutcome::Finished) << r.Message;
   EXPECT_EQ(ReadAll(printerFile), std::string(12, ' ') + "A\n\r" + std::string(65, '\n') + "\r\r\r" + "\r");
+}
+
+TEST_F(PrintJobTest, EachSideIsOneJobOnAnAppSocketPrinter) {
+  host::LoopbackListener printer;
+  Connect("socket://127.0.0.1:" + std::to_string(printer.Port()));
+  dir.MakeDir("OUT");
+  settings.RemoveCodes = 0;  // as-is: the document's own codes go through
+  const std::string doc = "\x1b" "E" + Pages(3) + std::string("\x00\x01\x7f\xff", 4);
+  ASSERT_EQ(Run(PrintToPrinter, doc).Outcome, RunOutcome::Finished);
+  const auto [one, two] = Streams(doc);
+  EXPECT_EQ(printer.WaitForConnections(2, 10), (std::vector<std::string>{one, two}));
+}
+
+TEST_F(PrintJobTest, CustomPrinterWithoutPitchCodeIsSetUpBeforeTheDocumentIsRead) {
+  dir.MakeDir("OUT");
+  settings.PrinterKind = 1;
+  settings.PitchCpi = 12;
+  const JobResult r = Run(PrintToFiles, "x\n");
+  ASSERT_EQ(r.Outcome, RunOutcome::Finished) << r.Message;
+  EXPECT_EQ(host.setupWindows, 1);
+  // The new code is used; the page is still 66 lines long.
+  EXPECT_EQ(ReadAll(dir.Path() / "OUT/SIDE2.PRN"), test::B({27, 77}) + "\r");
+  EXPECT_EQ(ReadAll(dir.Path() / "OUT/SIDE1.PRN"), "    1" + test::B({27, 77, 27, 77}) + std::string(10, ' ') + "x\n\r" +
+                                                       std::string(65, '\n') + "\r\r\r");
+
+  host.fixPitch = false;
+  EXPECT_EQ(Run(PrintToPrinter, "x\n").Outcome, RunOutcome::Cancelled);
+  EXPECT_FALSE(Exists("OUT/SIDE2.PRN"));
+  EXPECT_FALSE(Exists("lpt1.out"));
 }
 
 TEST(DocumentEntry, SizesOfTenMillionBytesAndMoreAreReadWhole) {

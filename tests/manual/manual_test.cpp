@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "viewer/help_index.h"
+
 namespace {
 
 std::string ReadAll(const char* path) {
@@ -138,6 +140,15 @@ TEST(Manual, EveryHelpTopicLineHoldsItsSectionHeading) {
     EXPECT_NE(heading.find(topic.heading), std::string::npos) << heading;
     EXPECT_TRUE(IsUnderline(lines[topic.line], heading.size()))
         << "no heading at this line: " << heading;
+  }
+}
+
+TEST(Manual, EveryLineTheHelpTableOpensIsAHeadingCheckedHere) {
+  // The help system's own table, so the manual and help cannot drift apart.
+  for (int line : tvx::HelpTopicTable) {
+    bool known = false;
+    for (const Topic& topic : kTopics) known = known || topic.line == line;
+    EXPECT_TRUE(known) << "help opens the manual at line " << line;
   }
 }
 

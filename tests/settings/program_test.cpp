@@ -355,3 +355,36 @@ TEST_F(ProgramTest, CancellingExitOnANotReadyDriveTriesTheDriveAgain) {
 
 }  // namespace
 }  // namespace tvx::test
+
+namespace tvx::test {
+namespace {
+
+TEST_F(ProgramTest, DoubleClickOpensADirectoryAndTheClockRuns) {
+  dir.MakeDir("c/DOCS");
+  dir.Write("c/DOCS/IN.TXT", "x");
+  backend.Wait(1.0).Key("\r").Wait(0.3).Key(kSnap);
+  backend.Click(8, 10).Wait(0.1).Click(8, 10).Wait(0.3).Key(kSnap);
+  ExitKeys();
+  Run();
+  EXPECT_EQ(Row(Snap(0), 1, 65, 67), "║  ");
+  EXPECT_EQ(Row(Snap(0), 1, 68, 75).substr(0, 7), "10:00:0");
+  EXPECT_EQ(Row(Snap(0), 1, 76, 78), " am");
+  EXPECT_EQ(Row(Snap(1), 8, 5, 6), "..");
+  EXPECT_EQ(Row(Snap(1), 9, 5, 10), "IN.TXT");
+}
+
+TEST_F(ProgramTest, ExitFromTheFileMenuSavesAndRestores) {
+  con.PrintAt("before", 3, 3, 0x1E);
+  con.Locate(20, 7);
+  backend.Wait(1.0).Key("\r").Wait(0.3).Extended(kAltF, true).Wait(0.1).Key("e").Key("\r").Wait(0.2).Key("\r");
+  Run();
+  EXPECT_EQ(Row(con.Screen(), 3, 3, 8), "before");  // the screen as it was found
+  EXPECT_EQ(con.Screen().At(3, 3).attr, 0x1E);
+  EXPECT_EQ(con.Cursor().row, 20);
+  EXPECT_EQ(con.Cursor().col, 7);
+  EXPECT_TRUE(con.Cursor().visible);
+  EXPECT_TRUE(std::filesystem::exists(D("TARVENIX.PRM")));
+}
+
+}  // namespace
+}  // namespace tvx::test

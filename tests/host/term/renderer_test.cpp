@@ -83,6 +83,16 @@ TEST(RendererTest, CursorShapeAndVisibilityFollowTheConsole) {
   EXPECT_EQ(r.Frame(d, c), "");
 }
 
+TEST(RendererTest, CursorFirstShownAfterBeingHiddenGetsItsStyle) {
+  Display d;
+  Renderer r(ColourMode::Ansi16);
+  CursorState c;
+  c.visible = false;
+  r.Frame(d, c);
+  c.visible = true;  // overwrite shape, never sent while hidden
+  EXPECT_EQ(r.Frame(d, c), "\x1b[H\x1b[4 q\x1b[?25h");
+}
+
 TEST(RendererTest, AttributeSelection) {
   struct Case {
     int attr;

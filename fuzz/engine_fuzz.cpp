@@ -1,0 +1,85 @@
+// Runs the engine on arbitrary settings records and documents: the first
+// 157 bytes are the record, the rest the document. Both sides go to sinks
+// that count bytes and stop the run after a bounded amount of output, since
+// absurd settings may legitimately ask for very large pages.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "engine/duplex_run.h"
+#include "engine/escape.h"
+#include "engine/side_files.h"
+
+namespace {
+
+using namespace tvx;
+
+class CountingSink : public ByteSink {
+ public:
+  SendStatus Send(std::string_view text) override {
+    bytes_ += text.size();
+    return bytes_ > (size_t{1} << 20) ? SendStatus::Failed : SendStatus::Sent;
+  }
+
+ private:
+  size_t bytes_ = 0;
+};
+
+// Cancels or refuses now and then, driven by the document's bytes.
+class FuzzHost : public PrintHost {
+ public:
+  explicit FuzzHost(std::string_view seed) : seed_(seed) {}
+  bool RefreshStatus(const RunFigures&) override { return Next() != 0xFF; }
+  bool CheckPause() override { return Next() != 0xFE; }
+  // A user who presses OK a few times, then gives up.
+  bool PrinterError() override { return ++errors_ < 8 && Next() < 0x80; }
+
+ private:
+  unsigned char Next() {
+    if (seed_.empty()) return 0;
+    return static_cast<unsigned char>(seed_[i_++ % seed_.size()]);
+  }
+  std::string_view seed_;
+  size_t i_ = 0;
+  int errors_ = 0;
+};
+
+class FlakyPrinter : public PrinterLink {
+ public:
+  explicit FlakyPrinter(std::string_view seed) : seed_(seed) {}
+  void Write(std::string_view data, int& status) override {
+    const unsigned char r = seed_.empty() ? 0 : static_cast<unsigned char>(seed_[i_++ % seed_.size()]);
+    status = (r & 7) == 0 ? static_cast<int>(r % (data.size() + 1)) : -1;
+    if (status == static_cast<int>(data.size())) status = -1;
+  }
+
+ private:
+  std::string_view seed_;
+  size_t i_ = 0;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const size_t recordBytes = size < SettingsRecord::Size ? size : SettingsRecord::Size;
+  SettingsRecord settings;
+  settings.FromBytes(std::span<const uint8_t>(data, recordBytes));
+  const std::string_view document(reinterpret_cast<const char*>(data) + recordBytes, size - recordBytes);
+
+  ParseEscape(document);
+  const RunSetup setup = PrepareRun(settings);
+  for (bool analyze : {true, false}) {
+    StringSource source{std::string(document)};
+    CountingSink one, two;
+    FuzzHost host(document);
+    // A listed size that differs from the data: the run must still end.
+    const int64_t listed = static_cast<int64_t>(document.size()) + (settings.TandyMonitor & 0xFF) - 128;
+    RunDocument(setup, source, listed, one, two, host, analyze);
+  }
+  StringSource side{std::string(document)};
+  FlakyPrinter printer(document);
+  FuzzHost host(document);
+  PrintSideFile(side, 1 + (size & 1), printer, host);
+  return 0;
+}

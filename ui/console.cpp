@@ -6,8 +6,9 @@ namespace tvx {
 namespace {
 
 constexpr double kTicksPerSecond = 18.2;
-// How long a "non-blocking" read waits when nothing is there.
-constexpr int kIdlePollMs = 8;
+// How long a "non-blocking" read waits when nothing is there: short enough
+// that keys feel immediate, long enough that an idle program costs little.
+constexpr int kIdlePollMs = 15;  // each wake-up costs a context switch: about 65 a second when idle
 // F10 stands for Alt tapped alone; this long it reads as held.
 constexpr double kAltTapSeconds = 0.1;
 const std::string kF10Key = std::string{'\0', static_cast<char>(68)};
@@ -222,7 +223,9 @@ void Console::Take(const InputEvent& event) {
 }
 
 std::string Console::InKey() {
-  if (keys_.empty()) Pump(kIdlePollMs);
+  bool working = !(display_ == atLastKeyRead_);
+  if (working) atLastKeyRead_ = display_;
+  if (keys_.empty()) Pump(working ? 0 : kIdlePollMs);
   if (keys_.empty()) {
     lastKeyAlt_ = lastKeyCtrl_ = false;
     return "";

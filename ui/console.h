@@ -138,8 +138,10 @@ class Console {
 
   // --- Keyboard ---
   // Non-blocking key read: the DOS key string, or "" when none is waiting.
-  // When nothing is waiting it idles a few milliseconds so polling loops
-  // cost no measurable CPU.
+  // When nothing is waiting and the screen has not changed since the last
+  // read, it idles a few milliseconds, so a polling loop that only waits
+  // costs next to no CPU while a loop doing work (a print run refreshing its
+  // status window per block) goes at full speed.
   std::string InKey();
   // -1 while the modifier is held. Where the backend cannot tell, -1 while
   // the key waiting to be read, or the key just read, came with it. F10 acts
@@ -178,6 +180,7 @@ class Console {
 
   ConsoleBackend& backend_;
   Display display_;
+  Display atLastKeyRead_;  // the screen at the previous InKey
   CursorState cursor_;
   std::function<void()> idleHook_;
 

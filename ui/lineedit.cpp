@@ -207,7 +207,7 @@ void LineEdit(Console& con, std::string& text, const int& maxLen, const int& dig
               int& exitCode, const int& attr) {
   exitCode = EditNext;
   if (static_cast<int>(text.size()) > maxLen || maxLen < 1) return;
-  Editor editor(con, maxLen, digitsOnly != 0, upperCase != 0, attr);
+  Editor editor(con, maxLen, digitsOnly != 0, upperCase != 0, attr < 0 ? kKeepAttr : attr);
   const std::string original = text;
   editor.Start(original);
   exitCode = editor.Run(original);

@@ -16,7 +16,7 @@ inline constexpr int EditHelp = -2;    // F1 or Alt+H
 
 // Edits text in place from the cursor position, maxLen columns wide; text
 // out is the edited value. digitsOnly / upperCase non-zero switch those
-// rules on. attr is the attribute written (255 keeps the screen's). The
+// rules on. attr is the attribute written (255 or -1 keeps the screen's). The
 // cursor shows an underline in overwrite mode and a block in insert mode
 // (through Console::SetCursorShape) and is hidden again on return.
 void LineEdit(Console& con, std::string& text, const int& maxLen, const int& digitsOnly, const int& upperCase,

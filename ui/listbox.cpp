@@ -47,9 +47,28 @@ int CountItems(const ItemList& items) {
   return 0;
 }
 
+// Items past the end of the caller's array (it may shrink before a refresh)
+// read as empty.
+const std::string& ItemAt(const ItemList& items, int i) {
+  static const std::string kNone;
+  return i >= 1 && static_cast<size_t>(i) < items.size() ? items[static_cast<size_t>(i)] : kNone;
+}
+
+void SeparatorsToRules(ItemList& items, int width) {
+  for (size_t i = 1; i < items.size(); ++i)
+    if (items[i] == "-") items[i] = std::string(static_cast<size_t>(std::max(0, width)), static_cast<char>(kRule));
+}
+
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
 }  // namespace
+
+double SecondsSince(double now, double then) {
+  double d = now - then;
+  // The clock restarts at midnight; a time slightly ahead (a repeat delay)
+  // is no wrap.
+  return d < -1.0 ? d + 86400.0 : d;
+}
 
 bool Selectable(const std::string& item) {
   unsigned char f = First(item);
@@ -70,8 +89,8 @@ void Windows::ListBox(ItemList& items, int& sel, const int& width, int& maxRow, 
     Open(items, sel, width, maxRow, palette, split);
   } else if (mode == ListRefresh) {
     if (!open_) return;
-    for (int i = 1; i <= g_.count; ++i)
-      if (items[static_cast<size_t>(i)] == "-") items[static_cast<size_t>(i)] = std::string(static_cast<size_t>(g_.width), static_cast<char>(kRule));
+    SeparatorsToRules(items, g_.width);
+    sel = std::clamp(sel, 1, std::max(1, g_.count));
     Redraw(items, sel, palette, true);
   } else if (!open_) {
     return;
@@ -89,6 +108,7 @@ void Windows::ListBox(ItemList& items, int& sel, const int& width, int& maxRow, 
 void Windows::Open(ItemList& items, int& sel, int width, int& maxRow, const std::array<int, 10>& palette,
                    int split) {
   saved_.clear();
+  width = std::max(0, width);
   int videoMode, page, bytes, rows, cols;
   con_.VideoInfo(videoMode, page, bytes, rows, cols);
   con_.MouseLimits(1, 1, rows, Display::Cols);
@@ -101,13 +121,11 @@ void Windows::Open(ItemList& items, int& sel, int width, int& maxRow, const std:
   Geometry g;
   g.width = width;
   g.split = split;
-  g.limit = limit;
   g.frameInverse = palette[2] / 16 + 16 * (palette[2] % 8);
   // Every separator becomes a rule as wide as the window, so rows that come
   // into view later show the same line.
   g.count = CountItems(items);
-  for (int i = 1; i <= g.count; ++i)
-    if (items[static_cast<size_t>(i)] == "-") items[static_cast<size_t>(i)] = std::string(static_cast<size_t>(width), static_cast<char>(kRule));
+  SeparatorsToRules(items, width);
   g.row = con_.Cursor().row;
   g.col = con_.Cursor().col;
   g.top = g.row + 1;
@@ -133,7 +151,7 @@ void Windows::Open(ItemList& items, int& sel, int width, int& maxRow, const std:
   con_.PrintAt("\xC9" + rule + "\xBB", g_.row, g_.left, frame);
   for (int r = 0; r < g_.visible; ++r) {
     int row = g_.top + r;
-    DrawItem(items[static_cast<size_t>(offset_ + r + 1)], row, palette, true);
+    DrawItem(ItemAt(items, offset_ + r + 1), row, palette, true);
     if (!g_.scrolls) {
       con_.PrintAt("\xBA", row, g_.right, frame);
     } else {
@@ -188,7 +206,7 @@ void Windows::Highlight(const ItemList& items, int sel, const std::array<int, 10
     int index = highlightRow_ - g_.top + offset_ + 1;
     if (index >= 1 && index < static_cast<int>(items.size())) {
       con_.PaintRect(highlightRow_, interiorLeft, highlightRow_, interiorRight, palette[3]);
-      const std::string& item = items[static_cast<size_t>(index)];
+      const std::string& item = ItemAt(items, index);
       if (g_.split > 0 && TwoColour(item)) {
         con_.PaintRect(highlightRow_, g_.left + g_.split + 1, highlightRow_, interiorRight, palette[7]);
         for (int c = g_.left + g_.split + 1; c <= interiorRight; ++c)
@@ -220,10 +238,13 @@ void Windows::Redraw(const ItemList& items, int& sel, const std::array<int, 10>&
   if (force || offset_ != before) {
     if (g_.split <= 0) {
       con_.Locate(g_.top, g_.left + 2);
-      std::span<const std::string> rows(items.data() + offset_ + 1, static_cast<size_t>(g_.visible));
+      size_t first = static_cast<size_t>(offset_ + 1);
+      size_t available = first < items.size() ? std::min(items.size() - first, static_cast<size_t>(g_.visible)) : 0;
+      std::span<const std::string> rows = available ? std::span<const std::string>(items).subspan(first, available)
+                                                     : std::span<const std::string>();
       con_.PrintBlock(rows, g_.visible, 1, g_.width, kKeepAttr);
     } else {
-      for (int r = 0; r < g_.visible; ++r) DrawItem(items[static_cast<size_t>(offset_ + r + 1)], g_.top + r, palette, false);
+      for (int r = 0; r < g_.visible; ++r) DrawItem(ItemAt(items, offset_ + r + 1), g_.top + r, palette, false);
     }
   }
   Highlight(items, sel, palette);
@@ -272,7 +293,7 @@ void Windows::MousePass(ItemList& items, int& sel, std::string& key, const std::
     }
     const double now = con_.Timer();
     auto repeat = [&](const std::string& k) {
-      if (now > mouse_.lastRepeatTime + kRepeatStep) {
+      if (SecondsSince(now, mouse_.lastRepeatTime) > kRepeatStep) {
         mouseKey = k;
         mouse_.lastRepeatTime = fresh ? now + kRepeatDelay : now;
         return true;
@@ -302,19 +323,23 @@ void Windows::MousePass(ItemList& items, int& sel, std::string& key, const std::
     } else if (held) {
       if ((row != mouse_.lastRow || col != mouse_.lastCol || fresh) && row >= g_.top && row <= g_.bottom) {
         int item = row + offset_ - g_.top + 1;
-        if (item >= 1 && item <= g_.count && Selectable(items[static_cast<size_t>(item)])) {
+        if (item >= 1 && item <= g_.count && Selectable(ItemAt(items, item))) {
           sel = item;
           Highlight(items, sel, palette);
         }
       }
     }
 
+    if (presses >= 2) {
+      // Both clicks of a double-click came within this one pass.
+      mouse_.lastClickTime = now;
+      mouse_.lastClickItem = sel;
+    }
     if ((status & 1) == 0 && mouse_.clickPending) {
       bool onItem = row >= g_.top && row <= g_.bottom && col > g_.left && col < g_.right;
       int remembered = mouse_.lastClickItem;
-      bool remembersRule = remembered >= 1 && remembered < static_cast<int>(items.size()) &&
-                           First(items[static_cast<size_t>(remembered)]) == kRule;
-      if (onItem && now - mouse_.lastClickTime <= kDoubleClickTime && !remembersRule && remembered >= 1 &&
+      bool remembersRule = First(ItemAt(items, remembered)) == kRule;
+      if (onItem && SecondsSince(now, mouse_.lastClickTime) <= kDoubleClickTime && !remembersRule && remembered >= 1 &&
           remembered <= g_.count) {
         mouseKey = std::string(1, static_cast<char>(kDoubleClickKey));
         sel = remembered;
@@ -333,7 +358,7 @@ void Windows::MousePass(ItemList& items, int& sel, std::string& key, const std::
 
 bool Windows::KeyPass(ItemList& items, int& sel, std::string& key, const std::array<int, 10>& palette) {
   if (key.empty()) return false;
-  auto item = [&](int i) -> const std::string& { return items[static_cast<size_t>(i)]; };
+  auto item = [&](int i) -> const std::string& { return ItemAt(items, i); };
   const int count = g_.count;
 
   if (key.size() == 1) {

@@ -84,7 +84,6 @@ class Windows {
     int width = 0;
     int count = 0;
     int top = 0, bottom = 0, left = 0, right = 0, visible = 0;
-    int limit = 0;
     int split = 0;
     bool scrolls = false;
     int frameInverse = 0;
@@ -126,5 +125,8 @@ class Windows {
 
 // True when an item may carry the highlight (not a rule, not a message line).
 bool Selectable(const std::string& item);
+
+// Seconds from then to now on the clock of seconds since midnight.
+double SecondsSince(double now, double then);
 
 }  // namespace tvx

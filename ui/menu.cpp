@@ -11,7 +11,7 @@ constexpr int kFirstTitle = 4;
 constexpr int kShadowAttr = 8;
 
 constexpr int kScanUp = 72, kScanDown = 80, kScanLeft = 75, kScanRight = 77;
-constexpr int kScanHome = 71, kScanEnd = 79, kScanDel = 83, kScanF10 = 68;
+constexpr int kScanHome = 71, kScanEnd = 79;
 
 const std::string kEnter = "\r";
 const std::string kEsc = "\x1b";
@@ -135,20 +135,9 @@ int Menus::MenuBarKey(std::string& key, const MenuTexts& texts, const MenuFlagWo
     int m = TitleAt(texts, flags, x / 8 + 1);
     if (m >= 0) return chosen(m);
   }
-
-  // F10 stands for a tap of Alt alone, which most terminals cannot report.
-  if (key.size() == 2 && static_cast<unsigned char>(key[1]) == kScanF10 && key[0] == 0) {
-    if (keyboardMode_) {
-      EndKeyboardMode(texts, flags);
-      key = kEsc;
-    } else {
-      PaintHotLetters(texts, flags);
-      con_.ShowCursor(false);
-      keyboardMode_ = true;
-      selectedTitle_ = 0;
-      PaintTitle(texts, flags, 0, true);
-      key.clear();
-    }
+  // A click elsewhere leaves the bar; the click itself stays for the window.
+  if (keyboardMode_ && buttons != 0 && y / 8 != 0) {
+    EndKeyboardMode(texts, flags);
     return -1;
   }
 
@@ -286,7 +275,6 @@ void Menus::HighlightItem(const MenuFlagWords& flags, int item) {
 void Menus::PullDownMenu(const MenuTexts& texts, const MenuFlagWords& flags, int& menu, int& item, std::string& key,
                          int& mode) {
   con_.ShowCursor(false);
-  key.clear();
   if (mode == MenuChosen) mode = MenuOpen;
   auto closeAll = [&] {
     CloseBox(texts, flags);
@@ -294,10 +282,11 @@ void Menus::PullDownMenu(const MenuTexts& texts, const MenuFlagWords& flags, int
     barSave_.clear();
     boxSave_.clear();
   };
-  if (mode == MenuClose) {
+  if (mode == MenuClose) {  // key stays as the menu ended, for the caller
     closeAll();
     return;
   }
+  key.clear();
   if (mode == MenuModal || mode == MenuOpen) {
     con_.SaveRect(1, 1, 1, kBarSaved, barSave_);
     DrawMenuBar(texts, flags);

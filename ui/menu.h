@@ -6,10 +6,21 @@
 // and the saved area under the box). The program creates one beside its
 // `Console` and `Colours` and passes it by reference.
 //
-// Terminals rarely report Alt pressed on its own, so F10 enters the bar's
-// keyboard mode exactly as an Alt tap does (and leaves it again like a second
-// tap); Alt plus a letter arrives as ESC and the letter and is decoded into
-// the extended Alt key by the terminal backend.
+// Terminals rarely report Alt pressed on its own. The console turns F10 into
+// a short Alt tap (AltDown reads -1, then 0), so F10 enters the bar's
+// keyboard mode exactly as an Alt tap does and a second F10 leaves it; Alt
+// plus a letter arrives as ESC and the letter, which the terminal backend
+// decodes into the extended Alt key.
+//
+// The caller's bar loop, entered when a pass returned a key with Alt, when
+// AltDown() is -1 or while KeyboardMode() is on:
+//   std::string k = keyOfThePass;
+//   for (;;) {
+//     int m = menus.MenuBarKey(k, texts, flags);
+//     if (m >= 0) { open menu m with PullDownMenu; break; }
+//     if (KeyCode(k) == 27 || !menus.BarActive()) break;
+//     k = con.InKey();
+//   }
 #include <array>
 #include <string>
 #include <string_view>
@@ -62,9 +73,9 @@ class Menus {
   // MenuAltCodes from the titles' hot letters.
   void DrawMenuBar(const MenuTexts& texts, const MenuFlagWords& flags);
 
-  // Turns Alt+hot letter, a mouse press on a title, an Alt tap (or F10) and
-  // the keys of the bar's keyboard mode into a menu number 0..3; -1 when no
-  // menu is to open. key is in and out.
+  // Turns Alt+hot letter, a mouse press on a title, an Alt tap and the keys
+  // of the bar's keyboard mode into a menu number 0..3; -1 when no menu is
+  // to open. key is in and out (Esc when Alt was let go after another key).
   int MenuBarKey(std::string& key, const MenuTexts& texts, const MenuFlagWords& flags);
 
   // See the modes above. menu and item are in and out (a new menu value
@@ -74,6 +85,9 @@ class Menus {
 
   // True while the bar is in keyboard mode (after an Alt tap or F10).
   bool KeyboardMode() const { return keyboardMode_; }
+  // True while the bar still wants keys: in keyboard mode, or Alt was seen
+  // down and its release is still to come.
+  bool BarActive() const { return keyboardMode_ || altSeen_; }
   const std::string& MenuAltCodes() const { return altCodes_; }
 
  private:

@@ -59,7 +59,8 @@ void Windows::MessageBox(const int& row, const int& col, ItemList& lines, const 
   int maxRow = 24;
   int sel = n;
   std::string key;
-  double lastBeep = -kBeepInterval - 1;
+  double lastBeep = -1.0;
+  bool beeped = false;
   for (;;) {
     const bool opening = mode == ListOpen;
     con_.Locate(row, left);
@@ -77,7 +78,8 @@ void Windows::MessageBox(const int& row, const int& col, ItemList& lines, const 
     if (helpTopic != 0 && ContextHelp) ContextHelp(helpTopic, key);
     if (repeatBeep) {
       double now = con_.Timer();
-      if (now - lastBeep > kBeepInterval) {
+      if (!beeped || SecondsSince(now, lastBeep) > kBeepInterval) {
+        beeped = true;
         con_.Tone(1500, 1);
         lastBeep = std::floor(now);
       }
@@ -101,6 +103,9 @@ void Windows::MessageBox(const int& row, const int& col, ItemList& lines, const 
         }
         break;
       }
+      // Drawn anew over its own cells, the box would save itself as the
+      // background; give the screen back first so closing clears it.
+      Close();
       mode = ListOpen;
     }
   }

@@ -211,7 +211,7 @@ void InputDecoder::Feed(std::string_view bytes, double now) {
 }
 
 std::optional<InputEvent> InputDecoder::Next(double now) {
-  bool settle = now - lastByte_ >= kEscapeTimeout;
+  bool settle = now - lastByte_ >= kEscapeTimeout - 1e-9;  // no rounding may keep an Esc waiting
   while (!buf_.empty()) {
     InputEvent e;
     Step s = ParseOne(settle, e);
@@ -374,6 +374,20 @@ InputDecoder::Step InputDecoder::ParseEscape(bool settle, InputEvent& out, size_
 }
 
 InputDecoder::Step InputDecoder::ParseCsi(size_t start, bool settle, InputEvent& out, size_t& used) {
+  if (buf_.size() > start && buf_[start] == 'M') {
+    // X10 mouse report (terminals without SGR reports): three bytes, each + 32.
+    if (buf_.size() < start + 4) {
+      if (!settle) return Step::Partial;
+      used = buf_.size();
+      return Step::Dropped;
+    }
+    used = start + 4;
+    int code = static_cast<uint8_t>(buf_[start + 1]) - 32;
+    int col = static_cast<uint8_t>(buf_[start + 2]) - 32;
+    int row = static_cast<uint8_t>(buf_[start + 3]) - 32;
+    std::string sgr = std::to_string(std::max(0, code)) + ";" + std::to_string(col) + ";" + std::to_string(row);
+    return MouseReport(sgr, (code & 3) == 3 && !(code & 64), out) ? Step::Event : Step::Dropped;
+  }
   size_t i = start;
   while (i < buf_.size()) {
     auto c = static_cast<uint8_t>(buf_[i]);
@@ -453,6 +467,7 @@ bool InputDecoder::KittyKey(std::string_view text, InputEvent& out) {
     } else if (type == 1) {
       altHeld_ = true;
       altCombined_ = false;
+      ++altPresses_;
     }
     return false;
   }

@@ -18,7 +18,7 @@ class InputDecoder {
  public:
   // How long a lone ESC (or an unfinished sequence) waits for the rest
   // before it counts as the Esc key (or is dropped).
-  static constexpr double kEscapeTimeout = 0.025;
+  static constexpr double kEscapeTimeout = 0.05;
 
   // Bytes as read from the terminal, at time `now` (seconds, any origin).
   void Feed(std::string_view bytes, double now);
@@ -35,6 +35,8 @@ class InputDecoder {
   // Alt was pressed and released in kitty mode with no key between; the
   // backend turns this into the menu key. Cleared by reading it.
   bool TakeAltTap();
+  // Alt presses seen in kitty mode, so the backend can tell one hold from the next.
+  int AltPresses() const { return altPresses_; }
 
  private:
   enum class Step { Event, Partial, Dropped };
@@ -54,6 +56,7 @@ class InputDecoder {
   bool ctrlHeld_ = false;
   bool altCombined_ = false;
   bool altTap_ = false;
+  int altPresses_ = 0;
 };
 
 // DOS key string of an extended key.

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -117,6 +118,12 @@ bool PtyChild::Exited(int& exitCode) {
   }
   exitCode = exitCode_;
   return exited_;
+}
+
+bool PtyChild::LineMode() const {
+  termios t{};
+  if (tcgetattr(master_, &t) != 0) return false;  // the master reports the terminal's modes
+  return (t.c_lflag & ICANON) && (t.c_lflag & ECHO) && (t.c_lflag & ISIG);
 }
 
 double PtyChild::CpuSeconds() const {

@@ -36,6 +36,8 @@ class PtyChild {
   void Send(Signal signal);
   // True once the program ended; exitCode is its status, or 128 + signal.
   bool Exited(int& exitCode);
+  // The terminal is in line mode with echo (as a shell expects it), not raw.
+  bool LineMode() const;
   // Processor time (user + system) the program has used so far, in seconds.
   double CpuSeconds() const;
   int Pid() const { return pid_; }

@@ -1,5 +1,6 @@
 #include "host/term/renderer.h"
 
+#include <algorithm>
 #include <array>
 
 #include "ui/cp437.h"
@@ -61,11 +62,13 @@ void Join(std::string& params, const std::string& part) {
 
 }  // namespace
 
+constexpr size_t kSynchronizedFrom = 1024;
+
 std::string Renderer::SgrFor(uint8_t attr, ColourMode mode) {
   SgrParts p = PartsOf(attr, mode);
   std::string params = "0";
   Join(params, p.fg);
-  Join(params, p.bg);
+  Join(params, p.bg == "27" ? "" : p.bg);
   Join(params, p.bold == "1" ? p.bold : "");
   Join(params, p.blink == "5" ? p.blink : "");
   return params;
@@ -74,6 +77,7 @@ std::string Renderer::SgrFor(uint8_t attr, ColourMode mode) {
 void Renderer::Invalidate() {
   shown_.reset();
   shownCursor_.reset();
+  sentTallStyle_.reset();
   penAttr_ = -1;
   atRow_ = atCol_ = 0;
 }
@@ -138,15 +142,21 @@ std::string Renderer::Frame(const Display& display, const CursorState& cursor) {
 
   bool cursorChanged = !shownCursor_ || !(*shownCursor_ == cursor);
   if (cursor.visible && (wrote || cursorChanged)) {
-    if (atRow_ != cursor.row || atCol_ != cursor.col) MoveTo(out, cursor.row, cursor.col);
+    int row = std::clamp(cursor.row, 1, Display::Rows), col = std::clamp(cursor.col, 1, Display::Cols);
+    if (atRow_ != row || atCol_ != col) MoveTo(out, row, col);
     bool tall = cursor.endLine - cursor.startLine + 1 >= 4;
-    bool wasTall = shownCursor_ && shownCursor_->endLine - shownCursor_->startLine + 1 >= 4;
-    if (!shownCursor_ || tall != wasTall) out += tall ? "\x1b[2 q" : "\x1b[4 q";
+    if (sentTallStyle_ != tall) {
+      out += tall ? "\x1b[2 q" : "\x1b[4 q";
+      sentTallStyle_ = tall;
+    }
     if (!shownCursor_ || !shownCursor_->visible) out += "\x1b[?25h";
   } else if (!cursor.visible && (!shownCursor_ || shownCursor_->visible)) {
     out += "\x1b[?25l";
   }
   shownCursor_ = cursor;
+  // A large update is shown at once where the terminal can hold it back
+  // until complete (synchronized output); others ignore the mode.
+  if (out.size() > kSynchronizedFrom) out = "\x1b[?2026h" + out + "\x1b[?2026l";
   return out;
 }
 

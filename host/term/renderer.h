@@ -35,6 +35,9 @@ class Renderer {
   ColourMode mode_;
   std::optional<Display> shown_;
   std::optional<CursorState> shownCursor_;
+  // The cursor style last sent (true: block), kept apart from the shape, as
+  // a hidden cursor's shape is never sent.
+  std::optional<bool> sentTallStyle_;
   int penAttr_ = -1;  // attribute the terminal draws with now; -1 unknown
   int atRow_ = 0;     // where the terminal cursor stands; 0 unknown
   int atCol_ = 0;

@@ -3,8 +3,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string_view>
+#include <thread>
 
 namespace tvx::term {
 namespace {
@@ -90,8 +92,7 @@ void TerminalBackend::TakeTerminal() {
 
 void TerminalBackend::Suspend() {
   if (suspended_) return;
-  if (dirty_ && !tooSmall_) Render(Monotonic());
-  tty_->LeaveRaw();  // writes the restore sequence
+  tty_->LeaveRaw();  // writes the restore sequence; Resume repaints everything
   suspended_ = true;
 }
 
@@ -137,7 +138,11 @@ void TerminalBackend::Render(double now) {
 }
 
 void TerminalBackend::Present(const Display& display, const CursorState& cursor) {
-  if (pending_ && *pending_ == display && pendingCursor_ == cursor && !dirty_) return;
+  // Called before every wait for input: the unchanged screen must cost next to nothing.
+  static_assert(sizeof(Cell) == 2, "cells are compared as raw bytes");
+  if (pending_ && !dirty_ && pendingCursor_ == cursor &&
+      std::memcmp(&pending_->At(1, 1), &display.At(1, 1), sizeof(Cell) * Display::Rows * Display::Cols) == 0)
+    return;
   pending_ = display;
   pendingCursor_ = cursor;
   dirty_ = true;
@@ -165,21 +170,22 @@ std::optional<InputEvent> TerminalBackend::Decoded(double now) {
     UpdateRestoreSequence();
   }
   if (event) return event;
-  bool tap = decoder_.TakeAltTap();
-  ModifierState m = decoder_.Modifiers();
-  if (tap && altReports_ < 2 && !tooSmall_) {
-    // A tap too quick for the program to see Alt held: send the menu key.
-    altReports_ = 0;
+  // A kitty Alt tap too quick for the program to see Alt held: the menu key.
+  bool seen = altPress_ == decoder_.AltPresses() && altReports_ >= 2;
+  if (decoder_.TakeAltTap() && !seen && !tooSmall_) {
     InputEvent f10;
     f10.key = ExtendedKey(68);
     return f10;
   }
-  if (!m.alt) altReports_ = 0;
   return std::nullopt;
 }
 
 std::optional<InputEvent> TerminalBackend::Poll(int timeoutMs) {
-  if (suspended_) return std::nullopt;
+  if (suspended_) {
+    // The terminal belongs to another program: no input, but time passes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::max(0, timeoutMs)));
+    return std::nullopt;
+  }
   double deadline = Monotonic() + std::max(0, timeoutMs) / 1000.0;
   for (;;) {
     double now = Monotonic();
@@ -226,6 +232,10 @@ ModifierState TerminalBackend::Modifiers() {
     if (auto m = tty_->ConsoleShiftState()) return *m;
   }
   ModifierState m = decoder_.Modifiers();
+  if (altPress_ != decoder_.AltPresses()) {
+    altPress_ = decoder_.AltPresses();
+    altReports_ = 0;
+  }
   if (m.alt) ++altReports_;
   return m;
 }

@@ -69,7 +69,9 @@ class TerminalBackend : public ConsoleBackend {
   bool dirty_ = false;
   double lastFrame_ = -1;
   double lastBell_ = -1;
+  // Reads of Modifiers() that saw Alt held during Alt press number altPress_.
   int altReports_ = 0;
+  int altPress_ = 0;
 };
 
 // How the terminal named by TERM, COLORTERM and NO_COLOR shows colours.

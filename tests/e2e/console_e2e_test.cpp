@@ -40,6 +40,7 @@ TEST_P(ConsoleScreenTest, GlyphsAndAllSixteenColours) {
   EXPECT_EQ(s.Text(1, 1, 3), "╔══");
   EXPECT_EQ(s.Text(25, 78, 3), "══╝");
   EXPECT_EQ(s.Text(5, 3, 21), "┌─┬─┐ ╔═╦═╗ ░▒▓█ ☺♪◙⌂");
+  EXPECT_EQ(s.Text(6, 50, 9), "Display 7");
   for (int c = 0; c < 16; ++c) {
     EXPECT_EQ(s.Text(3, 12 + c * 3, 2), "██");
     EXPECT_EQ(s.Fg(3, 12 + c * 3), c) << "foreground " << c;
@@ -60,6 +61,34 @@ INSTANTIATE_TEST_SUITE_P(Modes, ConsoleScreenTest,
                          ::testing::Values(ColourModeCase{"Ansi", {}},
                                            ColourModeCase{"TrueColour", {{"COLORTERM", "truecolor"}}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ConsoleE2eTest, MonochromeTerminalShowsAttributesWithoutColours) {
+  VtSession s(Demo({{"NO_COLOR", "1"}}));
+  ASSERT_TRUE(s.WaitForText("Console demo"));
+  s.Settle();
+  EXPECT_EQ(s.Text(6, 50, 9), "Display 6");
+  VtCell onBlack = s.CellAt(4, 13);  // bright white on black: bold
+  EXPECT_TRUE(onBlack.bold);
+  EXPECT_FALSE(onBlack.reverse);
+  VtCell onBlue = s.CellAt(4, 16);   // a lit background: reversed
+  EXPECT_TRUE(onBlue.reverse);
+  EXPECT_EQ(onBlue.fg, -1);
+  EXPECT_EQ(onBlue.bg, -1);
+  EXPECT_TRUE(s.CellAt(6, 40).blink);
+  // No colour codes at all: every SGR parameter is an attribute.
+  const std::string& out = s.Output();
+  for (size_t at = out.find("\x1b["); at != std::string::npos; at = out.find("\x1b[", at + 1)) {
+    size_t end = out.find_first_of("ABCDHJKhlmqu", at + 2);
+    if (end == std::string::npos || out[end] != 'm') continue;
+    std::string params = out.substr(at + 2, end - at - 2);
+    for (size_t p = 0; p < params.size();) {
+      int value = std::atoi(params.c_str() + p);
+      EXPECT_TRUE(value < 30 || (value > 49 && value < 90) || value > 107) << params;
+      size_t semi = params.find(';', p);
+      p = semi == std::string::npos ? params.size() : semi + 1;
+    }
+  }
+}
 
 TEST(ConsoleE2eTest, EscapeSequencesInTextShowAsGlyphs) {
   VtSession s(Demo());
@@ -104,19 +133,40 @@ TEST(ConsoleE2eTest, KeysArriveAsDosKeysWithModifierState) {
     const char* status;
   };
   const Case cases[] = {
-      {[](VtSession& v) { v.Key(VtFunction(1), kVtShift); }, " Key -84  Alt 0  Ctrl 0"},
-      {[](VtSession& v) { v.Key(VtKey::Left, kVtCtrl); }, " Key -115  Alt 0  Ctrl -1"},
-      {[](VtSession& v) { v.Type("x", kVtAlt); }, " Key -45  Alt -1  Ctrl 0"},
-      {[](VtSession& v) { v.Type("c", kVtCtrl); }, " Key 3  Alt 0  Ctrl -1"},
-      {[](VtSession& v) { v.Type("\xc3\xa9"); }, " Key 130  Alt 0  Ctrl 0"},  // é in CP437
-      {[](VtSession& v) { v.Send("\x1b[1;5F"); }, " Key -117  Alt 0  Ctrl -1"},  // Ctrl+End
-      // F10 is Alt tapped alone: no key, Alt reads as held for a moment.
-      {[](VtSession& v) { v.Key(VtFunction(10)); }, " Key 0  Alt -1  Ctrl 0"},
+      {[](VtSession& v) { v.Key(VtFunction(1), kVtShift); }, " Key -84  Alt 0  Ctrl 0  Alt taps 0"},
+      {[](VtSession& v) { v.Key(VtKey::Left, kVtCtrl); }, " Key -115  Alt 0  Ctrl -1  Alt taps 0"},
+      {[](VtSession& v) { v.Type("x", kVtAlt); }, " Key -45  Alt -1  Ctrl 0  Alt taps 0"},
+      {[](VtSession& v) { v.Type("c", kVtCtrl); }, " Key 3  Alt 0  Ctrl -1  Alt taps 0"},
+      {[](VtSession& v) { v.Type("\xc3\xa9"); }, " Key 130  Alt 0  Ctrl 0  Alt taps 0"},  // é in CP437
+      {[](VtSession& v) { v.Send("\x1b[1;5F"); }, " Key -117  Alt 0  Ctrl -1  Alt taps 0"},  // Ctrl+End
+      // F10 is Alt tapped alone: no key, Alt held for a moment, then let go.
+      {[](VtSession& v) { v.Key(VtFunction(10)); }, " Key -117  Alt 0  Ctrl -1  Alt taps 1"},
   };
   for (const Case& c : cases) {
     c.press(s);
     EXPECT_TRUE(s.WaitForTextAt(24, 3, c.status)) << c.status << "\n" << s.Row(24);
   }
+}
+
+TEST(ConsoleE2eTest, KittyKeyboardProtocolWhenTheTerminalAnswers) {
+  VtSession s(Demo());
+  ASSERT_TRUE(s.WaitForText("Item 8"));
+  EXPECT_NE(s.Output().find("\x1b[?u"), std::string::npos);  // the query
+  EXPECT_EQ(s.Output().find("\x1b[>31u"), std::string::npos);
+  s.Send("\x1b[?0u");  // the answer a kitty-protocol terminal gives
+  ASSERT_TRUE(s.WaitUntil([&] { return s.Output().find("\x1b[>31u") != std::string::npos; }));
+  s.Send("\x1b[57443;3u\x1b[120;3u\x1b[120;3:3u");  // Alt held, X pressed and released
+  EXPECT_TRUE(s.WaitForTextAt(24, 3, " Key -45  Alt -1  Ctrl 0  Alt taps 0"));
+  s.Send("\x1b[57443;1:3u\x1b[57442;5u\x1b[57442;1:3u");  // Alt up; Ctrl tapped
+  s.Pump(100);  // a person takes longer than one poll to tap Alt again
+  s.Send("\x1b[57443;3u\x1b[57443;1:3u");  // Alt tapped alone, in one read
+  EXPECT_TRUE(s.WaitForTextAt(24, 3, " Key -45  Alt -1  Ctrl 0  Alt taps 1"));
+  s.Send("\x1b[27u");  // Esc, without the escape timeout
+  int code = -1;
+  ASSERT_TRUE(s.WaitExit(code));
+  EXPECT_EQ(code, 0);
+  std::string out = s.Output();
+  EXPECT_LT(out.rfind("\x1b[<u"), out.rfind("\x1b[?1049l"));  // popped on the alternate screen
 }
 
 TEST(ConsoleE2eTest, SmallWindowShowsNoticeAndHoldsInputUntilLargeEnough) {
@@ -135,6 +185,41 @@ TEST(ConsoleE2eTest, SmallWindowShowsNoticeAndHoldsInputUntilLargeEnough) {
   EXPECT_EQ(s.Text(1, 1, 1), "╔");
 }
 
+TEST(ConsoleE2eTest, SuspendHandsTheTerminalBackInLineModeAndResumeRepaints) {
+  VtSession s(Demo());
+  ASSERT_TRUE(s.WaitForText("Item 8"));
+  s.Key(VtKey::Down);
+  ASSERT_TRUE(s.WaitUntil([&] { return HighlightedItem(s) == 2; }));
+  s.Key(VtFunction(2));
+  ASSERT_TRUE(s.WaitForText("Suspended: type a line"));
+  EXPECT_TRUE(s.LineMode());
+  EXPECT_FALSE(s.AltScreen());
+  EXPECT_FALSE(s.MouseEnabled());
+  EXPECT_TRUE(s.CursorVisible());
+  s.Send("exit");
+  EXPECT_TRUE(s.WaitForText("exit"));  // echoed by the terminal's line mode
+  s.Send("\r");
+  ASSERT_TRUE(s.WaitForText("Console demo"));
+  EXPECT_TRUE(s.AltScreen());
+  EXPECT_TRUE(s.MouseEnabled());
+  s.Settle();
+  EXPECT_EQ(HighlightedItem(s), 2);  // the whole screen is back
+  EXPECT_EQ(s.Text(5, 3, 5), "┌─┬─┐");
+  s.Key(VtKey::Down);  // and keys work again
+  EXPECT_TRUE(s.WaitUntil([&] { return HighlightedItem(s) == 3; }));
+}
+
+TEST(ConsoleE2eTest, AChimeRingsTheBellOnce) {
+  VtSession s(Demo());
+  ASSERT_TRUE(s.WaitForText("Item 8"));
+  s.Key(VtFunction(3));
+  ASSERT_TRUE(s.WaitUntil([&] { return s.Bells() == 1; }));
+  s.Settle(250);  // the three notes take their time; no more bells
+  EXPECT_EQ(s.Bells(), 1);
+  s.Key(VtFunction(3));
+  EXPECT_TRUE(s.WaitUntil([&] { return s.Bells() == 2; }));
+}
+
 TEST(ConsoleE2eTest, TerminalIsRestoredOnExitAndOnSignals) {
   struct Case {
     const char* name;
@@ -151,6 +236,7 @@ TEST(ConsoleE2eTest, TerminalIsRestoredOnExitAndOnSignals) {
     VtSession s(Demo());
     ASSERT_TRUE(s.WaitForText("Item 8")) << c.name;
     ASSERT_TRUE(s.AltScreen()) << c.name;
+    EXPECT_FALSE(s.LineMode()) << c.name;
     c.end(s);
     int code = -1;
     ASSERT_TRUE(s.WaitExit(code)) << c.name;
@@ -158,6 +244,7 @@ TEST(ConsoleE2eTest, TerminalIsRestoredOnExitAndOnSignals) {
     EXPECT_FALSE(s.AltScreen()) << c.name;
     EXPECT_FALSE(s.MouseEnabled()) << c.name;
     EXPECT_TRUE(s.CursorVisible()) << c.name;
+    EXPECT_TRUE(s.LineMode()) << c.name;
   }
 }
 

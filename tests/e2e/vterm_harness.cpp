@@ -218,9 +218,14 @@ void VtSession::Wheel(int row, int col, bool up) {
 
 bool VtSession::WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
   auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  int code;
   for (;;) {
     if (condition()) return true;
     if (Clock::now() >= end || !child_) return false;
+    if (child_->Exited(code)) {  // nothing more will come: no use waiting
+      Feed(child_->Read(0));
+      return condition();
+    }
     Feed(child_->Read(10));
   }
 }
@@ -343,5 +348,7 @@ void VtSession::Interrupt() {
 }
 
 double VtSession::CpuSeconds() const { return child_ ? child_->CpuSeconds() : 0; }
+
+bool VtSession::LineMode() const { return child_ && child_->LineMode(); }
 
 }  // namespace tvx::e2e

@@ -14,8 +14,9 @@
 // encoders, so they follow the modes the program switched on (SGR mouse,
 // cursor key mode); Send() writes raw bytes for anything else (split
 // sequences, pastes, hostile input). Every wait is bounded by its time-out
-// (default 3 s) and returns false when the condition did not come true, so
-// a failing test fails quickly instead of hanging.
+// (default 3 s) and returns false when the condition did not come true (at
+// once when the program has ended), so a failing test fails quickly instead
+// of hanging.
 //
 // Colours are read back as VGA colour numbers 0..15 (0 black, 1 blue,
 // 2 green, 3 cyan, 4 red, 5 magenta, 6 brown, 7 light grey, 8..15 their
@@ -126,6 +127,9 @@ class VtSession {
   void Interrupt();
   // Processor seconds the program has used so far.
   double CpuSeconds() const;
+  // The terminal's line discipline is in line mode with echo and signal
+  // keys, as the program found it (false while it runs in raw mode).
+  bool LineMode() const;
 
   struct Vt;  // the emulator and what it reported (defined with the harness)
 

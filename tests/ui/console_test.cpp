@@ -2,6 +2,7 @@
 
 #include "tests/support/screen_dump.h"
 #include "tests/support/script_backend.h"
+#include "ui/colours.h"
 #include "ui/console.h"
 #include "ui/cp437.h"
 
@@ -126,6 +127,73 @@ TEST_F(ConsoleTest, KeysArriveInOrderAndToneTakesItsTime) {
   EXPECT_EQ(con.InKey(), "b");
   EXPECT_EQ(con.InKey(), std::string("\0H", 2));
   EXPECT_EQ(con.InKey(), "");
+}
+
+TEST_F(ConsoleTest, InKeyIdlesOnlyWhileTheScreenStaysTheSame) {
+  double t0 = con.Timer();
+  EXPECT_EQ(con.InKey(), "");
+  double idle = con.Timer() - t0;
+  EXPECT_GT(idle, 0.004);  // a waiting loop sleeps a little per read
+  EXPECT_LT(idle, 0.05);
+  con.PrintAt("12%", 5, 5, 7);  // a working loop: the screen changed
+  double t1 = con.Timer();
+  EXPECT_EQ(con.InKey(), "");
+  EXPECT_EQ(con.Timer(), t1);
+  con.PrintAt("12%", 5, 5, 7);  // the same text again is no change
+  EXPECT_EQ(con.InKey(), "");
+  EXPECT_GT(con.Timer(), t1);
+}
+
+TEST_F(ConsoleTest, F10IsAltTappedAlone) {
+  backend.Extended(68).Type("a");
+  EXPECT_EQ(con.AltDown(), -1);  // held for at least two reads...
+  EXPECT_EQ(con.AltDown(), -1);
+  backend.now += 0.05;
+  EXPECT_EQ(con.AltDown(), -1);  // ...and a tenth of a second
+  backend.now += 0.06;
+  EXPECT_EQ(con.AltDown(), 0);
+  EXPECT_EQ(con.InKey(), "a");   // F10 itself never arrives as a key
+  // With Alt or Ctrl it stays an ordinary key.
+  backend.Extended(68, false, true);
+  EXPECT_EQ(con.InKey(), std::string("\0D", 2));
+}
+
+TEST_F(ConsoleTest, ModifiersFollowTheKeyWaitingOrJustRead) {
+  backend.Extended(45, true).Key("\x03", false, true).Type("q");
+  EXPECT_EQ(con.AltDown(), -1);   // Alt+X is waiting
+  EXPECT_EQ(con.InKey(), std::string("\0-", 2));
+  EXPECT_EQ(con.AltDown(), -1);   // and is being read
+  EXPECT_EQ(con.CtrlDown(), -1);  // Ctrl+C waits next
+  EXPECT_EQ(con.InKey(), "\x03");
+  EXPECT_EQ(con.AltDown(), 0);
+  EXPECT_EQ(con.CtrlDown(), -1);
+  EXPECT_EQ(con.InKey(), "q");
+  EXPECT_EQ(con.CtrlDown(), 0);
+  // Where the terminal reports the real state, that state counts.
+  backend.modifiers = {true, false, true};
+  backend.Extended(45, true);
+  EXPECT_EQ(con.AltDown(), 0);
+  EXPECT_EQ(con.CtrlDown(), -1);
+}
+
+TEST_F(ConsoleTest, MouseLimitsConfineThePointerUntilReset) {
+  int buttons;
+  con.MouseReset(buttons);
+  con.MouseLimits(5, 10, 20, 70);
+  backend.MouseAt(1, 1, 0);
+  int x, y, b;
+  con.MouseState(x, y, b);
+  EXPECT_EQ(MouseCell(x), 10);
+  EXPECT_EQ(MouseCell(y), 5);
+  backend.MouseAt(25, 80, 1);
+  con.MouseState(x, y, b);
+  EXPECT_EQ(MouseCell(x), 70);
+  EXPECT_EQ(MouseCell(y), 20);
+  con.MouseReset(buttons);
+  backend.MouseAt(25, 80, 0);
+  con.MouseState(x, y, b);
+  EXPECT_EQ(MouseCell(x), 80);
+  EXPECT_EQ(MouseCell(y), 25);
 }
 
 }  // namespace

@@ -50,9 +50,11 @@ TEST_F(LineEditTest, FieldIsWrittenInItsAttributeOrKeepsTheScreens) {
   EXPECT_TRUE(RowAttr(5, 10, 14, 0x1F));
   EXPECT_EQ(AttrOf(5, 15), 0x47);
   con.PaintRect(5, 10, 5, 20, 0x47);
-  Edit("ab", 5, {"c", "\r"}, 0, 0, kKeepAttr);
-  EXPECT_TRUE(RowAttr(5, 10, 14, 0x47));
-  EXPECT_EQ(Row(5, 10, 14), "cb   ");
+  for (int keep : {kKeepAttr, -1}) {
+    Edit("ab", 5, {"c", "\r"}, 0, 0, keep);
+    EXPECT_TRUE(RowAttr(5, 10, 14, 0x47)) << keep;
+    EXPECT_EQ(Row(5, 10, 14), "cb   ");
+  }
 }
 
 TEST_F(LineEditTest, LeavingTheFieldGivesTheExitCodes) {

@@ -166,6 +166,22 @@ TEST_F(ListBoxTest, FirstLetterSearchWrapsOnceAndUpperCasesTheKey) {
   EXPECT_EQ(sel, 1);
 }
 
+TEST_F(ListBoxTest, NegativeWidthOrNoItemsDoNotBreakTheWindow) {
+  width = -4;
+  Numbered(2);
+  Open(2, 2);
+  Press(kDown);
+  EXPECT_EQ(sel, 2);
+  items = {""};
+  width = 10;
+  Open(2, 2);
+  Press(kDown);
+  Press("a");
+  EXPECT_EQ(mode, ListPoll);
+  mode = ListClose;
+  Call();
+}
+
 TEST_F(ListBoxTest, SearchScrollsToTheFoundItem) {
   Numbered(29);
   items.push_back("Zebra");
@@ -209,6 +225,14 @@ TEST_F(ListBoxTest, RefreshRedrawsChangedItems) {
   EXPECT_EQ(mode, ListPoll);
   EXPECT_EQ(Row(4, 4, 10), "Changed");
   EXPECT_EQ(AttrOf(4, 4), 112);
+
+  items.resize(2);  // the caller dropped items: their rows show blank
+  sel = 3;
+  mode = ListRefresh;
+  Call();
+  EXPECT_EQ(Row(4, 4, 10), "       ");
+  Press(std::string{'\0', 80});
+  EXPECT_EQ(mode, ListPoll);
 }
 
 TEST_F(ListBoxTest, SplitItemsShowValueColourAndKeepRulesInTextColour) {
@@ -256,18 +280,40 @@ TEST_F(MouseListTest, HoldingTheDownArrowRepeatsAfterAQuarterSecond) {
   OpenScrolling();
   const double start = script.now;
   script.MouseAt(23, 28, 1).Wait(5);
-  PollUntil(start + 0.02);
-  EXPECT_EQ(sel, 20);  // at once to the last visible row
-  EXPECT_EQ(Row(4, 7, 13), "Item 1 ");
-  PollUntil(start + 0.24);
-  EXPECT_EQ(sel, 20);
-  PollUntil(start + 0.27);
-  EXPECT_EQ(sel, 21);  // one line scrolled
-  EXPECT_EQ(Row(4, 7, 13), "Item 2 ");
-  PollUntil(start + 0.27 + 0.5);
-  EXPECT_GE(sel, 21 + 8);  // about twenty lines a second
-  EXPECT_LE(sel, 21 + 10);
+  // When each step of the highlight happened, however often the loop polls.
+  std::vector<double> steps;
+  int last = sel;
+  while (script.now < start + 1.0 && sel < 30) {
+    mode = ListPoll;
+    Call();
+    if (sel != last) steps.push_back(script.now - start);
+    if (steps.size() == 1) {
+      EXPECT_EQ(sel, 20);  // at once to the last visible row
+      EXPECT_EQ(Row(4, 7, 13), "Item 1 ");
+    }
+    if (steps.size() == 2) {
+      EXPECT_EQ(Row(4, 7, 13), "Item 2 ");  // then one line scrolled
+    }
+    last = sel;
+  }
+  ASSERT_EQ(steps.size(), 11u);
+  EXPECT_LT(steps[0], 0.05);
+  EXPECT_GT(steps[1] - steps[0], 0.25);  // a quarter second before repeating
+  EXPECT_LT(steps[1] - steps[0], 0.30);
+  for (size_t i = 2; i < steps.size(); ++i) {
+    EXPECT_GT(steps[i] - steps[i - 1], 0.05) << i;  // then about twenty a second
+    EXPECT_LT(steps[i] - steps[i - 1], 0.08) << i;
+  }
   EXPECT_EQ(mode, ListPoll);
+}
+
+TEST_F(MouseListTest, RepeatGoesOnPastMidnight) {
+  OpenScrolling();
+  script.now = 86400.0 - 0.3;
+  const double start = script.now;
+  script.MouseAt(23, 28, 1).Wait(5);
+  PollUntil(start + 1.3);
+  EXPECT_EQ(sel, 30);  // the repeat did not stop at midnight
 }
 
 TEST_F(MouseListTest, HoldingBelowTheWindowScrollsDown) {

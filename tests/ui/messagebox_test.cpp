@@ -96,6 +96,13 @@ TEST_F(MessageBoxTest, NegativeKindBeepsAtOnceAndEveryFifteenSeconds) {
   EXPECT_EQ(Ask(lines, -1), 13);
   EXPECT_EQ(Count(1500), 3);
   EXPECT_EQ(script.sounds.front().first, 1500);
+
+  script.sounds.clear();  // and on across midnight
+  script.now = 86400.0 - 10.0;
+  lines = Lines({"Printer not ready"}, 30);
+  script.Wait(31).Key("\r");
+  EXPECT_EQ(Ask(lines, -1), 13);
+  EXPECT_EQ(Count(1500), 3);
 }
 
 TEST_F(MessageBoxTest, HelpHookGetsTopicAndKeysAndSpaceReopensTheBox) {
@@ -133,6 +140,11 @@ TEST_F(MessageBoxTest, ConfirmCancelCentresTheNameAndRemovesTheBox) {
   EXPECT_EQ(script.sounds.front().first, 1200);  // Chime 6 first
   EXPECT_EQ(colours.Palette[5], 71);
 
+  script.Wait(0.5).Key(" ").Wait(0.1).Key("\x1b");  // Space only opens the box again
+  win.ConfirmCancel(8, -1, "Printer Setup Here", answer);
+  EXPECT_EQ(answer, 27);
+  EXPECT_TRUE(con.Screen() == before);
+
   colours.ColourScreen = 0;
   script.captured.reset();
   script.Wait(0.5).Key("\x1b");
@@ -142,6 +154,13 @@ TEST_F(MessageBoxTest, ConfirmCancelCentresTheNameAndRemovesTheBox) {
   EXPECT_EQ(script.captured->At(9, 21).attr, 7);
   EXPECT_EQ(script.captured->At(13, 21).attr, 112);  // mono highlight while asking
   EXPECT_EQ(colours.Palette[5], 15);
+}
+
+TEST_F(MessageBoxTest, ArrayWithoutRoomForTheButtonsDrawsNothing) {
+  const Display before = con.Screen();
+  ItemList lines{"", std::string("Lonely") + ChoiceMark};
+  EXPECT_EQ(Ask(lines, 1), 27);
+  EXPECT_TRUE(con.Screen() == before);
 }
 
 TEST_F(MessageBoxTest, StatusLineCutsOrPadsAndKeepsColours) {

@@ -3,6 +3,7 @@
 // scripted backend with the mouse present and the start colours filled in.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <set>
@@ -33,6 +34,8 @@ class BoundedScript : public ScriptBackend {
     shapes.insert({cursor.startLine, cursor.endLine});
     if (watch && watch(display)) captured = display;
   }
+  // Seconds since midnight, as a real clock gives them.
+  double Timer() override { return std::fmod(now, 86400.0); }
   bool ranDry = false;
   std::set<std::pair<int, int>> shapes;
   // When set, the last presented display for which it holds is kept.

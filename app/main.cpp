@@ -1,0 +1,84 @@
+// tarvenix: prints plain-text documents on both sides of the paper.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/print_commands.h"
+#include "host/shell/shell.h"
+#include "host/term/terminal_backend.h"
+#include "printer/code_filter_window.h"
+#include "printer/page_layout_window.h"
+#include "printer/printer_setup_window.h"
+#include "settings/program.h"
+#include "viewer/file_viewer.h"
+#include "viewer/help.h"
+
+int main(int argc, char** argv) {
+  using namespace tvx;
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const StartFlags flags = ParseStartFlags(CommandLineOf(args));
+  if (flags.Version) {
+    std::printf("tarvenix %s\n", TVX_VERSION);
+    return 0;
+  }
+  if (flags.Usage) {
+    std::printf("%s\n", UsageText().c_str());
+    return 0;
+  }
+
+  std::string error;
+  std::unique_ptr<term::TerminalBackend> terminal = term::TerminalBackend::Open(error);
+  if (!terminal) {
+    std::fprintf(stderr, "tarvenix: %s\n", error.c_str());
+    return 1;
+  }
+  Console con(*terminal);
+  FileServices files;
+  Colours colours;
+  Windows windows(con, colours);
+  Menus menus(con, colours);
+  Settings settings;
+
+  ProgramCommands commands;
+  commands.RunInterpreter = [&con](const std::string& banner) {
+    con.Backend().Suspend();
+    host::RunCommandInterpreter(banner);
+    con.Backend().Resume();
+  };
+
+  // The viewer and the help system; the help keys reach every window.
+  HelpSystem help(con, files, colours, windows, menus, settings.ProgramDirectory);
+  ConnectHelp(windows, help);
+  commands.FileViewer = [&](const std::string& fileName) {
+    ViewerServices services{con, files, settings.ProgramDirectory};
+    int mode = 0;
+    FileViewer(services, fileName, 78, 22, colours.ChooseAttr(48, 7), 0, mode, 0);
+    return mode != kViewerRefused;
+  };
+  commands.ShowHelp = [&](int topic) { help.ShowHelp(topic); };
+  commands.ContextHelpKeys = [&](int& topic, int& init, std::string& key) { help.ContextHelpKeys(topic, init, key); };
+
+  // The settings windows of the Options menu.
+  SettingsWindowServices settingsWindows{con, colours, windows, settings.Record, commands.ContextHelpKeys};
+  commands.SetPageLayout = [&settingsWindows] { SetPageLayoutWindow(settingsWindows); };
+  commands.RemoveCodesWindow = [&settingsWindows] { RemoveCodesWindow(settingsWindows); };
+  commands.PrinterSetup = [&] {
+    int floppies = 0, ports = 0, serial = 0;
+    files.Equipment(floppies, ports, serial);
+    PrinterSetupWindow(settingsWindows, ports, [&] { settings.SaveSettings(files, colours.ColourScreen); });
+  };
+
+  // The print commands of the Print and File menus.
+  commands.RunPrintJob = [&](int mode, const std::string& listLine) {
+    PrintCommandServices print{con, colours, windows, files, settings, settingsWindows.helpKeys,
+                               [&] { settings.SaveSettings(files, colours.ColourScreen); }};
+    std::string entry = listLine;
+    RunPrintJob(print, mode, entry);
+  };
+
+  Program program(con, files, colours, windows, menus, settings, flags, std::move(commands));
+  help.SetScreenFlag = [&program](int flag, bool on) { program.SetScreenFlag(flag, on); };
+  program.StartUp(files.ProgramPath());
+  program.MainLoop();
+  return 0;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The rows of the Printer Setup window and the carriage-width entry.
+#include <string>
+#include <vector>
+
+#include "settings/settings_record.h"
+
+namespace tvx {
+
+constexpr int kSetupWidth = 52;
+
+// The port shown for a stored one: a port the machine does not have is
+// shown (and stored on OK) as LPT1.
+int ShownPrinterPort(int storedPort, int portCount);
+
+// The N + 11 rows (1-based, as ListBox takes them) with the check marks on the kind's row
+// and on the port's row.
+std::vector<std::string> BuildSetupRows(int kind, int port, int portCount);
+// Moves the check mark of a kind row (1 to 8) or a port row (10 to N + 9);
+// other rows change nothing. Kind and port follow the mark.
+void ChooseSetupRow(int row, int portCount, std::vector<std::string>& rows, int& kind, int& port);
+
+// The carriage width a field text gives: its first three characters read as
+// a number ("1360" gives 136, "" gives 0).
+int ParseCarriageWidth(const std::string& field);
+
+}  // namespace tvx

@@ -1,0 +1,35 @@
+#pragma once
+// The command-line flags: a slash (or, as Linux users type them, a dash at the
+// start of a word) and a letter, or "?", found anywhere in the upper-cased
+// command line, so their order and spacing do not matter.
+#include <array>
+#include <string>
+#include <vector>
+
+namespace tvx {
+
+struct StartFlags {
+  bool Usage = false;    // "?" or --help: print the usage screen and end
+  bool Version = false;  // --version
+  bool IgnoreParameterFile = false;  // /I
+  bool PrintManual = false;          // /M
+  // The monitor flags given, in the order they are applied (/A /B /C /T), so
+  // a later one in that order wins.
+  bool MonitorA = false, MonitorB = false, MonitorC = false, MonitorT = false;
+  bool HasDriveList = false;                 // /D given
+  std::array<char, 26> IgnoredDrives{};      // its 26-character field (when given)
+};
+
+// The arguments joined by blanks and upper-cased.
+std::string CommandLineOf(const std::vector<std::string>& args);
+// Whether the flag letter appears as "/X", or as "-X" at the start of a word.
+bool HasFlag(const std::string& upperLine, char letter);
+StartFlags ParseStartFlags(const std::string& upperLine);
+
+// The lines of the usage screen, one under the other.
+const std::vector<std::string>& UsageLines();
+// The usage screen as printed: lines joined by newlines, the last one
+// without a line end.
+std::string UsageText();
+
+}  // namespace tvx

@@ -1,0 +1,193 @@
+// The real tarvenix program in a pseudo-terminal under libvterm: the title
+// screen, the main screen, the list arguments window, directory and drive
+// changes, and leaving with the terminal given back and the settings saved.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/e2e/vterm_harness.h"
+#include "tests/host/temp_dir.h"
+
+namespace tvx::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kBlack = 0, kBlue = 1, kCyan = 3, kRed = 4, kGrey = 7, kWhite = 15;
+
+// A program directory with its own copy of the program (the settings are
+// saved only beside the program file), and a documents drive.
+struct Installation {
+  test::TempDir dir;
+  fs::path program = dir.Path() / "prog" / "tarvenix";
+  Installation() {
+    fs::create_directories(dir.Path() / "prog");
+    fs::copy_file(TVX_TARVENIX, program);
+    fs::permissions(program, fs::perms::owner_all);
+    dir.MakeDir("docs/LETTERS");
+    dir.Write("docs/notes.txt", "Some notes\r\n");
+    dir.Write("docs/SETUP.EXE", "MZ");
+  }
+  VtOptions Options() const {
+    VtOptions o;
+    o.argv = {program.string()};
+    o.env = {{"TARVENIX_DRIVES", "C=" + (dir.Path() / "docs").string() + ",D=" + (dir.Path() / "prog").string()},
+             {"SHELL", "/bin/sh"}};
+    o.workdir = (dir.Path() / "docs").string();
+    return o;
+  }
+};
+
+TEST(ProgramE2eTest, TitleMainScreenListArgumentsDrivesAndExit) {
+  Installation inst;
+  VtSession s(inst.Options());
+  ASSERT_TRUE(s.Started()) << s.Error();
+
+  // The title screen: the open book, its texts and the prompt.
+  ASSERT_TRUE(s.WaitForText("(Click either Mouse button, or press <ENTER> to Continue....)"));
+  s.Settle();
+  EXPECT_TRUE(s.AltScreen());
+  EXPECT_EQ(s.Text(5, 6, 4), "┌───");
+  EXPECT_EQ(s.Text(7, 12, 19), "  T A R V E N I X !");
+  EXPECT_EQ(s.Text(9, 12, 18), "     Version 1.0.0");
+  EXPECT_EQ(s.Text(23, 6, 3), "╘══");
+  EXPECT_EQ(s.Fg(7, 14), kWhite);
+  EXPECT_EQ(s.Bg(7, 14), kBlue);
+  EXPECT_EQ(s.Fg(12, 20), kGrey);
+  EXPECT_EQ(s.Bg(12, 20), kBlue);
+  EXPECT_EQ(s.Text(24, 11, 6), "(Click");
+
+  // The main screen.
+  s.Key(VtKey::Enter);
+  ASSERT_TRUE(s.WaitForTextAt(7, 24, " Directory List "));
+  s.Settle();
+  EXPECT_EQ(s.Text(1, 4, 4), "File");
+  EXPECT_EQ(s.Bg(1, 4), kCyan);
+  EXPECT_EQ(s.Fg(1, 4), kBlack);
+  EXPECT_EQ(s.Text(1, 65, 1), "║");
+  EXPECT_EQ(s.Text(1, 70, 1), ":");  // the clock
+  EXPECT_TRUE(s.Text(1, 76, 3) == " am" || s.Text(1, 76, 3) == " pm") << s.Text(1, 68, 11);
+  EXPECT_EQ(s.Text(2, 1, 3), "┌──");
+  EXPECT_EQ(s.Fg(2, 1), kCyan);
+  EXPECT_EQ(s.Bg(2, 1), kBlue);
+  EXPECT_EQ(s.Text(3, 2, 14), " Drive:  C  D ");
+  EXPECT_EQ(s.Text(3, 16, 3), "░░░");
+  EXPECT_EQ(s.Bg(3, 2), kGrey);
+  EXPECT_EQ(s.Fg(3, 2), kBlack);
+  EXPECT_EQ(s.Bg(3, 11), kBlack);  // the current drive
+  EXPECT_EQ(s.Fg(3, 11), kGrey);
+  EXPECT_EQ(s.Text(5, 2, 19), "  Path:  C:\\LETTERS");
+  EXPECT_EQ(s.Text(8, 5, 34), "LETTERS             <Subdirectory>");
+  EXPECT_EQ(s.Bg(8, 5), kRed);  // the highlight
+  EXPECT_EQ(s.Text(9, 5, 9), "NOTES.TXT");
+  EXPECT_EQ(s.Text(9, 30, 5), "N...A");
+  EXPECT_EQ(s.Bg(9, 5), kCyan);
+  EXPECT_EQ(s.Text(10, 27, 7), " 1 of 2");  // SETUP.EXE is left out
+  ASSERT_TRUE(s.WaitForTextAt(25, 1, " <Ctrl>+letter for Drive.", 5000));
+  EXPECT_EQ(s.Bg(25, 1), kCyan);
+
+  // The Directory List Arguments window from the File menu: left by Esc
+  // (and YES), then opened again and left by OK.
+  s.Type("f", kVtAlt);
+  ASSERT_TRUE(s.WaitForText("Directory List Arguments..."));
+  s.Type("d");
+  s.Key(VtKey::Enter);
+  ASSERT_TRUE(s.WaitForTextAt(7, 25, " Directory List Arguments "));
+  s.Settle();
+  EXPECT_EQ(s.Text(8, 12, 34), "1.     Directory List Argument #1:");
+  EXPECT_EQ(s.Text(8, 56, 3), "*.*");
+  EXPECT_EQ(s.Bg(8, 56), kGrey);
+  EXPECT_EQ(s.Fg(8, 56), kRed);
+  s.Key(VtKey::Esc);
+  ASSERT_TRUE(s.WaitForText("Cancel without Saving???"));
+  s.Key(VtKey::Enter);
+  ASSERT_TRUE(s.WaitForTextAt(7, 24, " Directory List "));
+  s.Type("f", kVtAlt);
+  ASSERT_TRUE(s.WaitForText("Directory List Arguments..."));
+  s.Type("d");
+  s.Key(VtKey::Enter);
+  ASSERT_TRUE(s.WaitForTextAt(7, 25, " Directory List Arguments "));
+  s.Key(VtKey::End);
+  s.Key(VtKey::Enter);
+  ASSERT_TRUE(s.WaitForTextAt(7, 24, " Directory List "));
+
+  // Enter on the subdirectory, then a drive by Ctrl+letter and one by a click.
+  s.Key(VtKey::Home);
+  s.Key(VtKey::Enter);
+  ASSERT_TRUE(s.WaitForTextAt(8, 5, "..                <Parent Directory>"));
+  EXPECT_TRUE(s.WaitForTextAt(5, 10, " C:\\LETTERS\\.. "));
+  s.Type("d", kVtCtrl);
+  ASSERT_TRUE(s.WaitForTextAt(5, 10, " D:\\tarvenix "));
+  EXPECT_TRUE(s.WaitUntil([&] { return s.Bg(3, 14) == kBlack && s.Bg(3, 11) == kGrey; }));
+  // A click as a hand makes it: the button held for a moment.
+  s.MouseMove(3, 11);
+  s.MouseButton(VtButton::Left, true);
+  s.Pump(80);
+  s.MouseButton(VtButton::Left, false);
+  ASSERT_TRUE(s.WaitForTextAt(5, 10, " C:\\LETTERS\\.. "));
+
+  // Esc and OK leave the program.
+  s.Key(VtKey::Esc);
+  ASSERT_TRUE(s.WaitForText("Select \"OK\" to Exit Tarvenix."));
+  s.Key(VtKey::Enter);
+  int code = -1;
+  ASSERT_TRUE(s.WaitExit(code, 5000));
+  EXPECT_EQ(code, 0);
+  EXPECT_FALSE(s.AltScreen());
+  EXPECT_FALSE(s.MouseEnabled());
+  EXPECT_TRUE(s.CursorVisible());
+  ASSERT_TRUE(fs::exists(inst.dir.Path() / "prog" / "TARVENIX.PRM"));
+  EXPECT_EQ(fs::file_size(inst.dir.Path() / "prog" / "TARVENIX.PRM"), 157u);
+}
+
+TEST(ProgramE2eTest, UsageAndVersionDoNotTakeTheScreen) {
+  Installation inst;
+  VtOptions o = inst.Options();
+  o.argv.push_back("--help");
+  VtSession help(o);
+  ASSERT_TRUE(help.Started()) << help.Error();
+  ASSERT_TRUE(help.WaitForText("The start-up flags for Tarvenix! are as follows:"));
+  int code = -1;
+  ASSERT_TRUE(help.WaitExit(code));
+  EXPECT_EQ(code, 0);
+  EXPECT_FALSE(help.AltScreen());
+  EXPECT_TRUE(help.Screen().find("Will display this screen.") != std::string::npos);
+
+  o.argv.back() = "--version";
+  VtSession version(o);
+  ASSERT_TRUE(version.WaitForText("tarvenix 1.0.0"));
+  ASSERT_TRUE(version.WaitExit(code));
+  EXPECT_EQ(code, 0);
+  EXPECT_FALSE(fs::exists(inst.dir.Path() / "prog" / "TARVENIX.PRM"));
+}
+
+TEST(ProgramE2eTest, DosShellRunsTheShellAndComesBack) {
+  Installation inst;
+  VtSession s(inst.Options());
+  ASSERT_TRUE(s.WaitForText("(Click either Mouse button"));
+  s.Key(VtKey::Enter);
+  ASSERT_TRUE(s.WaitForTextAt(7, 24, " Directory List "));
+  s.Type("f", kVtAlt);
+  ASSERT_TRUE(s.WaitForText("Dos Shell"));
+  s.Type("s");
+  s.Key(VtKey::Enter);
+  // The terminal is handed over (the main screen left), then the banner.
+  ASSERT_TRUE(s.WaitUntil([&] { return !s.AltScreen(); }));
+  ASSERT_TRUE(s.WaitForTextAt(1, 1, "Type EXIT to return to Tarvenix"));
+  EXPECT_EQ(s.Fg(1, 1), kWhite);
+  // The user deletes a file in the shell and leaves it.
+  s.Type("rm notes.txt; exit\r");
+  ASSERT_TRUE(s.WaitForTextAt(7, 24, " Directory List ", 5000));
+  EXPECT_TRUE(s.AltScreen());
+  EXPECT_TRUE(s.WaitForTextAt(9, 27, " 1 of 1"));
+  EXPECT_EQ(s.Screen().find("NOTES.TXT"), std::string::npos);
+  s.Key(VtKey::Esc);
+  ASSERT_TRUE(s.WaitForText("Select \"OK\" to Exit Tarvenix."));
+  s.Key(VtKey::Enter);
+  int code = -1;
+  ASSERT_TRUE(s.WaitExit(code, 5000));
+  EXPECT_EQ(code, 0);
+}
+
+}  // namespace
+}  // namespace tvx::e2e

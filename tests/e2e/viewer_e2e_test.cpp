@@ -1,0 +1,126 @@
+// The file viewer and help through a real terminal: the program, installed
+// with a small manual in a temporary directory that is its drive C:, in a
+// pseudo-terminal under libvterm.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "tests/e2e/vterm_harness.h"
+
+namespace tvx::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kCyan = 3, kBlack = 0, kLightGrey = 7, kGreen = 2;
+
+struct ViewerE2eTest : ::testing::Test {
+  fs::path dir;
+  std::unique_ptr<VtSession> s;
+
+  void SetUp() override {
+    std::random_device random;
+    dir = fs::temp_directory_path() / ("tvx_viewer_e2e_" + std::to_string(random()));
+    fs::create_directories(dir);
+    fs::copy_file(TVX_VIEWER_PROGRAM, dir / "tarvenix");
+    std::string manual;
+    for (int i = 1; i <= 3000; ++i) manual += "Manual line " + std::to_string(i) + "\r\n";
+    Write("TARVENIX.DOC", manual);
+    std::string doc, unix;
+    for (int i = 1; i <= 40; ++i) {
+      doc += "Document line " + std::to_string(i) + (i == 30 ? " with a Needle in it" : "") + "\r\n";
+      unix += "Unix line " + std::to_string(i) + "\n";
+    }
+    Write("DOC.TXT", doc);
+    Write("UNIX.TXT", unix);
+
+    VtOptions o;
+    o.argv = {(dir / "tarvenix").string()};
+    o.env = {{"TARVENIX_DRIVES", "C=" + dir.string()}, {"HOME", dir.string()}};
+    o.workdir = dir.string();
+    s = std::make_unique<VtSession>(o);
+    ASSERT_TRUE(s->Started()) << s->Error();
+    // Past the title screen, which may drop keys typed while it draws
+    // (Enter on the main screen's file entries does nothing).
+    bool main = false;
+    for (int i = 0; i < 8 && !main; ++i) {
+      s->Key(VtKey::Enter);
+      main = s->WaitForText("Directory List", 500);
+    }
+    ASSERT_TRUE(main) << s->Screen();
+    ASSERT_TRUE(s->WaitForText("DOC.TXT")) << s->Screen();
+    s->Settle();
+  }
+  void TearDown() override {
+    s.reset();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  void Write(const std::string& name, const std::string& bytes) { std::ofstream(dir / name, std::ios::binary) << bytes; }
+
+  // File menu, View File, on the entry whose name starts with the letter.
+  void ViewFile(const std::string& letter) {
+    s->Type(letter);
+    s->Settle();
+    s->Type("f", kVtAlt);
+    ASSERT_TRUE(s->WaitForTextAt(3, 4, "View File")) << s->Screen();
+    s->Key(VtKey::Enter);
+  }
+};
+
+TEST_F(ViewerE2eTest, ViewFileShowsADosDocumentAndSearchesIt) {
+  ViewFile("D");
+  ASSERT_TRUE(s->WaitForTextAt(2, 2, "Document line 1 ")) << s->Screen();
+  EXPECT_EQ(s->Text(1, 1, 13), "╔═[F3-Search]");
+  EXPECT_NE(s->Row(1).find("[ C:\\DOC.TXT ]"), std::string::npos) << s->Row(1);
+  EXPECT_EQ(s->Text(23, 2, 17), "Document line 22 ");
+  EXPECT_EQ(s->Text(25, 1, 17), " ↑↓↔, <Ctrl><←>, ");
+  EXPECT_EQ(s->Bg(2, 2), kCyan);
+  EXPECT_EQ(s->Fg(2, 2), kBlack);
+
+  s->Key(VtFunction(3));
+  ASSERT_TRUE(s->WaitForTextAt(6, 11, " Enter Search Text: ")) << s->Screen();
+  s->Type("needle");
+  s->Key(VtKey::Enter);
+  // Line 30 is brought into the window, one line below its top.
+  ASSERT_TRUE(s->WaitForTextAt(2, 2, "Document line 29 ")) << s->Screen();
+  EXPECT_EQ(s->Text(3, 2, 36), "Document line 30 with a Needle in it");
+  EXPECT_EQ(s->Bg(3, 26), kLightGrey);  // the match, in black on grey
+  EXPECT_EQ(s->Bg(3, 25), kCyan);
+
+  s->Key(VtKey::Esc);
+  ASSERT_TRUE(s->WaitForText("Directory List")) << s->Screen();
+  EXPECT_EQ(s->Text(1, 1, 2), "  ");  // the menu bar is back instead of the frame
+}
+
+TEST_F(ViewerE2eTest, ViewFileShowsAUnixFileLineByLine) {
+  ViewFile("U");
+  ASSERT_TRUE(s->WaitForTextAt(2, 2, "Unix line 1 ")) << s->Screen();
+  EXPECT_EQ(s->Text(3, 2, 12), "Unix line 2 ");
+  s->Key(VtKey::End);
+  ASSERT_TRUE(s->WaitForTextAt(23, 2, "Unix line 40 ")) << s->Screen();
+  EXPECT_EQ(s->Text(2, 2, 12), "Unix line 19");
+  s->Key(VtKey::Esc);
+  ASSERT_TRUE(s->WaitForText("Directory List"));
+}
+
+TEST_F(ViewerE2eTest, F1AndShiftF1OpenTheManualAtTheMainScreenSections) {
+  s->Key(VtKey::F1);
+  ASSERT_TRUE(s->WaitForTextAt(7, 9, "Manual line 756 ")) << s->Screen();
+  EXPECT_EQ(s->Text(6, 51, 20), "[Top Line# = 756   ]");
+  EXPECT_EQ(s->Bg(7, 9), kGreen);
+  s->Key(VtKey::Esc);
+  ASSERT_TRUE(s->WaitUntil([&] { return s->Text(7, 9, 11) != "Manual line"; })) << s->Screen();
+  EXPECT_TRUE(fs::exists(dir / "HELP.NDX"));
+
+  s->Key(VtKey::F1, kVtShift);
+  ASSERT_TRUE(s->WaitForTextAt(7, 9, "Manual line 956 ")) << s->Screen();
+  s->Key(VtKey::Down);
+  ASSERT_TRUE(s->WaitForTextAt(7, 9, "Manual line 957 ")) << s->Screen();
+  EXPECT_EQ(s->Text(6, 64, 6), "957   ");
+  s->Key(VtKey::Esc);
+}
+
+}  // namespace
+}  // namespace tvx::e2e

@@ -1,0 +1,132 @@
+#include "host/term/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include "host/term/terminal_backend.h"
+
+namespace tvx::term {
+namespace {
+
+// The frame with its escape sequences taken out: what the terminal prints.
+// Fails the test on any control byte outside an escape sequence.
+std::string PrintedText(const std::string& frame) {
+  std::string text;
+  for (size_t i = 0; i < frame.size(); ++i) {
+    auto b = static_cast<uint8_t>(frame[i]);
+    if (b == 0x1b) {
+      EXPECT_LT(i + 1, frame.size());
+      EXPECT_EQ(frame[i + 1], '[') << "only CSI sequences are sent";
+      i += 2;
+      while (i < frame.size() && !(frame[i] >= 0x40 && frame[i] <= 0x7E)) ++i;
+      continue;
+    }
+    EXPECT_TRUE(b >= 0x20 && b != 0x7F) << "control byte " << int(b) << " at " << i;
+    text += frame[i];
+  }
+  return text;
+}
+
+CursorState Hidden() {
+  CursorState c;
+  c.visible = false;
+  return c;
+}
+
+TEST(RendererTest, EveryByteGoesOutAsItsGlyphNeverAsAControl) {
+  Display d;
+  for (int i = 0; i < 256; ++i) d.At(1 + i / 80, 1 + i % 80).ch = static_cast<uint8_t>(i);
+  Renderer r(ColourMode::Ansi16);
+  std::string text = PrintedText(r.Frame(d, Hidden()));
+  EXPECT_NE(text.find("☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼ !"), std::string::npos);
+  EXPECT_NE(text.find("}~⌂Çü"), std::string::npos);
+  EXPECT_NE(text.find("░▒▓│┤"), std::string::npos);
+}
+
+TEST(RendererTest, OnlyChangedCellsAreSent) {
+  Display d;
+  Renderer r(ColourMode::Ansi16);
+  r.Frame(d, Hidden());
+  EXPECT_EQ(r.Frame(d, Hidden()), "");
+  d.At(5, 10) = Cell{'X', 0x1F};
+  EXPECT_EQ(r.Frame(d, Hidden()), "\x1b[5;10H\x1b[97;44mX");
+  // Two cells two apart in the same colours: the one between is rewritten
+  // rather than jumped over.
+  d.At(5, 11) = Cell{'Y', 0x1F};
+  d.At(5, 13) = Cell{'Z', 0x1F};
+  d.At(5, 12) = Cell{'.', 0x1F};
+  r.Frame(d, Hidden());
+  d.At(5, 11).ch = 'y';
+  d.At(5, 13).ch = 'z';
+  EXPECT_EQ(r.Frame(d, Hidden()), "\x1b[5;11Hy.z");
+  // A cell far along the same row: a relative move.
+  d.At(5, 40) = Cell{'!', 0x1F};
+  EXPECT_EQ(r.Frame(d, Hidden()), "\x1b[26C!");
+  // A repaint of everything is one synchronized update.
+  r.Invalidate();
+  std::string all = r.Frame(d, Hidden());
+  EXPECT_EQ(all.substr(0, 19), "\x1b[?2026h\x1b[0m\x1b[2J\x1b[H");
+  EXPECT_EQ(all.substr(all.size() - 8), "\x1b[?2026l");
+}
+
+TEST(RendererTest, CursorShapeAndVisibilityFollowTheConsole) {
+  Display d;
+  Renderer r(ColourMode::Ansi16);
+  CursorState c;
+  c.row = 3;
+  c.col = 7;
+  std::string first = r.Frame(d, c);
+  EXPECT_EQ(first.substr(first.size() - 25), "\x1b[3;7H\x1b[4 q\x1b[?25h\x1b[?2026l");  // underline
+  c.startLine = 4;  // half block: insert mode
+  EXPECT_EQ(r.Frame(d, c), "\x1b[2 q");
+  c.visible = false;
+  EXPECT_EQ(r.Frame(d, c), "\x1b[?25l");
+  EXPECT_EQ(r.Frame(d, c), "");
+}
+
+TEST(RendererTest, CursorFirstShownAfterBeingHiddenGetsItsStyle) {
+  Display d;
+  Renderer r(ColourMode::Ansi16);
+  CursorState c;
+  c.visible = false;
+  r.Frame(d, c);
+  c.visible = true;  // overwrite shape, never sent while hidden
+  EXPECT_EQ(r.Frame(d, c), "\x1b[H\x1b[4 q\x1b[?25h");
+}
+
+TEST(RendererTest, AttributeSelection) {
+  struct Case {
+    int attr;
+    ColourMode mode;
+    const char* sgr;
+  };
+  const Case cases[] = {
+      {0x07, ColourMode::Ansi16, "0;37;40"},
+      {0x1F, ColourMode::Ansi16, "0;97;44"},
+      {0x30, ColourMode::Ansi16, "0;30;46"},
+      {0x47, ColourMode::Ansi16, "0;37;41"},
+      {0x6E, ColourMode::Ansi16, "0;93;43"},
+      {0xCE, ColourMode::Ansi16, "0;93;41;5"},  // bit 7 blinks
+      {0x08, ColourMode::Ansi16, "0;90;40"},
+      {0x4E, ColourMode::TrueColour, "0;38;2;255;255;85;48;2;170;0;0"},
+      {0x06, ColourMode::TrueColour, "0;38;2;170;85;0;48;2;0;0;0"},  // brown, not dark yellow
+      {0x70, ColourMode::Mono, "0;7"},
+      {0x0F, ColourMode::Mono, "0;1"},
+      {0x87, ColourMode::Mono, "0;5"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Renderer::SgrFor(static_cast<uint8_t>(c.attr), c.mode), c.sgr) << c.attr;
+}
+
+TEST(RendererTest, ColourModeFromTheEnvironment) {
+  EXPECT_EQ(ColourModeFor("xterm-256color", nullptr, nullptr), ColourMode::Ansi16);
+  EXPECT_EQ(ColourModeFor("xterm-256color", "truecolor", nullptr), ColourMode::TrueColour);
+  EXPECT_EQ(ColourModeFor("tmux-256color", "24bit", nullptr), ColourMode::TrueColour);
+  EXPECT_EQ(ColourModeFor("linux", nullptr, nullptr), ColourMode::Ansi16);
+  EXPECT_EQ(ColourModeFor("xterm-mono", "truecolor", nullptr), ColourMode::Mono);
+  EXPECT_EQ(ColourModeFor("vt100", nullptr, nullptr), ColourMode::Mono);
+  EXPECT_EQ(ColourModeFor("xterm", nullptr, "1"), ColourMode::Mono);
+  EXPECT_EQ(ColourModeFor("xterm", nullptr, ""), ColourMode::Ansi16);
+  EXPECT_EQ(ColourModeFor(nullptr, nullptr, nullptr), ColourMode::Ansi16);
+}
+
+}  // namespace
+}  // namespace tvx::term

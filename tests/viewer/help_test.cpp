@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include "tests/viewer/viewer_fixture.h"
+#include "ui/listbox.h"
+#include "ui/menu.h"
+#include "viewer/help.h"
+#include "viewer/help_index.h"
+
+namespace tvx {
+namespace {
+
+using test::DumpAttrs;
+using test::RowText;
+
+std::string Rep(const std::string& glyph, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += glyph;
+  return s;
+}
+
+std::string Manual(int lines) {
+  std::string text;
+  for (int i = 1; i <= lines; ++i) text += "Manual line " + std::to_string(i) + "\r\n";
+  return text;
+}
+
+struct HelpTest : test::ViewerTest {
+  Windows windows{con, colours};
+  Menus menuBar{con, colours};
+  std::string programDir = "C:\\TVX";
+  std::unique_ptr<HelpSystem> help;
+  std::vector<std::pair<int, bool>> flags;
+
+  void Start() {
+    help = std::make_unique<HelpSystem>(con, files, colours, windows, menuBar, programDir);
+    help->SetScreenFlag = [this](int flag, bool on) { flags.emplace_back(flag, on); };
+  }
+  void InstallManual(int lines = 3000) { drive.Write("TVX/TARVENIX.DOC", Manual(lines)); }
+  // The first manual line the help window shows.
+  static std::string FirstShown(const Display& d) { return RowText(d, 7, 9, 72); }
+  static std::string Shows(int line) {
+    std::string s = "Manual line " + std::to_string(line);
+    s.resize(64, ' ');
+    return s;
+  }
+  const Display& Snap(size_t i) const { return backend.snaps.at(i); }
+};
+
+TEST_F(HelpTest, FirstHelpBuildsTheIndexAndOpensAtTheTopicLine) {
+  InstallManual();
+  Start();
+  windows.StatusLine(" banner");
+  const Display before = con.Screen();
+  backend.watchText = "Creating Index";
+  backend.Snap().Key("\x1b");
+  help->ShowHelp(1);
+  EXPECT_TRUE(backend.watchSeen);
+  const Display& d = Snap(0);
+  EXPECT_EQ(RowText(d, 6, 8, 73),
+            "╔═[F3-Search]" + Rep("═", 15) + "[ HELP ]═══════[Top Line# = 756   ]══╗");
+  EXPECT_EQ(FirstShown(d), Shows(756));
+  EXPECT_EQ(RowText(d, 21, 9, 72), Shows(770));
+  EXPECT_EQ(RowText(d, 22, 8, 10), "╚←♦");
+  EXPECT_EQ(d.At(7, 9).attr, 0x20);
+  EXPECT_EQ(RowText(d, 25, 1, 30), " ↑↓↔, <Ctrl><←>, <PgUp>, <PgDn");
+  EXPECT_EQ(con.Screen(), before);  // window and status line put back
+  EXPECT_EQ(flags, (std::vector<std::pair<int, bool>>{{1, true}, {2, true}, {4, true}, {3, false}}));
+
+  // 2 + 4 x (3,000 lines + 1) bytes, little-endian.
+  const std::string ndx = drive.Read("TVX/HELP.NDX");
+  ASSERT_EQ(ndx.size(), 12006u);
+  EXPECT_EQ(ndx.substr(0, 10), std::string("\xB9\x0B\x01\x00\x00\x00\x10\x00\x00\x00", 10));
+  const uint32_t end = static_cast<uint32_t>(Manual(3000).size()) + 1;  // just past the last line
+  EXPECT_EQ(ndx.substr(12002), (std::string{static_cast<char>(end & 0xFF), static_cast<char>(end >> 8 & 0xFF),
+                                            static_cast<char>(end >> 16 & 0xFF), static_cast<char>(end >> 24)}));
+}
+
+TEST_F(HelpTest, LaterHelpReadsTheIndexFileAndTrustsIt) {
+  InstallManual();
+  Start();
+  backend.Snap().Key("\x1b");
+  help->ShowHelp(-1);  // builds help.ndx
+  backend.watchText = "Creating Index";
+  backend.Snap().Key("\x1b");
+  help->ShowHelp(0);
+  EXPECT_FALSE(backend.watchSeen);
+  EXPECT_EQ(FirstShown(Snap(0)), Shows(956));
+  EXPECT_EQ(FirstShown(Snap(1)), Shows(606));
+
+  // A stale index is not checked against the manual: every entry here points at line 1.
+  std::string stale("\xB9\x0B", 2);
+  for (int i = 0; i < 3001; ++i) stale += std::string("\x01\x00\x00\x00", 4);
+  drive.Write("TVX/HELP.NDX", stale);
+  backend.Snap().Key("\x1b");
+  help->ShowHelp(1);
+  EXPECT_EQ(FirstShown(Snap(2)), Shows(1));
+
+  // A damaged one (cut short) costs nothing but re-reading the manual.
+  drive.Write("TVX/HELP.NDX", stale.substr(0, 1));
+  backend.Snap().Key("\x1b");
+  help->ShowHelp(1);
+  EXPECT_EQ(FirstShown(Snap(3)), Shows(756));
+}
+
+TEST_F(HelpTest, HelpErrorBoxTellsWhereTheManualBelongs) {
+  programDir = "C:\\USR\\LOCAL\\LIB\\TARVENIX";
+  Start();
+  const Display before = con.Screen();
+  backend.Wait(2.0).Snap().Key("\r");  // the chime plays first
+  help->ShowHelp(1);
+  EXPECT_FALSE(backend.sounds.empty());  // the chime
+  const Display& d = Snap(0);
+  auto inner = [](const std::string& text) {
+    std::string s = " " + text;
+    s.resize(54, ' ');
+    return "║" + s + "║";
+  };
+  EXPECT_EQ(RowText(d, 10, 12, 67), "╔" + Rep("═", 21) + " Help Error " + Rep("═", 21) + "╗");
+  EXPECT_EQ(RowText(d, 11, 12, 67), inner("         The file TARVENIX.DOC was not found."));
+  EXPECT_EQ(RowText(d, 12, 12, 67), "║ " + Rep("─", 52) + " ║");
+  EXPECT_EQ(RowText(d, 13, 12, 67), inner("     You will need to restore that file to the"));
+  EXPECT_EQ(RowText(d, 14, 12, 67), inner(std::string(13, ' ') + "C:\\USR\\LOCAL\\LIB\\TARVENIX"));
+  EXPECT_EQ(RowText(d, 15, 12, 67), inner("subdirectory in order for the Help function to work."));
+  EXPECT_EQ(RowText(d, 16, 12, 67), "╠" + Rep("═", 54) + "╣");
+  EXPECT_EQ(RowText(d, 17, 12, 67), inner("                   OK [Enter Key]"));
+  EXPECT_EQ(RowText(d, 18, 12, 67), "╚" + Rep("═", 54) + "╝");
+  EXPECT_EQ(DumpAttrs(d, 11, 12, 11, 14), "0C 0C 0C");
+  EXPECT_EQ(DumpAttrs(d, 17, 12, 17, 14), "0C 47 47");
+  EXPECT_EQ(DumpAttrs(d, 17, 66, 17, 69), "47 0C 08 08");
+  EXPECT_EQ(DumpAttrs(d, 19, 13, 19, 15), DumpAttrs(before, 19, 13, 19, 13) + " 08 08");
+  EXPECT_EQ(d.At(19, 69).attr, 0x08);
+  EXPECT_EQ(d.At(10, 34).attr, colours.Palette[8]);
+  EXPECT_EQ(con.Screen(), before);
+
+  // From a floppy: one line less, and a click on the OK line closes it.
+  programDir = "b:\\";
+  Start();
+  backend.Wait(2.0).Snap().MouseAt(16, 40, 1).Wait(0.05).MouseAt(16, 40, 0);
+  help->ShowHelp(0);
+  const Display& f = Snap(1);
+  EXPECT_EQ(RowText(f, 13, 12, 67), inner("You will need to place the Program disk in drive B:"));
+  EXPECT_EQ(RowText(f, 14, 12, 67), inner("in order for the Help function to work."));
+  EXPECT_EQ(RowText(f, 15, 12, 67), "╠" + Rep("═", 54) + "╣");
+  EXPECT_EQ(RowText(f, 16, 12, 67), inner("                   OK [Enter Key]"));
+  EXPECT_EQ(RowText(f, 17, 12, 67), "╚" + Rep("═", 54) + "╝");
+  EXPECT_TRUE(backend.Done());
+  EXPECT_EQ(con.Screen(), before);
+}
+
+TEST_F(HelpTest, HelpKeysOfASettingsWindow) {
+  InstallManual();
+  Start();
+  int topic = 4, init = -1;
+  std::string key = "leftover";
+  help->ContextHelpKeys(topic, init, key);
+  EXPECT_EQ(init, 0);
+  EXPECT_EQ(key, "");
+  EXPECT_EQ(RowText(con.Screen(), 1, 54, 59), " Help ");
+  EXPECT_EQ(RowText(con.Screen(), 1, 1, 24), "   File  Print  Options ");  // titles without entries
+
+  struct Step {
+    std::string key;
+    int topicAfter;
+    int line;
+  } steps[] = {
+      {std::string("\0;", 2), 4, 1276},    // F1: How to
+      {std::string("\0T", 2), -4, 2330},   // Shift+F1: Reference, topic left negated
+      {std::string("\0;", 2), -4, 2330},   // ... so F1 now opens the reference too
+      {"?", 0, 606},                       // Using Help
+  };
+  for (const Step& s : steps) {
+    backend.Snap().Key("\x1b");
+    key = s.key;
+    help->ContextHelpKeys(topic, init, key);
+    EXPECT_EQ(topic, s.topicAfter) << testing::PrintToString(s.key);
+    EXPECT_EQ(FirstShown(backend.LastSnap()), Shows(s.line)) << testing::PrintToString(s.key);
+  }
+
+  // The Help menu of the bar: Alt+H, Down to "Reference...", Enter.
+  topic = 8;
+  backend.Key(std::string("\0#", 2), true).Extended(80).Key("\r").Snap().Key("\x1b");
+  key = con.InKey();
+  help->ContextHelpKeys(topic, init, key);
+  EXPECT_EQ(topic, -8);
+  EXPECT_EQ(FirstShown(backend.LastSnap()), Shows(2683));
+  EXPECT_TRUE(backend.Done());
+}
+
+TEST_F(HelpTest, AClickOnTheHelpTitleOpensItsMenu) {
+  InstallManual();
+  Start();
+  int topic = 2, init = -1;
+  std::string key;
+  help->ContextHelpKeys(topic, init, key);
+  backend.MouseAt(1, 56, 1).Wait(0.05).MouseAt(1, 56, 0).Wait(0.05).Extended(80).Extended(80).Key("\r");
+  backend.Snap().Key("\x1b");
+  help->ContextHelpKeys(topic, init, key);
+  EXPECT_EQ(topic, 0);  // "Using Help..."
+  EXPECT_EQ(FirstShown(backend.LastSnap()), Shows(606));
+}
+
+TEST_F(HelpTest, WithoutTheManualTheHelpMenuIsDisabled) {
+  Start();
+  int topic = 1, init = -1;
+  std::string key;
+  help->ContextHelpKeys(topic, init, key);
+  // Alt+H opens the menu; Enter on the disabled item does nothing; Esc leaves.
+  backend.Key(std::string("\0#", 2), true).Snap().Key("\r").Snap().Key("\x1b");
+  key = con.InKey();
+  help->ContextHelpKeys(topic, init, key);
+  const Display& d = Snap(0);
+  EXPECT_EQ(RowText(d, 3, 55, 76), "How to...           F1");
+  for (int row = 4; row <= 5; ++row)  // item 1 carries the highlight
+    EXPECT_EQ(d.At(row, 60).attr, colours.MenuColours[1]) << row;
+  EXPECT_EQ(Snap(1), Snap(0));
+  EXPECT_TRUE(backend.sounds.empty());  // no Help Error box either
+  EXPECT_TRUE(backend.Done());
+}
+
+TEST_F(HelpTest, MessageBoxesAnswerF1ThroughTheHook) {
+  InstallManual();
+  Start();
+  ConnectHelp(windows, *help);
+  colours.Palette[2] = colours.Palette[3] = 112;
+  ItemList lines = {"", std::string("Insert the paper.") + ChoiceMark, "", ""};
+  int kind = 2;
+  backend.Key(std::string("\0;", 2)).Snap().Key("\x1b").Wait(0.05).Key("\r");
+  windows.MessageBox(10, -1, lines, " Print Side One ", kind, 9);
+  EXPECT_EQ(FirstShown(Snap(0)), Shows(1496));
+  EXPECT_EQ(kind, 13);  // the box carried on after help
+}
+
+}  // namespace
+}  // namespace tvx

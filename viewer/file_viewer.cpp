@@ -1,0 +1,468 @@
+#include "viewer/file_viewer.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "ui/colours.h"
+#include "ui/edit_field.h"
+#include "viewer/help_index.h"
+#include "viewer/line_index.h"
+#include "viewer/viewer_text.h"
+
+namespace tvx {
+
+std::string ViewerKeyHelp() {
+  return std::string(" \x18\x19\x1d, <Ctrl><\x1b>, <PgUp>, <PgDn>, <Home>, <End>. <F3> to Search. <Esc> to Quit.");
+}
+
+namespace {
+
+constexpr int kScanUp = 72, kScanDown = 80, kScanPgUp = 73, kScanPgDn = 81, kScanHome = 71, kScanEnd = 79,
+              kScanLeft = 75, kScanRight = 77, kScanCtrlLeft = 115, kScanF3 = 61;
+constexpr int kEnter = 13, kEsc = 27;
+constexpr uint8_t kThumb = 4, kShade = 177;
+constexpr size_t kDisplayCut = 256;
+constexpr int kSearchField = 37;
+constexpr ScreenAttr kBoxAttr = 112, kShadowAttr = 8, kBusyAttr = 240;
+
+// A blank box with a double frame and the drop shadow right and below.
+void DrawShadowedBox(Console& con, int top, int left, int bottom, int right, ScreenAttr attr) {
+  con.FillRect(top, left, bottom, right, attr, ' ');
+  con.DrawBox(top, left, bottom, right, 2, attr);
+  con.PaintRect(top + 1, right + 1, bottom, right + 2, kShadowAttr);
+  con.PaintRect(bottom + 1, left + 2, bottom + 1, right + 2, kShadowAttr);
+}
+
+// "Searching ..." in its box at rows 12 to 15 while the viewer reads ahead.
+class BusyBox {
+ public:
+  explicit BusyBox(Console& con) : con_(con) {
+    con_.SaveRect(12, 1, 15, Display::Cols, saved_);
+    DrawShadowedBox(con_, 12, 30, 14, 50, kBoxAttr);
+    con_.PrintAt("Searching ...", 13, 34, kBusyAttr);
+    con_.Flush();
+  }
+  ~BusyBox() { con_.RestoreRect(12, 1, 15, Display::Cols, saved_); }
+  BusyBox(const BusyBox&) = delete;
+  BusyBox& operator=(const BusyBox&) = delete;
+
+ private:
+  Console& con_;
+  SaveBuffer saved_;
+};
+
+class Viewer {
+ public:
+  Viewer(ViewerServices& s, const std::string& path, int width, int rows, ScreenAttr attr, bool clean, int helpLine)
+      : con_(s.con),
+        files_(s.files),
+        programDirectory_(s.programDirectory),
+        path_(path),
+        width_(std::max(width, 1)),
+        rows_(std::max(rows, 1)),
+        attr_(attr),
+        clean_(clean),
+        helpLine_(helpLine) {
+    int fg = 0, bg = 0;
+    Console::SplitAttr(attr_, fg, bg);
+    barAttr_ = Console::MakeAttr(bg, fg);
+  }
+
+  // Returns the mode: 0, or kViewerRefused.
+  int Run();
+
+ private:
+  bool Help() const { return helpLine_ != 0; }
+  int Bottom() const { return top_ + rows_ + 1; }
+  int Right() const { return left_ + width_ + 1; }
+
+  void DrawFrame();
+  bool OpenHelp();
+  std::string Shown(const std::string& raw);
+  bool Fill(int first);
+  void Show();
+  void ShowThumbs();
+  // One key; false when a line could not be read.
+  bool Key(int code, bool& quit);
+  bool Search();
+  bool ShowMatch();
+  void NotFound();
+  int Refuse();
+  void Close();
+
+  Console& con_;
+  FileServices& files_;
+  std::string programDirectory_;
+  std::string path_;
+  int width_, rows_;
+  ScreenAttr attr_, barAttr_ = 0;
+  bool clean_;
+  int helpLine_;
+
+  int top_ = 1, left_ = 1;
+  SaveBuffer saved_;
+  int handle_ = -1;
+  LineIndex index_;
+  std::optional<LineReader> reader_;
+
+  // Window: the displayed form of lines first_ .. first_ + shown_ - 1.
+  std::vector<std::string> window_;
+  int first_ = 1;
+  int shown_ = 0;
+  int firstCol_ = 1;
+  int longest_ = 0;
+  int thumbCol_ = 0;       // column of the horizontal thumb
+  int thumbShownCol_ = 1;  // first column the thumb was last placed for
+  int thumbRow_ = 0;       // row of the vertical thumb, 0 when there is none
+
+  // Search.
+  std::string field_;       // the text as typed, kept for the next prompt
+  EditFieldState fieldState_;
+  std::string searchText_;  // upper case
+  int searchLine_ = 1;
+  int matchCol_ = 0;        // 1-based column of the last match, 0 none
+  int startLine_ = 1;
+  bool wrapped_ = false;
+  bool found_ = false;
+  int matchFirst_ = 0, matchFirstCol_ = 0;  // window position at the last match
+};
+
+int Viewer::Run() {
+  con_.ShowCursor(false);
+  top_ = con_.Cursor().row;
+  left_ = con_.Cursor().col;
+  con_.SaveRect(top_, left_, Bottom(), Right(), saved_);
+  con_.ClearRect(top_, left_, Bottom(), Right(), attr_);
+  DrawFrame();
+
+  files_.OpenFile(path_, handle_);
+  if (files_.IoFailed() || handle_ < 0) return 0;
+  reader_.emplace(files_, handle_, index_);
+  window_.assign(static_cast<size_t>(rows_), std::string());
+
+  if (!(Help() ? OpenHelp() : Fill(1))) return Refuse();
+  Show();
+
+  for (;;) {
+    std::string key = con_.InKey();
+    int x = 0, y = 0, buttons = 0;
+    con_.MouseState(x, y, buttons);
+    if (key.empty() && (buttons & 2)) {
+      WaitMouseRelease(con_);  // so the caller does not take the press for its own
+      break;
+    }
+    if (key.empty() || (key.size() == 1 && key[0] != kEsc)) {
+      // Idle: learn one more line start.
+      if (!index_.Finished() && reader_->IndexNext() == LineRead::GiveUp) return Refuse();
+      continue;
+    }
+    bool quit = false;
+    if (!Key(KeyCode(key), quit)) return Refuse();
+    if (quit) break;
+  }
+  Close();
+  con_.RestoreRect(top_, left_, Bottom(), Right(), saved_);
+  return 0;
+}
+
+void Viewer::DrawFrame() {
+  const std::string title = Help() ? std::string("HELP") : UpperAscii(path_);
+  std::string trimmed = title;
+  trimmed.erase(0, std::min(trimmed.find_first_not_of(' '), trimmed.size()));
+  trimmed.erase(trimmed.find_last_not_of(' ') + 1);
+  const int len = static_cast<int>(trimmed.size());
+  const int lineLen = width_ + 2;
+
+  std::string line = "\xC9" + std::string(static_cast<size_t>(width_), '\xCD') + "\xBB";
+  auto put = [&](const std::string& text, int from) {  // from: 1-based character
+    for (size_t i = 0; i < text.size() && from - 1 + static_cast<int>(i) < lineLen; ++i)
+      line[static_cast<size_t>(from - 1) + i] = text[i];
+  };
+  if (lineLen - len > 6) {
+    std::string text = "[ " + trimmed + " ]";
+    if (Help() && lineLen - len > 25) text += "\xCD\xCD\xCD\xCD\xCD\xCD\xCD[Top Line# =       ]";
+    put(text, (lineLen - len - 4) / 2);
+  }
+  if (lineLen - len > 17) put("[F3-Search]", 3);
+  con_.PrintAt(line, top_, left_, attr_);
+
+  for (int r = top_ + 1; r <= top_ + rows_; ++r) con_.PrintAt("\xBA", r, left_, attr_);
+  if (rows_ < 3) {
+    for (int r = top_ + 1; r <= top_ + rows_; ++r) con_.PrintAt("\xBA", r, Right(), attr_);
+  } else {
+    for (int r = top_ + 1; r <= top_ + rows_; ++r) {
+      char ch = r == top_ + 1 ? '\x18' : r == top_ + rows_ ? '\x19' : r == top_ + 2 ? kThumb : kShade;
+      con_.PrintAt(std::string(1, ch), r, Right(), barAttr_);
+    }
+    thumbRow_ = top_ + 2;
+  }
+  std::string bottom = "\xC8\x1b" + std::string(1, static_cast<char>(kThumb)) +
+                       std::string(static_cast<size_t>(std::max(width_ - 3, 0)), static_cast<char>(kShade)) +
+                       "\x1a\xBC";
+  con_.PrintAt(bottom, Bottom(), left_, attr_);
+  con_.PaintRect(Bottom(), left_ + 1, Bottom(), left_ + width_, barAttr_);
+  thumbCol_ = left_ + 2;
+}
+
+bool Viewer::OpenHelp() {
+  {
+    BusyBox busy(con_);
+    const std::string name = HelpIndexPath(programDirectory_);
+    if (!LoadHelpIndex(files_, name, index_)) {
+      con_.PrintAt("Creating Index", 13, 33, kBusyAttr);
+      con_.Flush();
+      if (reader_->IndexAll() == LineRead::GiveUp) return false;
+      SaveHelpIndex(files_, name, index_);
+    }
+    while (index_.Count() < helpLine_ + rows_ && !index_.Finished())
+      if (reader_->IndexNext() == LineRead::GiveUp) return false;
+  }
+  return Fill(std::max(helpLine_, 1));
+}
+
+std::string Viewer::Shown(const std::string& raw) {
+  std::string line = PrepareLine(raw, clean_);
+  if (line.size() > kDisplayCut) line.resize(kDisplayCut);
+  longest_ = std::max(longest_, static_cast<int>(line.size()));
+  return line;
+}
+
+bool Viewer::Fill(int first) {
+  std::fill(window_.begin(), window_.end(), std::string());
+  first_ = first;
+  shown_ = 0;
+  std::string raw;
+  for (int i = 0; i < rows_; ++i) {
+    LineRead r = reader_->Read(first + i, raw);
+    if (r == LineRead::GiveUp) return false;
+    if (r == LineRead::End) break;
+    window_[static_cast<size_t>(i)] = Shown(raw);
+    ++shown_;
+  }
+  return true;
+}
+
+void Viewer::Show() {
+  con_.Locate(top_ + 1, left_ + 1);
+  con_.PrintBlock(window_, rows_, firstCol_, width_, attr_);
+  if (Help()) {
+    std::string number = std::to_string(first_);
+    number.resize(6, ' ');
+    con_.PrintAt(number, top_, left_ + 56, attr_);
+  }
+  ShowThumbs();
+}
+
+void Viewer::ShowThumbs() {
+  const std::string shade(1, static_cast<char>(kShade)), thumb(1, static_cast<char>(kThumb));
+  if (width_ >= 3 && firstCol_ != thumbShownCol_ && firstCol_ < longest_) {
+    con_.PrintAt(shade, Bottom(), thumbCol_, barAttr_);
+    thumbCol_ = left_ + 2 + ((width_ - 2) * firstCol_) / longest_;
+    con_.PrintAt(thumb, Bottom(), thumbCol_, barAttr_);
+    thumbShownCol_ = firstCol_;
+  }
+  if (rows_ < 3) return;
+  if (index_.Complete() && index_.KnownLines() <= rows_) {
+    // The whole file fits: nothing to scroll, no thumb.
+    if (thumbRow_ != 0) con_.PrintAt(shade, thumbRow_, Right(), barAttr_);
+    thumbRow_ = 0;
+  } else if (index_.Finished() && shown_ == rows_) {
+    if (thumbRow_ != 0) con_.PrintAt(shade, thumbRow_, Right(), barAttr_);
+    thumbRow_ = top_ + 2 + static_cast<int>((static_cast<int64_t>(first_) * (rows_ - 2)) / index_.Count());
+    con_.PrintAt(thumb, thumbRow_, Right(), barAttr_);
+  }
+}
+
+bool Viewer::Key(int code, bool& quit) {
+  std::string raw;
+  switch (code) {
+    case -kScanDown:
+      if (shown_ == rows_) {
+        LineRead r = reader_->Read(first_ + rows_, raw);
+        if (r == LineRead::GiveUp) return false;
+        if (r == LineRead::End) return true;
+        window_.erase(window_.begin());
+        window_.push_back(Shown(raw));
+        ++first_;
+      }
+      break;
+    case -kScanUp:
+      if (first_ >= 2) {
+        LineRead r = reader_->Read(first_ - 1, raw);
+        if (r == LineRead::GiveUp) return false;
+        if (r == LineRead::End) return true;
+        window_.insert(window_.begin(), Shown(raw));
+        window_.pop_back();
+        --first_;
+        shown_ = std::min(shown_ + 1, rows_);
+      }
+      break;
+    case -kScanPgDn: {
+      if (shown_ < rows_) return true;
+      LineRead r = reader_->Read(first_ + rows_, raw);
+      if (r == LineRead::GiveUp) return false;
+      if (r == LineRead::End) return true;
+      if (!Fill(first_ + rows_)) return false;
+      if (shown_ < rows_ && !Fill(std::max(index_.KnownLines() - rows_ + 1, 1))) return false;
+      break;
+    }
+    case -kScanPgUp:
+      if (!Fill(std::max(first_ - rows_, 1))) return false;
+      break;
+    case -kScanHome:
+      firstCol_ = 1;
+      if (!Fill(1)) return false;
+      break;
+    case -kScanEnd:
+      if (reader_->IndexAll() == LineRead::GiveUp) return false;
+      if (!Fill(std::max(index_.Count() - rows_, 1))) return false;
+      break;
+    case -kScanLeft:
+      firstCol_ = std::max(firstCol_ - 1, 1);
+      break;
+    case -kScanRight:
+      if (firstCol_ < longest_) ++firstCol_;
+      break;
+    case -kScanCtrlLeft:
+      firstCol_ = 1;
+      break;
+    case -kScanF3:
+      return Search();
+    case kEsc:
+      quit = true;
+      return true;
+    default:
+      return true;
+  }
+  Show();
+  return true;
+}
+
+bool Viewer::Search() {
+  SaveBuffer prompt;
+  con_.SaveRect(4, 1, 9, Display::Cols, prompt);
+  DrawShadowedBox(con_, 4, 10, 8, 70, kBoxAttr);
+  con_.DrawBox(5, 31, 7, 69, 1, kBoxAttr);
+  con_.PrintAt(" Enter Search Text: ", 6, 11, kBoxAttr);
+  std::string field = field_;
+  field.resize(kSearchField, ' ');
+  con_.PrintAt(field, 6, 32, kBoxAttr);
+  int length = 0, exitKey = 0;
+  for (;;) {
+    EditField(con_, fieldState_, field, length, exitKey, false, false, kBoxAttr, kBoxAttr, 6, 32);
+    if (exitKey == kEnter || exitKey == kEsc) break;
+    exitKey = 1;  // any other key: go on editing where the cursor was
+  }
+  con_.ShowCursor(false);
+  con_.RestoreRect(4, 1, 9, Display::Cols, prompt);
+  if (exitKey == kEsc || length <= 0) return true;
+
+  field_ = field.substr(0, static_cast<size_t>(length));
+  const std::string text = UpperAscii(field_);
+  if (text != searchText_ || first_ != matchFirst_ || firstCol_ != matchFirstCol_) {
+    searchText_ = text;
+    searchLine_ = std::max(first_, 1);
+    matchCol_ = 0;
+    startLine_ = searchLine_;
+    wrapped_ = false;
+    found_ = false;
+  }
+
+  bool match = false;
+  {
+    BusyBox busy(con_);
+    std::string raw;
+    int wrapsNow = 0;  // a file changed behind our back must not keep us here
+    for (;;) {
+      LineRead r = reader_->Read(searchLine_, raw);
+      if (r == LineRead::GiveUp) return false;
+      if (r == LineRead::Ok) {
+        std::string line = PrepareLine(UpperAscii(raw), clean_);
+        if (line.size() > kDisplayCut) line.resize(kDisplayCut);
+        size_t pos = line.find(searchText_, static_cast<size_t>(matchCol_));
+        if (pos != std::string::npos) {
+          matchCol_ = static_cast<int>(pos) + 1;
+          match = true;
+          break;
+        }
+        ++searchLine_;
+      } else {
+        searchLine_ = 1;
+        wrapped_ = true;
+        if (++wrapsNow > 1) break;
+      }
+      matchCol_ = 0;
+      if (wrapped_ && searchLine_ > startLine_ && !found_) break;
+    }
+  }
+  if (!match) {
+    NotFound();
+    matchFirst_ = 0;  // the next F3 starts afresh
+    return true;
+  }
+  found_ = true;
+  return ShowMatch();
+}
+
+bool Viewer::ShowMatch() {
+  const int line = searchLine_;
+  if (line < first_ || line >= first_ + shown_) {
+    std::string raw;
+    LineRead after = reader_->Read(line + 1, raw);
+    if (after == LineRead::GiveUp) return false;
+    int first = after == LineRead::End ? std::max(line - rows_ + 1, 1) : std::max(line - 1, 1);
+    if (!Fill(first)) return false;
+  }
+  const int k = static_cast<int>(searchText_.size());
+  if (firstCol_ >= matchCol_) firstCol_ = 1;
+  if (matchCol_ + k - 1 > firstCol_ + width_ - 1) firstCol_ = std::max(matchCol_ - width_ / 2, 1);
+  Show();
+  const int row = top_ + 1 + (line - first_);
+  const int from = std::max(left_ + 1 + (matchCol_ - firstCol_), left_ + 1);
+  const int to = std::min(left_ + (matchCol_ - firstCol_) + k, left_ + width_);
+  if (from <= to) con_.PaintRect(row, from, row, to, kBoxAttr);
+  matchFirst_ = first_;
+  matchFirstCol_ = firstCol_;
+  return true;
+}
+
+void Viewer::NotFound() {
+  SaveBuffer box;
+  con_.SaveRect(4, 1, 7, Display::Cols, box);
+  DrawShadowedBox(con_, 4, 30, 6, 49, kBoxAttr);
+  con_.PrintAt("Match not found!", 5, 32, kBoxAttr);
+  for (;;) {
+    if (!con_.InKey().empty()) break;
+    int x = 0, y = 0, buttons = 0;
+    con_.MouseState(x, y, buttons);
+    if (buttons != 0) {
+      WaitMouseRelease(con_);
+      break;
+    }
+  }
+  con_.RestoreRect(4, 1, 7, Display::Cols, box);
+}
+
+int Viewer::Refuse() {
+  Close();
+  files_.SetIoError(kIoOutOfStringSpace);
+  // Help is shown over other windows that would not repaint themselves.
+  if (Help()) con_.RestoreRect(top_, left_, Bottom(), Right(), saved_);
+  return kViewerRefused;
+}
+
+void Viewer::Close() {
+  if (handle_ >= 0) files_.CloseFile(handle_);
+  handle_ = -1;
+}
+
+}  // namespace
+
+void FileViewer(ViewerServices& services, const std::string& path, int width, int rows, ScreenAttr attr, int clean,
+                int& mode, int helpLine) {
+  Viewer viewer(services, path, width, rows, attr, clean != 0, helpLine);
+  int result = viewer.Run();
+  if (result == kViewerRefused) mode = kViewerRefused;
+}
+
+}  // namespace tvx

@@ -1,0 +1,37 @@
+#pragma once
+// The file viewer: a text file of any length in a framed window with scroll
+// bars, scrolled by line, page and column and searched with F3. Only the
+// lines on show are held; the rest is found again through the line index.
+#include <string>
+
+#include "ui/console.h"
+#include "ui/files.h"
+
+namespace tvx {
+
+struct ViewerServices {
+  Console& con;
+  FileServices& files;
+  // Where help.ndx lives (help mode only): the program's directory, no
+  // trailing "\".
+  std::string programDirectory;
+};
+
+// Mode value returned when a line of the file is too long to be read.
+inline constexpr int kViewerRefused = -1;
+
+// Opens the window with its top-left frame corner at the cursor, runs until
+// Esc (or the right mouse button) and puts back what the window covered.
+// width, rows: the text area (the frame adds a cell on every side). clean:
+// non-zero shows control characters as blanks and high characters without
+// bit 7. mode: in 0; out unchanged, or kViewerRefused (error status 14, the
+// window left on the screen). helpLine: 0 for a plain file; else help mode:
+// title "HELP" with a line counter, the index from help.ndx (built when it
+// is missing) and the window opened at that line.
+void FileViewer(ViewerServices& services, const std::string& path, int width, int rows, ScreenAttr attr, int clean,
+                int& mode, int helpLine);
+
+// The viewer's key help for row 25: " ↑↓↔, <Ctrl><←>, <PgUp>, ...".
+std::string ViewerKeyHelp();
+
+}  // namespace tvx

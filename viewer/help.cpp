@@ -1,0 +1,151 @@
+#include "viewer/help.h"
+
+#include <vector>
+
+#include "viewer/file_viewer.h"
+#include "viewer/help_index.h"
+#include "viewer/viewer_text.h"
+
+namespace tvx {
+
+namespace {
+constexpr int kHelpMenu = 3;
+constexpr int kHelpTop = 6, kHelpLeft = 8, kHelpWidth = 64, kHelpRows = 15;
+}  // namespace
+
+HelpSystem::HelpSystem(Console& con, FileServices& files, Colours& colours, Windows& windows, Menus& menuBar,
+                       const std::string& programDirectory)
+    : con_(con),
+      files_(files),
+      colours_(colours),
+      windows_(windows),
+      menuBar_(menuBar),
+      programDirectory_(programDirectory) {}
+
+bool HelpSystem::ManualExists() { return files_.FileExists(ManualPath(programDirectory_)) != 0; }
+
+void HelpSystem::ShowHelp(int topic) {
+  con_.ShowCursor(false);
+  SaveBuffer statusRow;
+  con_.SaveRect(25, 1, 25, Display::Cols, statusRow);
+  if (ManualExists()) {
+    Flag(1, true);
+    Flag(2, true);
+    Flag(4, true);
+    windows_.StatusLine(ViewerKeyHelp());
+    const int line = HelpTopicLine(topic);
+    con_.MouseHide();
+    con_.Locate(kHelpTop, kHelpLeft);
+    ViewerServices services{con_, files_, programDirectory_};
+    int mode = 0;
+    FileViewer(services, ManualPath(programDirectory_), kHelpWidth, kHelpRows, colours_.ChooseAttr(32, 7), 1, mode,
+               line);
+    con_.MouseShow();
+  } else {
+    con_.Chime(6);
+    HelpErrorBox();
+  }
+  WaitMouseRelease(con_);
+  Flag(3, false);
+  con_.RestoreRect(25, 1, 25, Display::Cols, statusRow);
+}
+
+void HelpSystem::HelpErrorBox() {
+  std::vector<std::string> lines = {"         The file TARVENIX.DOC was not found.", std::string(52, '\xC4')};
+  const std::string drive = UpperAscii(programDirectory_.substr(0, 2));
+  if (drive == "A:" || drive == "B:") {
+    lines.push_back("You will need to place the Program disk in drive " + drive);
+    lines.push_back("in order for the Help function to work.");
+  } else {
+    std::string dir = UpperAscii(programDirectory_);
+    if (dir.size() > 30) dir = dir.substr(dir.size() - 30);
+    dir.erase(0, std::min(dir.find_first_not_of(' '), dir.size()));
+    lines.push_back("     You will need to restore that file to the");
+    lines.push_back(std::string((52 - dir.size()) / 2, ' ') + dir);
+    lines.push_back("subdirectory in order for the Help function to work.");
+  }
+  lines.push_back("");
+  lines.push_back("                   OK [Enter Key]");
+  const int n = static_cast<int>(lines.size());
+
+  SaveBuffer saved;
+  con_.SaveRect(10, 12, n + 12, 69, saved);
+  con_.FillRect(10, 12, n + 11, 67, colours_.ChooseAttr(12, 15), ' ');
+  con_.DrawBox(10, 12, n + 11, 67, 2, kKeepAttr);
+  con_.PaintRect(n + 10, 13, n + 10, 66, colours_.ChooseAttr(71, 112));
+  con_.PaintRect(n + 12, 14, n + 12, 69, 8);
+  con_.PaintRect(11, 68, n + 11, 69, 8);
+  for (int i = 1; i <= n; ++i) con_.PrintAt(lines[static_cast<size_t>(i - 1)], 10 + i, 14, kKeepAttr);
+  con_.PrintAt("\xCC" + std::string(54, '\xCD') + "\xB9", 10 + n - 1, 12, kKeepAttr);
+  con_.PrintAt(" Help Error ", 10, 34, colours_.Palette[8]);
+
+  for (;;) {
+    if (!con_.InKey().empty()) break;
+    int x = 0, y = 0, buttons = 0;
+    con_.MouseState(x, y, buttons);
+    if (buttons & 2) break;
+    if (windows_.MouseClickIn(n + 10, 13, n + 10, 66)) break;
+  }
+  con_.RestoreRect(10, 12, n + 12, 69, saved);
+}
+
+void HelpSystem::ContextHelpKeys(int& helpTopic, int& init, std::string& key) {
+  if (init == -1) {
+    key.clear();
+    LoadHelpOnlyMenus(menus_);
+    if (!ManualExists())
+      for (int item = 1; item <= 3; ++item) SetItemDisabled(menus_.MenuFlags[item][kHelpMenu], -1);
+    menuBar_.DrawMenuBar(menus_.MenuText, menus_.MenuFlags);
+    init = 0;
+    return;
+  }
+  switch (KeyCode(key)) {
+    case kHelpKeyHowTo:
+      ShowHelp(helpTopic);
+      return;
+    case kHelpKeyReference:
+      helpTopic = -helpTopic;
+      ShowHelp(helpTopic);
+      return;
+    case kHelpKeyUsing:
+      helpTopic = 0;
+      ShowHelp(0);
+      return;
+    default:
+      break;
+  }
+  int x = 0, y = 0, buttons = 0;
+  con_.MouseState(x, y, buttons);
+  const bool onBar = buttons != 0 && MouseCell(y) == 1;
+  if (!onBar && !con_.AltDown() && !menuBar_.KeyboardMode()) return;
+  int menu = -1;
+  for (;;) {
+    menu = menuBar_.MenuBarKey(key, menus_.MenuText, menus_.MenuFlags);
+    if (menu >= 0 || KeyCode(key) == 27 || !menuBar_.BarActive()) break;
+    key = con_.InKey();
+  }
+  if (menu < 0) return;
+  int item = 0, mode = MenuModal;
+  std::string chosen;
+  menuBar_.PullDownMenu(menus_.MenuText, menus_.MenuFlags, menu, item, chosen, mode);
+  key.clear();
+  if (KeyCode(chosen) != 13 || menu != kHelpMenu) return;
+  if (item == 1) {
+    ShowHelp(helpTopic);
+  } else if (item == 2) {
+    helpTopic = -helpTopic;
+    ShowHelp(helpTopic);
+  } else if (item == 3) {
+    helpTopic = 0;
+    ShowHelp(0);
+  }
+}
+
+void ConnectHelp(Windows& windows, HelpSystem& help) {
+  windows.ContextHelp = [&help](int helpTopic, std::string& key) {
+    int init = 0;
+    help.ContextHelpKeys(helpTopic, init, key);
+  };
+}
+
+}  // namespace tvx

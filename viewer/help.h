@@ -1,0 +1,64 @@
+#pragma once
+// Context help: the manual TARVENIX.DOC shown in the file viewer at the
+// section of the current screen, the Help menu of the help-only menu bar
+// that settings windows show, and the " Help Error " box when the manual is
+// missing.
+#include <functional>
+#include <string>
+
+#include "ui/colours.h"
+#include "ui/console.h"
+#include "ui/files.h"
+#include "ui/listbox.h"
+#include "ui/menu.h"
+
+namespace tvx {
+
+// The help keys as key codes.
+inline constexpr int kHelpKeyHowTo = -59;      // F1
+inline constexpr int kHelpKeyReference = -84;  // Shift+F1
+inline constexpr int kHelpKeyUsing = 63;       // "?"
+
+class HelpSystem {
+ public:
+  // programDirectory is read at each use: start-up may set it after this
+  // object is made.
+  HelpSystem(Console& con, FileServices& files, Colours& colours, Windows& windows, Menus& menuBar,
+             const std::string& programDirectory);
+
+  // Shows the manual at the topic's line (c How to, -c Reference, 0 Using
+  // Help), or the " Help Error " box.
+  void ShowHelp(int topic);
+
+  // Called by a window after every input pass with its help context and
+  // the pass's key. init -1 (first call): builds and draws the help-only
+  // menu bar (its own table; the main screen reloads its table on every
+  // pass), empties key and sets init 0. Then F1, Shift+F1 (which negates
+  // helpTopic), "?" (which sets it to 0) and the bar's Help menu show help.
+  void ContextHelpKeys(int& helpTopic, int& init, std::string& key);
+
+  // Tells the main screen what to rebuild after help covered it (flags 1,
+  // 2 and 4 set when the manual was shown; flag 3 cleared at the end).
+  // Unset: nothing is told.
+  std::function<void(int flag, bool on)> SetScreenFlag;
+
+ private:
+  bool ManualExists();
+  void HelpErrorBox();
+  void Flag(int flag, bool on) {
+    if (SetScreenFlag) SetScreenFlag(flag, on);
+  }
+
+  Console& con_;
+  FileServices& files_;
+  Colours& colours_;
+  Windows& windows_;
+  Menus& menuBar_;
+  MenuTable menus_;  // the help-only bar
+  const std::string& programDirectory_;
+};
+
+// Lets every MessageBox answer the help keys through this help system.
+void ConnectHelp(Windows& windows, HelpSystem& help);
+
+}  // namespace tvx

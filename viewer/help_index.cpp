@@ -1,0 +1,75 @@
+#include "viewer/help_index.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace tvx {
+
+int HelpTopicLine(int topic) {
+  long element = topic >= 0 ? 2L * topic : -2L * topic - 1;
+  if (element < 0 || element >= static_cast<long>(HelpTopicTable.size())) element = 0;
+  return HelpTopicTable[static_cast<size_t>(element)];
+}
+
+std::string ManualPath(const std::string& programDirectory) { return programDirectory + "\\TARVENIX.DOC"; }
+std::string HelpIndexPath(const std::string& programDirectory) { return programDirectory + "\\HELP.NDX"; }
+
+namespace {
+
+void PutLittle(std::string& out, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+int64_t GetLittle(const std::string& in, size_t at, int bytes) {
+  uint32_t value = 0;
+  for (int i = 0; i < bytes; ++i) value |= static_cast<uint32_t>(static_cast<unsigned char>(in[at + i])) << (8 * i);
+  // Signed, as the file stores it.
+  if (bytes == 2) return static_cast<int16_t>(value);
+  return static_cast<int32_t>(value);
+}
+
+}  // namespace
+
+std::string EncodeHelpIndex(const LineIndex& index) {
+  std::string out;
+  out.reserve(2 + 4 * static_cast<size_t>(index.Count()));
+  PutLittle(out, static_cast<uint32_t>(index.Count()), 2);
+  for (int64_t entry : index.Entries()) PutLittle(out, static_cast<uint32_t>(entry), 4);
+  return out;
+}
+
+bool LoadHelpIndex(FileServices& files, const std::string& name, LineIndex& index) {
+  if (!files.FileExists(name)) return false;
+  int handle = -1;
+  files.OpenFile(name, handle);
+  if (files.IoFailed() || handle < 0) return false;
+  std::string head(2, '\0');
+  int64_t got = files.ReadBlock(handle, head.data(), 2);
+  int64_t count = got == 2 ? GetLittle(head, 0, 2) : 0;
+  if (count > LineIndex::kMaxEntries) count = LineIndex::kMaxEntries;
+  std::vector<int64_t> entries;
+  bool complete = false;
+  if (count >= 1) {
+    std::string body(static_cast<size_t>(count) * 4, '\0');
+    got = files.ReadBlock(handle, body.data(), static_cast<int64_t>(body.size()));
+    size_t whole = got > 0 ? static_cast<size_t>(got) / 4 : 0;
+    for (size_t i = 0; i < whole; ++i) entries.push_back(GetLittle(body, 4 * i, 4));
+    complete = whole == static_cast<size_t>(count);
+  }
+  files.CloseFile(handle);
+  index.Assign(std::move(entries), complete);
+  return true;
+}
+
+void SaveHelpIndex(FileServices& files, const std::string& name, const LineIndex& index) {
+  files.CreateFile(name);
+  if (files.IoFailed()) return;
+  int handle = -1;
+  files.OpenFile(name, handle);
+  if (files.IoFailed() || handle < 0) return;
+  std::string bytes = EncodeHelpIndex(index);
+  files.WriteBlock(handle, bytes.data(), static_cast<int64_t>(bytes.size()));
+  files.CloseFile(handle);
+}
+
+}  // namespace tvx

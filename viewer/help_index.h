@@ -1,0 +1,50 @@
+#pragma once
+// The manual's line numbers per help context, and help.ndx: the manual's
+// complete line index kept beside it so that help opens deep in the manual
+// at once.
+#include <array>
+#include <string>
+
+#include "ui/files.h"
+#include "viewer/line_index.h"
+
+namespace tvx {
+
+// One flat sequence: Using Help, then Reference and How to for contexts 1 to 13.
+inline constexpr std::array<int, 27> HelpTopicTable = {
+    606,                           // 0 help on help
+    956,  756,                     // 1 main screen
+    2561, 1337,                    // 2 Remove any Printer Control Codes window
+    1732, 1732,                    // 3 Directory List Arguments window
+    2330, 1276,                    // 4 Set Page Layout window
+    2330, 1276,                    // 5 its value choice list
+    2725, 1050,                    // 6 Custom Control Codes window
+    2725, 1149,                    // 7 its byte choice list
+    2683, 1028,                    // 8 Printer Setup window
+    2096, 1496,                    // 9 Print Side One box
+    2096, 1543,                    // 10 Print Side Two box
+    2149, 2149,                    // 11 Print to Two Files box
+    2283, 1496,                    // 12 Print Side One of the Manual box
+    2725, 1050,                    // 13 Printer Setup Error box
+};
+
+// The manual line a help topic opens at: c for "How to..." of context c, -c
+// for its "Reference...", 0 for "Using Help...". Unknown topics open the
+// section on help itself.
+int HelpTopicLine(int topic);
+
+// ProgramDirectory + "\TARVENIX.DOC" and + "\HELP.NDX".
+std::string ManualPath(const std::string& programDirectory);
+std::string HelpIndexPath(const std::string& programDirectory);
+
+// The file's bytes: N (signed 16 bits), then N entries (signed 32 bits),
+// little-endian.
+std::string EncodeHelpIndex(const LineIndex& index);
+
+// Reads help.ndx into the index; false when there is no such file. The file
+// is trusted as it stands, but a short or damaged one never makes the index
+// unusable: what it lacks is learnt from the manual as it is read.
+bool LoadHelpIndex(FileServices& files, const std::string& name, LineIndex& index);
+void SaveHelpIndex(FileServices& files, const std::string& name, const LineIndex& index);
+
+}  // namespace tvx

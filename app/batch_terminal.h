@@ -19,8 +19,6 @@ class TerminalHost : public JobHost {
   bool CheckPause() override { return true; }
   bool PrinterError() override;
   bool BeforeRun(PrintMode) override { return true; }
-  // The command checks the pitch codes before it starts a job.
-  bool ResolvePitchCode(SettingsRecord&) override { return false; }
   bool ConfirmSide(int side, const SheetCount& count) override;
 
   // Shows a paper instruction and waits for Enter; false when the user

@@ -24,8 +24,12 @@ class JobHost : public PrintHost {
   // window, then Printer Setup). true when the user set the printer up
   // again: settings then holds the printer fields as Printer Setup left
   // them (kind, port, carriage width, paper width, custom codes) and the
-  // check is made again; false abandons the run.
-  virtual bool ResolvePitchCode(SettingsRecord& settings) = 0;
+  // check is made again; false abandons the run. Callers that make this
+  // check themselves before the job keep the default.
+  virtual bool ResolvePitchCode(SettingsRecord& settings) {
+    (void)settings;
+    return false;
+  }
   // Before a side file goes to the printer: the Print Side One (with the
   // sheet count of SIDE1.PRN) or Print Side Two instruction. false: CANCEL.
   virtual bool ConfirmSide(int side, const SheetCount& count) = 0;

@@ -10,5 +10,5 @@ cmake --build "$build" >/dev/null
 corpus="$build/corpus"
 mkdir -p "$corpus"
 cp -f "$here"/seeds/* "$corpus"/
-"$build/engine_fuzz" -runs="$runs" -seed=1 -max_len=4096 -rss_limit_mb=1024 -timeout=20 \
+"$build/engine_fuzz" -artifact_prefix="$build/" -runs="$runs" -seed=1 -max_len=4096 -rss_limit_mb=1024 -timeout=20 \
   -print_final_stats=1 "$corpus" 2>&1 | tail -n 15

@@ -25,5 +25,6 @@ void PortLink::Write(std::string_view data, int& status) {
 }
 
 void PortLink::Close() { files_.PrinterClose(port_); }
+void PortLink::Abandon() { files_.PrinterClose(port_, true); }
 
 }  // namespace tvx

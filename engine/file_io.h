@@ -38,6 +38,7 @@ class PortLink : public PrinterLink {
   PortLink(FileServices& files, int port) : files_(files), port_(port) {}
   void Write(std::string_view data, int& status) override;
   void Close() override;
+  void Abandon() override;
 
  private:
   FileServices& files_;

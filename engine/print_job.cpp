@@ -173,7 +173,13 @@ JobResult RunEngineJob(FileServices& files, JobHost& host, const SettingsRecord&
     result.Outcome = run.Outcome;
     result.Figures = run.Figures;
     result.Sheets = run.SheetCount();
-    if (toPrinter) port.Close();
+    if (toPrinter) {
+      if (run.Outcome == RunOutcome::Finished) {
+        port.Close();
+      } else {
+        port.Abandon();
+      }
+    }
     if (run.Outcome == RunOutcome::Failed) {
       const bool second = file2 && file2->LastError() != 0;
       return fail(Failure("Cannot write", second ? side2Name : side1Name,

@@ -71,6 +71,8 @@ class PrinterLink {
   virtual ~PrinterLink() = default;
   virtual void Write(std::string_view data, int& status) = 0;
   virtual void Close() {}
+  // Ends a cancelled side without waiting for the printer to take the rest.
+  virtual void Abandon() { Close(); }
 };
 
 // --- Plain implementations -------------------------------------------------

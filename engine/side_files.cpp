@@ -45,7 +45,11 @@ RunOutcome PrintSideFile(DocumentSource& file, int side, PrinterLink& printer, P
     sentAny = true;
     offset += n;
   }
-  printer.Close();
+  if (outcome == RunOutcome::Finished) {
+    printer.Close();
+  } else {
+    printer.Abandon();
+  }
   return outcome;
 }
 

@@ -500,8 +500,8 @@ void FileServices::PrinterWrite(int port, const std::string& data, int& status) 
   ioError_ = impl_->Ports->Write(port, data, status);
 }
 
-void FileServices::PrinterClose(int port) {
-  ioError_ = impl_->Ports->Close(port);
+void FileServices::PrinterClose(int port, bool abandon) {
+  ioError_ = impl_->Ports->Close(port, abandon);
 }
 
 std::string FileServices::HostPath(const std::string& name) {

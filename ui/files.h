@@ -117,7 +117,9 @@ class FileServices {
   void PrinterWrite(int port, const std::string& data, int& status);
   // Ends the use of a port for one side: flushes it and, for a spooler,
   // finishes the job so that it prints. The next write opens it again.
-  void PrinterClose(int port);
+  // abandon: the side was cancelled; do not wait for a printer that stopped
+  // taking data.
+  void PrinterClose(int port, bool abandon = false);
 
   // The host path a DOS name resolves to ("" when it cannot be resolved).
   std::string HostPath(const std::string& name);

@@ -99,12 +99,12 @@ int PrinterPorts::Write(int port, const std::string& data, int& status) {
   return kErrNone;
 }
 
-int PrinterPorts::Close(int port) {
+int PrinterPorts::Close(int port, bool abandon) {
   if (port < 1 || port > kPorts) return kErrBadFileNumber;
   int i = port - 1;
   if (!open_[i]) return kErrNone;
   open_[i] = false;
-  return transports_[i]->Close(timeoutSeconds_);
+  return transports_[i]->Close(abandon ? 0 : timeoutSeconds_);
 }
 
 }  // namespace tvx::host

@@ -27,8 +27,10 @@ class PrinterPorts {
   // Sends the data; status -1 when all went, else the count of bytes the
   // destination took before the one it refused twice. Returns the error.
   int Write(int port, const std::string& data, int& status);
-  // Ends one side's use of the port; the next write opens it again.
-  int Close(int port);
+  // Ends one side's use of the port; the next write opens it again. An
+  // abandoned side (the user cancelled) does not wait for a printer that
+  // stopped taking data to take what is still on its way.
+  int Close(int port, bool abandon = false);
 
   double TimeoutSeconds() const { return timeoutSeconds_; }
 

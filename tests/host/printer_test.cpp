@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "host/fs/drive_map.h"
@@ -117,6 +118,24 @@ TEST(PrinterTest, StalledPrinterReportsTheCountTakenAndTheRetryDeliversTheRest) 
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].size(), data.size());
   EXPECT_TRUE(got[0] == data);
+}
+
+TEST(PrinterTest, AbandonedSideDoesNotWaitForAStalledPrinter) {
+  host::LoopbackListener printer(4096);
+  printer.Pause();
+  // A time-out far longer than the test may take: a close that waited for
+  // the stalled printer would show.
+  auto files = std::make_unique<FileServices>(
+      std::make_unique<host::DriveMap>(std::map<char, std::string>{{'C', "/"}}),
+      std::make_unique<host::PrinterPorts>(
+          std::array<std::string, 3>{"socket://127.0.0.1:" + std::to_string(printer.Port()), "", ""}, 60.0));
+  int status = 0;
+  files->PrinterWrite(1, Pattern(1000), status);  // fits in the socket buffers
+  ASSERT_EQ(status, -1);
+  const auto start = std::chrono::steady_clock::now();
+  files->PrinterClose(1, true);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  printer.Resume();
 }
 
 TEST(PrinterTest, LostConnectionIsReported) {

@@ -12,6 +12,7 @@
 #include "host/fs/drive_map.h"
 #include "host/fs/host_io.h"
 #include "host/lpt/printer_ports.h"
+#include "host/term/tty.h"
 #include "settings/settings_file.h"
 #include "ui/files.h"
 
@@ -68,13 +69,6 @@ int Usage(const std::string& message) {
 int Fail(const std::string& message) {
   std::cerr << "tarvenix-batch: " << message << "\n";
   return kExitFailed;
-}
-
-// Whether stderr is a terminal, from the file it is open on.
-bool StderrIsTerminal() {
-  std::error_code ec;
-  const std::string target = std::filesystem::read_symlink("/proc/self/fd/2", ec).string();
-  return !ec && (target.starts_with("/dev/pts/") || target.starts_with("/dev/tty"));
 }
 
 std::string AbsoluteHostPath(const std::string& path) {
@@ -155,7 +149,7 @@ int Run(const Options& o) {
     request.DocumentSize = info.Size;
   }
 
-  TerminalHost host(std::cin, std::cout, std::cerr, StderrIsTerminal());
+  TerminalHost host(std::cin, std::cout, std::cerr, term::StandardErrorIsTerminal());
   const RunSetup setup = PrepareRun(settings.Record);
   if (o.Command != "sides" && setup.MissingPitchCode()) {
     return Fail("the Custom printer has no code for " + std::to_string(settings.Record.PitchCpi) +

@@ -219,4 +219,6 @@ std::optional<ModifierState> Tty::ConsoleShiftState() const {
   return m;
 }
 
+bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+
 }  // namespace tvx::term

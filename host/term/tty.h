@@ -56,4 +56,7 @@ class Tty {
   bool cont_ = false;
 };
 
+// Whether the standard error stream goes to a terminal (progress display).
+bool StandardErrorIsTerminal();
+
 }  // namespace tvx::term

@@ -21,6 +21,21 @@ constexpr std::array<char32_t, 128> kHigh = {
     U'α', U'ß', U'Γ', U'π', U'Σ', U'σ', U'µ', U'τ', U'Φ', U'Θ', U'Ω', U'δ', U'∞', U'φ', U'ε', U'∩',
     U'≡', U'±', U'≥', U'≤', U'⌠', U'⌡', U'÷', U'≈', U'°', U'∙', U'·', U'√', U'ⁿ', U'²', U'■', U' '};
 
+
+int UnicodeToCp437(char32_t cp) {
+  if (cp < 0x80 && cp != 0x7F) return static_cast<int>(cp);
+  if (cp == U'\u2302') return 0x7F;
+  if (cp == U'\u00A0') return 0xFF;
+  for (int i = 1; i < 32; ++i)
+    if (kLow[i] == cp) return i;
+  for (int i = 0; i < 127; ++i)
+    if (kHigh[i] == cp) return 0x80 + i;
+  if (cp == U'\u03B2') return 0xE1;  // Greek beta shares the glyph of sharp s
+  return -1;
+}
+
+}  // namespace
+
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
@@ -38,20 +53,6 @@ void AppendUtf8(std::string& out, char32_t cp) {
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
 }
-
-int UnicodeToCp437(char32_t cp) {
-  if (cp < 0x80 && cp != 0x7F) return static_cast<int>(cp);
-  if (cp == U'\u2302') return 0x7F;
-  if (cp == U'\u00A0') return 0xFF;
-  for (int i = 1; i < 32; ++i)
-    if (kLow[i] == cp) return i;
-  for (int i = 0; i < 127; ++i)
-    if (kHigh[i] == cp) return 0x80 + i;
-  if (cp == U'\u03B2') return 0xE1;  // Greek beta shares the glyph of sharp s
-  return -1;
-}
-
-}  // namespace
 
 char32_t Cp437ToUnicode(uint8_t byte) {
   if (byte < 32) return kLow[byte];

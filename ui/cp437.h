@@ -12,6 +12,9 @@ namespace tvx {
 // their glyphs (☺ ♪ ◙ ⌂ ...), never to control characters; 0 and 255 are blanks.
 char32_t Cp437ToUnicode(uint8_t byte);
 
+// Appends the UTF-8 bytes of a code point.
+void AppendUtf8(std::string& out, char32_t codePoint);
+
 // UTF-8 text of the glyphs of a CP437 string.
 std::string Cp437ToUtf8(std::string_view cp437);
 

@@ -7,6 +7,7 @@
 #include <climits>
 
 #include "host/term/pty_child.h"
+#include "ui/cp437.h"
 
 namespace tvx::e2e {
 namespace {
@@ -36,23 +37,6 @@ int NearestVga(int r, int g, int b) {
   return best;
 }
 
-void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 VTermModifier Mods(int mods) {
   int m = VTERM_MOD_NONE;
@@ -280,7 +264,7 @@ VtCell VtSession::CellAt(int row, int col) const {
   VTermPos pos{row - 1, col - 1};
   if (!vterm_screen_get_cell(vt_->screen, pos, &cell)) return out;
   std::string glyph;
-  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i) AppendUtf8(glyph, cell.chars[i]);
+  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i) AppendUtf8(glyph, static_cast<char32_t>(cell.chars[i]));
   out.text = glyph.empty() ? std::string(1, ' ') : glyph;
   auto colour = [&](VTermColor c, bool isFg) {
     if (isFg ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c)) return -1;

@@ -55,6 +55,16 @@ struct FileServices::Impl {
     return it == Handles.end() ? nullptr : &it->second;
   }
 
+  // A name that must be one existing file (no wildcards, not a directory).
+  int ResolveExistingFile(const std::string& name, host::DriveMap::Resolved& r) {
+    if (!NameFits(name) || host::HasWildcards(name)) return kIoBadFileName;
+    int err = Drives->Resolve(name, r);
+    if (err != 0) return err;
+    if (!r.Exists) return r.Last.empty() ? kIoAccessError : kIoFileNotFound;
+    if (r.Found.Kind == host::EntryKind::Directory) return kIoAccessError;
+    return 0;
+  }
+
   // The entries a specification matches, of the given kind.
   int Matches(const std::string& spec, host::EntryKind kind, std::vector<host::DriveMap::Entry>& out,
               std::string* dirHostPath = nullptr) {
@@ -94,21 +104,9 @@ FileServices::~FileServices() {
 void FileServices::OpenFile(const std::string& name, int& handle) {
   ioError_ = 0;
   handle = -1;
-  if (!NameFits(name) || host::HasWildcards(name)) {
-    ioError_ = kIoBadFileName;
-    return;
-  }
   host::DriveMap::Resolved r;
-  ioError_ = impl_->Drives->Resolve(name, r);
+  ioError_ = impl_->ResolveExistingFile(name, r);
   if (ioError_ != 0) return;
-  if (!r.Exists) {
-    ioError_ = r.Last.empty() ? kIoAccessError : kIoFileNotFound;
-    return;
-  }
-  if (r.Found.Kind == host::EntryKind::Directory) {
-    ioError_ = kIoAccessError;
-    return;
-  }
   if (impl_->Handles.size() >= kMaxHandles) {
     ioError_ = kIoTooManyFiles;
     return;
@@ -355,21 +353,9 @@ void FileServices::FileInfo(const std::string& name, FileInfoRecord& record) {
 
 void FileServices::DeleteFile(const std::string& name) {
   ioError_ = 0;
-  if (!NameFits(name) || host::HasWildcards(name)) {
-    ioError_ = kIoBadFileName;
-    return;
-  }
   host::DriveMap::Resolved r;
-  ioError_ = impl_->Drives->Resolve(name, r);
+  ioError_ = impl_->ResolveExistingFile(name, r);
   if (ioError_ != 0) return;
-  if (!r.Exists) {
-    ioError_ = r.Last.empty() ? kIoAccessError : kIoFileNotFound;
-    return;
-  }
-  if (r.Found.Kind == host::EntryKind::Directory) {
-    ioError_ = kIoAccessError;
-    return;
-  }
   ioError_ = host::UnlinkHost(r.HostPath);
   impl_->Drives->Invalidate(r.DirHostPath);
 }

@@ -16,7 +16,7 @@ const char* const kHint = " <Ctrl>+letter for Drive. <Alt>+letter for Menus. <F1
 
 int PaperWindow(PrintScreens& screens, Colours& colours, const PaperText& text, int row, int helpTopic) {
   colours.Palette[2] = colours.Palette[3] = 112;
-  return ShowMessage(screens, row, text.Title, text.Lines, 2, helpTopic);
+  return screens.windows.ShowMessage(row, text.Title, text.Lines, 2, helpTopic);
 }
 
 // The Custom printer check: while the printer has no code for the chosen
@@ -31,7 +31,7 @@ int CheckPitchCodes(PrintCommandServices& s, PrintScreens& screens, SettingsWind
     if (s.colours.ColourScreen == 0) palette[5] = 112;
     s.con.Chime(6);
     const PaperText text = PrinterSetupErrorText(s.settings.Record.PitchCpi);
-    const int answer = ShowMessage(screens, 8, text.Title, text.Lines, 2, 13);
+    const int answer = screens.windows.ShowMessage(8, text.Title, text.Lines, 2, 13);
     palette[5] = s.colours.ChooseAttr(71, 15);
     if (answer == 27) return 27;
     int floppies, printers, serial;
@@ -52,7 +52,7 @@ void ShowFailure(PrintScreens& screens, Colours& colours, const std::string& mes
   for (size_t at = 0; at < message.size(); at += 54) lines.push_back(message.substr(at, 54));
   while (lines.size() < 4) lines.push_back("");
   for (std::string& line : lines) line.resize(54, ' ');
-  ShowMessage(screens, 9, " Print Error ", lines, 1, 0);
+  screens.windows.ShowMessage(9, " Print Error ", lines, 1, 0);
   colours.Palette[5] = colours.ChooseAttr(71, 15);
 }
 

@@ -17,7 +17,7 @@ struct OpenFileGuard {
 };
 
 std::string Failure(const std::string& what, const std::string& name, int error) {
-  return what + " " + name + " (error " + std::to_string(error) + ")";
+  return what + " " + name + ": " + IoErrorText(error);
 }
 
 // Makes an empty side file and opens it; the handle is -1 when that failed.

@@ -16,32 +16,14 @@ constexpr int kTop = 8, kLeft = 25, kWidth = 39, kMaxRow = 22;
 // A label, the column rule and room for the value.
 std::string ValueItem(const std::string& label) { return label + " \xB3" + std::string(16, ' ') + kMark; }
 
-void CloseWindow(Windows& w, Colours& colours) {
-  ItemList none = {"", " "};
-  int sel = 1, width = 1, maxRow = 24, mode = ListClose, split = 0;
-  std::string key;
-  w.ListBox(none, sel, width, maxRow, key, mode, colours.Palette, split);
-}
-
 }  // namespace
-
-int ShowMessage(PrintScreens& s, int row, const std::string& title, const std::vector<std::string>& lines, int kind,
-                int helpTopic, bool keepOpen) {
-  ItemList items = {""};
-  for (const std::string& line : lines) items.push_back(line == "-" ? line : line + kMark);
-  items.push_back("");
-  items.push_back("");
-  s.windows.MessageBox(row, -1, items, title, kind, helpTopic);
-  if (!keepOpen) CloseWindow(s.windows, s.colours);
-  return kind;
-}
 
 int PauseWindow(PrintScreens& s) {
   auto& palette = s.colours.Palette;
   palette[2] = palette[3] = s.colours.ChooseAttr(2, 7);
   if (s.colours.ColourScreen == 0) palette[5] = 112;
   WaitMouseRelease(s.con);
-  const int answer = ShowMessage(s, 8, " Pause... ",
+  const int answer = s.windows.ShowMessage(8, " Pause... ",
                                  {"File processing has been suspended.  Selecting",
                                   "OK will resume operation, selecting CANCEL will",
                                   "Terminate the file processing and return you to", "the Main Screen."},
@@ -58,7 +40,7 @@ int PrinterErrorWindow(PrintScreens& s) {
   WaitMouseRelease(s.con);
   // Kind 13 (the answer of an earlier window) gives OK/CANCEL with the
   // plain tone on CANCEL.
-  const int answer = ShowMessage(s, 10, " Printer ERROR... ",
+  const int answer = s.windows.ShowMessage(10, " Printer ERROR... ",
                                  {"A problem with your printer has been detected.  After",
                                   "correcting the problem (check paper supply, paper",
                                   "path, ribbon, printer deselected, etc.), selecting OK",
@@ -207,7 +189,7 @@ bool StatusWindow::BeforeRun(PrintMode mode) {
   auto& palette = s_.colours.Palette;
   palette[2] = palette[3] = 112;
   const PaperText text = PrintToTwoFilesText(programDirectory_);
-  return ShowMessage(s_, 8, text.Title, text.Lines, 2, 11, true) == 13;
+  return s_.windows.ShowMessage(8, text.Title, text.Lines, 2, 11, true) == 13;
 }
 
 void StatusWindow::EndSideFile() {
@@ -223,9 +205,9 @@ bool StatusWindow::ConfirmSide(int side, const SheetCount& count) {
   auto& palette = s_.colours.Palette;
   palette[2] = palette[3] = 112;
   const PaperText text = side == 1 ? PrintSideOneFromFileText(count) : PrintSideTwoText();
-  const int answer = ShowMessage(s_, 8, text.Title, text.Lines, 2, side == 1 ? 9 : 10, true);
+  const int answer = s_.windows.ShowMessage(8, text.Title, text.Lines, 2, side == 1 ? 9 : 10, true);
   if (answer == 27) {
-    CloseWindow(s_.windows, s_.colours);
+    s_.windows.CloseCurrent();
     EndSideFile();
     return false;
   }

@@ -24,12 +24,6 @@ struct PrintScreens {
 int PauseWindow(PrintScreens& s);
 // The Printer ERROR window: 13 to resend what the printer did not take, 27 to cancel.
 int PrinterErrorWindow(PrintScreens& s);
-// Shows a message box of the given lines (each without the ChoiceMark) and
-// an OK or an OK/CANCEL button line; returns 13 or 27. The box is removed
-// unless keepOpen.
-int ShowMessage(PrintScreens& s, int row, const std::string& title, const std::vector<std::string>& lines,
-                int kind, int helpTopic, bool keepOpen = false);
-
 // The status window and the windows of a run, as the engine's job host.
 class StatusWindow : public JobHost {
  public:

@@ -497,4 +497,26 @@ std::string FileServices::HostPath(const std::string& name) {
   return ioError_ == 0 ? r.HostPath : std::string();
 }
 
+std::string IoErrorText(int error) {
+  switch (error) {
+    case kIoOutOfStringSpace: return "Out of string space";
+    case kIoDeviceFault: return "Device fault";
+    case kIoOutOfPaper: return "Out of paper";
+    case kIoBadFileNumber: return "Bad file name or number";
+    case kIoFileNotFound: return "File not found";
+    case kIoDeviceIoError: return "Device I/O error";
+    case kIoDiskFull: return "Disk full";
+    case kIoPastEnd: return "Input past end of file";
+    case kIoBadFileName: return "Bad file name";
+    case kIoDeviceUnavailable: return "Device unavailable";
+    case kIoPermissionDenied: return "Permission denied";
+    case kIoDiskNotReady: return "Disk not ready";
+    case kIoMediaError: return "Disk-media error";
+    case kIoRenameAcrossDisks: return "Rename across disks";
+    case kIoAccessError: return "Path/File access error";
+    case kIoPathNotFound: return "Path not found";
+    default: return "Error " + std::to_string(error);
+  }
+}
+
 }  // namespace tvx

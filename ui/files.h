@@ -52,6 +52,10 @@ enum FileAttr : int {
   kAttrArchive = 0x20,
 };
 
+// The message that goes with an error number ("File not found"); numbers
+// without a message of their own give "Error n".
+std::string IoErrorText(int error);
+
 struct FileInfoRecord {
   int Year = 0, Month = 0, Day = 0, Hour = 0, Minute = 0, Second = 0;
   int64_t Size = 0;  // whole size; files may exceed what 32 bits hold

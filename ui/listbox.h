@@ -66,6 +66,14 @@ class Windows {
   // answer 13 = YES (cancel all changes), 27 = NO. The box is removed.
   void ConfirmCancel(const int& row, const int& col, const std::string& windowName, int& answer);
 
+  // A centred MessageBox of the given lines (without their ChoiceMark; "-"
+  // for a divider) at the row; returns 13 or 27. The box is removed unless
+  // keepOpen.
+  int ShowMessage(int row, const std::string& title, const std::vector<std::string>& lines, int kind,
+                  int helpTopic, bool keepOpen = false);
+  // Restores the screen under the current window (ListClose).
+  void CloseCurrent();
+
   // Row 25 text, cut or padded to 80 characters, attributes kept.
   void StatusLine(const std::string& text);
 

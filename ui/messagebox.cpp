@@ -136,4 +136,22 @@ void Windows::ConfirmCancel(const int& row, const int& col, const std::string& w
   answer = kind;
 }
 
+int Windows::ShowMessage(int row, const std::string& title, const std::vector<std::string>& lines, int kind,
+                         int helpTopic, bool keepOpen) {
+  ItemList items = {""};
+  for (const std::string& line : lines) items.push_back(line == "-" ? line : line + ChoiceMark);
+  items.push_back("");
+  items.push_back("");
+  MessageBox(row, -1, items, title, kind, helpTopic);
+  if (!keepOpen) CloseCurrent();
+  return kind;
+}
+
+void Windows::CloseCurrent() {
+  ItemList none = {"", " "};
+  int sel = 1, width = 1, maxRow = 24, mode = ListClose, split = 0;
+  std::string key;
+  ListBox(none, sel, width, maxRow, key, mode, colours_.Palette, split);
+}
+
 }  // namespace tvx

@@ -124,3 +124,19 @@ TEST_F(ViewerE2eTest, F1AndShiftF1OpenTheManualAtTheMainScreenSections) {
 
 }  // namespace
 }  // namespace tvx::e2e
+
+namespace tvx::e2e {
+namespace {
+
+TEST_F(ViewerE2eTest, AFileThatCannotBeOpenedIsExplained) {
+  fs::remove(dir / "UNIX.TXT");  // gone since the list was read
+  ViewFile("U");
+  ASSERT_TRUE(s->WaitForText(" File Error ")) << s->Screen();
+  EXPECT_TRUE(s->WaitForText("This file could not be opened: File not found.")) << s->Screen();
+  EXPECT_TRUE(s->WaitForText("C:\\UNIX.TXT")) << s->Screen();
+  s->Key(VtKey::Enter);
+  EXPECT_TRUE(s->WaitForText("Directory List")) << s->Screen();
+}
+
+}  // namespace
+}  // namespace tvx::e2e

@@ -96,6 +96,15 @@ int Finish(const JobResult& result) {
   return kExitOk;
 }
 
+// Why a path given as a file cannot be used: a directory is not "missing".
+std::string NotAFile(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::file_status st = std::filesystem::status(path, ec);
+  if (st.type() == std::filesystem::file_type::directory) return path + ": is a directory, not a file";
+  if (std::filesystem::exists(st)) return path + ": not a regular file";
+  return path + ": no such file";
+}
+
 int Run(const Options& o) {
   std::unique_ptr<host::DriveMap> drives = host::DriveMap::FromEnvironment();
   auto dosPathOf = [&](const std::string& hostPath) { return drives->DosPathOf(AbsoluteHostPath(hostPath)); };
@@ -103,13 +112,13 @@ int Run(const Options& o) {
   std::string document, settingsFile, sideDir;
   if (!o.File.empty()) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(o.File, ec)) return Fail(o.File + ": no such file");
+    if (!std::filesystem::is_regular_file(o.File, ec)) return Fail(NotAFile(o.File));
     document = dosPathOf(o.File);
     if (document.empty()) return Fail(o.File + ": not on any drive of TARVENIX_DRIVES");
   }
   if (!o.SettingsFile.empty()) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(o.SettingsFile, ec)) return Fail(o.SettingsFile + ": no such file");
+    if (!std::filesystem::is_regular_file(o.SettingsFile, ec)) return Fail(NotAFile(o.SettingsFile));
     settingsFile = dosPathOf(o.SettingsFile);
     if (settingsFile.empty()) return Fail(o.SettingsFile + ": not on any drive of TARVENIX_DRIVES");
   }

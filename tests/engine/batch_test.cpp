@@ -122,6 +122,8 @@ TEST_F(BatchTest, ErrorsAreReportedWithAStatus) {
     std::string message;
   } cases[] = {
       {"analyze missing.txt", 1, "missing.txt: no such file"},
+      {"analyze out", 1, "out: is a directory, not a file"},
+      {"analyze doc.txt --settings out", 1, "out: is a directory, not a file"},
       {"files doc.txt --dir nowhere", 1, "nowhere: no such directory"},
       {"files doc.txt --settings custom.prm --dir out", 1, "no code for 12 pitch"},
       {"sides --dir out", 1, "SIDE1.PRN"},

@@ -12,10 +12,6 @@
 
 namespace tvx {
 
-// The help keys of a window: (help topic, init, key of the pass). With init
-// -1 it draws the help-only menu bar and sets init to 0.
-using HelpKeysHook = std::function<void(int& helpTopic, int& init, std::string& key)>;
-
 inline constexpr int kListArgsHelpTopic = 3;
 
 // Runs the window on listArgs: OK stores every change at once, a confirmed

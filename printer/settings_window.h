@@ -11,11 +11,6 @@
 
 namespace tvx {
 
-// The help system's ContextHelpKeys(helpTopic, init, key). It lives in a
-// later layer, so the program hands it in; unset, the help keys are not
-// answered and no help-only menu bar is drawn.
-using HelpKeysHook = std::function<void(int& helpTopic, int& init, std::string& key)>;
-
 struct SettingsWindowServices {
   Console& con;
   Colours& colours;

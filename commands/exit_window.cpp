@@ -20,10 +20,7 @@ bool ExitWindow(Windows& windows, int driveError, ScreenState& screenState) {
                     ""};
   int kind = -2;  // OK / CANCEL with the reminder beep
   windows.MessageBox(10, 13, lines, " Exit... ", kind, 0);
-  ItemList none;
-  int sel = 0, maxRow = 0, mode = ListClose;
-  std::string key;
-  windows.ListBox(none, sel, 0, maxRow, key, mode, colours.Palette, 0);
+  windows.CloseCurrent();
   if (kind == 13) return true;
   if (driveError == kIoDiskNotReady) screenState.Set(ScreenState::ReadDirectory);
   screenState.Set(ScreenState::RestoreFrame);

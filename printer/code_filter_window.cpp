@@ -51,9 +51,7 @@ int RemoveCodesWindow(SettingsWindowServices& s) {
   }
 
   WaitMouseRelease(con);
-  int maxRow = 24, mode = ListClose, width = kFilterWidth;
-  std::string key;
-  s.windows.ListBox(rows, sel, width, maxRow, key, mode, palette, split);
+  s.windows.CloseCurrent();
   con.RestoreRect(3, 1, 24, 80, screen);
   return result;
 }

@@ -33,9 +33,7 @@ void EditCodeRow(SettingsWindowServices& s, ItemList& rows, int row, ItemList& b
     const std::string key = RunList(s, bytes, sel, 4, 64, 10, 23, split, byteTopic,
                                     [&] { con.PrintAt("  Hex \xB3 Dec ", 4, 65, s.colours.Palette[8]); });
     const int value = ByteEntryValue(bytes[sel]);
-    int maxRow = 23, mode = ListClose, width = 10;
-    std::string closeKey;
-    s.windows.ListBox(bytes, sel, width, maxRow, closeKey, mode, s.colours.Palette, split);
+    s.windows.CloseCurrent();
     WaitMouseRelease(con);
     SetCodeRowByte(rows[row], k, value);
     if (!Chosen(key)) return;
@@ -82,9 +80,7 @@ int CustomCodesWindow(SettingsWindowServices& s) {
   }
 
   WaitMouseRelease(con);
-  int maxRow = 25, mode = ListClose, width = kCodeWidth;
-  std::string key;
-  s.windows.ListBox(rows, sel, width, maxRow, key, mode, palette, split);
+  s.windows.CloseCurrent();
   con.RestoreRect(1, 1, 25, 80, screen);
   return result;
 }

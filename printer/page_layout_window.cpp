@@ -53,9 +53,7 @@ void ChooseValue(SettingsWindowServices& s, int row, ValueList& list, PageLayout
     s.con.PrintAt(list.title, list.top, col, s.colours.Palette[8]);
   });
   WaitMouseRelease(s.con);
-  int maxRow = list.maxRow, mode = ListClose;
-  std::string closeKey;
-  s.windows.ListBox(list.entries, sel, list.width, maxRow, closeKey, mode, s.colours.Palette, split);
+  s.windows.CloseCurrent();
   if (note) s.con.RestoreRect(12, 4, 19, 58, noteArea);
 
   if (Chosen(key) && sel >= 1 && sel < static_cast<int>(list.entries.size()) && Selectable(list.entries[sel]))

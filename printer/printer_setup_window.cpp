@@ -146,9 +146,7 @@ int PrinterSetupWindow(SettingsWindowServices& s, int printerPorts, const std::f
   }
 
   WaitMouseRelease(con);
-  int maxRow = 24, mode = ListClose, width = kSetupWidth;
-  std::string key;
-  s.windows.ListBox(rows, sel, width, maxRow, key, mode, palette, split);
+  s.windows.CloseCurrent();
   con.RestoreRect(3, 1, 24, 80, screen);
   return result;
 }

@@ -32,10 +32,7 @@ void Program::ViewFile(const std::string& selectedLine) {
                       ""};
     int kind = 1;
     windows_.MessageBox(10, -1, lines, " WARNING! ", kind, 0);
-    ItemList none;
-    int sel = 0, maxRow = 0, mode = ListClose;
-    std::string key;
-    windows_.ListBox(none, sel, 0, maxRow, key, mode, colours_.Palette, 0);
+    windows_.CloseCurrent();
   }
   colours_.Palette[5] = colours_.ChooseAttr(71, 15);
   windows_.StatusLine(Banner());

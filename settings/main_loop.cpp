@@ -98,10 +98,7 @@ void Program::OuterPassStart() {
       list_.Lines = {std::string(), std::string(" ")};
     }
     if (state_.Get(ScreenState::ListOnScreen)) {
-      ItemList none;
-      int sel = 0, mode = ListClose;
-      std::string key;
-      windows_.ListBox(none, sel, kListWidth, maxRow_, key, mode, colours_.Palette, 0);
+      windows_.CloseCurrent();
       state_.Clear(ScreenState::ListOnScreen);
     }
     state_.Clear(ScreenState::ReadDirectory);

@@ -147,11 +147,6 @@ int Windows::ShowMessage(int row, const std::string& title, const std::vector<st
   return kind;
 }
 
-void Windows::CloseCurrent() {
-  ItemList none = {"", " "};
-  int sel = 1, width = 1, maxRow = 24, mode = ListClose, split = 0;
-  std::string key;
-  ListBox(none, sel, width, maxRow, key, mode, colours_.Palette, split);
-}
+void Windows::CloseCurrent() { Close(); }
 
 }  // namespace tvx

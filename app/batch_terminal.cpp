@@ -69,8 +69,8 @@ bool TerminalHost::Instruct(const PaperText& text, const std::string& prompt) {
 
 bool TerminalHost::ConfirmSide(int side, const SheetCount& count) {
   const PaperText text = side == 1 ? PrintSideOneFromFileText(count) : PrintSideTwoText();
-  return Instruct(text, "Press Enter to print Side " + std::string(side == 1 ? "One" : "Two") +
-                            ", or type C and Enter to cancel:");
+  return Instruct(
+      text, "Press Enter to print Side " + std::string(side == 1 ? "One" : "Two") + ", or type C and Enter to cancel:");
 }
 
 std::string WithThousands(int64_t value) {

@@ -81,8 +81,9 @@ int main(int argc, char** argv) {
 
   // The print commands of the Print and File menus.
   commands.RunPrintJob = [&](int mode, const std::string& listLine) {
-    PrintCommandServices print{con, colours, windows, files, settings, settingsWindows.helpKeys,
-                               [&] { settings.SaveSettings(files, colours.ColourScreen); }};
+    PrintCommandServices print{con, colours, windows, files, settings, settingsWindows.helpKeys, [&] {
+                                 settings.SaveSettings(files, colours.ColourScreen);
+                               }};
     std::string entry = listLine;
     RunPrintJob(print, mode, entry);
   };

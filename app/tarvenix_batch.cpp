@@ -139,12 +139,15 @@ int Run(const Options& o) {
   } else {
     int handle = -1;
     files.OpenFile(settingsFile, handle);
-    if (handle < 0) return Fail(o.SettingsFile + ": cannot be read (error " + std::to_string(files.IoErrorNumber()) + ")");
+    if (handle < 0)
+      return Fail(o.SettingsFile + ": cannot be read (error " + std::to_string(files.IoErrorNumber()) + ")");
     std::vector<uint8_t> bytes(SettingsRecord::Size);
     const int64_t n = files.ReadBlock(handle, bytes.data(), static_cast<int64_t>(bytes.size()));
     files.CloseFile(handle);
-    if (n <= 0) settings.ApplyDefaults();
-    else settings.Record.FromBytes(std::span<const uint8_t>(bytes.data(), static_cast<size_t>(n)));
+    if (n <= 0)
+      settings.ApplyDefaults();
+    else
+      settings.Record.FromBytes(std::span<const uint8_t>(bytes.data(), static_cast<size_t>(n)));
   }
   if (sideDir.empty()) sideDir = settings.ProgramDirectory;
 
@@ -154,7 +157,8 @@ int Run(const Options& o) {
   if (!document.empty()) {
     FileInfoRecord info;
     files.FileInfo(document, info);
-    if (files.IoFailed()) return Fail(o.File + ": cannot be read (error " + std::to_string(files.IoErrorNumber()) + ")");
+    if (files.IoFailed())
+      return Fail(o.File + ": cannot be read (error " + std::to_string(files.IoErrorNumber()) + ")");
     request.DocumentSize = info.Size;
   }
 

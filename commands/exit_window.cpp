@@ -13,11 +13,8 @@ bool ExitWindow(Windows& windows, int driveError, ScreenState& screenState) {
   colours.Palette[8] = colours.ChooseAttr(156, 143);
   if (colours.ColourScreen == 0) colours.Palette[5] = 112;
   WaitMouseRelease(con);
-  ItemList lines = {"",
-                    std::string("Select \"OK\" to Exit Tarvenix.") + ChoiceMark,
-                    std::string("Select \"Cancel\" to Return to Tarvenix.") + ChoiceMark,
-                    "\xCD",
-                    ""};
+  ItemList lines = {"", std::string("Select \"OK\" to Exit Tarvenix.") + ChoiceMark,
+                    std::string("Select \"Cancel\" to Return to Tarvenix.") + ChoiceMark, "\xCD", ""};
   int kind = -2;  // OK / CANCEL with the reminder beep
   windows.MessageBox(10, 13, lines, " Exit... ", kind, 0);
   windows.CloseCurrent();
@@ -27,7 +24,8 @@ bool ExitWindow(Windows& windows, int driveError, ScreenState& screenState) {
   return false;
 }
 
-void DosShell(Console& con, ScreenState& screenState, const std::function<void(const std::string& banner)>& runInterpreter) {
+void DosShell(Console& con, ScreenState& screenState,
+              const std::function<void(const std::string& banner)>& runInterpreter) {
   con.MouseHide();
   SaveBuffer saved;
   con.SaveRect(1, 1, 25, 80, saved);

@@ -18,6 +18,7 @@ bool ExitWindow(Windows& windows, int driveError, ScreenState& screenState);
 // the terminal away, runs the interpreter with the banner line and takes the
 // terminal back; it returns when the interpreter has ended.
 inline constexpr const char* kShellBanner = "Type EXIT to return to Tarvenix";
-void DosShell(Console& con, ScreenState& screenState, const std::function<void(const std::string& banner)>& runInterpreter);
+void DosShell(Console& con, ScreenState& screenState,
+              const std::function<void(const std::string& banner)>& runInterpreter);
 
 }  // namespace tvx

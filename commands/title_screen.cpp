@@ -34,15 +34,9 @@ struct TitleText {
 
 // In the order they appear.
 constexpr TitleText kTexts[] = {
-    {7, 12, "  T A R V E N I X !"},
-    {8, 12, "  ═══════════════════"},
-    {9, 12, "     Version " TVX_VERSION},
-    {21, 13, "       page 2"},
-    {19, 13, "Tarvenix! saves paper"},
-    {20, 13, "by printing on the"},
-    {7, 46, "front and the back of"},
-    {8, 46, "every sheet of paper."},
-    {21, 46, "        page 3"},
+    {7, 12, "  T A R V E N I X !"},   {8, 12, "  ═══════════════════"},  {9, 12, "     Version " TVX_VERSION},
+    {21, 13, "       page 2"},        {19, 13, "Tarvenix! saves paper"}, {20, 13, "by printing on the"},
+    {7, 46, "front and the back of"}, {8, 46, "every sheet of paper."},  {21, 46, "        page 3"},
 };
 
 }  // namespace

@@ -58,11 +58,17 @@ class Reader {
 
 class Run {
  public:
-  Run(const RunSetup& setup, DocumentSource& source, int64_t size, ByteSink& side1, ByteSink& side2,
-      PrintHost& host, bool analyzeOnly)
-      : s_(setup), c_(setup.Codes), g_(setup.Geometry), reader_(source, size), host_(host),
-        analyzeOnly_(analyzeOnly), reformat_(setup.Settings.ReformatDocument != 0),
-        numbered_(reformat_ && setup.Settings.AutoPageNumbers != 0), tabWidth_(setup.Settings.TabWidth) {
+  Run(const RunSetup& setup, DocumentSource& source, int64_t size, ByteSink& side1, ByteSink& side2, PrintHost& host,
+      bool analyzeOnly)
+      : s_(setup),
+        c_(setup.Codes),
+        g_(setup.Geometry),
+        reader_(source, size),
+        host_(host),
+        analyzeOnly_(analyzeOnly),
+        reformat_(setup.Settings.ReformatDocument != 0),
+        numbered_(reformat_ && setup.Settings.AutoPageNumbers != 0),
+        tabWidth_(setup.Settings.TabWidth) {
     sinks_[0] = &side1;
     sinks_[1] = &side2;
     figures_.DocumentSize = size;
@@ -176,8 +182,7 @@ class Run {
         std::string replacement;
         if (fx.Compressed != Switch::None)
           replacement += fx.Compressed == Switch::On ? c_.CompressedOn : c_.CompressedOff;
-        if (fx.Underline != Switch::None)
-          replacement += fx.Underline == Switch::On ? c_.UnderlineOn : c_.UnderlineOff;
+        if (fx.Underline != Switch::None) replacement += fx.Underline == Switch::On ? c_.UnderlineOn : c_.UnderlineOff;
         if (fx.Bold != Switch::None) replacement += fx.Bold == Switch::On ? c_.BoldOn : c_.BoldOff;
         if (fx.Compressed != Switch::None || fx.Underline != Switch::None || fx.Bold != Switch::None) {
           AppendCode(replacement);
@@ -185,7 +190,8 @@ class Run {
         }
         break;
       }
-      case FilterMode::Remove: break;
+      case FilterMode::Remove:
+        break;
     }
     // The block restarts after the escape byte and the sequence is skipped whole.
     blockEnd_ = e + 1 + blockSize_;
@@ -272,7 +278,8 @@ class Run {
             MirrorToOtherSide(single);
         }
         break;
-      case FilterMode::Remove: break;
+      case FilterMode::Remove:
+        break;
     }
     if (line_.size() > kLineFlushBytes) FlushLineHead();
   }
@@ -404,9 +411,7 @@ class Run {
     if (pageBreak_) PageBreak();
   }
 
-  int FillCount() const {
-    return (reformat_ ? g_.TextLinesPerPage : g_.PageLengthLines) - lineOnPage_ + 1;
-  }
+  int FillCount() const { return (reformat_ ? g_.TextLinesPerPage : g_.PageLengthLines) - lineOnPage_ + 1; }
 
   void SwitchPage() {
     figures_.CurrentSide = Other();
@@ -481,12 +486,12 @@ class Run {
   std::string line_;
   std::string carry_;
   int64_t codeBytes_ = 0;
-  size_t reOnBytes_ = 0;        // the codes that switched attributes on again
-  int64_t flushedBytes_ = 0;    // of the current line, already sent
+  size_t reOnBytes_ = 0;      // the codes that switched attributes on again
+  int64_t flushedBytes_ = 0;  // of the current line, already sent
   int64_t flushedVisible_ = 0;
   int64_t indentWidth_ = 0;
   bool nonBlankSeen_ = false;
-  bool fromDocument_ = false;   // the line holds something of the document
+  bool fromDocument_ = false;  // the line holds something of the document
   bool pageBreak_ = false;
   int lineOnPage_ = 1;
 

@@ -56,7 +56,7 @@ constexpr size_t kLineFlushBytes = size_t{1} << 20;
 // ends sooner) through both sides. analyzeOnly skips the closing of the
 // streams, as nothing is sent anyway. Ends with the refresh of the finished
 // figures unless the run was cancelled or failed; both sinks are flushed.
-RunResult RunDocument(const RunSetup& setup, DocumentSource& source, int64_t documentSize,
-                      ByteSink& side1, ByteSink& side2, PrintHost& host, bool analyzeOnly);
+RunResult RunDocument(const RunSetup& setup, DocumentSource& source, int64_t documentSize, ByteSink& side1,
+                      ByteSink& side2, PrintHost& host, bool analyzeOnly);
 
 }  // namespace tvx

@@ -8,11 +8,8 @@ PaperText PrintSideOneText() {
            "sure you have plenty of paper loaded into your printer (You",
            "can determine how many sheets will be required by selecting",
            "\"Analyze File\" under the \"Print\" Menu, and choosing the same",
-           "options as you will use when printing).",
-           "-",
-           "Also be sure the print head is set to the very top of the",
-           "paper (As if the first line would be printed right under",
-           "the top edge or perforation)."}};
+           "options as you will use when printing).", "-", "Also be sure the print head is set to the very top of the",
+           "paper (As if the first line would be printed right under", "the top edge or perforation)."}};
 }
 
 PaperText PrintToTwoFilesText(const std::string& programDirectory) {
@@ -25,11 +22,9 @@ PaperText ManualText() {
   return {" Print Side One of the Manual",
           {"We are about to print Side One of the Manual.  Please make",
            "sure you have plenty of paper loaded into your printer.",
-           "You will need 30 sheets of paper to print all 55 pages.",
-           "-",
+           "You will need 30 sheets of paper to print all 55 pages.", "-",
            "Also be sure the print head is set to the very top of the",
-           "paper (As if the first line would be printed right under",
-           "the top edge or perforation)."}};
+           "paper (As if the first line would be printed right under", "the top edge or perforation)."}};
 }
 
 PaperText PrinterSetupErrorText(int pitchCpi) {
@@ -44,20 +39,17 @@ PaperText PrinterSetupErrorText(int pitchCpi) {
 PaperText PrintSideOneFromFileText(const SheetCount& count) {
   // A number with a blank where a plus sign would stand.
   auto total = [](int n) { return (n < 0 ? "" : " ") + std::to_string(n); };
-  return {" Print Side One ",
-          {"We are about to print Side One to your printer.  Please make",
-           "sure you have plenty of paper loaded into your printer (You",
-           "will need " + count.Text + (count.Value <= 1 ? " sheet" : " sheets") +
-               " plus a blank sheet at the end so your",
-           "printer will be able to print to the bottom of the last page.",
-           "If your printer has a pull tractor (not a push tractor), you",
-           "will also want to allow for a blank sheet at the beginning.)",
-           "-",
-           "Be sure the print head is set to the very top of the first",
-           "sheet of paper to be printed on.",
-           "-",
-           "    Total sheets with PUSH tractor =" + total(count.Value + 1) + " SHEETS.",
-           "    Total sheets with PULL tractor =" + total(count.Value + 2) + " SHEETS."}};
+  return {
+      " Print Side One ",
+      {"We are about to print Side One to your printer.  Please make",
+       "sure you have plenty of paper loaded into your printer (You",
+       "will need " + count.Text + (count.Value <= 1 ? " sheet" : " sheets") + " plus a blank sheet at the end so your",
+       "printer will be able to print to the bottom of the last page.",
+       "If your printer has a pull tractor (not a push tractor), you",
+       "will also want to allow for a blank sheet at the beginning.)", "-",
+       "Be sure the print head is set to the very top of the first", "sheet of paper to be printed on.", "-",
+       "    Total sheets with PUSH tractor =" + total(count.Value + 1) + " SHEETS.",
+       "    Total sheets with PULL tractor =" + total(count.Value + 2) + " SHEETS."}};
 }
 
 PaperText PrintSideTwoText() {
@@ -66,8 +58,7 @@ PaperText PrintSideTwoText() {
            "printing, remove the printed pages, BEING SURE TO LEAVE A BLANK",
            "PIECE OF PAPER ON THE END.  Reinsert the top of the printed",
            "pages into the printer so that the printer will start at the top",
-           "of the back of page 1.  Be sure the print head is set to the very",
-           "top of the paper."}};
+           "of the back of page 1.  Be sure the print head is set to the very", "top of the paper."}};
 }
 
 }  // namespace tvx

@@ -13,7 +13,7 @@ struct PaperText {
   std::vector<std::string> Lines;
 };
 
-PaperText PrintSideOneText();                                  // before Print to Printer
+PaperText PrintSideOneText();  // before Print to Printer
 PaperText PrintToTwoFilesText(const std::string& programDirectory);
 PaperText ManualText();
 PaperText PrinterSetupErrorText(int pitchCpi);

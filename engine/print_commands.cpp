@@ -108,12 +108,11 @@ void RunPrintJob(PrintCommandServices& s, int mode, std::string& entry) {
   // The pitch check above has run before any file is made, so a restart
   // through Printer Setup leaves nothing half-written; the engine asks
   // again only if the record changed since.
-  StatusWindow status(screens, entry, request.DocumentSize, s.settings.ProgramDirectory,
-                      [&](SettingsRecord& record) {
-                        if (CheckPitchCodes(s, screens, windows, mode) != 0) return false;
-                        record = s.settings.Record;
-                        return true;
-                      });
+  StatusWindow status(screens, entry, request.DocumentSize, s.settings.ProgramDirectory, [&](SettingsRecord& record) {
+    if (CheckPitchCodes(s, screens, windows, mode) != 0) return false;
+    record = s.settings.Record;
+    return true;
+  });
   const JobResult result = RunEngineJob(s.files, status, s.settings.Record, request);
   status.EndSideFile();
   if (result.Outcome == RunOutcome::Failed) {

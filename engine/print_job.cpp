@@ -183,7 +183,9 @@ JobResult RunEngineJob(FileServices& files, JobHost& host, const SettingsRecord&
     if (run.Outcome == RunOutcome::Failed) {
       const bool second = file2 && file2->LastError() != 0;
       return fail(Failure("Cannot write", second ? side2Name : side1Name,
-                          second ? file2->LastError() : file1 ? file1->LastError() : 0));
+                          second  ? file2->LastError()
+                          : file1 ? file1->LastError()
+                                  : 0));
     }
     if (toPrinter && run.Outcome == RunOutcome::Finished) {
       if (!host.ConfirmSide(2, SheetCount{})) {

@@ -23,11 +23,11 @@ int PauseWindow(PrintScreens& s) {
   palette[2] = palette[3] = s.colours.ChooseAttr(2, 7);
   if (s.colours.ColourScreen == 0) palette[5] = 112;
   WaitMouseRelease(s.con);
-  const int answer = s.windows.ShowMessage(8, " Pause... ",
-                                 {"File processing has been suspended.  Selecting",
-                                  "OK will resume operation, selecting CANCEL will",
-                                  "Terminate the file processing and return you to", "the Main Screen."},
-                                 -2, 0);
+  const int answer = s.windows.ShowMessage(
+      8, " Pause... ",
+      {"File processing has been suspended.  Selecting", "OK will resume operation, selecting CANCEL will",
+       "Terminate the file processing and return you to", "the Main Screen."},
+      -2, 0);
   palette[5] = s.colours.ChooseAttr(71, 15);
   return answer;
 }
@@ -40,13 +40,12 @@ int PrinterErrorWindow(PrintScreens& s) {
   WaitMouseRelease(s.con);
   // Kind 13 (the answer of an earlier window) gives OK/CANCEL with the
   // plain tone on CANCEL.
-  const int answer = s.windows.ShowMessage(10, " Printer ERROR... ",
-                                 {"A problem with your printer has been detected.  After",
-                                  "correcting the problem (check paper supply, paper",
-                                  "path, ribbon, printer deselected, etc.), selecting OK",
-                                  "will resume operation.  Selecting CANCEL will",
-                                  "terminate printing and return you to the Main Screen."},
-                                 13, 0);
+  const int answer = s.windows.ShowMessage(
+      10, " Printer ERROR... ",
+      {"A problem with your printer has been detected.  After", "correcting the problem (check paper supply, paper",
+       "path, ribbon, printer deselected, etc.), selecting OK", "will resume operation.  Selecting CANCEL will",
+       "terminate printing and return you to the Main Screen."},
+      13, 0);
   WaitMouseRelease(s.con);
   palette[5] = s.colours.ChooseAttr(71, 15);
   return answer;
@@ -110,8 +109,8 @@ bool StatusWindow::RefreshStatus(const RunFigures& figures) {
   SetValue(4, 26, FormatNumber(static_cast<long long>(figures.BytesProcessed), "#######,"));
   // An empty document has nothing left to do: it shows as done.
   const double percent = figures.DocumentSize > 0 ? static_cast<double>(figures.BytesProcessed) /
-                                                         static_cast<double>(figures.DocumentSize) * 100.0
-                                                   : 100.0;
+                                                        static_cast<double>(figures.DocumentSize) * 100.0
+                                                  : 100.0;
   SetValue(5, 28, FormatNumber(percent, "####.#"));
   const auto elapsed = static_cast<long long>(SecondsSince(s_.con.Timer(), startTime_));
   SetValue(6, 26, SecondsToClock(elapsed));

@@ -106,9 +106,7 @@ std::string FileLine(const std::string& name12, const FileInfoRecord& info) {
   return Pad(line, kFileLineLength);
 }
 
-std::string DriveNotReadyLine(char drive) {
-  return std::string(15, ' ') + "Drive " + drive + ": is not ready!";
-}
+std::string DriveNotReadyLine(char drive) { return std::string(15, ' ') + "Drive " + drive + ": is not ready!"; }
 
 std::string DriveNotReadyHint() {
   return std::string("Check it and reselect it, or Select a different Drive.") + ChoiceMark;

@@ -9,8 +9,8 @@ namespace tvx {
 namespace {
 
 constexpr int kTop = 7, kLeft = 10, kLowestRow = 24, kWidth = 52, kSplit = 38;
-constexpr size_t kArgColumn = 37;    // 0-based character 38
-constexpr size_t kSwitchColumn = 51; // 0-based character 52
+constexpr size_t kArgColumn = 37;     // 0-based character 38
+constexpr size_t kSwitchColumn = 51;  // 0-based character 52
 constexpr int kExcludeLine = 6, kButtonLine = 8;
 
 std::string Trim(const std::string& s) {
@@ -98,8 +98,7 @@ std::string EditedArgument(const std::string& typed) {
   return std::string(8 - name.size(), ' ') + name + "    ";
 }
 
-void ListArgsWindow(Windows& windows, Menus& menus, ListArgsTable& listArgs,
-                    const HelpKeysHook& contextHelpKeys) {
+void ListArgsWindow(Windows& windows, Menus& menus, ListArgsTable& listArgs, const HelpKeysHook& contextHelpKeys) {
   Console& con = windows.Con();
   Colours& colours = windows.Scheme();
   int helpTopic = kListArgsHelpTopic;

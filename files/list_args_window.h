@@ -17,8 +17,7 @@ inline constexpr int kListArgsHelpTopic = 3;
 // Runs the window on listArgs: OK stores every change at once, a confirmed
 // cancel leaves listArgs as it was. Without a help hook the help-only bar is
 // drawn and the help keys are not answered.
-void ListArgsWindow(Windows& windows, Menus& menus, ListArgsTable& listArgs,
-                    const HelpKeysHook& contextHelpKeys);
+void ListArgsWindow(Windows& windows, Menus& menus, ListArgsTable& listArgs, const HelpKeysHook& contextHelpKeys);
 
 // The 12-character display form of an argument: with a dot, blanks in front
 // so that the dot is the 9th character (a name part longer than 8 is cut to

@@ -44,10 +44,17 @@ std::vector<std::string> BuildFilterRows(const CodeFilterChoice& c) {
 
 void ChooseFilterRow(int row, CodeFilterChoice& c) {
   switch (row) {
-    case 10: c = {-1, 0}; break;
-    case 11: c = {-1, -1}; break;
-    case 13: c = {0, 0}; break;
-    default: break;
+    case 10:
+      c = {-1, 0};
+      break;
+    case 11:
+      c = {-1, -1};
+      break;
+    case 13:
+      c = {0, 0};
+      break;
+    default:
+      break;
   }
 }
 

@@ -26,7 +26,8 @@ int RemoveCodesWindow(SettingsWindowServices& s) {
   for (;;) {
     const std::string key = RunList(s, rows, sel, 6, 7, kFilterWidth, 24, split, topic, [&] {
       con.PrintAt(" Remove any Printer Control Codes? ", 6, 23, palette[8]);
-      con.PrintAt("\xCC" + std::string(32, '\xCD') + "\xCB" + std::string(16, '\xCD') + "\xCF" + std::string(14, '\xCD') + "\xB9",
+      con.PrintAt("\xCC" + std::string(32, '\xCD') + "\xCB" + std::string(16, '\xCD') + "\xCF" +
+                      std::string(14, '\xCD') + "\xB9",
                   20, 7, kKeepAttr);
       con.PrintAt("\xCA", 22, 40, kKeepAttr);
     });

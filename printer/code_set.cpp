@@ -25,9 +25,7 @@ std::string ThreeDigits(unsigned char value) {
 }  // namespace
 
 bool IsCustomPrinter(int kind) { return kind == kCustomNarrow || kind == kCustomWide; }
-bool IsNarrowPrinter(int kind) {
-  return kind == kCustomNarrow || kind == kIbmNarrow || kind == kEpsonNarrow;
-}
+bool IsNarrowPrinter(int kind) { return kind == kCustomNarrow || kind == kIbmNarrow || kind == kEpsonNarrow; }
 bool IsWidePrinter(int kind) { return kind == kCustomWide || kind == kIbmWide || kind == kEpsonWide; }
 
 PrinterCodeSet BuildCodeSet(int kind, const SettingsRecord& s) {
@@ -72,18 +70,25 @@ PrinterCodeSet BuildCodeSet(int kind, const SettingsRecord& s) {
 
 std::string PitchCode(int pitchCpi, const PrinterCodeSet& codes) {
   switch (pitchCpi) {
-    case 10: return codes.Pitch10;
-    case 12: return codes.Pitch12;
-    case 17: return codes.Pitch10 + codes.CompressedOn;
-    default: return {};
+    case 10:
+      return codes.Pitch10;
+    case 12:
+      return codes.Pitch12;
+    case 17:
+      return codes.Pitch10 + codes.CompressedOn;
+    default:
+      return {};
   }
 }
 
 std::string SpacingCode(int linesPerInch, const PrinterCodeSet& codes) {
   switch (linesPerInch) {
-    case 6: return codes.Spacing6Lpi;
-    case 8: return codes.Spacing8Lpi;
-    default: return {};
+    case 6:
+      return codes.Spacing6Lpi;
+    case 8:
+      return codes.Spacing8Lpi;
+    default:
+      return {};
   }
 }
 

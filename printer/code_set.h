@@ -29,7 +29,7 @@ struct PrinterCodeSet {
   std::string Pitch12;
   std::string CompressedOn;
   std::string CompressedOff;
-  std::string WideLineOn;    // double width for one line
+  std::string WideLineOn;  // double width for one line
   std::string WideLineOff;
   std::string DoubleWideOn;  // lasting double width
   std::string DoubleWideOff;

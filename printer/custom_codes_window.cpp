@@ -13,8 +13,9 @@ void Decorate(SettingsWindowServices& s) {
   con.PrintAt(" Function ", 2, 8, 112);
   con.PrintAt(" Codes ", 2, 48, 112);
   con.PrintAt(" Custom Control Codes ", 2, 22, s.colours.Palette[8]);
-  con.PrintAt("\xCC" + std::string(20, '\xCD') + "\xCF" + std::string(7, '\xCD') + "\xCB" + std::string(27, '\xCD') + "\xB9", 22,
-              3, kKeepAttr);
+  con.PrintAt(
+      "\xCC" + std::string(20, '\xCD') + "\xCF" + std::string(7, '\xCD') + "\xCB" + std::string(27, '\xCD') + "\xB9",
+      22, 3, kKeepAttr);
   con.PrintAt("\xCA", 24, 32, kKeepAttr);
 }
 

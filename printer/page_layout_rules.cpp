@@ -115,18 +115,22 @@ std::vector<std::string> BuildLayoutRows(const PageLayoutWork& w, const LayoutFi
   rows[1] = "1.            Reformat document:\xB3 " + kBlankField + (rf ? "YES" : " NO");
   rows[2] = Separator();
   rows[3] = "2.  Inside Margin (near binder):\xB3 " + InchesField(f.IMin) + value(w.IM) + " CHARACTERS";
-  rows[4] = "3.       Length of Printed Line:\xB3 " + InchesField(f.LineInches) + value(f.LineChars) + " CHARACTERS" + marker;
+  rows[4] =
+      "3.       Length of Printed Line:\xB3 " + InchesField(f.LineInches) + value(f.LineChars) + " CHARACTERS" + marker;
   rows[5] = "4.               Outside Margin:\xB3 " + InchesField(f.OMin) + value(w.OM) + " CHARACTERS";
   rows[6] = "5.  Characters per inch (Pitch):\xB3 " + kBlankField + value(w.P) + " CHARS/INCH";
   rows[7] = Separator();
   rows[8] = "6.                   Top Margin:\xB3 " + InchesField(f.TMin) + value(w.TMs) + " LINES     " + marker;
-  rows[9] = "7.       Printed lines per page:\xB3 " + InchesField(f.PrintedInches) + value(f.PrintedLines) + " LINES     " + marker;
+  rows[9] = "7.       Printed lines per page:\xB3 " + InchesField(f.PrintedInches) + value(f.PrintedLines) +
+            " LINES     " + marker;
   rows[10] = "8.                Bottom Margin:\xB3 " + InchesField(f.BMin) + value(w.BMs) + " LINES     " + marker;
   rows[11] = "9.   Lines/inch (single spaced):\xB3 " + kBlankField + value(w.LPI) + " LINES/INCH";
   rows[12] = Separator();
-  rows[13] = "10.  Paper Size (W x H, inches):\xB3 " + kBlankField + FormatMasked(w.W, "##.##") + " x " + FormatMasked(w.H, "##.##");
+  rows[13] = "10.  Paper Size (W x H, inches):\xB3 " + kBlankField + FormatMasked(w.W, "##.##") + " x " +
+             FormatMasked(w.H, "##.##");
   rows[14] = Separator();
-  rows[15] = "11.         Auto Page Numbering:\xB3 " + kBlankField + (w.APNs != 0 ? "YES           " : " NO           ") + marker;
+  rows[15] = "11.         Auto Page Numbering:\xB3 " + kBlankField +
+             (w.APNs != 0 ? "YES           " : " NO           ") + marker;
   rows[16] = "\xCD";
   rows[17] = std::string(1, kMarkLocked) + "        OK [ENTER key]        \xBA        CANCEL [ESC key]";
 
@@ -225,7 +229,11 @@ std::optional<ValueList> LayoutValueList(int row, const PageLayoutWork& w, const
       break;
     }
     case 6:
-      list = ValueList{{"", "10 chars/inch", "12 chars/inch", "17 chars/inch"}, w.P == 12 ? 2 : w.P == 17 ? 3 : 1, " Pitch "};
+      list = ValueList{{"", "10 chars/inch", "12 chars/inch", "17 chars/inch"},
+                       w.P == 12   ? 2
+                       : w.P == 17 ? 3
+                                   : 1,
+                       " Pitch "};
       Place(*list, 11, 22, 1);
       break;
     case 8:

@@ -21,12 +21,12 @@ namespace tvx {
 using PrintWidthRule = std::function<float(float)>;
 
 struct PageLayoutWork {
-  int P = 10;   // characters per inch
-  int IM = 0;   // inside margin, characters
-  int OM = 0;   // outside margin, characters
-  int TM = 0;   // top margin, lines
-  int BM = 0;   // bottom margin, lines
-  int LPI = 6;  // lines per inch
+  int P = 10;       // characters per inch
+  int IM = 0;       // inside margin, characters
+  int OM = 0;       // outside margin, characters
+  int TM = 0;       // top margin, lines
+  int BM = 0;       // bottom margin, lines
+  int LPI = 6;      // lines per inch
   float W = 8.5f;   // paper width, inches
   float H = 11.0f;  // paper height, inches
   int PaperRow = 5;

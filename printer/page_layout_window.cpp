@@ -40,18 +40,19 @@ void ShowWideCarriageNote(SettingsWindowServices& s, SaveBuffer& saved) {
 }
 
 // Shows the value list of a row and carries out the choice.
-void ChooseValue(SettingsWindowServices& s, int row, ValueList& list, PageLayoutWork& work,
-                 const PrintWidthRule& rule, int& listTopic) {
+void ChooseValue(SettingsWindowServices& s, int row, ValueList& list, PageLayoutWork& work, const PrintWidthRule& rule,
+                 int& listTopic) {
   const bool note = row >= 3 && row <= 6 && WideCarriageNoteApplies(work, s.settings.PrinterKind);
   SaveBuffer noteArea;
   if (note) ShowWideCarriageNote(s, noteArea);
 
   int sel = list.current;
   const int split = Split(s, list.split);
-  const std::string key = RunList(s, list.entries, sel, list.top, list.left, list.width, list.maxRow, split, listTopic, [&] {
-    const int col = (list.width - static_cast<int>(list.title.size())) / 2 + list.left + 2;
-    s.con.PrintAt(list.title, list.top, col, s.colours.Palette[8]);
-  });
+  const std::string key =
+      RunList(s, list.entries, sel, list.top, list.left, list.width, list.maxRow, split, listTopic, [&] {
+        const int col = (list.width - static_cast<int>(list.title.size())) / 2 + list.left + 2;
+        s.con.PrintAt(list.title, list.top, col, s.colours.Palette[8]);
+      });
   WaitMouseRelease(s.con);
   s.windows.CloseCurrent();
   if (note) s.con.RestoreRect(12, 4, 19, 58, noteArea);
@@ -83,8 +84,8 @@ int SetPageLayoutWindow(SettingsWindowServices& s) {
   int mode = ListOpen;
 
   for (;;) {
-    const std::string key =
-        RunList(s, rows, sel, kTop, kLeft, kLayoutWidth, 24, 49, mainTopic, [&] { Decorate(s); }, mode);
+    const std::string key = RunList(
+        s, rows, sel, kTop, kLeft, kLayoutWidth, 24, 49, mainTopic, [&] { Decorate(s); }, mode);
     listOnScreen = true;
     mode = ListOpen;
 

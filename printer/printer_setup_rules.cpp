@@ -59,8 +59,6 @@ void ChooseSetupRow(int row, int portCount, std::vector<std::string>& rows, int&
   }
 }
 
-int ParseCarriageWidth(const std::string& field) {
-  return std::atoi((field + "xxxx").substr(0, 3).c_str());
-}
+int ParseCarriageWidth(const std::string& field) { return std::atoi((field + "xxxx").substr(0, 3).c_str()); }
 
 }  // namespace tvx

@@ -16,7 +16,9 @@ using namespace settings_window;
 
 // The window's rows 7 to N + 19, columns 20 to 75, dimmed while another
 // window works over it.
-void Dim(SettingsWindowServices& s, int ports) { s.con.PaintRect(7, 20, ports + 19, 75, s.colours.ChooseAttr(48, 120)); }
+void Dim(SettingsWindowServices& s, int ports) {
+  s.con.PaintRect(7, 20, ports + 19, 75, s.colours.ChooseAttr(48, 120));
+}
 
 void NarrowPaperWarning(SettingsWindowServices& s, int ports) {
   auto& palette = s.colours.Palette;
@@ -108,7 +110,8 @@ int PrinterSetupWindow(SettingsWindowServices& s, int printerPorts, const std::f
     const std::string key = RunList(s, rows, sel, 7, 20, kSetupWidth, 24, split, topic, [&] {
       con.PrintAt(" Printer Setup ", 7, 39, palette[8]);
       con.PrintAt("\xD1", 7, 72, kKeepAttr);
-      con.PrintAt("\xCC" + std::string(27, '\xCD') + "\xCB" + std::string(23, '\xCD') + "\xCF" + std::string(2, '\xCD') + "\xB9",
+      con.PrintAt("\xCC" + std::string(27, '\xCD') + "\xCB" + std::string(23, '\xCD') + "\xCF" +
+                      std::string(2, '\xCD') + "\xB9",
                   ports + 17, 20, kKeepAttr);
       con.PrintAt("\xCA", ports + 19, 48, kKeepAttr);
     });

@@ -12,7 +12,8 @@ void Program::ViewFile(const std::string& selectedLine) {
   const std::string fileName = std::string(1, drive) + ":" + dir + "\\" + NameColumn(selectedLine);
   // The lines are read again afterwards; the viewer gets their room.
   list_.Lines = {std::string()};
-  windows_.StatusLine(std::string(" \x18\x19\x1D, <Ctrl><\x1B>, <PgUp>, <PgDn>, <Home>, <End>. <F3> to Search. <Esc> to Quit."));
+  windows_.StatusLine(
+      std::string(" \x18\x19\x1D, <Ctrl><\x1B>, <PgUp>, <PgDn>, <Home>, <End>. <F3> to Search. <Esc> to Quit."));
   con_.MouseHide();
   clock_.SetClock(0);
   con_.Locate(1, 1);
@@ -22,14 +23,15 @@ void Program::ViewFile(const std::string& selectedLine) {
     con_.Chime(6);
     colours_.Palette[2] = colours_.Palette[3] = colours_.ChooseAttr(12, 15);
     if (colours_.ColourScreen == 0) colours_.Palette[5] = 112;
-    ItemList lines = {"",
-                      std::string("SORRY, but this file can not be viewed due to its structure.") + ChoiceMark,
-                      std::string("This also means that it may not be a printable file anyway.") + ChoiceMark,
-                      std::string("However, if the only problem is a lack of Carriage Returns,") + ChoiceMark,
-                      std::string("(That is, the lines are two long for the File Viewer) then") + ChoiceMark,
-                      std::string("the file may be printable if you use the \"Format File\"option when printing.") + ChoiceMark,
-                      "",
-                      ""};
+    ItemList lines = {
+        "",
+        std::string("SORRY, but this file can not be viewed due to its structure.") + ChoiceMark,
+        std::string("This also means that it may not be a printable file anyway.") + ChoiceMark,
+        std::string("However, if the only problem is a lack of Carriage Returns,") + ChoiceMark,
+        std::string("(That is, the lines are two long for the File Viewer) then") + ChoiceMark,
+        std::string("the file may be printable if you use the \"Format File\"option when printing.") + ChoiceMark,
+        "",
+        ""};
     int kind = 1;
     windows_.MessageBox(10, -1, lines, " WARNING! ", kind, 0);
     windows_.CloseCurrent();
@@ -88,7 +90,9 @@ void Program::DispatchMenu(std::string& key, int& menu, const std::string& selec
       case 9:
         if (Exit()) return;
         break;
-      default: screenState.Clear(ScreenState::ListOnScreen); break;
+      default:
+        screenState.Clear(ScreenState::ListOnScreen);
+        break;
     }
   } else if (menu == 1) {
     static constexpr int kModes[] = {0, AnalyzeOnly, PrintToPrinter, PrintToFiles, PrintFromFiles, PrintManual};

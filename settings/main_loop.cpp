@@ -57,13 +57,26 @@ void Program::SetOptionTexts() {
   if (remove.size() >= 42) remove.replace(37, 5, settings_.Record.RemoveCodes == -1 ? "(YES)" : " (NO)");
   const char* kind = nullptr;
   switch (settings_.Record.PrinterKind) {
-    case 1: kind = "(CUSTOM, NARROW)"; break;
-    case 2: kind = "  (CUSTOM, WIDE)"; break;
-    case 4: kind = "   (IBM, NARROW)"; break;
-    case 5: kind = "     (IBM, WIDE)"; break;
-    case 7: kind = " (EPSON, NARROW)"; break;
-    case 8: kind = "   (EPSON, WIDE)"; break;
-    default: break;
+    case 1:
+      kind = "(CUSTOM, NARROW)";
+      break;
+    case 2:
+      kind = "  (CUSTOM, WIDE)";
+      break;
+    case 4:
+      kind = "   (IBM, NARROW)";
+      break;
+    case 5:
+      kind = "     (IBM, WIDE)";
+      break;
+    case 7:
+      kind = " (EPSON, NARROW)";
+      break;
+    case 8:
+      kind = "   (EPSON, WIDE)";
+      break;
+    default:
+      break;
   }
   std::string& setup = menu_.MenuText[3][2];
   if (kind != nullptr && setup.size() >= 42) setup.replace(26, 16, kind);
@@ -114,7 +127,8 @@ void Program::UpdatePathAndItems() {
   std::string dirPart;
   if (list_.DriveError == 0) {
     dirPart = files_.CurrentDirOf(drive);
-    dirPart.erase(0, dirPart.find_first_not_of('\\') == std::string::npos ? dirPart.size() : dirPart.find_first_not_of('\\'));
+    dirPart.erase(
+        0, dirPart.find_first_not_of('\\') == std::string::npos ? dirPart.size() : dirPart.find_first_not_of('\\'));
     while (!dirPart.empty() && dirPart.back() == '\\') dirPart.pop_back();
     if (!dirPart.empty()) dirPart += '\\';
   }
@@ -129,8 +143,8 @@ void Program::UpdatePathAndItems() {
   if (list_.DriveError != kIoDiskNotReady && list_.DriveError != 1) {
     const int count = list_.EntryCount;
     const int bottom = count >= 14 ? kListLowestRow : 8 + std::max(count, 1);
-    std::string counter = " " + std::to_string(count > 0 ? selected_ : 0) + " of " + std::to_string(count) + " " +
-                          std::string(9, '\xCD');
+    std::string counter =
+        " " + std::to_string(count > 0 ? selected_ : 0) + " of " + std::to_string(count) + " " + std::string(9, '\xCD');
     con_.PrintAt(counter, bottom, 27, kKeepAttr);
   }
 
@@ -139,8 +153,8 @@ void Program::UpdatePathAndItems() {
     // a message line.
     const std::string name = listed ? NameColumn(list_.Lines[static_cast<size_t>(selected_)]) : "";
     const std::string tail = name.size() >= 3 ? name.substr(name.size() - 3) : name;
-    const bool noFile = !listed || IsDirectoryEntry(selected_) || tail == "EXE" || tail == "COM" || tail == "SYS" ||
-                        tail == "OBJ";
+    const bool noFile =
+        !listed || IsDirectoryEntry(selected_) || tail == "EXE" || tail == "COM" || tail == "SYS" || tail == "OBJ";
     Disable(1, 0, noFile || !commands_.FileViewer);
     Disable(2, 0, noFile || !commands_.RunPrintJob);
     for (int item = 1; item <= 3; ++item) Disable(item, 1, noFile || !commands_.RunPrintJob);
@@ -258,7 +272,8 @@ bool Program::InnerPass() {
     case 27:
       if (!Exit()) listMode_ = ListOpen;
       return true;
-    default: break;
+    default:
+      break;
   }
   if (listMode_ == ListChosen) listMode_ = ListPoll;
 
@@ -287,7 +302,8 @@ void Program::MainLoop() {
       continue;
     }
     if (menuChoice_ >= 0 && menuChoice_ <= 3) {
-      const std::string line = list_.Lines.size() > static_cast<size_t>(selected_) ? list_.Lines[static_cast<size_t>(selected_)] : "";
+      const std::string line =
+          list_.Lines.size() > static_cast<size_t>(selected_) ? list_.Lines[static_cast<size_t>(selected_)] : "";
       DispatchMenu(key_, menuChoice_, line, state_);
     }
   }

@@ -8,10 +8,10 @@ namespace tvx {
 class ScreenState {
  public:
   // Flag numbers.
-  static constexpr int ReadDirectory = 1;   // read the directory again
-  static constexpr int RestoreFrame = 2;    // copy the saved main frame back
-  static constexpr int ListOnScreen = 3;    // close the list window before reopening it
-  static constexpr int ReopenList = 4;      // open the list window anew (never cleared)
+  static constexpr int ReadDirectory = 1;  // read the directory again
+  static constexpr int RestoreFrame = 2;   // copy the saved main frame back
+  static constexpr int ListOnScreen = 3;   // close the list window before reopening it
+  static constexpr int ReopenList = 4;     // open the list window anew (never cleared)
 
   bool Get(int flag) const { return (bits_ & Mask(flag)) != 0; }
   void Set(int flag) { bits_ = static_cast<uint8_t>(bits_ | Mask(flag)); }

@@ -9,15 +9,15 @@
 namespace tvx {
 
 struct StartFlags {
-  bool Usage = false;    // "?" or --help: print the usage screen and end
-  bool Version = false;  // --version
+  bool Usage = false;                // "?" or --help: print the usage screen and end
+  bool Version = false;              // --version
   bool IgnoreParameterFile = false;  // /I
   bool PrintManual = false;          // /M
   // The monitor flags given, in the order they are applied (/A /B /C /T), so
   // a later one in that order wins.
   bool MonitorA = false, MonitorB = false, MonitorC = false, MonitorT = false;
-  bool HasDriveList = false;                 // /D given
-  std::array<char, 26> IgnoredDrives{};      // its 26-character field (when given)
+  bool HasDriveList = false;             // /D given
+  std::array<char, 26> IgnoredDrives{};  // its 26-character field (when given)
 };
 
 // The arguments joined by blanks and upper-cased.

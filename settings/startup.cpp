@@ -81,12 +81,17 @@ void Program::StartUp(const std::string& programPath) {
       // mode) is left out: the console reports it for a terminal without
       // colours, which must get the monochrome attributes.
       static constexpr int kColourKinds[] = {3, 5, 7, 8, 9, 11};
-      bool colour = std::find(std::begin(kColourKinds), std::end(kColourKinds), start_.DisplayKind) != std::end(kColourKinds);
+      bool colour =
+          std::find(std::begin(kColourKinds), std::end(kColourKinds), start_.DisplayKind) != std::end(kColourKinds);
       colours_.ColourScreen = colour ? -1 : 0;
       break;
     }
-    case 'C': colours_.ColourScreen = -1; break;
-    default: colours_.ColourScreen = 0; break;
+    case 'C':
+      colours_.ColourScreen = -1;
+      break;
+    default:
+      colours_.ColourScreen = 0;
+      break;
   }
   colours_.TandyMonitor = record.TandyMonitor;
   if (flags_.HasDriveList) record.IgnoredDrives = flags_.IgnoredDrives;

@@ -10,8 +10,8 @@
 namespace tvx {
 
 struct Colours {
-  int ColourScreen = -1;   // -1 colour attributes, 0 monochrome
-  int TandyMonitor = 0;    // mirrors the settings field while it is -1
+  int ColourScreen = -1;  // -1 colour attributes, 0 monochrome
+  int TandyMonitor = 0;   // mirrors the settings field while it is -1
   // Entry 0 holds the display kind; 1..9 are attributes (2 and 3 are set by
   // each window before it opens).
   std::array<int, 10> Palette{};

@@ -19,10 +19,14 @@ struct BoxChars {
 
 BoxChars BoxStyle(int style) {
   switch (style) {
-    case 1: return {196, 179, 218, 191, 192, 217};
-    case 2: return {205, 186, 201, 187, 200, 188};
-    case 3: return {205, 179, 213, 184, 212, 190};
-    case 4: return {196, 186, 214, 183, 211, 189};
+    case 1:
+      return {196, 179, 218, 191, 192, 217};
+    case 2:
+      return {205, 186, 201, 187, 200, 188};
+    case 3:
+      return {205, 179, 213, 184, 212, 190};
+    case 4:
+      return {196, 186, 214, 183, 211, 189};
     default: {
       auto c = static_cast<uint8_t>(style);
       return {c, c, c, c, c, c};
@@ -131,7 +135,8 @@ void Console::RestoreRect(int top, int left, int bottom, int right, const SaveBu
   for (int r = top; r <= bottom; ++r)
     for (int c = left; c <= right; ++c, ++i) {
       if (i >= buffer.size()) return;
-      if (Display::Inside(r, c)) display_.At(r, c) = Cell{static_cast<uint8_t>(buffer[i] & 0xFF), static_cast<uint8_t>(buffer[i] >> 8)};
+      if (Display::Inside(r, c))
+        display_.At(r, c) = Cell{static_cast<uint8_t>(buffer[i] & 0xFF), static_cast<uint8_t>(buffer[i] >> 8)};
     }
 }
 
@@ -146,13 +151,9 @@ void Console::PrintBlock(std::span<const std::string> lines, int rows, int first
   }
 }
 
-int Console::RectCells(int top, int left, int bottom, int right) {
-  return (bottom - top + 1) * (right - left + 1);
-}
+int Console::RectCells(int top, int left, int bottom, int right) { return (bottom - top + 1) * (right - left + 1); }
 
-ScreenAttr Console::MakeAttr(int fg, int bg) {
-  return ((bg * 16) & 0x70) + (fg & 15) + (fg >= 16 ? 128 : 0);
-}
+ScreenAttr Console::MakeAttr(int fg, int bg) { return ((bg * 16) & 0x70) + (fg & 15) + (fg >= 16 ? 128 : 0); }
 
 void Console::SplitAttr(ScreenAttr attr, int& fg, int& bg) {
   fg = (attr & 15) + ((attr & 128) ? 16 : 0);

@@ -163,8 +163,8 @@ class Console {
   // Sounds the tone and waits for its duration (clock ticks of 1/18.2 s).
   void Tone(int frequencyHz, double ticks);
   void Chime(int number);
-  double Timer();                // seconds since midnight
-  void Delay(double seconds);    // waits, keeping any input for later
+  double Timer();              // seconds since midnight
+  void Delay(double seconds);  // waits, keeping any input for later
 
   // Called on every wait for input; the main screen's clock hangs here.
   void SetIdleHook(std::function<void()> hook) { idleHook_ = std::move(hook); }

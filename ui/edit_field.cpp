@@ -17,14 +17,16 @@ bool Accepted(int code, bool numericOnly) {
 }
 
 void ShowCursorShape(Console& con, bool insert) {
-  if (insert) con.SetCursorShape(4, 7);  // half-height block
-  else con.SetCursorShape(6, 7);         // underline
+  if (insert)
+    con.SetCursorShape(4, 7);  // half-height block
+  else
+    con.SetCursorShape(6, 7);  // underline
 }
 
 }  // namespace
 
-void EditField(Console& con, EditFieldState& state, std::string& text, int& textLength, int& exitKey,
-               bool numericOnly, bool upperCase, ScreenAttr attrAfter, ScreenAttr attrEditing, int row, int col) {
+void EditField(Console& con, EditFieldState& state, std::string& text, int& textLength, int& exitKey, bool numericOnly,
+               bool upperCase, ScreenAttr attrAfter, ScreenAttr attrEditing, int row, int col) {
   const int length = static_cast<int>(text.size());
   const bool wasVisible = con.Cursor().visible;
   auto finish = [&](int key) {
@@ -71,7 +73,9 @@ void EditField(Console& con, EditFieldState& state, std::string& text, int& text
           if (pos == length - 1) return finish(code);
           ++pos;
           continue;
-        case kHome: pos = 0; continue;
+        case kHome:
+          pos = 0;
+          continue;
         case kEnd: {
           size_t last = text.find_last_not_of(' ');
           pos = last == std::string::npos ? 0 : std::min(length - 1, static_cast<int>(last) + 1);

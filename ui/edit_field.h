@@ -9,10 +9,10 @@ namespace tvx {
 // What EditField remembers of one field between calls; the caller keeps
 // one per field it edits.
 struct EditFieldState {
-  int cursor = 0;          // position in the field (0-based) when the edit ended
-  bool insert = false;     // insert mode (else overtype)
-  std::string original;    // the text on entry of the last new edit (Alt+R)
-  int resumeColumn = 0;    // screen column to resume at with exit key 2
+  int cursor = 0;        // position in the field (0-based) when the edit ended
+  bool insert = false;   // insert mode (else overtype)
+  std::string original;  // the text on entry of the last new edit (Alt+R)
+  int resumeColumn = 0;  // screen column to resume at with exit key 2
 };
 
 // The field is exactly as long as `text`. On entry exitKey 1 resumes the
@@ -27,7 +27,7 @@ struct EditFieldState {
 // On return exitKey is the ending key's code (minus the scan code for an
 // extended key), textLength the length without trailing blanks, and the
 // field is painted in attrAfter.
-void EditField(Console& con, EditFieldState& state, std::string& text, int& textLength, int& exitKey,
-               bool numericOnly, bool upperCase, ScreenAttr attrAfter, ScreenAttr attrEditing, int row, int col);
+void EditField(Console& con, EditFieldState& state, std::string& text, int& textLength, int& exitKey, bool numericOnly,
+               bool upperCase, ScreenAttr attrAfter, ScreenAttr attrEditing, int row, int col);
 
 }  // namespace tvx

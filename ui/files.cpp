@@ -26,7 +26,7 @@ static_assert(kIoFileNotFound == host::kErrFileNotFound && kIoPathNotFound == ho
 namespace {
 
 constexpr size_t kMaxNameLength = 64;
-constexpr int kFirstHandle = 5;   // 0 to 4 are the standard devices
+constexpr int kFirstHandle = 5;  // 0 to 4 are the standard devices
 constexpr int kMaxHandles = 255;
 constexpr char kCtrlZ = 26;
 
@@ -426,9 +426,7 @@ int FileServices::DriveExists(char letter) {
   return impl_->Drives->Mapped(letter) ? -1 : 0;
 }
 
-void FileServices::SelectDrive(char letter) {
-  ioError_ = impl_->Drives->SelectDrive(letter);
-}
+void FileServices::SelectDrive(char letter) { ioError_ = impl_->Drives->SelectDrive(letter); }
 
 std::string FileServices::CurrentDirOf(char letter) {
   std::string dir;
@@ -486,9 +484,7 @@ void FileServices::PrinterWrite(int port, const std::string& data, int& status) 
   ioError_ = impl_->Ports->Write(port, data, status);
 }
 
-void FileServices::PrinterClose(int port, bool abandon) {
-  ioError_ = impl_->Ports->Close(port, abandon);
-}
+void FileServices::PrinterClose(int port, bool abandon) { ioError_ = impl_->Ports->Close(port, abandon); }
 
 std::string FileServices::HostPath(const std::string& name) {
   ioError_ = 0;
@@ -499,23 +495,40 @@ std::string FileServices::HostPath(const std::string& name) {
 
 std::string IoErrorText(int error) {
   switch (error) {
-    case kIoOutOfStringSpace: return "Out of string space";
-    case kIoDeviceFault: return "Device fault";
-    case kIoOutOfPaper: return "Out of paper";
-    case kIoBadFileNumber: return "Bad file name or number";
-    case kIoFileNotFound: return "File not found";
-    case kIoDeviceIoError: return "Device I/O error";
-    case kIoDiskFull: return "Disk full";
-    case kIoPastEnd: return "Input past end of file";
-    case kIoBadFileName: return "Bad file name";
-    case kIoDeviceUnavailable: return "Device unavailable";
-    case kIoPermissionDenied: return "Permission denied";
-    case kIoDiskNotReady: return "Disk not ready";
-    case kIoMediaError: return "Disk-media error";
-    case kIoRenameAcrossDisks: return "Rename across disks";
-    case kIoAccessError: return "Path/File access error";
-    case kIoPathNotFound: return "Path not found";
-    default: return "Error " + std::to_string(error);
+    case kIoOutOfStringSpace:
+      return "Out of string space";
+    case kIoDeviceFault:
+      return "Device fault";
+    case kIoOutOfPaper:
+      return "Out of paper";
+    case kIoBadFileNumber:
+      return "Bad file name or number";
+    case kIoFileNotFound:
+      return "File not found";
+    case kIoDeviceIoError:
+      return "Device I/O error";
+    case kIoDiskFull:
+      return "Disk full";
+    case kIoPastEnd:
+      return "Input past end of file";
+    case kIoBadFileName:
+      return "Bad file name";
+    case kIoDeviceUnavailable:
+      return "Device unavailable";
+    case kIoPermissionDenied:
+      return "Permission denied";
+    case kIoDiskNotReady:
+      return "Disk not ready";
+    case kIoMediaError:
+      return "Disk-media error";
+    case kIoRenameAcrossDisks:
+      return "Rename across disks";
+    case kIoAccessError:
+      return "Path/File access error";
+    case kIoPathNotFound:
+      return "Path not found";
+    default:
+      return "Error " + std::to_string(error);
   }
 }
 

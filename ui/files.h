@@ -79,7 +79,7 @@ class FileServices {
 
   // --- Files (names are DOS paths: "C:\DOCS\LETTER.TXT", or relative) ---
   void OpenFile(const std::string& name, int& handle);  // existing file, read and write
-  void CreateFile(const std::string& name);              // create or truncate, then close
+  void CreateFile(const std::string& name);             // create or truncate, then close
   void CloseFile(int handle);
   // Fills buffer.size() bytes; fewer left: error 62, buffer cut to those read.
   void ReadString(int handle, std::string& buffer);
@@ -95,7 +95,7 @@ class FileServices {
   void WriteBlock(int handle, const void* source, int64_t count);
   void Seek(int handle, int64_t position);
   int64_t Tell(int handle);
-  int FileExists(const std::string& spec);               // may hold * and ?
+  int FileExists(const std::string& spec);  // may hold * and ?
   void FileInfo(const std::string& name, FileInfoRecord& record);
   void DeleteFile(const std::string& name);
 
@@ -105,12 +105,12 @@ class FileServices {
   // Append the 12-character names (blank-filled) of matching files / subdirectories.
   void ReadFileNames(const std::string& spec, std::vector<std::string>& names);
   void ReadDirNames(const std::string& spec, std::vector<std::string>& names);
-  int CurrentDrive();                       // "A" = 65
-  int DriveExists(char letter);             // -1 / 0
+  int CurrentDrive();            // "A" = 65
+  int DriveExists(char letter);  // -1 / 0
   void SelectDrive(char letter);
-  std::string CurrentDirOf(char letter);    // "\" or "\DOCS"
+  std::string CurrentDirOf(char letter);  // "\" or "\DOCS"
   void ChangeDir(const std::string& path);
-  std::string ProgramPath();                // e.g. C:\USR\LOCAL\BIN\TARVENIX
+  std::string ProgramPath();  // e.g. C:\USR\LOCAL\BIN\TARVENIX
   int SystemVersion() const { return 622; }
   void Equipment(int& floppies, int& printers, int& serialPorts);
   static int ValidFileName(const std::string& name);

@@ -39,8 +39,10 @@ class Editor {
       if (buttons != 0) return EditMouse;
       if (key.empty()) continue;
       int code = -1;
-      if (key.size() == 2) code = Extended(static_cast<unsigned char>(key[1]), original);
-      else code = Character(static_cast<unsigned char>(key[0]));
+      if (key.size() == 2)
+        code = Extended(static_cast<unsigned char>(key[1]), original);
+      else
+        code = Character(static_cast<unsigned char>(key[0]));
       if (code != kGoOn) return code;
       Place();
     }
@@ -62,8 +64,10 @@ class Editor {
 
   void SetInsert(bool on) {
     insert_ = on;
-    if (colour_) con_.SetCursorShape(on ? 0 : 6, 7);
-    else con_.SetCursorShape(on ? 0 : 12, 13);
+    if (colour_)
+      con_.SetCursorShape(on ? 0 : 6, 7);
+    else
+      con_.SetCursorShape(on ? 0 : 12, 13);
   }
 
   void DeleteAtCursor() {
@@ -104,8 +108,10 @@ class Editor {
       case 80:  // Down
         return EditNext;
       case 82:  // Ins
-        if (insert_) SetInsert(false);
-        else if (pos_ <= len_ && len_ < maxLen_) SetInsert(true);
+        if (insert_)
+          SetInsert(false);
+        else if (pos_ <= len_ && len_ < maxLen_)
+          SetInsert(true);
         break;
       case 83:  // Del
         DeleteAtCursor();

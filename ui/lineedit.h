@@ -8,11 +8,11 @@
 namespace tvx {
 
 // How a `LineEdit` field was left (exitCode).
-inline constexpr int EditNext = 0;     // Enter, Tab, Down, past the last column, field filled
-inline constexpr int EditPrevious = 1; // Shift+Tab, Up, Left in the first column
-inline constexpr int EditEscape = 2;   // Esc
-inline constexpr int EditMouse = -1;   // a mouse button went down
-inline constexpr int EditHelp = -2;    // F1 or Alt+H
+inline constexpr int EditNext = 0;      // Enter, Tab, Down, past the last column, field filled
+inline constexpr int EditPrevious = 1;  // Shift+Tab, Up, Left in the first column
+inline constexpr int EditEscape = 2;    // Esc
+inline constexpr int EditMouse = -1;    // a mouse button went down
+inline constexpr int EditHelp = -2;     // F1 or Alt+H
 
 // Edits text in place from the cursor position, maxLen columns wide; text
 // out is the edited value. digitsOnly / upperCase non-zero switch those

@@ -105,8 +105,7 @@ void Windows::ListBox(ItemList& items, int& sel, const int& width, int& maxRow, 
   mode = Pass(items, sel, key, palette) ? ListChosen : ListPoll;
 }
 
-void Windows::Open(ItemList& items, int& sel, int width, int& maxRow, const std::array<int, 10>& palette,
-                   int split) {
+void Windows::Open(ItemList& items, int& sel, int width, int& maxRow, const std::array<int, 10>& palette, int split) {
   saved_.clear();
   width = std::max(0, width);
   int videoMode, page, bytes, rows, cols;
@@ -210,7 +209,8 @@ void Windows::Highlight(const ItemList& items, int sel, const std::array<int, 10
       if (g_.split > 0 && TwoColour(item)) {
         con_.PaintRect(highlightRow_, g_.left + g_.split + 1, highlightRow_, interiorRight, palette[7]);
         for (int c = g_.left + g_.split + 1; c <= interiorRight; ++c)
-          if (con_.Screen().At(highlightRow_, c).ch == kColumnRule) con_.PaintRect(highlightRow_, c, highlightRow_, c, palette[3]);
+          if (con_.Screen().At(highlightRow_, c).ch == kColumnRule)
+            con_.PaintRect(highlightRow_, c, highlightRow_, c, palette[3]);
       }
     }
   }
@@ -240,8 +240,8 @@ void Windows::Redraw(const ItemList& items, int& sel, const std::array<int, 10>&
       con_.Locate(g_.top, g_.left + 2);
       size_t first = static_cast<size_t>(offset_ + 1);
       size_t available = first < items.size() ? std::min(items.size() - first, static_cast<size_t>(g_.visible)) : 0;
-      std::span<const std::string> rows = available ? std::span<const std::string>(items).subspan(first, available)
-                                                     : std::span<const std::string>();
+      std::span<const std::string> rows =
+          available ? std::span<const std::string>(items).subspan(first, available) : std::span<const std::string>();
       con_.PrintBlock(rows, g_.visible, 1, g_.width, kKeepAttr);
     } else {
       for (int r = 0; r < g_.visible; ++r) DrawItem(ItemAt(items, offset_ + r + 1), g_.top + r, palette, false);
@@ -303,8 +303,10 @@ void Windows::MousePass(ItemList& items, int& sel, std::string& key, const std::
 
     if (mouse_.scrollBarActive) {
       if ((status & 1) == 0) {
-        if (row > thumbRow_) mouseKey = kPgDn;
-        else if (row < thumbRow_) mouseKey = kPgUp;
+        if (row > thumbRow_)
+          mouseKey = kPgDn;
+        else if (row < thumbRow_)
+          mouseKey = kPgUp;
         mouse_.scrollBarActive = mouse_.thumbDrag = mouse_.clickPending = false;
         con_.MouseLimits(1, 1, Display::Rows, Display::Cols);
       } else if (mouse_.thumbDrag && !fresh && row != mouse_.lastRow && g_.visible > 3) {

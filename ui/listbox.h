@@ -75,8 +75,8 @@ class Windows {
   // A centred MessageBox of the given lines (without their ChoiceMark; "-"
   // for a divider) at the row; returns 13 or 27. The box is removed unless
   // keepOpen.
-  int ShowMessage(int row, const std::string& title, const std::vector<std::string>& lines, int kind,
-                  int helpTopic, bool keepOpen = false);
+  int ShowMessage(int row, const std::string& title, const std::vector<std::string>& lines, int kind, int helpTopic,
+                  bool keepOpen = false);
   // Restores the screen under the current window (ListClose).
   void CloseCurrent();
 

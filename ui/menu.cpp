@@ -61,8 +61,7 @@ Menus::Menus(Console& con, Colours& colours) : con_(con), colours_(colours) {}
 
 int Menus::TitleColumn(const MenuTexts& texts, const MenuFlagWords& flags, int menu) const {
   int col = kFirstTitle;
-  for (int m = 1; m <= menu; ++m)
-    col += static_cast<int>(Text(texts, 0, m - 1).size()) + 2 + Flag(flags, 0, m) % 256;
+  for (int m = 1; m <= menu; ++m) col += static_cast<int>(Text(texts, 0, m - 1).size()) + 2 + Flag(flags, 0, m) % 256;
   return col;
 }
 
@@ -357,9 +356,12 @@ bool Menus::Pass(const MenuTexts& texts, const MenuFlagWords& flags, int& menu, 
     WaitRightRelease();
   } else if ((status & 1) == 0 && dragging_) {
     dragging_ = false;
-    if (row - 2 >= 1 && row - 2 <= n && col > left && col < right) key = kEnter;
-    else if (row == 1) key = n == 0 ? kEnter : "";
-    else key = kEsc;
+    if (row - 2 >= 1 && row - 2 <= n && col > left && col < right)
+      key = kEnter;
+    else if (row == 1)
+      key = n == 0 ? kEnter : "";
+    else
+      key = kEsc;
   }
   lastRow_ = row;
   lastCol_ = col;

@@ -97,7 +97,7 @@ class Menus {
     int x = 0;      // the X of the layout: title text starts at column x + 1
     int width = 0;  // widest item
     bool drawn = false;
-    int item = 0;   // highlighted item, 0 none
+    int item = 0;  // highlighted item, 0 none
   };
 
   int TitleColumn(const MenuTexts& texts, const MenuFlagWords& flags, int menu) const;

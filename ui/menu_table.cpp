@@ -75,8 +75,6 @@ void LoadMainMenus(MenuTable& table) { Load(table, false); }
 
 void LoadHelpOnlyMenus(MenuTable& table) { Load(table, true); }
 
-void SetItemDisabled(int& flagWord, const int& value) {
-  flagWord = (flagWord / 256) * 256 + (std::abs(value) & 0xFF);
-}
+void SetItemDisabled(int& flagWord, const int& value) { flagWord = (flagWord / 256) * 256 + (std::abs(value) & 0xFF); }
 
 }  // namespace tvx

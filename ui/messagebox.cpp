@@ -94,8 +94,10 @@ void Windows::MessageBox(const int& row, const int& col, ItemList& lines, const 
           esc = x / 8 + 1 > left + divider + 1;
         }
         if (esc) {
-          if (k == 2) con_.Chime(6);
-          else con_.Tone(1000, 2);
+          if (k == 2)
+            con_.Chime(6);
+          else
+            con_.Tone(1000, 2);
           kind = 27;
         } else {
           kind = 13;

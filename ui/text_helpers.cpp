@@ -88,7 +88,8 @@ Decimal ParseDecimal(std::string_view text) {
     bool negExp = false;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) negExp = text[i++] == '-';
     int exp = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) exp = std::min(exp * 10 + (text[i] - '0'), 400);
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
+      exp = std::min(exp * 10 + (text[i] - '0'), 400);
     point += negExp ? -exp : exp;
   }
   size_t lead = digits.find_first_not_of('0');
@@ -114,8 +115,10 @@ void RoundTo(const Decimal& d, int decimals, std::string& whole, std::string& fr
   if (roundUp) {
     int k = static_cast<int>(kept.size()) - 1;
     while (k >= 0 && kept[static_cast<size_t>(k)] == '9') kept[static_cast<size_t>(k--)] = '0';
-    if (k >= 0) ++kept[static_cast<size_t>(k)];
-    else kept.insert(kept.begin(), '1');
+    if (k >= 0)
+      ++kept[static_cast<size_t>(k)];
+    else
+      kept.insert(kept.begin(), '1');
   }
   if (static_cast<int>(kept.size()) < decimals) kept.insert(0, static_cast<size_t>(decimals) - kept.size(), '0');
   whole = kept.substr(0, kept.size() - static_cast<size_t>(decimals));
@@ -148,8 +151,10 @@ std::string FormatNumber(std::string_view numberText, std::string_view maskText)
   if (whole.empty() && (needed < mask.intPositions || !mask.point)) whole = "0";
   std::string body = mask.commas ? WithCommas(whole) : whole;
   if (mask.dollar) body.insert(0, "$");
-  if (mask.plus) body.insert(0, negative ? "-" : "+");
-  else if (negative) body.insert(0, "-");
+  if (mask.plus)
+    body.insert(0, negative ? "-" : "+");
+  else if (negative)
+    body.insert(0, "-");
   if (mask.point) body += "." + fraction;
   if (overflow) return "%" + body;
   int pad = mask.Width() - static_cast<int>(body.size());
@@ -166,7 +171,8 @@ std::string FormatNumber(double number, std::string_view mask) {
 }
 
 std::string SecondsToClock(long long seconds) {
-  unsigned long long s = seconds < 0 ? 0ULL - static_cast<unsigned long long>(seconds) : static_cast<unsigned long long>(seconds);
+  unsigned long long s =
+      seconds < 0 ? 0ULL - static_cast<unsigned long long>(seconds) : static_cast<unsigned long long>(seconds);
   char text[16];
   std::snprintf(text, sizeof text, "%02u:%02u:%02u", static_cast<unsigned>(s / 3600 % 100),
                 static_cast<unsigned>(s / 60 % 60), static_cast<unsigned>(s % 60));

@@ -116,11 +116,11 @@ class Viewer {
   int thumbRow_ = 0;       // row of the vertical thumb, 0 when there is none
 
   // Search.
-  std::string field_;       // the text as typed, kept for the next prompt
+  std::string field_;  // the text as typed, kept for the next prompt
   EditFieldState fieldState_;
   std::string searchText_;  // upper case
   int searchLine_ = 1;
-  int matchCol_ = 0;        // 1-based column of the last match, 0 none
+  int matchCol_ = 0;  // 1-based column of the last match, 0 none
   int startLine_ = 1;
   bool wrapped_ = false;
   bool found_ = false;

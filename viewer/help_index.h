@@ -12,20 +12,20 @@ namespace tvx {
 
 // One flat sequence: Using Help, then Reference and How to for contexts 1 to 13.
 inline constexpr std::array<int, 27> HelpTopicTable = {
-    606,                           // 0 help on help
-    956,  756,                     // 1 main screen
-    2561, 1337,                    // 2 Remove any Printer Control Codes window
-    1732, 1732,                    // 3 Directory List Arguments window
-    2330, 1276,                    // 4 Set Page Layout window
-    2330, 1276,                    // 5 its value choice list
-    2725, 1050,                    // 6 Custom Control Codes window
-    2725, 1149,                    // 7 its byte choice list
-    2683, 1028,                    // 8 Printer Setup window
-    2096, 1496,                    // 9 Print Side One box
-    2096, 1543,                    // 10 Print Side Two box
-    2149, 2149,                    // 11 Print to Two Files box
-    2283, 1496,                    // 12 Print Side One of the Manual box
-    2725, 1050,                    // 13 Printer Setup Error box
+    606,         // 0 help on help
+    956,  756,   // 1 main screen
+    2561, 1337,  // 2 Remove any Printer Control Codes window
+    1732, 1732,  // 3 Directory List Arguments window
+    2330, 1276,  // 4 Set Page Layout window
+    2330, 1276,  // 5 its value choice list
+    2725, 1050,  // 6 Custom Control Codes window
+    2725, 1149,  // 7 its byte choice list
+    2683, 1028,  // 8 Printer Setup window
+    2096, 1496,  // 9 Print Side One box
+    2096, 1543,  // 10 Print Side Two box
+    2149, 2149,  // 11 Print to Two Files box
+    2283, 1496,  // 12 Print Side One of the Manual box
+    2725, 1050,  // 13 Printer Setup Error box
 };
 
 // The manual line a help topic opens at: c for "How to..." of context c, -c

@@ -50,7 +50,7 @@ LineRead LineReader::ReadAt(int n, std::string& raw) {
   if (learning && index_.Finished()) return LineRead::End;
   int64_t start = index_.Entry(n);
   if (start < 1) return LineRead::End;  // a damaged help index
-  if (position_ != start - 1) {  // reading on from the line before needs no seek
+  if (position_ != start - 1) {         // reading on from the line before needs no seek
     files_.Seek(handle_, start - 1);
     if (files_.IoFailed()) {
       position_ = -1;

@@ -80,7 +80,8 @@ int main(int argc, char** argv) {
     renderer.Frame(display, cursor);
     for (long long block = 1; block <= 2000; ++block) {
       std::string text = tvx::FormatNumber(block * 512, "#######,") + " bytes";
-      for (size_t i = 0; i < text.size(); ++i) display.At(22, 3 + static_cast<int>(i)) = {static_cast<uint8_t>(text[i]), 0x17};
+      for (size_t i = 0; i < text.size(); ++i)
+        display.At(22, 3 + static_cast<int>(i)) = {static_cast<uint8_t>(text[i]), 0x17};
       everyRefresh += static_cast<double>(renderer.Frame(display, cursor).size());
     }
   }
@@ -92,8 +93,9 @@ int main(int argc, char** argv) {
   std::printf("highlight move: %llu bytes%s (peer: full repaint %llu bytes, ratio %.3f; goal < 300)\n",
               static_cast<unsigned long long>(moveBytes), moved ? "" : " [highlight did not move]",
               static_cast<unsigned long long>(fullRepaint), static_cast<double>(moveBytes) / fullRepaint);
-  std::printf("working loop, 2000 refreshes: %.3f s%s, %llu bytes (peer: every refresh rendered, %.0f bytes; ratio %.3f)\n",
-              loopSeconds, done ? "" : " [did not finish]", static_cast<unsigned long long>(loopBytes), everyRefresh,
-              loopBytes / everyRefresh);
+  std::printf(
+      "working loop, 2000 refreshes: %.3f s%s, %llu bytes (peer: every refresh rendered, %.0f bytes; ratio %.3f)\n",
+      loopSeconds, done ? "" : " [did not finish]", static_cast<unsigned long long>(loopBytes), everyRefresh,
+      loopBytes / everyRefresh);
   return moved && done ? 0 : 1;
 }

@@ -74,9 +74,7 @@ std::string UpperAscii(std::string_view text) {
   return out;
 }
 
-bool HasWildcards(std::string_view name) {
-  return name.find_first_of("*?") != std::string_view::npos;
-}
+bool HasWildcards(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
 
 bool IsShortName(std::string_view name) {
   size_t dot = name.find('.');
@@ -84,8 +82,7 @@ bool IsShortName(std::string_view name) {
   std::string_view ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
   if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
   if (dot != std::string_view::npos && ext.empty()) return false;
-  return std::all_of(base.begin(), base.end(), IsNameChar) &&
-         std::all_of(ext.begin(), ext.end(), IsNameChar);
+  return std::all_of(base.begin(), base.end(), IsNameChar) && std::all_of(ext.begin(), ext.end(), IsNameChar);
 }
 
 std::vector<std::string> AssignShortNames(const std::vector<std::string>& hostNames,

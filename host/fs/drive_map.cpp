@@ -32,9 +32,8 @@ std::string TrimTrailingSlashes(std::string path) {
 std::string UnescapeMountPath(const std::string& in) {
   std::string out;
   for (size_t i = 0; i < in.size(); ++i) {
-    if (in[i] == '\\' && i + 3 < in.size() &&
-        std::isdigit(static_cast<unsigned char>(in[i + 1])) && std::isdigit(static_cast<unsigned char>(in[i + 2])) &&
-        std::isdigit(static_cast<unsigned char>(in[i + 3]))) {
+    if (in[i] == '\\' && i + 3 < in.size() && std::isdigit(static_cast<unsigned char>(in[i + 1])) &&
+        std::isdigit(static_cast<unsigned char>(in[i + 2])) && std::isdigit(static_cast<unsigned char>(in[i + 3]))) {
       out += static_cast<char>((in[i + 1] - '0') * 64 + (in[i + 2] - '0') * 8 + (in[i + 3] - '0'));
       i += 3;
     } else {
@@ -234,8 +233,10 @@ int DriveMap::Resolve(std::string_view name, Resolved& out) {
   out.Drive = drive;
 
   std::vector<std::string> comps;
-  if (!name.empty() && name[0] == '\\') name.remove_prefix(1);
-  else comps = currentDirs_[drive];
+  if (!name.empty() && name[0] == '\\')
+    name.remove_prefix(1);
+  else
+    comps = currentDirs_[drive];
 
   std::vector<std::string> parts;
   size_t start = 0;

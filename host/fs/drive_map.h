@@ -30,9 +30,9 @@ class DriveMap {
     std::vector<std::string> DirComponents;  // host names below the drive root
     std::string DirHostPath;
     std::string Last;
-    bool Exists = false;  // Last names an entry of the directory
-    Entry Found;          // that entry when Exists
-    std::string HostPath; // the entry's (or the new name's) full host path
+    bool Exists = false;   // Last names an entry of the directory
+    Entry Found;           // that entry when Exists
+    std::string HostPath;  // the entry's (or the new name's) full host path
     bool NamesDirectory() const { return Last.empty() || (Exists && Found.Kind == EntryKind::Directory); }
   };
 
@@ -78,7 +78,7 @@ class DriveMap {
     int64_t Seconds = -1, Nanos = -1;
     std::vector<Entry> Entries;
     std::unordered_map<std::string, size_t> ByDosName;  // index into Entries
-    std::map<std::string, std::string> Aliases;  // host name -> alias
+    std::map<std::string, std::string> Aliases;         // host name -> alias
   };
 
   int List(const std::string& hostDir, bool force, const std::vector<Entry>*& entries);

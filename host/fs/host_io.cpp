@@ -40,8 +40,10 @@ int ListHostDirectory(const std::string& path, std::vector<HostEntry>& entries) 
     std::string name = d->d_name;
     if (name == "." || name == "..") continue;
     EntryKind kind = EntryKind::Other;
-    if (d->d_type == DT_REG) kind = EntryKind::File;
-    else if (d->d_type == DT_DIR) kind = EntryKind::Directory;
+    if (d->d_type == DT_REG)
+      kind = EntryKind::File;
+    else if (d->d_type == DT_DIR)
+      kind = EntryKind::Directory;
     else if (d->d_type == DT_LNK || d->d_type == DT_UNKNOWN) {
       struct stat st;
       if (fstatat(dfd, d->d_name, &st, 0) == 0) kind = KindOf(st.st_mode);
@@ -104,9 +106,7 @@ int CreateHostFile(const std::string& path) {
   return err;
 }
 
-int CloseHostFile(int fd) {
-  return close(fd) == 0 ? kErrNone : ErrnoToError(errno);
-}
+int CloseHostFile(int fd) { return close(fd) == 0 ? kErrNone : ErrnoToError(errno); }
 
 int ReadHost(int fd, void* dest, int64_t count, int64_t& got) {
   got = 0;

@@ -14,7 +14,7 @@ struct HostStat {
   int64_t Size = 0;
   int64_t ModifiedSeconds = 0;  // seconds since the epoch
   int64_t ModifiedNanos = 0;
-  bool Writable = false;        // the user may write it
+  bool Writable = false;  // the user may write it
 };
 
 struct HostEntry {

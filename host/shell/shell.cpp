@@ -34,7 +34,8 @@ int RunCommandInterpreter(const std::string& banner) {
   const std::string path = CommandInterpreterPath();
 
   // While the shell runs, Ctrl+C and Ctrl+\ are meant for it, not for us.
-  struct sigaction ignore {}, oldInt {}, oldQuit {};
+  struct sigaction ignore {
+  }, oldInt{}, oldQuit{};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGINT, &ignore, &oldInt);

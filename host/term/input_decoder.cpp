@@ -22,8 +22,16 @@ struct NamedCodes {
   int plain, ctrl, alt;
 };
 constexpr std::array<NamedCodes, 10> kNavCodes = {{
-    {72, 141, 152}, {80, 145, 160}, {75, 115, 155}, {77, 116, 157}, {71, 119, 151},
-    {79, 117, 159}, {73, 132, 153}, {81, 118, 161}, {82, 146, 162}, {83, 147, 163},
+    {72, 141, 152},
+    {80, 145, 160},
+    {75, 115, 155},
+    {77, 116, 157},
+    {71, 119, 151},
+    {79, 117, 159},
+    {73, 132, 153},
+    {81, 118, 161},
+    {82, 146, 162},
+    {83, 147, 163},
 }};
 
 InputEvent KeyEvent(std::string key, int mods) {
@@ -43,8 +51,10 @@ InputEvent NamedKey(int named, int mods) {
     code = (mods & kAlt) ? c.alt : (mods & kCtrl) ? c.ctrl : c.plain;
   } else {
     int f = named - static_cast<int>(Named::F1);  // 0-based
-    if (f < 10) code = (mods & kAlt) ? 104 + f : (mods & kCtrl) ? 94 + f : (mods & kShift) ? 84 + f : 59 + f;
-    else code = ((mods & kAlt) ? 139 : (mods & kCtrl) ? 137 : (mods & kShift) ? 135 : 133) + (f - 10);
+    if (f < 10)
+      code = (mods & kAlt) ? 104 + f : (mods & kCtrl) ? 94 + f : (mods & kShift) ? 84 + f : 59 + f;
+    else
+      code = ((mods & kAlt) ? 139 : (mods & kCtrl) ? 137 : (mods & kShift) ? 135 : 133) + (f - 10);
   }
   return KeyEvent(ExtendedKey(code), mods);
 }
@@ -58,21 +68,43 @@ int AltScanCode(char32_t c) {
     if (c != ' ' && p != std::string_view::npos) return static_cast<int>(p) + 1 + (p < 10 ? 119 : 0);
   }
   switch (c) {
-    case '-': case '_': return 130;
-    case '=': case '+': return 131;
-    case '[': case '{': return 26;
-    case ']': case '}': return 27;
-    case ';': case ':': return 39;
-    case '\'': case '"': return 40;
-    case '`': case '~': return 41;
-    case '\\': case '|': return 43;
-    case ',': case '<': return 51;
-    case '.': case '>': return 52;
-    case '/': case '?': return 53;
-    default: return 0;
+    case '-':
+    case '_':
+      return 130;
+    case '=':
+    case '+':
+      return 131;
+    case '[':
+    case '{':
+      return 26;
+    case ']':
+    case '}':
+      return 27;
+    case ';':
+    case ':':
+      return 39;
+    case '\'':
+    case '"':
+      return 40;
+    case '`':
+    case '~':
+      return 41;
+    case '\\':
+    case '|':
+      return 43;
+    case ',':
+    case '<':
+      return 51;
+    case '.':
+    case '>':
+      return 52;
+    case '/':
+    case '?':
+      return 53;
+    default:
+      return 0;
   }
 }
-
 
 // The CP437 byte typed for a code point, or -1 when the code page lacks it.
 int TypedByte(char32_t cp) {
@@ -88,11 +120,17 @@ int TypedByte(char32_t cp) {
 std::optional<InputEvent> CharKey(char32_t c, int mods) {
   if (mods & kAlt) {
     switch (c) {
-      case '\r': return KeyEvent(ExtendedKey(28), mods);
-      case '\b': case 127: return KeyEvent(ExtendedKey(14), mods);
-      case '\t': return KeyEvent(ExtendedKey(165), mods);
-      case 27: return KeyEvent(ExtendedKey(1), mods);
-      default: break;
+      case '\r':
+        return KeyEvent(ExtendedKey(28), mods);
+      case '\b':
+      case 127:
+        return KeyEvent(ExtendedKey(14), mods);
+      case '\t':
+        return KeyEvent(ExtendedKey(165), mods);
+      case 27:
+        return KeyEvent(ExtendedKey(1), mods);
+      default:
+        break;
     }
     if (c >= 1 && c <= 26 && c != '\t' && c != '\r' && c != '\b') c += 'a' - 1;  // Ctrl+Alt+letter
     if (int scan = AltScanCode(c)) return KeyEvent(ExtendedKey(scan), mods);
@@ -100,16 +138,31 @@ std::optional<InputEvent> CharKey(char32_t c, int mods) {
     if (c >= 'a' && c <= 'z') return KeyEvent(std::string(1, static_cast<char>(c - 'a' + 1)), mods);
     if (c >= 'A' && c <= 'Z') return KeyEvent(std::string(1, static_cast<char>(c - 'A' + 1)), mods);
     switch (c) {
-      case '@': case ' ': case '2': return KeyEvent(ExtendedKey(3), mods);
-      case '[': return KeyEvent("\x1b", mods);
-      case '\\': return KeyEvent("\x1c", mods);
-      case ']': return KeyEvent("\x1d", mods);
-      case '^': case '6': return KeyEvent("\x1e", mods);
-      case '_': case '-': return KeyEvent("\x1f", mods);
-      case '\r': return KeyEvent("\n", mods);
-      case '\b': case 127: return KeyEvent("\x7f", mods);
-      case '\t': return KeyEvent(ExtendedKey(148), mods);
-      default: break;
+      case '@':
+      case ' ':
+      case '2':
+        return KeyEvent(ExtendedKey(3), mods);
+      case '[':
+        return KeyEvent("\x1b", mods);
+      case '\\':
+        return KeyEvent("\x1c", mods);
+      case ']':
+        return KeyEvent("\x1d", mods);
+      case '^':
+      case '6':
+        return KeyEvent("\x1e", mods);
+      case '_':
+      case '-':
+        return KeyEvent("\x1f", mods);
+      case '\r':
+        return KeyEvent("\n", mods);
+      case '\b':
+      case 127:
+        return KeyEvent("\x7f", mods);
+      case '\t':
+        return KeyEvent(ExtendedKey(148), mods);
+      default:
+        break;
     }
   } else if ((mods & kShift) && c == '\t') {
     return KeyEvent(ExtendedKey(15), mods);
@@ -151,13 +204,22 @@ struct Params {
 
 std::optional<int> TildeKey(int n) {
   switch (n) {
-    case 1: case 7: return static_cast<int>(Named::Home);
-    case 2: return static_cast<int>(Named::Ins);
-    case 3: return static_cast<int>(Named::Del);
-    case 4: case 8: return static_cast<int>(Named::End);
-    case 5: return static_cast<int>(Named::PgUp);
-    case 6: return static_cast<int>(Named::PgDn);
-    default: break;
+    case 1:
+    case 7:
+      return static_cast<int>(Named::Home);
+    case 2:
+      return static_cast<int>(Named::Ins);
+    case 3:
+      return static_cast<int>(Named::Del);
+    case 4:
+    case 8:
+      return static_cast<int>(Named::End);
+    case 5:
+      return static_cast<int>(Named::PgUp);
+    case 6:
+      return static_cast<int>(Named::PgDn);
+    default:
+      break;
   }
   int f1 = static_cast<int>(Named::F1);
   if (n >= 11 && n <= 15) return f1 + (n - 11);
@@ -168,14 +230,25 @@ std::optional<int> TildeKey(int n) {
 
 std::optional<int> LetterKey(char final) {
   switch (final) {
-    case 'A': return static_cast<int>(Named::Up);
-    case 'B': return static_cast<int>(Named::Down);
-    case 'C': return static_cast<int>(Named::Right);
-    case 'D': return static_cast<int>(Named::Left);
-    case 'H': return static_cast<int>(Named::Home);
-    case 'F': return static_cast<int>(Named::End);
-    case 'P': case 'Q': case 'R': case 'S': return static_cast<int>(Named::F1) + (final - 'P');
-    default: return std::nullopt;
+    case 'A':
+      return static_cast<int>(Named::Up);
+    case 'B':
+      return static_cast<int>(Named::Down);
+    case 'C':
+      return static_cast<int>(Named::Right);
+    case 'D':
+      return static_cast<int>(Named::Left);
+    case 'H':
+      return static_cast<int>(Named::Home);
+    case 'F':
+      return static_cast<int>(Named::End);
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+      return static_cast<int>(Named::F1) + (final - 'P');
+    default:
+      return std::nullopt;
   }
 }
 
@@ -238,11 +311,22 @@ InputDecoder::Step InputDecoder::ParseOne(bool settle, InputEvent& out) {
     step = ParseEscape(settle, out, used);
   } else if (b < 0x80) {
     switch (b) {
-      case 0x00: out = KeyEvent(ExtendedKey(3), kCtrl); break;
-      case 0x7F: out = KeyEvent("\b", 0); break;
-      case 0x08: out = KeyEvent("\b", kCtrl); break;
-      case 0x09: case 0x0D: out = KeyEvent(std::string(1, static_cast<char>(b)), 0); break;
-      default: out = KeyEvent(std::string(1, static_cast<char>(b)), b < 32 ? kCtrl : 0); break;
+      case 0x00:
+        out = KeyEvent(ExtendedKey(3), kCtrl);
+        break;
+      case 0x7F:
+        out = KeyEvent("\b", 0);
+        break;
+      case 0x08:
+        out = KeyEvent("\b", kCtrl);
+        break;
+      case 0x09:
+      case 0x0D:
+        out = KeyEvent(std::string(1, static_cast<char>(b)), 0);
+        break;
+      default:
+        out = KeyEvent(std::string(1, static_cast<char>(b)), b < 32 ? kCtrl : 0);
+        break;
     }
     step = Step::Event;
   } else {
@@ -374,7 +458,7 @@ InputDecoder::Step InputDecoder::ParseCsi(size_t start, bool settle, InputEvent&
   size_t i = start;
   while (i < buf_.size()) {
     auto c = static_cast<uint8_t>(buf_[i]);
-    if (c >= 0x40 && c <= 0x7E) break;           // final byte
+    if (c >= 0x40 && c <= 0x7E) break;                       // final byte
     if (c < 0x20 || c > 0x3F || i - start > kMaxSequence) {  // not a CSI after all
       used = i;
       return Step::Dropped;
@@ -407,7 +491,7 @@ bool InputDecoder::CsiEvent(char prefix, std::string_view text, char final, Inpu
   }
   if (prefix == '?') {
     if (final == 'u') kittyAnswered_ = true;  // answer to the keyboard protocol query
-    return false;                              // device attributes and the like
+    return false;                             // device attributes and the like
   }
   if (prefix != 0) return false;
   if (final == 'u') return KittyKey(text, out);
@@ -466,11 +550,11 @@ bool InputDecoder::KittyKey(std::string_view text, InputEvent& out) {
     if (k < kKpChars.size()) {
       code = static_cast<uint8_t>(kKpChars[k]);
     } else {
-      static constexpr std::array<int, 10> kKpNav = {
-          static_cast<int>(Named::Left), static_cast<int>(Named::Right), static_cast<int>(Named::Up),
-          static_cast<int>(Named::Down), static_cast<int>(Named::PgUp),  static_cast<int>(Named::PgDn),
-          static_cast<int>(Named::Home), static_cast<int>(Named::End),   static_cast<int>(Named::Ins),
-          static_cast<int>(Named::Del)};
+      static constexpr std::array<int, 10> kKpNav = {static_cast<int>(Named::Left), static_cast<int>(Named::Right),
+                                                     static_cast<int>(Named::Up),   static_cast<int>(Named::Down),
+                                                     static_cast<int>(Named::PgUp), static_cast<int>(Named::PgDn),
+                                                     static_cast<int>(Named::Home), static_cast<int>(Named::End),
+                                                     static_cast<int>(Named::Ins),  static_cast<int>(Named::Del)};
       k -= kKpChars.size();
       if (k >= kKpNav.size()) return false;
       out = NamedKey(kKpNav[k], mods);
@@ -484,9 +568,12 @@ bool InputDecoder::KittyKey(std::string_view text, InputEvent& out) {
     // shifted key, then the base key.
     int typed = p.Get(2, 0, -1);
     int shifted = p.Get(0, 1, -1);
-    if (typed > 0) ch = static_cast<char32_t>(typed);
-    else if ((mods & kShift) && shifted > 0) ch = static_cast<char32_t>(shifted);
-    else if ((mods & kShift) && ch >= 'a' && ch <= 'z') ch -= 32;
+    if (typed > 0)
+      ch = static_cast<char32_t>(typed);
+    else if ((mods & kShift) && shifted > 0)
+      ch = static_cast<char32_t>(shifted);
+    else if ((mods & kShift) && ch >= 'a' && ch <= 'z')
+      ch -= 32;
   }
   if (ch == 13 || ch == 9 || ch == 27 || ch == 127) {
     if (ch == 127) ch = '\b';
@@ -511,8 +598,10 @@ bool InputDecoder::MouseReport(std::string_view text, bool release, InputEvent& 
   if (!(code & 32)) {
     static constexpr std::array<int, 4> kBit = {1, 4, 2, 0};  // left, middle, right
     int bit = kBit[static_cast<size_t>(code & 3)];
-    if (release) mouseButtons_ &= ~bit;
-    else mouseButtons_ |= bit;
+    if (release)
+      mouseButtons_ &= ~bit;
+    else
+      mouseButtons_ |= bit;
     if ((code & 3) == 3) mouseButtons_ = 0;  // a release without a button number
   }
   out = InputEvent{};

@@ -68,8 +68,10 @@ std::string PtyChild::Read(int timeoutMs) {
   char buf[8192];
   for (;;) {
     ssize_t n = read(master_, buf, sizeof buf);
-    if (n > 0) out.append(buf, static_cast<size_t>(n));
-    else break;  // EAGAIN: all read; EIO: the program closed the terminal
+    if (n > 0)
+      out.append(buf, static_cast<size_t>(n));
+    else
+      break;  // EAGAIN: all read; EIO: the program closed the terminal
   }
   return out;
 }
@@ -99,11 +101,21 @@ void PtyChild::Resize(int rows, int cols) {
 void PtyChild::Send(Signal signal) {
   int sig = SIGTERM;
   switch (signal) {
-    case Signal::Hangup: sig = SIGHUP; break;
-    case Signal::Interrupt: sig = SIGINT; break;
-    case Signal::Terminate: sig = SIGTERM; break;
-    case Signal::Kill: sig = SIGKILL; break;
-    case Signal::Window: sig = SIGWINCH; break;
+    case Signal::Hangup:
+      sig = SIGHUP;
+      break;
+    case Signal::Interrupt:
+      sig = SIGINT;
+      break;
+    case Signal::Terminate:
+      sig = SIGTERM;
+      break;
+    case Signal::Kill:
+      sig = SIGKILL;
+      break;
+    case Signal::Window:
+      sig = SIGWINCH;
+      break;
   }
   kill(pid_, sig);
 }

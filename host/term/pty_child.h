@@ -12,10 +12,10 @@ namespace tvx::term {
 class PtyChild {
  public:
   struct Options {
-    std::vector<std::string> argv;                           // argv[0] is the program path
-    std::vector<std::pair<std::string, std::string>> env;    // set in the child
-    std::vector<std::string> unsetEnv;                       // removed in the child
-    std::string workdir;                                     // empty: the current one
+    std::vector<std::string> argv;                         // argv[0] is the program path
+    std::vector<std::pair<std::string, std::string>> env;  // set in the child
+    std::vector<std::string> unsetEnv;                     // removed in the child
+    std::string workdir;                                   // empty: the current one
     int rows = 25;
     int cols = 80;
   };

@@ -10,9 +10,9 @@
 namespace tvx::term {
 
 enum class ColourMode {
-  Ansi16,     // SGR 30-37/90-97 on 40-47: the terminal's own palette
-  TrueColour, // 24-bit SGR with the exact VGA palette
-  Mono,       // no colours: reverse video, bold and blink only
+  Ansi16,      // SGR 30-37/90-97 on 40-47: the terminal's own palette
+  TrueColour,  // 24-bit SGR with the exact VGA palette
+  Mono,        // no colours: reverse video, bold and blink only
 };
 
 class Renderer {

@@ -22,9 +22,9 @@ bool EndsWith(std::string_view s, std::string_view end) {
 
 // Screen modes the program sets, in the order they are undone.
 constexpr std::string_view kEnterScreen =
-    "\x1b[?1049h"                      // alternate screen
-    "\x1b[?1036s\x1b[?1036h"           // Alt sends ESC (xterm), saved first
-    "\x1b[>4;1m"                       // modifyOtherKeys for modified keys
+    "\x1b[?1049h"             // alternate screen
+    "\x1b[?1036s\x1b[?1036h"  // Alt sends ESC (xterm), saved first
+    "\x1b[>4;1m"              // modifyOtherKeys for modified keys
     "\x1b[0m\x1b[2J";
 constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
 constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
@@ -109,8 +109,10 @@ void TerminalBackend::CheckSize() {
   bool small = size_.rows < Display::Rows || size_.cols < Display::Cols;
   renderer_.Invalidate();  // terminals reflow or clear on a resize: paint it all
   tooSmall_ = small;
-  if (tooSmall_) ShowSizeNotice();
-  else dirty_ = pending_.has_value();
+  if (tooSmall_)
+    ShowSizeNotice();
+  else
+    dirty_ = pending_.has_value();
 }
 
 void TerminalBackend::ShowSizeNotice() {

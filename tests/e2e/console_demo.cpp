@@ -18,10 +18,10 @@
 
 namespace {
 
-constexpr int kListTop = 9;     // first item row
+constexpr int kListTop = 9;  // first item row
 constexpr int kListLeft = 6;
 constexpr int kItems = 8;
-constexpr int kItemWidth = 54;  // as wide as the program's file list
+constexpr int kItemWidth = 54;                    // as wide as the program's file list
 constexpr tvx::ScreenAttr kItemAttr = 0x30;       // black on cyan
 constexpr tvx::ScreenAttr kHighlightAttr = 0x47;  // white on red
 
@@ -100,7 +100,8 @@ int main() {
     con.MousePresses(1, status, presses, x, y);
     if (presses == 0) con.MouseState(x, y, status);
     int row = tvx::MouseCell(y), col = tvx::MouseCell(x);
-    if ((presses > 0 || (status & 1)) && row >= kListTop && row < kListTop + kItems && col >= kListLeft && col < kListLeft + kItemWidth)
+    if ((presses > 0 || (status & 1)) && row >= kListTop && row < kListTop + kItems && col >= kListLeft &&
+        col < kListLeft + kItemWidth)
       moveTo = row - kListTop + 1;
     if (moveTo != selected) {
       DrawItem(con, selected, false);

@@ -70,7 +70,7 @@ TEST(ConsoleE2eTest, MonochromeTerminalShowsAttributesWithoutColours) {
   VtCell onBlack = s.CellAt(4, 13);  // bright white on black: bold
   EXPECT_TRUE(onBlack.bold);
   EXPECT_FALSE(onBlack.reverse);
-  VtCell onBlue = s.CellAt(4, 16);   // a lit background: reversed
+  VtCell onBlue = s.CellAt(4, 16);  // a lit background: reversed
   EXPECT_TRUE(onBlue.reverse);
   EXPECT_EQ(onBlue.fg, -1);
   EXPECT_EQ(onBlue.bg, -1);
@@ -137,7 +137,7 @@ TEST(ConsoleE2eTest, KeysArriveAsDosKeysWithModifierState) {
       {[](VtSession& v) { v.Key(VtKey::Left, kVtCtrl); }, " Key -115  Alt 0  Ctrl -1  Alt taps 0"},
       {[](VtSession& v) { v.Type("x", kVtAlt); }, " Key -45  Alt -1  Ctrl 0  Alt taps 0"},
       {[](VtSession& v) { v.Type("c", kVtCtrl); }, " Key 3  Alt 0  Ctrl -1  Alt taps 0"},
-      {[](VtSession& v) { v.Type("\xc3\xa9"); }, " Key 130  Alt 0  Ctrl 0  Alt taps 0"},  // é in CP437
+      {[](VtSession& v) { v.Type("\xc3\xa9"); }, " Key 130  Alt 0  Ctrl 0  Alt taps 0"},     // é in CP437
       {[](VtSession& v) { v.Send("\x1b[1;5F"); }, " Key -117  Alt 0  Ctrl -1  Alt taps 0"},  // Ctrl+End
       // F10 is Alt tapped alone: no key, Alt held for a moment, then let go.
       {[](VtSession& v) { v.Key(VtFunction(10)); }, " Key -117  Alt 0  Ctrl -1  Alt taps 1"},
@@ -158,8 +158,8 @@ TEST(ConsoleE2eTest, KittyKeyboardProtocolWhenTheTerminalAnswers) {
   s.Send("\x1b[57443;3u\x1b[120;3u\x1b[120;3:3u");  // Alt held, X pressed and released
   EXPECT_TRUE(s.WaitForTextAt(24, 3, " Key -45  Alt -1  Ctrl 0  Alt taps 0"));
   s.Send("\x1b[57443;1:3u\x1b[57442;5u\x1b[57442;1:3u");  // Alt up; Ctrl tapped
-  s.Pump(100);  // a person takes longer than one poll to tap Alt again
-  s.Send("\x1b[57443;3u\x1b[57443;1:3u");  // Alt tapped alone, in one read
+  s.Pump(100);                                            // a person takes longer than one poll to tap Alt again
+  s.Send("\x1b[57443;3u\x1b[57443;1:3u");                 // Alt tapped alone, in one read
   EXPECT_TRUE(s.WaitForTextAt(24, 3, " Key -45  Alt -1  Ctrl 0  Alt taps 1"));
   s.Send("\x1b[27u");  // Esc, without the escape timeout
   int code = -1;

@@ -138,9 +138,9 @@ struct PrintE2e : ::testing::Test {
   std::pair<std::string, std::string> BatchSideFiles(const fs::path& document, const SettingsRecord& record) {
     const fs::path prm = batch / "BATCH.PRM";
     WriteSettings(prm, record);
-    const std::string command = "TARVENIX_DRIVES='C=" + docs.string() + ",D=" + prog.string() + ",E=" +
-                                batch.string() + "' '" + TVX_BATCH + "' files '" + document.string() +
-                                "' --settings '" + prm.string() + "' --dir '" + batch.string() + "' >/dev/null";
+    const std::string command = "TARVENIX_DRIVES='C=" + docs.string() + ",D=" + prog.string() + ",E=" + batch.string() +
+                                "' '" + TVX_BATCH + "' files '" + document.string() + "' --settings '" + prm.string() +
+                                "' --dir '" + batch.string() + "' >/dev/null";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     return {test::ReadAll(batch / "SIDE1.PRN"), test::ReadAll(batch / "SIDE2.PRN")};
   }

@@ -21,8 +21,9 @@ struct SettingsWindowsE2e : ::testing::Test {
   fs::path dir;
 
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("tvx-setwin-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                       "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir =
+        fs::temp_directory_path() / ("tvx-setwin-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                     "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir / "docs");
     // The program keeps its settings beside its own file, which lies on
@@ -34,8 +35,7 @@ struct SettingsWindowsE2e : ::testing::Test {
 
   e2e::VtOptions Options() const {
     return {.argv = {(dir / "tarvenix").string()},
-            .env = {{"TARVENIX_DRIVES", "C=" + dir.string()},
-                    {"TARVENIX_LPT1", "file:" + (dir / "lpt1.out").string()}},
+            .env = {{"TARVENIX_DRIVES", "C=" + dir.string()}, {"TARVENIX_LPT1", "file:" + (dir / "lpt1.out").string()}},
             .workdir = dir.string()};
   }
 
@@ -170,7 +170,8 @@ TEST_F(SettingsWindowsE2e, EachWindowFromTheOptionsMenuStoresWhatWasChosen) {
   ASSERT_TRUE(s.WaitForTextAt(3, 26, "Chr$(002) + Chr$(000)"));
   Press(s, VtKey::End);
   Press(s, VtKey::Enter);
-  ASSERT_TRUE(s.WaitUntil([&] { return s.Text(7, 39, 15) != " Printer Setup " && s.Text(2, 22, 22) != " Custom Control Codes "; }));
+  ASSERT_TRUE(s.WaitUntil(
+      [&] { return s.Text(7, 39, 15) != " Printer Setup " && s.Text(2, 22, 22) != " Custom Control Codes "; }));
   Step(s);
 
   // Exit writes everything.

@@ -57,7 +57,9 @@ struct ViewerE2eTest : ::testing::Test {
     std::error_code ec;
     fs::remove_all(dir, ec);
   }
-  void Write(const std::string& name, const std::string& bytes) { std::ofstream(dir / name, std::ios::binary) << bytes; }
+  void Write(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir / name, std::ios::binary) << bytes;
+  }
 
   // File menu, View File, on the entry whose name starts with the letter.
   void ViewFile(const std::string& letter) {

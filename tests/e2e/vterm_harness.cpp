@@ -17,10 +17,22 @@ using Clock = std::chrono::steady_clock;
 // ANSI colour index to VGA colour number.
 constexpr std::array<int, 8> kVgaOfAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr std::array<std::array<int, 3>, 16> kVgaRgb = {{
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+    {0x00, 0x00, 0x00},
+    {0x00, 0x00, 0xAA},
+    {0x00, 0xAA, 0x00},
+    {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00},
+    {0xAA, 0x00, 0xAA},
+    {0xAA, 0x55, 0x00},
+    {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55},
+    {0x55, 0x55, 0xFF},
+    {0x55, 0xFF, 0x55},
+    {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55},
+    {0xFF, 0x55, 0xFF},
+    {0xFF, 0xFF, 0x55},
+    {0xFF, 0xFF, 0xFF},
 }};
 
 int NearestVga(int r, int g, int b) {
@@ -37,7 +49,6 @@ int NearestVga(int r, int g, int b) {
   return best;
 }
 
-
 VTermModifier Mods(int mods) {
   int m = VTERM_MOD_NONE;
   if (mods & kVtShift) m |= VTERM_MOD_SHIFT;
@@ -48,21 +59,36 @@ VTermModifier Mods(int mods) {
 
 VTermKey KeyOf(VtKey key) {
   switch (key) {
-    case VtKey::Enter: return VTERM_KEY_ENTER;
-    case VtKey::Esc: return VTERM_KEY_ESCAPE;
-    case VtKey::Tab: return VTERM_KEY_TAB;
-    case VtKey::Backspace: return VTERM_KEY_BACKSPACE;
-    case VtKey::Up: return VTERM_KEY_UP;
-    case VtKey::Down: return VTERM_KEY_DOWN;
-    case VtKey::Left: return VTERM_KEY_LEFT;
-    case VtKey::Right: return VTERM_KEY_RIGHT;
-    case VtKey::Home: return VTERM_KEY_HOME;
-    case VtKey::End: return VTERM_KEY_END;
-    case VtKey::PageUp: return VTERM_KEY_PAGEUP;
-    case VtKey::PageDown: return VTERM_KEY_PAGEDOWN;
-    case VtKey::Insert: return VTERM_KEY_INS;
-    case VtKey::Delete: return VTERM_KEY_DEL;
-    default: return static_cast<VTermKey>(VTERM_KEY_FUNCTION(static_cast<int>(key) - static_cast<int>(VtKey::F1) + 1));
+    case VtKey::Enter:
+      return VTERM_KEY_ENTER;
+    case VtKey::Esc:
+      return VTERM_KEY_ESCAPE;
+    case VtKey::Tab:
+      return VTERM_KEY_TAB;
+    case VtKey::Backspace:
+      return VTERM_KEY_BACKSPACE;
+    case VtKey::Up:
+      return VTERM_KEY_UP;
+    case VtKey::Down:
+      return VTERM_KEY_DOWN;
+    case VtKey::Left:
+      return VTERM_KEY_LEFT;
+    case VtKey::Right:
+      return VTERM_KEY_RIGHT;
+    case VtKey::Home:
+      return VTERM_KEY_HOME;
+    case VtKey::End:
+      return VTERM_KEY_END;
+    case VtKey::PageUp:
+      return VTERM_KEY_PAGEUP;
+    case VtKey::PageDown:
+      return VTERM_KEY_PAGEDOWN;
+    case VtKey::Insert:
+      return VTERM_KEY_INS;
+    case VtKey::Delete:
+      return VTERM_KEY_DEL;
+    default:
+      return static_cast<VTermKey>(VTERM_KEY_FUNCTION(static_cast<int>(key) - static_cast<int>(VtKey::F1) + 1));
   }
 }
 
@@ -86,10 +112,17 @@ namespace {
 int OnTermProp(VTermProp prop, VTermValue* val, void* user) {
   auto* vt = static_cast<VtSession::Vt*>(user);
   switch (prop) {
-    case VTERM_PROP_CURSORVISIBLE: vt->cursorVisible = val->boolean; break;
-    case VTERM_PROP_ALTSCREEN: vt->altScreen = val->boolean; break;
-    case VTERM_PROP_MOUSE: vt->mouseMode = val->number; break;
-    default: break;
+    case VTERM_PROP_CURSORVISIBLE:
+      vt->cursorVisible = val->boolean;
+      break;
+    case VTERM_PROP_ALTSCREEN:
+      vt->altScreen = val->boolean;
+      break;
+    case VTERM_PROP_MOUSE:
+      vt->mouseMode = val->number;
+      break;
+    default:
+      break;
   }
   return 1;
 }
@@ -105,8 +138,7 @@ VtSession::VtSession(const VtOptions& options) : vt_(std::make_unique<Vt>()) {
   vt_->vt = vterm_new(options.rows, options.cols);
   vterm_set_utf8(vt_->vt, 1);
   vterm_output_set_callback(
-      vt_->vt, [](const char* s, size_t len, void* user) { static_cast<Vt*>(user)->reply.append(s, len); },
-      vt_.get());
+      vt_->vt, [](const char* s, size_t len, void* user) { static_cast<Vt*>(user)->reply.append(s, len); }, vt_.get());
   vt_->screen = vterm_obtain_screen(vt_->vt);
   static const VTermScreenCallbacks callbacks = {
       nullptr, nullptr, nullptr, OnTermProp, OnBell, nullptr, nullptr, nullptr,
@@ -264,12 +296,12 @@ VtCell VtSession::CellAt(int row, int col) const {
   VTermPos pos{row - 1, col - 1};
   if (!vterm_screen_get_cell(vt_->screen, pos, &cell)) return out;
   std::string glyph;
-  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i) AppendUtf8(glyph, static_cast<char32_t>(cell.chars[i]));
+  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i)
+    AppendUtf8(glyph, static_cast<char32_t>(cell.chars[i]));
   out.text = glyph.empty() ? std::string(1, ' ') : glyph;
   auto colour = [&](VTermColor c, bool isFg) {
     if (isFg ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c)) return -1;
-    if (VTERM_COLOR_IS_INDEXED(&c) && c.indexed.idx < 16)
-      return kVgaOfAnsi[c.indexed.idx & 7] + (c.indexed.idx & 8);
+    if (VTERM_COLOR_IS_INDEXED(&c) && c.indexed.idx < 16) return kVgaOfAnsi[c.indexed.idx & 7] + (c.indexed.idx & 8);
     vterm_screen_convert_color_to_rgb(vt_->screen, &c);
     return NearestVga(c.rgb.red, c.rgb.green, c.rgb.blue);
   };

@@ -57,9 +57,9 @@ struct VtCell {
 };
 
 struct VtOptions {
-  std::vector<std::string> argv;                          // program and arguments
-  std::vector<std::pair<std::string, std::string>> env;   // added to the environment
-  std::string workdir;                                    // empty: the test's own
+  std::vector<std::string> argv;                         // program and arguments
+  std::vector<std::pair<std::string, std::string>> env;  // added to the environment
+  std::string workdir;                                   // empty: the test's own
   int rows = 25;
   int cols = 80;
   // TERM is xterm-256color and COLORTERM, NO_COLOR are unset unless env sets them.

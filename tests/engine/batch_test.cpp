@@ -38,8 +38,9 @@ class BatchTest : public ::testing::Test {
   // stderr together.
   Ran Batch(const std::string& args, const std::string& input = "") {
     dir.Write("stdin.txt", input);
-    const std::string command = "cd '" + dir.Str() + "' && TARVENIX_DRIVES='C=" + dir.Str() + "' TARVENIX_LPT1='file:" +
-                                dir.Str() + "/lpt1.out' '" TVX_BATCH_PATH "' " + args + " < stdin.txt 2>&1";
+    const std::string command = "cd '" + dir.Str() + "' && TARVENIX_DRIVES='C=" + dir.Str() +
+                                "' TARVENIX_LPT1='file:" + dir.Str() + "/lpt1.out' '" TVX_BATCH_PATH "' " + args +
+                                " < stdin.txt 2>&1";
     Ran r;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return r;

@@ -1,8 +1,9 @@
+#include "engine/duplex_run.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "engine/duplex_run.h"
 #include "tests/engine/engine_test_util.h"
 
 namespace tvx {
@@ -52,8 +53,8 @@ const std::string kIbmPitch = B({18});
 
 TEST(DuplexRun, WorkedStream) {
   const Output o = RunOn(Worked(), "AB\r\nCD\r\n");
-  EXPECT_EQ(o.side1, kSetUp + Rep(10, ' ') + "AB\n\r" + Rep(10, ' ') + "CD\n\r" + Rep(58, '\n') + "\r" +
-                         B({12, 13}) + kClosing);
+  EXPECT_EQ(o.side1,
+            kSetUp + Rep(10, ' ') + "AB\n\r" + Rep(10, ' ') + "CD\n\r" + Rep(58, '\n') + "\r" + B({12, 13}) + kClosing);
   EXPECT_EQ(o.side2, kSetUp + kClosing);
   EXPECT_EQ(o.result.Outcome, RunOutcome::Finished);
   EXPECT_EQ(o.result.SheetCount(), 1);
@@ -75,16 +76,19 @@ TEST(DuplexRun, LastLineWithoutLineEndIsPrinted) {
   // Codes that only switch attributes back on after the last line are no line.
   SettingsRecord s = Worked();
   s.RemoveCodes = 0;
-  const Output o = RunOn(s, "\x1b-\x01" "AB\n");
-  EXPECT_EQ(o.side1, kSetUp + B({27, 45, 0}) + kIbmPitch + Rep(10, ' ') + B({27, 45, 1}) + "AB\n\r" +
-                         Rep(59, '\n') + "\r" + B({12, 13}) + kClosing);
+  const Output o = RunOn(s,
+                         "\x1b-\x01"
+                         "AB\n");
+  EXPECT_EQ(o.side1, kSetUp + B({27, 45, 0}) + kIbmPitch + Rep(10, ' ') + B({27, 45, 1}) + "AB\n\r" + Rep(59, '\n') +
+                         "\r" + B({12, 13}) + kClosing);
   EXPECT_EQ(o.side2, kSetUp + B({27, 45, 1}) + kClosing);
 }
 
-
 TEST(DuplexRun, LineEnds) {
   // CR LF, LF and Ctrl-Z end a line; a CR alone does not.
-  const Output o = RunOn(Worked(), "A\r\nB\nC\x1a" "D\rE\n");
+  const Output o = RunOn(Worked(),
+                         "A\r\nB\nC\x1a"
+                         "D\rE\n");
   const std::string m(10, ' ');
   EXPECT_EQ(o.side1, kSetUp + m + "A\n\r" + m + "B\n\r" + m + "C\n\r" + m + "DE\n\r" + Rep(56, '\n') + "\r" +
                          B({12, 13}) + kClosing);
@@ -94,8 +98,8 @@ TEST(DuplexRun, EmptyLineAndTabs) {
   SettingsRecord s = DefaultSettings();  // as-is, no reformatting
   const Output o = RunOn(s, "\n\tA\tB\n");
   const std::string m(10, ' ');
-  EXPECT_EQ(o.side1, B({18, 27, 51, 36}) + kIbmPitch + m + "\n\r" + kIbmPitch + m + Rep(8, ' ') + "A" +
-                         Rep(8, ' ') + "B\n\r" + Rep(64, '\n') + "\r" + B({12, 13}) + kClosing);
+  EXPECT_EQ(o.side1, B({18, 27, 51, 36}) + kIbmPitch + m + "\n\r" + kIbmPitch + m + Rep(8, ' ') + "A" + Rep(8, ' ') +
+                         "B\n\r" + Rep(64, '\n') + "\r" + B({12, 13}) + kClosing);
 }
 
 SettingsRecord Width70() {
@@ -115,8 +119,7 @@ TEST(DuplexRun, WrapAtLastBlankKeepsTheIndentation) {
   for (int k = 0; k < 6; ++k) first += (k ? " " : "") + Rep(9, static_cast<char>('a' + k));
   ASSERT_EQ(first.size(), 67u);
   const std::string second = Rep(8, ' ') + Rep(9, 'g') + " " + Rep(9, 'h') + " xxxxxx";
-  EXPECT_EQ(o.side1, kSetUp + m + first + "\n\r" + m + second + "\n\r" + Rep(58, '\n') + "\r" + B({12, 13}) +
-                         kClosing);
+  EXPECT_EQ(o.side1, kSetUp + m + first + "\n\r" + m + second + "\n\r" + Rep(58, '\n') + "\r" + B({12, 13}) + kClosing);
 }
 
 TEST(DuplexRun, WordWithoutBlankIsCutAtTheWidth) {
@@ -124,8 +127,8 @@ TEST(DuplexRun, WordWithoutBlankIsCutAtTheWidth) {
   for (int i = 0; i < 80; ++i) word.push_back(static_cast<char>('A' + i % 26));
   const Output o = RunOn(Width70(), word + "\n");
   const std::string m(10, ' ');
-  EXPECT_EQ(o.side1, kSetUp + m + word.substr(0, 70) + "\n\r" + m + word.substr(70) + "\n\r" + Rep(58, '\n') +
-                         "\r" + B({12, 13}) + kClosing);
+  EXPECT_EQ(o.side1, kSetUp + m + word.substr(0, 70) + "\n\r" + m + word.substr(70) + "\n\r" + Rep(58, '\n') + "\r" +
+                         B({12, 13}) + kClosing);
 }
 
 TEST(DuplexRun, LongWordAfterAnIndentIsCutNotBrokenInTheIndent) {
@@ -204,8 +207,8 @@ TEST(DuplexRun, PageNumbersStandOnTheThirdLineFromTheBottom) {
   std::string page1;
   for (int i = 0; i < 59; ++i) page1 += Rep(10, ' ') + "x\n\r";
   EXPECT_EQ(o.side1, top + page1 + "\r" + number(Rep(10, ' '), 1) + B({12, 13}) + "\n\n\n\r" + kClosing);
-  EXPECT_EQ(o.side2, top + Rep(5, ' ') + "x\n\r" + Rep(58, '\n') + "\r" + number(Rep(5, ' '), 2) + B({12, 13}) +
-                         kClosing);
+  EXPECT_EQ(o.side2,
+            top + Rep(5, ' ') + "x\n\r" + Rep(58, '\n') + "\r" + number(Rep(5, ' '), 2) + B({12, 13}) + kClosing);
 }
 
 TEST(DuplexRun, PageNumbersWithoutFormFeedEndWithThreeLineFeeds) {
@@ -214,8 +217,8 @@ TEST(DuplexRun, PageNumbersWithoutFormFeedEndWithThreeLineFeeds) {
   s.AutoPageNumbers = -1;
   s.BottomMarginLines = 4;
   const Output o = RunOn(s, "x\n");
-  EXPECT_EQ(o.side1, "\n\n\n" + Rep(10, ' ') + "x\n\r" + Rep(58, '\n') + "\r" + "\n" + Rep(10, ' ') +
-                         Rep(29, ' ') + "Page 1" + "\n\n\n\r" + "\r");
+  EXPECT_EQ(o.side1, "\n\n\n" + Rep(10, ' ') + "x\n\r" + Rep(58, '\n') + "\r" + "\n" + Rep(10, ' ') + Rep(29, ' ') +
+                         "Page 1" + "\n\n\n\r" + "\r");
 }
 
 TEST(DuplexRun, UnformattedPagesAlternateEverySixtySixLines) {
@@ -235,7 +238,9 @@ TEST(DuplexRun, UnformattedPagesAlternateEverySixtySixLines) {
 }
 
 TEST(DuplexRun, RemoveModeDropsSequencesWhole) {
-  const Output o = RunOn(Worked(), "A\x1bW\x01\x1b-\x01\x1bZ" "B\x0f\n");
+  const Output o = RunOn(Worked(),
+                         "A\x1bW\x01\x1b-\x01\x1bZ"
+                         "B\x0f\n");
   EXPECT_EQ(o.side1, kSetUp + Rep(10, ' ') + "AZB\n\r" + Rep(59, '\n') + "\r" + B({12, 13}) + kClosing);
   EXPECT_EQ(o.side2, kSetUp + kClosing);
 }
@@ -244,39 +249,52 @@ TEST(DuplexRun, AsIsModeKeepsThePitch) {
   SettingsRecord s = DefaultSettings();
   s.PitchCpi = 12;
   const std::string m(10, ' ');
-  Output o = RunOn(s, "A\x12" "B\n");
-  EXPECT_EQ(o.side1, B({27, 58, 27, 51, 36}) + B({27, 58}) + m + "A" + B({27, 58}) + "B\n\r" + Rep(65, '\n') +
-                         "\r" + B({12, 13}) + kClosing);
+  Output o = RunOn(s,
+                   "A\x12"
+                   "B\n");
+  EXPECT_EQ(o.side1, B({27, 58, 27, 51, 36}) + B({27, 58}) + m + "A" + B({27, 58}) + "B\n\r" + Rep(65, '\n') + "\r" +
+                         B({12, 13}) + kClosing);
   EXPECT_EQ(o.side2, B({27, 58, 27, 51, 36}) + kClosing);
 
   s.PrinterKind = 7;
   s.PitchCpi = 17;
-  o = RunOn(s, "A\x1bP" "B\n");
+  o = RunOn(s,
+            "A\x1bP"
+            "B\n");
   const std::string pitch = B({27, 80, 15});
   const std::string closing = B({27, 80, 27, 50, 27, 45, 0, 27, 70, 13});
-  EXPECT_EQ(o.side1, pitch + B({27, 50}) + pitch + m + "A" + pitch + "B\n\r" + Rep(65, '\n') + "\r" +
-                         B({12, 13}) + closing);
+  EXPECT_EQ(o.side1,
+            pitch + B({27, 50}) + pitch + m + "A" + pitch + "B\n\r" + Rep(65, '\n') + "\r" + B({12, 13}) + closing);
   EXPECT_EQ(o.side2, pitch + B({27, 50}) + pitch + closing);
 }
 
 TEST(DuplexRun, TranslateMode) {
   SettingsRecord s = Worked();
   s.TranslateCodes = -1;
-  const Output o = RunOn(s, "A\x1b" "EB\n\x1bW\x01" "C\n");
+  const Output o = RunOn(s,
+                         "A\x1b"
+                         "EB\n\x1bW\x01"
+                         "C\n");
   const std::string m(10, ' ');
   // Bold goes into the line and to the other side; double width starts at the next line.
-  EXPECT_EQ(o.side1, kSetUp + kIbmPitch + m + "A" + B({27, 69}) + "B\n\r" + B({27, 87, 0}) + kIbmPitch + m +
-                         "C\n\r" + Rep(58, '\n') + "\r" + B({12, 13}) + kClosing);
+  EXPECT_EQ(o.side1, kSetUp + kIbmPitch + m + "A" + B({27, 69}) + "B\n\r" + B({27, 87, 0}) + kIbmPitch + m + "C\n\r" +
+                         Rep(58, '\n') + "\r" + B({12, 13}) + kClosing);
   EXPECT_EQ(o.side2, kSetUp + B({27, 69}) + kClosing);
 
   // Control bytes: SO stays on this side; SI, DC2, DC4 and the others go to both.
-  const Output c = RunOn(s, "A\x0e" "B\x14\x0f" "C\x12\x01\n");
+  const Output c = RunOn(s,
+                         "A\x0e"
+                         "B\x14\x0f"
+                         "C\x12\x01\n");
   EXPECT_EQ(c.side2, kSetUp + B({20, 15, 18, 1}) + kClosing);
 }
 
 TEST(DuplexRun, PrinterKindZeroSendsNoCodes) {
-  const Output o = RunOn(ManualLayout(DefaultSettings()), "A\n\x1b" "E\fB\n");
-  EXPECT_EQ(o.side1, Rep(12, ' ') + "A\n\r" + Rep(12, ' ') + B({27, 69}) + "\n\r" + Rep(64, '\n') + "\r" + "\r" + "\r" + "\r");
+  const Output o = RunOn(ManualLayout(DefaultSettings()),
+                         "A\n\x1b"
+                         "E\fB\n");
+  EXPECT_EQ(o.side1,
+            Rep(12, ' ') + "A\n\r" + Rep(12, ' ') + B({27, 69}) + "\n\r" + Rep(64, '\n') + "\r" + "\r" + "\r" + "\r");
   EXPECT_EQ(o.side2, B({27, 69}) + Rep(5, ' ') + "B\n\r" + Rep(65, '\n') + "\r" + "\r" + "\r");
 }
 
@@ -312,7 +330,12 @@ TEST(DuplexRun, BlockCadenceOfTheStatusRefresh) {
 TEST(DuplexRun, SmallDocumentsReadByteByByteBehaveTheSame) {
   // Sequences whose parameters would be read as text if not skipped whole.
   std::string text;
-  while (text.size() < 560) text += "ab\x1bW\x01" "cd\x1b-\x01" "ef\x1b[1234567gh\x1b" "C\x00\x05ij\n";
+  while (text.size() < 560)
+    text +=
+        "ab\x1bW\x01"
+        "cd\x1b-\x01"
+        "ef\x1b[1234567gh\x1b"
+        "C\x00\x05ij\n";
   text.resize(599);
   text += "\n";
   SettingsRecord s = Worked();  // remove mode: the padding below is dropped
@@ -329,8 +352,8 @@ TEST(DuplexRun, SequenceCutOffByTheEndOfTheDocument) {
   const Output o = RunOn(s, "A\nB\x1bW");
   // The document ends inside the sequence; what came before is printed.
   const std::string m(10, ' ');
-  EXPECT_EQ(o.side1, B({18, 27, 51, 36}) + kIbmPitch + m + "A\n\r" + kIbmPitch + m + "B\x1bW\n\r" +
-                         Rep(64, '\n') + "\r" + B({12, 13}) + kClosing);
+  EXPECT_EQ(o.side1, B({18, 27, 51, 36}) + kIbmPitch + m + "A\n\r" + kIbmPitch + m + "B\x1bW\n\r" + Rep(64, '\n') +
+                         "\r" + B({12, 13}) + kClosing);
 }
 
 TEST(DuplexRun, CancelStopsWithoutClosingCodes) {

@@ -1,6 +1,7 @@
+#include "engine/geometry.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/geometry.h"
 #include "tests/engine/engine_test_util.h"
 
 namespace tvx {
@@ -34,8 +35,7 @@ TEST(Geometry, LetterPaperWithAndWithoutReformatting) {
 TEST(Geometry, PageLengths) {
   struct Case {
     int height, lpi, lines;
-  } cases[] = {{1100, 6, 66}, {1100, 8, 88}, {1169, 6, 70}, {1169, 8, 93},
-               {1400, 6, 84}, {1400, 8, 112}, {827, 8, 66}};
+  } cases[] = {{1100, 6, 66}, {1100, 8, 88}, {1169, 6, 70}, {1169, 8, 93}, {1400, 6, 84}, {1400, 8, 112}, {827, 8, 66}};
   for (const Case& c : cases) {
     SettingsRecord s = DefaultSettings();
     s.PaperHeightHundredths = static_cast<int16_t>(c.height);
@@ -49,10 +49,10 @@ TEST(Geometry, LineWidths) {
   struct Case {
     int kind, width, pitch, product;
   } cases[] = {
-      {5, 850, 10, 85},  {5, 850, 12, 102}, {5, 850, 17, 144}, {4, 850, 10, 80},  {4, 850, 12, 96},
-      {4, 850, 17, 136}, {5, 827, 10, 82},  {5, 827, 12, 99},  {5, 827, 17, 140}, {5, 582, 10, 58},
-      {5, 582, 12, 69},  {5, 582, 17, 98},  {4, 1388, 17, 136},
-      {5, 820, 10, 82},  // 8.2 in single precision times 10 is 82, not 81.999...
+      {5, 850, 10, 85},  {5, 850, 12, 102}, {5, 850, 17, 144},  {4, 850, 10, 80},  {4, 850, 12, 96},
+      {4, 850, 17, 136}, {5, 827, 10, 82},  {5, 827, 12, 99},   {5, 827, 17, 140}, {5, 582, 10, 58},
+      {5, 582, 12, 69},  {5, 582, 17, 98},  {4, 1388, 17, 136}, {5, 820, 10, 82},  // 8.2 in single precision times 10
+                                                                                   // is 82, not 81.999...
   };
   for (const Case& c : cases) {
     SettingsRecord s = DefaultSettings();

@@ -85,8 +85,8 @@ std::string Lines(int count, int width) {
 
 TEST_F(PrintCommandsTest, AnalyzeShowsTheFinishedFiguresAndBeepsUntilAKey) {
   const std::string entry = Document(Lines(2000, 50));  // 100,000 bytes
-  Enter();  // Set Page Layout: OK
-  Enter();  // Remove Printer Control Codes: OK
+  Enter();                                              // Set Page Layout: OK
+  Enter();                                              // Remove Printer Control Codes: OK
   backend.Wait(40).Key("\r");
   Run(AnalyzeOnly, entry);
 
@@ -146,13 +146,13 @@ TEST_F(PrintCommandsTest, ElapsedTimeAndPauseWithOkRedrawsTheWindow) {
 
 TEST_F(PrintCommandsTest, CancelWalksBackThroughTheWindows) {
   const std::string entry = Document(Lines(10, 20));
-  Enter();             // Set Page Layout: OK
-  Enter();             // Remove Printer Control Codes: OK
-  Esc();               // Print Side One: CANCEL -> back to the code filter
-  Esc();               // code filter: cancel ...
-  Enter();             // ... YES -> back to the page layout
-  Esc();               // page layout: cancel ...
-  Enter();             // ... YES -> the command ends
+  Enter();  // Set Page Layout: OK
+  Enter();  // Remove Printer Control Codes: OK
+  Esc();    // Print Side One: CANCEL -> back to the code filter
+  Esc();    // code filter: cancel ...
+  Enter();  // ... YES -> back to the page layout
+  Esc();    // page layout: cancel ...
+  Enter();  // ... YES -> the command ends
   Run(PrintToPrinter, entry);
   int layouts = 0, filters = 0;
   const std::string layout = Cp(" Set Page Layout ");
@@ -188,11 +188,11 @@ TEST_F(PrintCommandsTest, CustomPrinterWithoutItsPitchCodeStopsBeforeReading) {
 TEST_F(PrintCommandsTest, PrintToPrinterSendsBothSidesWithTheSideTwoWindowBetween) {
   const std::string doc = "page 1\r\n\fpage 2\r\n\fpage 3\r\n";
   const std::string entry = Document(doc);
-  Enter();                       // page layout
-  Enter();                       // code filter
-  Enter();                       // Print Side One
-  backend.Wait(5).Key("\r");     // Print Side Two
-  backend.Wait(5).Key("\r");     // completion wait
+  Enter();                    // page layout
+  Enter();                    // code filter
+  Enter();                    // Print Side One
+  backend.Wait(5).Key("\r");  // Print Side Two
+  backend.Wait(5).Key("\r");  // completion wait
   Run(PrintToPrinter, entry);
   const auto [one, two] = Streams(doc);
   EXPECT_EQ(test::ReadAll(printerFile), one + two);
@@ -229,7 +229,7 @@ TEST_F(PrintCommandsTest, PrinterOutOfPaperShowsTheErrorWindowAndCancelEndsTheRu
   const std::string entry = Document(Lines(10, 20));
   Enter();
   Enter();
-  Enter();                    // Print Side One
+  Enter();                      // Print Side One
   backend.Wait(5).Key("\x1b");  // Printer ERROR: CANCEL
   Run(PrintToPrinter, entry);
   EXPECT_TRUE(Saw(" Printer ERROR... "));
@@ -257,9 +257,9 @@ TEST_F(PrintCommandsTest, SideFilesGoOutWithoutIdlingAndAKeyStillPauses) {
 
   std::filesystem::remove(printerFile);
   screens.clear();
-  Enter();                           // Print Side One window
-  backend.Wait(0.01).Key("x");       // while it prints
-  Esc();                             // Pause: CANCEL stops the side
+  Enter();                      // Print Side One window
+  backend.Wait(0.01).Key("x");  // while it prints
+  Esc();                        // Pause: CANCEL stops the side
   Run(PrintFromFiles, "");
   EXPECT_TRUE(Saw(" Pause... "));
   EXPECT_LT(test::ReadAll(printerFile).size(), body.size());

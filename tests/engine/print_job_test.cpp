@@ -187,7 +187,10 @@ TEST_F(PrintJobTest, EachSideIsOneJobOnAnAppSocketPrinter) {
   Connect("socket://127.0.0.1:" + std::to_string(printer.Port()));
   dir.MakeDir("OUT");
   settings.RemoveCodes = 0;  // as-is: the document's own codes go through
-  const std::string doc = "\x1b" "E" + Pages(3) + std::string("\x00\x01\x7f\xff", 4);
+  const std::string doc =
+      "\x1b"
+      "E" +
+      Pages(3) + std::string("\x00\x01\x7f\xff", 4);
   ASSERT_EQ(Run(PrintToPrinter, doc).Outcome, RunOutcome::Finished);
   const auto [one, two] = Streams(doc);
   EXPECT_EQ(printer.WaitForConnections(2, 10), (std::vector<std::string>{one, two}));
@@ -202,8 +205,8 @@ TEST_F(PrintJobTest, CustomPrinterWithoutPitchCodeIsSetUpBeforeTheDocumentIsRead
   EXPECT_EQ(host.setupWindows, 1);
   // The new code is used; the page is still 66 lines long.
   EXPECT_EQ(ReadAll(dir.Path() / "OUT/SIDE2.PRN"), test::B({27, 77}) + "\r");
-  EXPECT_EQ(ReadAll(dir.Path() / "OUT/SIDE1.PRN"), "    1" + test::B({27, 77, 27, 77}) + std::string(10, ' ') + "x\n\r" +
-                                                       std::string(65, '\n') + "\r\r\r");
+  EXPECT_EQ(ReadAll(dir.Path() / "OUT/SIDE1.PRN"),
+            "    1" + test::B({27, 77, 27, 77}) + std::string(10, ' ') + "x\n\r" + std::string(65, '\n') + "\r\r\r");
 
   host.fixPitch = false;
   EXPECT_EQ(Run(PrintToPrinter, "x\n").Outcome, RunOutcome::Cancelled);

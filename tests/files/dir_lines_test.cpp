@@ -38,8 +38,8 @@ TEST(FileLine, TwelveHourTimes) {
   struct Case {
     int hour, minute;
     const char* shown;
-  } cases[] = {{0, 15, "12:15 am"}, {12, 40, "12:40 pm"}, {14, 7, " 2:07 pm"}, {9, 0, " 9:00 am"},
-               {11, 59, "11:59 am"}, {23, 59, "11:59 pm"}};
+  } cases[] = {{0, 15, "12:15 am"}, {12, 40, "12:40 pm"}, {14, 7, " 2:07 pm"},
+               {9, 0, " 9:00 am"},  {11, 59, "11:59 am"}, {23, 59, "11:59 pm"}};
   for (const Case& c : cases) {
     EXPECT_EQ(Cols(FileLine("A", Info(0, 0, 2000, 1, 1, c.hour, c.minute)), 47, 54), c.shown) << c.hour;
   }
@@ -136,8 +136,9 @@ TEST(SortLines, AgreesWithAReferenceSortBothWays) {
       for (int i = 1; i <= n; ++i) folded.push_back(fold(mine[static_cast<size_t>(i)]));
       std::vector<std::string> expect = folded;
       std::sort(expect.begin(), expect.end(), [](const std::string& a, const std::string& b) {
-        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                            [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+          return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+        });
       });
       if (descending) std::reverse(expect.begin(), expect.end());
       EXPECT_EQ(folded, expect);

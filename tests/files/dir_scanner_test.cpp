@@ -79,7 +79,8 @@ TEST_F(ScannerTest, FilesMatchedByTwoArgumentsAreListedOnce) {
 }
 
 TEST_F(ScannerTest, ExclusionSwitchLeavesProgramFilesOut) {
-  for (const char* name : {"SETUP.EXE", "CONFIG.SYS", "RUN.COM", "MAIN.OBJ", "NOTES.TXT", "EXEC.TXT"}) dir.Write(name, "x");
+  for (const char* name : {"SETUP.EXE", "CONFIG.SYS", "RUN.COM", "MAIN.OBJ", "NOTES.TXT", "EXEC.TXT"})
+    dir.Write(name, "x");
   EXPECT_EQ(Names(), (V{"EXEC.TXT", "NOTES.TXT"}));
   ListArgSwitch(args, 5) = " ";
   EXPECT_EQ(Names(), (V{"CONFIG.SYS", "EXEC.TXT", "MAIN.OBJ", "NOTES.TXT", "RUN.COM", "SETUP.EXE"}));

@@ -22,8 +22,8 @@ std::string AllBytes() {
 }
 
 bool AddRawQueue(const std::string& name, int port, bool makeDefault) {
-  std::string cmd = "lpadmin -p " + name + " -E -v 'socket://127.0.0.1:" + std::to_string(port) +
-                    "/?snmp=false' -m raw 2>/dev/null";
+  std::string cmd =
+      "lpadmin -p " + name + " -E -v 'socket://127.0.0.1:" + std::to_string(port) + "/?snmp=false' -m raw 2>/dev/null";
   if (makeDefault) cmd += " && lpadmin -d " + name;
   return std::system(cmd.c_str()) == 0;
 }

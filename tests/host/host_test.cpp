@@ -25,18 +25,17 @@ TEST(DriveMapTest, DefaultMapIsTheRootAndTheMountedVolumesInOrder) {
       "/dev/sdd1 /run/media/ann/CAMERA vfat rw 0 0\n"
       "tmpfs /run tmpfs rw 0 0\n"
       "/dev/sde1 /media ext4 rw 0 0\n";
-  EXPECT_EQ(DriveMap::DefaultMap(mounts), (std::map<char, std::string>{{'C', "/"},
-                                                                      {'D', "/media/usb stick"},
-                                                                      {'E', "/mnt/backup"},
-                                                                      {'F', "/run/media/ann/CAMERA"}}));
+  EXPECT_EQ(DriveMap::DefaultMap(mounts),
+            (std::map<char, std::string>{
+                {'C', "/"}, {'D', "/media/usb stick"}, {'E', "/mnt/backup"}, {'F', "/run/media/ann/CAMERA"}}));
 }
 
 TEST(DosNamesTest, AliasesFollowTheLongNameRules) {
   std::map<std::string, std::string> cache;
-  std::vector<std::string> names = {"Quarterly Report.txt", "archive.tar.gz", "...", "x.y z", "LONGFILENAME",
-                                    "a+b.c[1]", "ok.txt"};
-  EXPECT_EQ(AssignShortNames(names, cache),
-            (std::vector<std::string>{"QUARTE~1.TXT", "ARCHIV~1.GZ", "_~1", "X~1.YZ", "LONGFI~1", "A_B~1.C_1", "OK.TXT"}));
+  std::vector<std::string> names = {"Quarterly Report.txt", "archive.tar.gz", "...",   "x.y z",
+                                    "LONGFILENAME",         "a+b.c[1]",       "ok.txt"};
+  EXPECT_EQ(AssignShortNames(names, cache), (std::vector<std::string>{"QUARTE~1.TXT", "ARCHIV~1.GZ", "_~1", "X~1.YZ",
+                                                                      "LONGFI~1", "A_B~1.C_1", "OK.TXT"}));
   // Ten of a basis: the number grows, the basis shrinks to keep 8 characters.
   std::vector<std::string> many;
   for (int i = 0; i < 10; ++i) many.push_back("document number " + std::to_string(i) + ".txt");
@@ -50,20 +49,20 @@ TEST(DosNamesTest, WildcardsMatchNameAndExtensionSeparately) {
     const char* name;
     bool match;
   } cases[] = {
-      {"*.*", "README", true},     {"*.*", "A.TXT", true},       {"*", "README", true},
-      {"*", "A.TXT", false},       {"*.TXT", "a.txt", true},     {"*.T", "A.TXT", false},
-      {"A?.TXT", "A.TXT", true},   {"A?.TXT", "AB.TXT", true},   {"A?.TXT", "ABC.TXT", false},
-      {"R*ME", "README", true},    {"*.T*", "A.TXT", true},      {"????????.???", "ABCDEFGH.IJK", true},
-      {"*.", "README", true},      {"*.", "A.B", false},         {"LETTER.DOC", "LETTER.DOC", true},
+      {"*.*", "README", true},   {"*.*", "A.TXT", true},     {"*", "README", true},
+      {"*", "A.TXT", false},     {"*.TXT", "a.txt", true},   {"*.T", "A.TXT", false},
+      {"A?.TXT", "A.TXT", true}, {"A?.TXT", "AB.TXT", true}, {"A?.TXT", "ABC.TXT", false},
+      {"R*ME", "README", true},  {"*.T*", "A.TXT", true},    {"????????.???", "ABCDEFGH.IJK", true},
+      {"*.", "README", true},    {"*.", "A.B", false},       {"LETTER.DOC", "LETTER.DOC", true},
   };
   for (const Case& c : cases) EXPECT_EQ(MatchesSpec(c.spec, c.name), c.match) << c.spec << " " << c.name;
 }
 
 TEST(LpStatusTest, RegisterBitsGiveTheBiosStatusAndTheError) {
   struct Case {
-    int lp;      // status register from LPGETSTATUS
-    int bios;    // as the printer BIOS reports it
-    int error;   // 0 when the byte goes
+    int lp;     // status register from LPGETSTATUS
+    int bios;   // as the printer BIOS reports it
+    int error;  // 0 when the byte goes
   } cases[] = {
       {0xD8, 0x90, kErrNone},         // not busy, selected, no error, paper
       {0x98, 0xD0, kErrNone},         // acknowledge pulse: ignored
@@ -115,9 +114,9 @@ TEST(ErrnoTest, HostErrorsMapOntoTheErrorNumbers) {
     int err;
     int error;
   } cases[] = {
-      {ENOENT, 53}, {ENOTDIR, 76}, {EACCES, 75}, {EPERM, 75}, {EROFS, 70}, {ENOSPC, 61},
-      {EMFILE, 78}, {ENFILE, 78},  {EBADF, 52},  {EIO, 57},   {EXDEV, 74}, {ENXIO, 68},
-      {EISDIR, 75}, {ENOMEDIUM, 71}, {EOVERFLOW, 127},
+      {ENOENT, 53}, {ENOTDIR, 76}, {EACCES, 75}, {EPERM, 75},     {EROFS, 70},
+      {ENOSPC, 61}, {EMFILE, 78},  {ENFILE, 78}, {EBADF, 52},     {EIO, 57},
+      {EXDEV, 74},  {ENXIO, 68},   {EISDIR, 75}, {ENOMEDIUM, 71}, {EOVERFLOW, 127},
   };
   for (const Case& c : cases) EXPECT_EQ(ErrnoToError(c.err), c.error) << c.err;
 }

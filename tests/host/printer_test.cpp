@@ -34,9 +34,8 @@ std::string Pattern(size_t size) {
 }
 
 std::unique_ptr<FileServices> Printing(std::array<std::string, 3> ports) {
-  return std::make_unique<FileServices>(
-      std::make_unique<host::DriveMap>(std::map<char, std::string>{{'C', "/"}}),
-      std::make_unique<host::PrinterPorts>(std::move(ports), kTimeout));
+  return std::make_unique<FileServices>(std::make_unique<host::DriveMap>(std::map<char, std::string>{{'C', "/"}}),
+                                        std::make_unique<host::PrinterPorts>(std::move(ports), kTimeout));
 }
 
 TEST(PrinterTest, FileDestinationReceivesEveryByteAppended) {

@@ -127,8 +127,8 @@ const Topic kTopics[] = {
 };
 
 bool IsUnderline(const std::string& line, size_t length) {
-  return line.size() == length && (line.find_first_not_of('=') == std::string::npos ||
-                                   line.find_first_not_of('-') == std::string::npos);
+  return line.size() == length &&
+         (line.find_first_not_of('=') == std::string::npos || line.find_first_not_of('-') == std::string::npos);
 }
 
 TEST(Manual, EveryHelpTopicLineHoldsItsSectionHeading) {
@@ -138,8 +138,7 @@ TEST(Manual, EveryHelpTopicLineHoldsItsSectionHeading) {
     ASSERT_LT(static_cast<size_t>(topic.line), lines.size());
     const std::string heading = WithoutFormFeed(lines[topic.line - 1]);
     EXPECT_NE(heading.find(topic.heading), std::string::npos) << heading;
-    EXPECT_TRUE(IsUnderline(lines[topic.line], heading.size()))
-        << "no heading at this line: " << heading;
+    EXPECT_TRUE(IsUnderline(lines[topic.line], heading.size())) << "no heading at this line: " << heading;
   }
 }
 

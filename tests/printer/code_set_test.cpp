@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "printer/code_set.h"
+
+#include <gtest/gtest.h>
 
 namespace tvx {
 namespace {
@@ -43,9 +43,7 @@ TEST(CodeSet, IbmAndEpsonColumns) {
   EXPECT_EQ(epson, ibm);
 }
 
-TEST(CodeSet, KindZeroIsEmpty) {
-  EXPECT_EQ(BuildCodeSet(kPrinterNone, SettingsRecord{}), PrinterCodeSet{});
-}
+TEST(CodeSet, KindZeroIsEmpty) { EXPECT_EQ(BuildCodeSet(kPrinterNone, SettingsRecord{}), PrinterCodeSet{}); }
 
 TEST(CodeSet, CustomCodesTakeTheirNonZeroBytes) {
   SettingsRecord s;
@@ -92,9 +90,8 @@ TEST(CodeSet, PitchAndSpacingCodes) {
     const PrinterCodeSet& codes;
     std::string expected;
   } cases[] = {
-      {10, ibm, B({18})},         {12, ibm, B({27, 58})}, {17, ibm, B({18, 15})},
-      {17, epson, B({27, 80, 15})}, {12, epson, B({27, 77})}, {0, ibm, ""},
-      {15, ibm, ""},              {12, custom, ""},
+      {10, ibm, B({18})},       {12, ibm, B({27, 58})}, {17, ibm, B({18, 15})}, {17, epson, B({27, 80, 15})},
+      {12, epson, B({27, 77})}, {0, ibm, ""},           {15, ibm, ""},          {12, custom, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(PitchCode(c.pitch, c.codes), c.expected) << c.pitch;
   EXPECT_EQ(SpacingCode(6, ibm), B({27, 51, 36}));
@@ -109,9 +106,9 @@ TEST(CodeSet, MaxPrintWidth) {
     float paper;
     float expected;
   } cases[] = {
-      {kIbmNarrow, 0, 13.88f, 8.00f},   {kCustomNarrow, 200, 13.88f, 8.00f}, {kEpsonNarrow, 0, 7.5f, 7.5f},
-      {kIbmWide, 136, 13.88f, 13.60f},  {kIbmWide, 136, 8.50f, 8.50f},       {kPrinterNone, 136, 13.88f, 13.60f},
-      {kEpsonWide, 0, 8.50f, 0.0f},     {kCustomWide, 85, 8.50f, 8.50f},
+      {kIbmNarrow, 0, 13.88f, 8.00f},  {kCustomNarrow, 200, 13.88f, 8.00f}, {kEpsonNarrow, 0, 7.5f, 7.5f},
+      {kIbmWide, 136, 13.88f, 13.60f}, {kIbmWide, 136, 8.50f, 8.50f},       {kPrinterNone, 136, 13.88f, 13.60f},
+      {kEpsonWide, 0, 8.50f, 0.0f},    {kCustomWide, 85, 8.50f, 8.50f},
   };
   for (const Case& c : cases) {
     SettingsRecord s;

@@ -1,7 +1,8 @@
+#include "printer/page_layout_rules.h"
+
 #include <gtest/gtest.h>
 
 #include "printer/code_set.h"
-#include "printer/page_layout_rules.h"
 #include "tests/support/screen_dump.h"
 
 namespace tvx {
@@ -238,7 +239,7 @@ TEST(PageLayoutRules, StoredHundredthsFollowSinglePrecision) {
   struct Case {
     int entry;
     int width, height;
-  } cases[] = {{2, 582, 827}, {3, 692, 984},   {4, 827, 1168},  {5, 850, 1100},
+  } cases[] = {{2, 582, 827},  {3, 692, 984},   {4, 827, 1168},  {5, 850, 1100},
                {6, 850, 1400}, {7, 1168, 1654}, {8, 1388, 1100}, {9, 1388, 1400}};
   for (const auto& c : cases) {
     PageLayoutWork w = LoadPageLayout(Defaults());

@@ -1,4 +1,5 @@
 #include "printer/page_layout_window.h"
+
 #include "tests/printer/window_fixture.h"
 
 namespace tvx {

@@ -73,12 +73,12 @@ TEST(CustomCodesRules, EachRowIsStoredInItsOwnField) {
   SetCodeRowByte(rows[4], 3, 255);
   StoreCodeRows(rows, rec);
   const std::pair<CodeSlot SettingsRecord::*, int> expected[] = {
-      {&SettingsRecord::Code10Pitch, 1},       {&SettingsRecord::Code12Pitch, 2},
-      {&SettingsRecord::CodeCompressedOn, 4},  {&SettingsRecord::CodeCompressedOff, 5},
-      {&SettingsRecord::CodeDoubleWideOn, 7},  {&SettingsRecord::CodeDoubleWideOff, 8},
-      {&SettingsRecord::CodeUnderlineOn, 10},  {&SettingsRecord::CodeUnderlineOff, 11},
-      {&SettingsRecord::CodeBoldOn, 13},       {&SettingsRecord::CodeBoldOff, 14},
-      {&SettingsRecord::Code6Lpi, 16},         {&SettingsRecord::Code8Lpi, 17},
+      {&SettingsRecord::Code10Pitch, 1},      {&SettingsRecord::Code12Pitch, 2},
+      {&SettingsRecord::CodeCompressedOn, 4}, {&SettingsRecord::CodeCompressedOff, 5},
+      {&SettingsRecord::CodeDoubleWideOn, 7}, {&SettingsRecord::CodeDoubleWideOff, 8},
+      {&SettingsRecord::CodeUnderlineOn, 10}, {&SettingsRecord::CodeUnderlineOff, 11},
+      {&SettingsRecord::CodeBoldOn, 13},      {&SettingsRecord::CodeBoldOff, 14},
+      {&SettingsRecord::Code6Lpi, 16},        {&SettingsRecord::Code8Lpi, 17},
       {&SettingsRecord::CodeFormFeed, 19},
   };
   for (const auto& [field, row] : expected) EXPECT_EQ((rec.*field)[0], row) << row;
@@ -144,7 +144,6 @@ TEST(PrinterSetupRules, CarriageWidthTakesThreeCharacters) {
   } cases[] = {{"136", 136}, {"1360", 136}, {"80", 80}, {"", 0}, {"0", 0}, {"0080", 8}};
   for (const auto& c : cases) EXPECT_EQ(ParseCarriageWidth(c.field), c.width) << c.field;
 }
-
 
 }  // namespace
 }  // namespace tvx

@@ -22,7 +22,7 @@ struct WindowFixture : ::testing::Test {
   Colours colours;
   Windows windows{con, colours};
   SettingsRecord rec;
-  std::vector<int> topics;     // help context of each pass (0 for the bar)
+  std::vector<int> topics;       // help context of each pass (0 for the bar)
   std::vector<Display> screens;  // each screen the user saw, in order
   double scriptEnd = -1;
 

@@ -81,9 +81,9 @@ TEST_F(ListArgsTest, EditedArgumentsAreStoredOnOk) {
 TEST_F(ListArgsTest, InvalidArgumentsChimeAndKeepTheOldValue) {
   Open();
   ToLine(2);
-  Edit("");          // empty
+  Edit("");  // empty
   ToLine(2);
-  Edit("A B.TXT");   // a blank inside
+  Edit("A B.TXT");  // a blank inside
   ToLine(2);
   Edit("*.BAK", "\x1b");  // Esc still takes the text
   Ok();
@@ -97,7 +97,7 @@ TEST_F(ListArgsTest, InvalidArgumentsChimeAndKeepTheOldValue) {
 
 TEST_F(ListArgsTest, CancelAsksAndDiscardsEveryChange) {
   Open();
-  backend.Extended(kUp).Key("\r").Wait(0.1);  // the exclusion line: toggled off
+  backend.Extended(kUp).Key("\r").Wait(0.1);                                  // the exclusion line: toggled off
   backend.Key(kSnap).Key("\x1b").Wait(0.2).Key(kSnap).Key("\x1b").Wait(0.2);  // Esc, then NO
   backend.Key(kSnap).Key("\x1b").Wait(0.2).Key("\r").Wait(0.2);               // Esc, then YES
   ExitKeys();

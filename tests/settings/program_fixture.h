@@ -70,10 +70,10 @@ class ProgramTest : public ::testing::Test {
   std::string C(const std::string& rel) const { return (dir.Path() / "c" / rel).string(); }
   std::string D(const std::string& rel) const { return (dir.Path() / "d" / rel).string(); }
   void MakeFiles() {
-    files = std::make_unique<FileServices>(
-        std::make_unique<host::DriveMap>(std::map<char, std::string>{
-            {'C', dir.Str() + "/c"}, {'D', dir.Str() + "/d"}, {'E', dir.Str() + "/e"}}),
-        std::make_unique<host::PrinterPorts>(std::array<std::string, 3>{}, 1.0));
+    files =
+        std::make_unique<FileServices>(std::make_unique<host::DriveMap>(std::map<char, std::string>{
+                                           {'C', dir.Str() + "/c"}, {'D', dir.Str() + "/d"}, {'E', dir.Str() + "/e"}}),
+                                       std::make_unique<host::PrinterPorts>(std::array<std::string, 3>{}, 1.0));
   }
   // Starts the program (the title screen takes the first key of the script)
   // and runs it until the script leaves through the Exit window.

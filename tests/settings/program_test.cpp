@@ -28,7 +28,9 @@ struct Recorder {
       calls.push_back("view " + name);
       return true;
     };
-    c.RunPrintJob = [this](int mode, const std::string& line) { calls.push_back("print " + std::to_string(mode) + " " + NameColumn(line)); };
+    c.RunPrintJob = [this](int mode, const std::string& line) {
+      calls.push_back("print " + std::to_string(mode) + " " + NameColumn(line));
+    };
     c.ShowHelp = [this](int topic) { calls.push_back("help " + std::to_string(topic)); };
   }
 };
@@ -88,8 +90,8 @@ TEST_F(ProgramTest, EnterChangesIntoADirectoryAndTheParentEntryGoesBack) {
   dir.Write("c/DOCS/PLAN.TXT", "x");
   dir.Write("c/ZED.TXT", "x");
   backend.Wait(1.0).Key("\r").Wait(0.3).Key("\r").Wait(0.3).Key(kSnap);  // into DOCS
-  backend.Extended(80).Extended(80).Wait(0.1).Key(kSnap);          // down to PLAN.TXT
-  backend.Extended(71).Key("\r").Wait(0.3).Key(kSnap);             // Home, Enter on ".."
+  backend.Extended(80).Extended(80).Wait(0.1).Key(kSnap);                // down to PLAN.TXT
+  backend.Extended(71).Key("\r").Wait(0.3).Key(kSnap);                   // Home, Enter on ".."
   ExitKeys();
   Run();
   EXPECT_EQ(Row(Snap(0), 8, 5, 40), "..                <Parent Directory>");
@@ -121,12 +123,12 @@ TEST_F(ProgramTest, ProgramFilesDisableTheFileCommands) {
   dir.Write("c/PROG.EXE", "x");
   MakeFiles();
   WriteParameters(*files, [](Settings& s) { s.ListArgs[4][1] = " "; });  // program files shown
-  backend.Wait(1.0).Key("\r").Wait(0.3);                                  // NOTES.TXT
+  backend.Wait(1.0).Key("\r").Wait(0.3);                                 // NOTES.TXT
   backend.Extended(kAltF, true).Wait(0.2).Key(kSnap).Key("\x1b").Wait(0.2);
-  backend.Extended(80).Wait(0.1);                                          // PROG.EXE
+  backend.Extended(80).Wait(0.1);  // PROG.EXE
   backend.Extended(kAltF, true).Wait(0.2).Key(kSnap).Key("\x1b").Wait(0.2);
   backend.Extended(kAltP, true).Wait(0.2).Key(kSnap).Key("\x1b").Wait(0.2);
-  backend.Extended(72).Wait(0.1);                                          // back to NOTES.TXT
+  backend.Extended(72).Wait(0.1);  // back to NOTES.TXT
   backend.Extended(kAltP, true).Wait(0.2).Key(kSnap).Key("\x1b").Wait(0.2);
   ExitKeys();
   Run();
@@ -150,12 +152,8 @@ TEST_F(ProgramTest, MonitorFlagsAndTheirOrder) {
     int tandy;
     char setting;
   } cases[] = {
-      {{"/C", "/B"}, -1, 0, 'C'},
-      {{"/B", "/C"}, -1, 0, 'C'},
-      {{"/T", "/C"}, 0, -1, 'B'},
-      {{"/c/t"}, 0, -1, 'B'},
-      {{"-b"}, 0, 0, 'B'},
-      {{}, 0, 0, 'B'},  // the last choice was saved
+      {{"/C", "/B"}, -1, 0, 'C'}, {{"/B", "/C"}, -1, 0, 'C'}, {{"/T", "/C"}, 0, -1, 'B'},
+      {{"/c/t"}, 0, -1, 'B'},     {{"-b"}, 0, 0, 'B'},        {{}, 0, 0, 'B'},  // the last choice was saved
       {{"/A"}, -1, 0, 'A'},
   };
   for (const Case& c : cases) {
@@ -219,7 +217,16 @@ TEST_F(ProgramTest, DosShellHandsOverAndTheListIsReadAgain) {
     std::filesystem::remove(C("GONE.TXT"));
   };
   // File menu, the hot letter of "Dos Shell", Enter.
-  backend.Wait(1.0).Key("\r").Wait(0.3).Key(kSnap).Extended(kAltF, true).Wait(0.2).Key("s").Key("\r").Wait(0.5).Key(kSnap);
+  backend.Wait(1.0)
+      .Key("\r")
+      .Wait(0.3)
+      .Key(kSnap)
+      .Extended(kAltF, true)
+      .Wait(0.2)
+      .Key("s")
+      .Key("\r")
+      .Wait(0.5)
+      .Key(kSnap);
   ExitKeys();
   Run();
   EXPECT_EQ(shownRow1, "Type EXIT to return to Tarvenix" + std::string(49, ' '));
@@ -230,7 +237,16 @@ TEST_F(ProgramTest, DosShellHandsOverAndTheListIsReadAgain) {
 }
 
 TEST_F(ProgramTest, AboutShowsTheTitleScreenAgain) {
-  backend.Wait(1.0).Key("\r").Wait(0.3).Key(kSnap).Extended(kAltF, true).Wait(0.2).Key("t").Key("\r").Wait(0.3).Key(kSnap);
+  backend.Wait(1.0)
+      .Key("\r")
+      .Wait(0.3)
+      .Key(kSnap)
+      .Extended(kAltF, true)
+      .Wait(0.2)
+      .Key("t")
+      .Key("\r")
+      .Wait(0.3)
+      .Key(kSnap);
   backend.Key(" ").Wait(0.3).Key(kSnap);
   ExitKeys();
   Run();
@@ -243,7 +259,7 @@ TEST_F(ProgramTest, CtrlLetterPicksADriveAndAMissingLetterDoesNothing) {
   dir.Write("c/A.TXT", "x");
   dir.Write("d/ONLYD.TXT", "x");
   backend.Wait(1.0).Key("\r").Wait(0.3).Key(std::string(1, 17), false, true).Wait(0.3).Key(kSnap);  // Ctrl+Q
-  backend.Key(std::string(1, 4), false, true).Wait(0.3).Key(kSnap);                        // Ctrl+D
+  backend.Key(std::string(1, 4), false, true).Wait(0.3).Key(kSnap);                                 // Ctrl+D
   ExitKeys();
   Run();
   EXPECT_EQ(Row(Snap(0), 5, 10, 19), " C:\\a.txt ");
@@ -346,7 +362,7 @@ TEST_F(ProgramTest, CancellingExitOnANotReadyDriveTriesTheDriveAgain) {
     if (i == 0) std::filesystem::rename(dir.Path() / "e-out", dir.Path() / "e");  // the medium is back
   };
   backend.Wait(1.0).Key("\r").Wait(0.3).Key(std::string(1, 5), false, true).Wait(0.3).Key(kSnap);  // Ctrl+E
-  backend.Key("\x1b").Wait(0.3).Key("\x1b").Wait(0.3).Key(kSnap);  // Esc, then CANCEL
+  backend.Key("\x1b").Wait(0.3).Key("\x1b").Wait(0.3).Key(kSnap);                                  // Esc, then CANCEL
   ExitKeys();
   Run();
   EXPECT_EQ(Row(Snap(0), 8, 5, 41), DriveNotReadyLine('E'));

@@ -29,7 +29,9 @@ class SettingsFileTest : public ::testing::Test {
     settings.SetProgramPath("C:\\UTIL\\TARVENIX");
   }
 
-  static std::string Blanks(const std::string& text, size_t width) { return text + std::string(width - text.size(), ' '); }
+  static std::string Blanks(const std::string& text, size_t width) {
+    return text + std::string(width - text.size(), ' ');
+  }
 };
 
 TEST(SettingsDirectoryTest, ProgramDirectoryIsThePathWithoutTheName) {
@@ -62,8 +64,8 @@ TEST_F(SettingsFileTest, NoFileGivesTheDefaultsAndSavingWritesThemByteForByte) {
     expected += static_cast<char>((v >> 8) & 0xFF);
   };
   expected += 'A';
-  i16(0);                          // TandyMonitor
-  i16(0);                          // MonoAtSave: colour in use
+  i16(0);  // TandyMonitor
+  i16(0);  // MonoAtSave: colour in use
   expected += std::string(26, '\0');
   i16(4);
   i16(1);
@@ -96,7 +98,7 @@ TEST_F(SettingsFileTest, ArgumentsRoundTripAndEmptyFieldsStayEmpty) {
   EXPECT_EQ(bytes.substr(78, 12), "ABCDEFGH.TXT");
   EXPECT_EQ(bytes.substr(90, 12), "*.LONGER.THA");
   EXPECT_EQ(bytes.substr(102, 12), std::string(12, ' '));
-  EXPECT_EQ(bytes.substr(128, 1), " ");  // empty switch: one blank
+  EXPECT_EQ(bytes.substr(128, 1), " ");                       // empty switch: one blank
   EXPECT_EQ(bytes.substr(3, 2), std::string("\x01\x00", 2));  // monochrome in use
 
   Settings next;

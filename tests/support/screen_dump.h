@@ -7,7 +7,8 @@
 namespace tvx::test {
 
 // Characters of a rectangle as UTF-8 glyphs, one line per row, joined by '\n'.
-std::string DumpChars(const Display& d, int top = 1, int left = 1, int bottom = Display::Rows, int right = Display::Cols);
+std::string DumpChars(const Display& d, int top = 1, int left = 1, int bottom = Display::Rows,
+                      int right = Display::Cols);
 // Attributes of a rectangle as two hex digits per cell, a blank between cells.
 std::string DumpAttrs(const Display& d, int top, int left, int bottom, int right);
 // The UTF-8 glyphs of one row's columns left..right.

@@ -1,7 +1,8 @@
+#include "ui/colours.h"
+
 #include <gtest/gtest.h>
 
 #include "tests/support/script_backend.h"
-#include "ui/colours.h"
 
 namespace tvx {
 namespace {

@@ -1,9 +1,10 @@
+#include "ui/console.h"
+
 #include <gtest/gtest.h>
 
 #include "tests/support/screen_dump.h"
 #include "tests/support/script_backend.h"
 #include "ui/colours.h"
-#include "ui/console.h"
 #include "ui/cp437.h"
 
 namespace tvx {
@@ -152,7 +153,7 @@ TEST_F(ConsoleTest, F10IsAltTappedAlone) {
   EXPECT_EQ(con.AltDown(), -1);  // ...and a tenth of a second
   backend.now += 0.06;
   EXPECT_EQ(con.AltDown(), 0);
-  EXPECT_EQ(con.InKey(), "a");   // F10 itself never arrives as a key
+  EXPECT_EQ(con.InKey(), "a");  // F10 itself never arrives as a key
   // With Alt or Ctrl it stays an ordinary key.
   backend.Extended(68, false, true);
   EXPECT_EQ(con.InKey(), std::string("\0D", 2));
@@ -160,7 +161,7 @@ TEST_F(ConsoleTest, F10IsAltTappedAlone) {
 
 TEST_F(ConsoleTest, ModifiersFollowTheKeyWaitingOrJustRead) {
   backend.Extended(45, true).Key("\x03", false, true).Type("q");
-  EXPECT_EQ(con.AltDown(), -1);   // Alt+X is waiting
+  EXPECT_EQ(con.AltDown(), -1);  // Alt+X is waiting
   EXPECT_EQ(con.InKey(), std::string("\0-", 2));
   EXPECT_EQ(con.AltDown(), -1);   // and is being read
   EXPECT_EQ(con.CtrlDown(), -1);  // Ctrl+C waits next

@@ -63,14 +63,14 @@ TEST_F(EditFieldTest, KeysThatEndTheEdit) {
     const char* text;
   };
   const Case cases[] = {
-      {{Ext(75)}, -75, "ab"},                    // Left in the first column
-      {{Ext(77), Ext(77)}, -77, "ab"},           // Right in the last column
-      {{Ext(77), "z"}, 'z', "az"},               // typing into the last column
-      {{"\b"}, 8, "ab"},                         // Backspace in the first column
+      {{Ext(75)}, -75, "ab"},           // Left in the first column
+      {{Ext(77), Ext(77)}, -77, "ab"},  // Right in the last column
+      {{Ext(77), "z"}, 'z', "az"},      // typing into the last column
+      {{"\b"}, 8, "ab"},                // Backspace in the first column
       {{"\x1b"}, 27, "ab"},
       {{"\t"}, 9, "ab"},
-      {{Ext(61)}, -61, "ab"},                    // F3
-      {{Ext(72)}, -72, "ab"},                    // Up
+      {{Ext(61)}, -61, "ab"},  // F3
+      {{Ext(72)}, -72, "ab"},  // Up
   };
   for (const Case& c : cases) {
     std::string text = "ab";
@@ -86,12 +86,12 @@ TEST_F(EditFieldTest, EditingKeys) {
     const char* text;
   };
   const Case cases[] = {
-      {{Ext(83)}, "bcd  "},                                  // Del closes the gap
-      {{Ext(77), Ext(77), "\b"}, "acd  "},                   // Backspace
-      {{Ext(79), Ext(75), "X"}, "abcX "},                    // End: after the last non-blank
-      {{Ext(79), Ext(71), "X"}, "Xbcd "},                    // Home
-      {{"X", Ext(46)}, "     "},                             // Alt+C blanks
-      {{"X", "Y", Ext(46), Ext(19)}, "abcd "},               // Alt+R: the text of entry
+      {{Ext(83)}, "bcd  "},                     // Del closes the gap
+      {{Ext(77), Ext(77), "\b"}, "acd  "},      // Backspace
+      {{Ext(79), Ext(75), "X"}, "abcX "},       // End: after the last non-blank
+      {{Ext(79), Ext(71), "X"}, "Xbcd "},       // Home
+      {{"X", Ext(46)}, "     "},                // Alt+C blanks
+      {{"X", "Y", Ext(46), Ext(19)}, "abcd "},  // Alt+R: the text of entry
   };
   for (const Case& c : cases) {
     std::string text = "abcd ";

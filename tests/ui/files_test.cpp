@@ -63,9 +63,8 @@ TEST_F(FilesTest, HostNamesAppearAsUpperCaseShortNamesWithStableAliases) {
   dir.Write("a.b.c", "abc");
   dir.Write("\xe6\x97\xa5\xe6\x9c\xac.txt", "jp");
   EXPECT_EQ(FileNames("C:\\*.*"),
-            (std::vector<std::string>{"AB~1.C      ", "CAF\x82.TXT    ", "NOTES.TXT   ", "NOTES~1.TXT ",
-                                      "PROFIL~1    ", "QUARTE~1.TXT", "QUARTE~2.TXT", "README      ",
-                                      "__.TXT      "}));
+            (std::vector<std::string>{"AB~1.C      ", "CAF\x82.TXT    ", "NOTES.TXT   ", "NOTES~1.TXT ", "PROFIL~1    ",
+                                      "QUARTE~1.TXT", "QUARTE~2.TXT", "README      ", "__.TXT      "}));
   // Each name finds its own host file again, in any case.
   EXPECT_EQ(ReadWhole("C:\\NOTES.TXT"), "upper");
   EXPECT_EQ(ReadWhole("c:\\notes~1.txt"), "lower");
@@ -161,21 +160,36 @@ TEST_F(FilesTest, ReadLineEndsLinesAtCrLfOrEitherAlone) {
       {"crlf", "one\r\ntwo\r\n", 80, {{"one", 0}, {"two", 0}, {"", kIoPastEnd}}},
       {"lf", "one\ntwo\n", 80, {{"one", 0}, {"two", 0}, {"", kIoPastEnd}}},
       {"cr", "one\rtwo\r", 80, {{"one", 0}, {"two", 0}, {"", kIoPastEnd}}},
-      {"mixed and empty lines", "a\r\rb\n\nc\r\n\r\nd", 80,
+      {"mixed and empty lines",
+       "a\r\rb\n\nc\r\n\r\nd",
+       80,
        {{"a", 0}, {"", 0}, {"b", 0}, {"", 0}, {"c", 0}, {"", 0}, {"d", 0}, {"", kIoPastEnd}}},
       {"lf cr is two ends", "a\n\rb", 80, {{"a", 0}, {"", 0}, {"b", 0}, {"", kIoPastEnd}}},
       {"no byte after cr skipped", "a\rXb\r\n", 80, {{"a", 0}, {"Xb", 0}, {"", kIoPastEnd}}},
       {"last line without end", "one\r\nlast", 80, {{"one", 0}, {"last", 0}, {"", kIoPastEnd}}},
-      {"long line in pieces", "abcdefghijklmnopqrstuvwxy\r\nz\r\n", 10,
+      {"long line in pieces",
+       "abcdefghijklmnopqrstuvwxy\r\nz\r\n",
+       10,
        {{"abcdefghij", kIoLineTooLong}, {"klmnopqrst", kIoLineTooLong}, {"uvwxy", 0}, {"z", 0}, {"", kIoPastEnd}}},
       {"line exactly fills the buffer", "abcdefghij\r\nk\n", 10, {{"abcdefghij", 0}, {"k", 0}, {"", kIoPastEnd}}},
       {"cr ends the buffer, lf follows", "abcdefghi\r\nk", 10, {{"abcdefghi", 0}, {"k", 0}, {"", kIoPastEnd}}},
       {"ctrl-z after the last line", "one\r\n\x1a", 80, {{"one", 0}, {"", 0}, {"", kIoPastEnd}}},
-      {"ctrl-z inside a line stays", "a\x1a" "b\n", 80, {{"a\x1a" "b", 0}, {"", kIoPastEnd}}},
+      {"ctrl-z inside a line stays",
+       "a\x1a"
+       "b\n",
+       80,
+       {{"a\x1a"
+         "b",
+         0},
+        {"", kIoPastEnd}}},
       {"empty file", "", 80, {{"", kIoPastEnd}}},
-      {"long lines, large buffer", std::string(3000, 'x') + "\r\n" + std::string(2000, 'y'), 32767,
+      {"long lines, large buffer",
+       std::string(3000, 'x') + "\r\n" + std::string(2000, 'y'),
+       32767,
        {{std::string(3000, 'x'), 0}, {std::string(2000, 'y'), 0}, {"", kIoPastEnd}}},
-      {"long line in two pieces", std::string(3000, 'x') + "\ny", 2500,
+      {"long line in two pieces",
+       std::string(3000, 'x') + "\ny",
+       2500,
        {{std::string(2500, 'x'), kIoLineTooLong}, {std::string(500, 'x'), 0}, {"y", 0}, {"", kIoPastEnd}}},
   };
   for (const Case& c : cases) {
@@ -351,9 +365,8 @@ TEST_F(FilesTest, ListingsMatchWildcardsAndKeepFilesAndDirectoriesApart) {
 }
 
 TEST_F(FilesTest, ProgramPathIsTheRunningExecutable) {
-  files = std::make_unique<FileServices>(
-      std::make_unique<host::DriveMap>(std::map<char, std::string>{{'C', "/"}}),
-      std::make_unique<host::PrinterPorts>(std::array<std::string, 3>{}, 1.0));
+  files = std::make_unique<FileServices>(std::make_unique<host::DriveMap>(std::map<char, std::string>{{'C', "/"}}),
+                                         std::make_unique<host::PrinterPorts>(std::array<std::string, 3>{}, 1.0));
   std::string program = files->ProgramPath();
   ASSERT_EQ(program.substr(0, 3), "C:\\");
   EXPECT_EQ(files->HostPath(program), fs::canonical("/proc/self/exe").string());
@@ -368,12 +381,18 @@ TEST(ValidFileNameTest, FollowsTheNameRules) {
     const char* name;
     int valid;
   } cases[] = {
-      {"LETTER.TXT", -1}, {"C:\\DOCS\\LETTER.TXT", -1}, {"y:X", -1}, {"a:X", -1},
-      {"Z:X", 0},         {"1:X", 0},                    {"C:", 0},  {"C:\\", 0},
-      {"DOCS\\", 0},      {"A\\\\B", 0},                 {".X", 0},  {"A\\.X", 0},
-      {"C:.X", 0},        {"A.B.C", 0},                  {"A.B\\C.D", -1}, {"A B", 0},
-      {"A*B", 0},         {"A?", 0},                     {"A+B", 0}, {"A|B", 0},
-      {"AB:", 0},         {"", 0},                       {"A:B:C", 0},
+      {"LETTER.TXT", -1}, {"C:\\DOCS\\LETTER.TXT", -1},
+      {"y:X", -1},        {"a:X", -1},
+      {"Z:X", 0},         {"1:X", 0},
+      {"C:", 0},          {"C:\\", 0},
+      {"DOCS\\", 0},      {"A\\\\B", 0},
+      {".X", 0},          {"A\\.X", 0},
+      {"C:.X", 0},        {"A.B.C", 0},
+      {"A.B\\C.D", -1},   {"A B", 0},
+      {"A*B", 0},         {"A?", 0},
+      {"A+B", 0},         {"A|B", 0},
+      {"AB:", 0},         {"", 0},
+      {"A:B:C", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(FileServices::ValidFileName(c.name), c.valid) << c.name;
   EXPECT_EQ(FileServices::ValidFileName(std::string(64, 'A')), -1);

@@ -1,20 +1,21 @@
+#include "ui/lineedit.h"
+
 #include <gtest/gtest.h>
 
 #include "tests/ui/windows_fixture.h"
-#include "ui/lineedit.h"
 
 namespace tvx {
 namespace {
 
-const std::string kLeft{'\0', 75}, kRight{'\0', 77}, kHome{'\0', 71}, kEnd{'\0', 79}, kIns{'\0', 82},
-    kDel{'\0', 83}, kCtrlLeft{'\0', 115}, kCtrlRight{'\0', 116}, kCtrlEnd{'\0', 117}, kAltC{'\0', 46},
-    kAltR{'\0', 19}, kUp{'\0', 72}, kDown{'\0', 80}, kShiftTab{'\0', 15}, kF1{'\0', 59}, kAltH{'\0', 35};
+const std::string kLeft{'\0', 75}, kRight{'\0', 77}, kHome{'\0', 71}, kEnd{'\0', 79}, kIns{'\0', 82}, kDel{'\0', 83},
+    kCtrlLeft{'\0', 115}, kCtrlRight{'\0', 116}, kCtrlEnd{'\0', 117}, kAltC{'\0', 46}, kAltR{'\0', 19}, kUp{'\0', 72},
+    kDown{'\0', 80}, kShiftTab{'\0', 15}, kF1{'\0', 59}, kAltH{'\0', 35};
 
 struct LineEditTest : test::ConsoleFixture {
   int exitCode = 99;
   // Edits text in a field at row 5, column 10 with the keys given.
-  std::string Edit(std::string text, int maxLen, const std::vector<std::string>& keys, int digits = 0,
-                   int upper = 0, int attr = 0x1F) {
+  std::string Edit(std::string text, int maxLen, const std::vector<std::string>& keys, int digits = 0, int upper = 0,
+                   int attr = 0x1F) {
     for (const std::string& k : keys) script.Key(k);
     con.Locate(5, 10);
     LineEdit(con, text, maxLen, digits, upper, exitCode, attr);
@@ -29,7 +30,7 @@ TEST_F(LineEditTest, DigitsOnlyFieldReplacesTheOldNumberAndRefusesLetters) {
   EXPECT_TRUE(script.sounds.empty());
 
   EXPECT_EQ(Edit("80", 4, {"x", "\r"}, 1), "80");  // refused: old value stays
-  ASSERT_EQ(script.sounds.size(), 2u);            // the two-note tune
+  ASSERT_EQ(script.sounds.size(), 2u);             // the two-note tune
   EXPECT_GT(script.sounds[0].first, script.sounds[1].first);
 
   EXPECT_EQ(Edit("80", 4, {"1", " ", "5", "\r"}, 1), "105");  // a blank is a zero
@@ -75,7 +76,7 @@ TEST_F(LineEditTest, LeavingTheFieldGivesTheExitCodes) {
       {{kAltH}, "ab", -2},
       {{kRight, kRight, kRight, kRight, kRight}, "ab", 0},  // moved past the last column
       {{kEnd, "c", "d", "e"}, "abcde", 0},                  // filled by typing
-      {{kRight, kRight, kRight, kRight, "z"}, "ab  z", 0},   // typed into the last column
+      {{kRight, kRight, kRight, kRight, "z"}, "ab  z", 0},  // typed into the last column
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Edit("ab", 5, c.keys), c.text);

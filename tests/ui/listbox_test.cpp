@@ -1,7 +1,8 @@
+#include "ui/listbox.h"
+
 #include <gtest/gtest.h>
 
 #include "tests/ui/windows_fixture.h"
-#include "ui/listbox.h"
 
 namespace tvx {
 namespace {
@@ -243,11 +244,11 @@ TEST_F(ListBoxTest, SplitItemsShowValueColourAndKeepRulesInTextColour) {
   // Item 2 (row 3): characters 1..5 in text colour, from 6 on in the value
   // colour, the column rule in text colour again.
   const int text = 112, value = colours.Palette[7];
-  EXPECT_EQ(AttrOf(3, 3), text);     // "S"
-  EXPECT_EQ(AttrOf(3, 7), text);     // character 5
-  EXPECT_EQ(AttrOf(3, 8), value);    // character 6
-  EXPECT_EQ(AttrOf(3, 10), text);    // "│" (character 8)
-  EXPECT_EQ(AttrOf(3, 12), value);   // "1"
+  EXPECT_EQ(AttrOf(3, 3), text);         // "S"
+  EXPECT_EQ(AttrOf(3, 7), text);         // character 5
+  EXPECT_EQ(AttrOf(3, 8), value);        // character 6
+  EXPECT_EQ(AttrOf(3, 10), text);        // "│" (character 8)
+  EXPECT_EQ(AttrOf(3, 12), value);       // "1"
   EXPECT_TRUE(RowAttr(4, 3, 18, text));  // the rule in one colour
   Press(kDown);
   Press(kDown);  // over the rule to item 4; item 1 got its two colours back

@@ -1,13 +1,14 @@
+#include "ui/menu.h"
+
 #include <gtest/gtest.h>
 
 #include "tests/ui/windows_fixture.h"
-#include "ui/menu.h"
 
 namespace tvx {
 namespace {
 
-const std::string kUp{'\0', 72}, kDown{'\0', 80}, kLeft{'\0', 75}, kRight{'\0', 77}, kHome{'\0', 71},
-    kEnd{'\0', 79}, kF10{'\0', 68};
+const std::string kUp{'\0', 72}, kDown{'\0', 80}, kLeft{'\0', 75}, kRight{'\0', 77}, kHome{'\0', 71}, kEnd{'\0', 79},
+    kF10{'\0', 68};
 std::string AltKey(int scan) { return std::string{'\0', static_cast<char>(scan)}; }
 
 struct MenuTest : test::ConsoleFixture {
@@ -83,9 +84,9 @@ TEST_F(MenuTest, MouseOnATitleAndAltLettersGiveMenus) {
     EXPECT_EQ(BarKey(""), c.menu) << c.col;
     script.MouseAt(1, c.col, 0);
   }
-  EXPECT_EQ(BarKey(AltKey(25)), 1);  // Alt+P
-  EXPECT_EQ(BarKey(AltKey(35)), 3);  // Alt+H
-  EXPECT_EQ(BarKey(AltKey(45)), -1); // Alt+X
+  EXPECT_EQ(BarKey(AltKey(25)), 1);   // Alt+P
+  EXPECT_EQ(BarKey(AltKey(35)), 3);   // Alt+H
+  EXPECT_EQ(BarKey(AltKey(45)), -1);  // Alt+X
 }
 
 TEST_F(MenuTest, AltTapWalksTheBarAndEnterOpens) {
@@ -155,8 +156,13 @@ TEST_F(MenuTest, KeyboardModeKeys) {
     int menu;
     std::string keyAfter;
   };
-  const Case cases[] = {{"o", 2, ""}, {"H", 3, ""}, {"x", -1, "x"}, {"\x1b", -1, "\x1b"},
-                        {AltKey(83), -1, AltKey(83)}, {AltKey(59), -1, AltKey(59)}, {kUp, 0, ""}};
+  const Case cases[] = {{"o", 2, ""},
+                        {"H", 3, ""},
+                        {"x", -1, "x"},
+                        {"\x1b", -1, "\x1b"},
+                        {AltKey(83), -1, AltKey(83)},
+                        {AltKey(59), -1, AltKey(59)},
+                        {kUp, 0, ""}};
   for (const Case& c : cases) {
     TapAlt();
     ASSERT_TRUE(menus.KeyboardMode());
@@ -183,7 +189,7 @@ TEST_F(MenuTest, PrintMenuHotLetterFindsEnabledItemsOnly) {
   EXPECT_TRUE(RowAttr(3, 11, 49, 71));
   EXPECT_EQ(AttrOf(3, 10), 79);
   EXPECT_EQ(AttrOf(3, 11), 71);
-  EXPECT_EQ(AttrOf(6, 28), 52);  // the v of Previously
+  EXPECT_EQ(AttrOf(6, 28), 52);        // the v of Previously
   EXPECT_TRUE(RowAttr(1, 9, 15, 71));  // title highlighted
   Press("v");
   EXPECT_EQ(item, 4);
@@ -228,7 +234,7 @@ TEST_F(MenuTest, ArrowsJumpOverSeparatorsAndWrap) {
     std::string key;
     int to;
   };
-  const Case cases[] = {{3, kDown, 5}, {5, kUp, 3}, {9, kDown, 1}, {1, kUp, 9},
+  const Case cases[] = {{3, kDown, 5}, {5, kUp, 3},   {9, kDown, 1}, {1, kUp, 9},
                         {5, kDown, 7}, {4, kHome, 1}, {2, kEnd, 9}};
   Open(0);  // from now on the File menu keeps the item it is given
   Close();

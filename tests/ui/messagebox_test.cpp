@@ -66,17 +66,19 @@ TEST_F(MessageBoxTest, ButtonAnswersByKindAndPointer) {
     int firstSound;
   };
   const Case cases[] = {
-      {3, 30, "", 13, 1000},     // double-click left of the divider
-      {1, 50, "", 13, 1000},     // one button: no divider, always OK
-      {2, 0, "\x1b", 27, 1200},  // CANCEL chimes
-      {13, 0, "\x1b", 27, 1000}, // an old answer as kind: OK/CANCEL, plain tone
+      {3, 30, "", 13, 1000},      // double-click left of the divider
+      {1, 50, "", 13, 1000},      // one button: no divider, always OK
+      {2, 0, "\x1b", 27, 1200},   // CANCEL chimes
+      {13, 0, "\x1b", 27, 1000},  // an old answer as kind: OK/CANCEL, plain tone
       {2, 0, "\r", 13, 1000},
   };
   for (const Case& c : cases) {
     script.sounds.clear();
     ItemList lines = Lines({"Line"}, 39);
-    if (c.clickCol) script.Click(11, c.clickCol).Wait(0.2).Click(11, c.clickCol).Wait(0.6);
-    else script.Key(c.key);
+    if (c.clickCol)
+      script.Click(11, c.clickCol).Wait(0.2).Click(11, c.clickCol).Wait(0.6);
+    else
+      script.Key(c.key);
     EXPECT_EQ(Ask(lines, c.kind), c.answer) << c.kind;
     ASSERT_FALSE(script.sounds.empty());
     EXPECT_EQ(script.sounds.front().first, c.firstSound) << c.kind;

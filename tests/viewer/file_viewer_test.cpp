@@ -1,9 +1,10 @@
+#include "viewer/file_viewer.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "tests/viewer/viewer_fixture.h"
-#include "viewer/file_viewer.h"
 
 namespace tvx {
 namespace {
@@ -64,10 +65,9 @@ TEST_F(FileViewerTest, PagingKeysLandOnTheRightLines) {
     std::vector<int> keys;
     int first;
   } cases[] = {
-      {30, {kPgDn}, 16},         {30, {kPgDn, kPgDn}, 16},   {30, {kEnd}, 16},
-      {30, {kEnd, kPgUp}, 1},    {30, {kEnd, kHome}, 1},     {20, {kPgDn}, 6},
-      {20, {kPgDn, kUp}, 5},     {30, {kDown, kDown, kDown}, 4}, {30, {kUp}, 1},
-      {30, {kPgDn, kDown}, 16},  {31, {kPgDn, kPgDn}, 17},   {15, {kPgDn, kDown}, 1},
+      {30, {kPgDn}, 16},      {30, {kPgDn, kPgDn}, 16}, {30, {kEnd}, 16},         {30, {kEnd, kPgUp}, 1},
+      {30, {kEnd, kHome}, 1}, {20, {kPgDn}, 6},         {20, {kPgDn, kUp}, 5},    {30, {kDown, kDown, kDown}, 4},
+      {30, {kUp}, 1},         {30, {kPgDn, kDown}, 16}, {31, {kPgDn, kPgDn}, 17}, {15, {kPgDn, kDown}, 1},
   };
   for (const Case& c : cases) {
     drive.Write("PAGES.TXT", NumberedLines(c.lines));
@@ -76,7 +76,8 @@ TEST_F(FileViewerTest, PagingKeysLandOnTheRightLines) {
     View("C:\\PAGES.TXT", 30, 15, 0, 3, 5);
     const Display& d = backend.LastSnap();
     std::string trace = std::to_string(c.lines) + " lines, " + testing::PrintToString(c.keys);
-    EXPECT_EQ(RowText(d, 4, 6, 35), "Line " + std::to_string(c.first) + Blanks(25 - static_cast<int>(std::to_string(c.first).size())))
+    EXPECT_EQ(RowText(d, 4, 6, 35),
+              "Line " + std::to_string(c.first) + Blanks(25 - static_cast<int>(std::to_string(c.first).size())))
         << trace;
     int last = std::min(c.first + 14, c.lines);
     std::string lastRow = last == c.first + 14 ? "Line " + std::to_string(last) : "";
@@ -121,7 +122,7 @@ TEST_F(FileViewerTest, ColumnsScrollUpToTheLongestLineAndMoveTheThumb) {
   EXPECT_EQ(RowText(Snap(1), 2, 2, 6), "56789");
   EXPECT_EQ(thumbAt(Snap(1)), 3 + 38 * 6 / 100);
   EXPECT_EQ(RowText(Snap(2), 2, 2, 6), "01234");
-  EXPECT_EQ(Snap(3), Snap(2));  // Left in column 1 stays there
+  EXPECT_EQ(Snap(3), Snap(2));                  // Left in column 1 stays there
   EXPECT_EQ(RowText(Snap(4), 2, 2, 4), "9  ");  // stops at the longest line's last column
   EXPECT_EQ(RowText(Snap(4), 3, 2, 4), "   ");
   EXPECT_EQ(thumbAt(Snap(4)), 40);

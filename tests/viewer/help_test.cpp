@@ -1,9 +1,10 @@
+#include "viewer/help.h"
+
 #include <gtest/gtest.h>
 
 #include "tests/viewer/viewer_fixture.h"
 #include "ui/listbox.h"
 #include "ui/menu.h"
-#include "viewer/help.h"
 #include "viewer/help_index.h"
 
 namespace tvx {
@@ -56,8 +57,7 @@ TEST_F(HelpTest, FirstHelpBuildsTheIndexAndOpensAtTheTopicLine) {
   help->ShowHelp(1);
   EXPECT_TRUE(backend.watchSeen);
   const Display& d = Snap(0);
-  EXPECT_EQ(RowText(d, 6, 8, 73),
-            "╔═[F3-Search]" + Rep("═", 15) + "[ HELP ]═══════[Top Line# = 756   ]══╗");
+  EXPECT_EQ(RowText(d, 6, 8, 73), "╔═[F3-Search]" + Rep("═", 15) + "[ HELP ]═══════[Top Line# = 756   ]══╗");
   EXPECT_EQ(FirstShown(d), Shows(756));
   EXPECT_EQ(RowText(d, 21, 9, 72), Shows(770));
   EXPECT_EQ(RowText(d, 22, 8, 10), "╚←♦");
@@ -163,10 +163,10 @@ TEST_F(HelpTest, HelpKeysOfASettingsWindow) {
     int topicAfter;
     int line;
   } steps[] = {
-      {std::string("\0;", 2), 4, 1276},    // F1: How to
-      {std::string("\0T", 2), -4, 2330},   // Shift+F1: Reference, topic left negated
-      {std::string("\0;", 2), -4, 2330},   // ... so F1 now opens the reference too
-      {"?", 0, 606},                       // Using Help
+      {std::string("\0;", 2), 4, 1276},   // F1: How to
+      {std::string("\0T", 2), -4, 2330},  // Shift+F1: Reference, topic left negated
+      {std::string("\0;", 2), -4, 2330},  // ... so F1 now opens the reference too
+      {"?", 0, 606},                      // Using Help
   };
   for (const Step& s : steps) {
     backend.Snap().Key("\x1b");

@@ -1,9 +1,10 @@
+#include "viewer/line_index.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "tests/viewer/viewer_fixture.h"
-#include "viewer/line_index.h"
 
 namespace tvx {
 namespace {
@@ -34,9 +35,9 @@ TEST_F(LineIndexTest, EveryKindOfLineEndAdvancesByItsRealLength) {
     std::vector<std::string> lines;
     std::vector<int64_t> entries;
   } cases[] = {
-      {"ab\r\ncde\r\n", {"ab", "cde"}, {1, 5, 10}},   // CR LF: 2 bytes
-      {"ab\ncde\n", {"ab", "cde"}, {1, 4, 8}},         // Unix: 1 byte
-      {"ab\rcde\r", {"ab", "cde"}, {1, 4, 8}},         // lone CR
+      {"ab\r\ncde\r\n", {"ab", "cde"}, {1, 5, 10}},      // CR LF: 2 bytes
+      {"ab\ncde\n", {"ab", "cde"}, {1, 4, 8}},           // Unix: 1 byte
+      {"ab\rcde\r", {"ab", "cde"}, {1, 4, 8}},           // lone CR
       {"ab\n\r\ncde", {"ab", "", "cde"}, {1, 4, 6, 9}},  // mixed, last line without an end
       {"\n\n", {"", ""}, {1, 2, 3}},
       {"", {}, {1}},

@@ -10,10 +10,10 @@ TEST(ViewerText, TabsExpandToTheNextMultipleOfTheWidth) {
   struct Case {
     std::string in, out;
   } cases[] = {
-      {"abc\tdef", "abc     def"},               // tab after 3 characters: 5 blanks
-      {"abcdefgh\tx", "abcdefgh        x"},        // at a tab stop: a whole tab width
+      {"abc\tdef", "abc     def"},           // tab after 3 characters: 5 blanks
+      {"abcdefgh\tx", "abcdefgh        x"},  // at a tab stop: a whole tab width
       {"\t\tx", "                x"},
-      {"a\tb\tc", "a       b       c"},             // counts the blanks already inserted
+      {"a\tb\tc", "a       b       c"},  // counts the blanks already inserted
       {"no tabs", "no tabs"},
       {"", ""},
   };
@@ -22,9 +22,13 @@ TEST(ViewerText, TabsExpandToTheNextMultipleOfTheWidth) {
 }
 
 TEST(ViewerText, CleanLinesLoseControlsAndHighBits) {
-  const std::string line = "A\x0c" "B\x1b\xC1\x89\x7F\tz";
+  const std::string line =
+      "A\x0c"
+      "B\x1b\xC1\x89\x7F\tz";
   // Plain viewing keeps every byte (they show as their screen symbols).
-  EXPECT_EQ(PrepareLine(line, false), "A\x0c" "B\x1b\xC1\x89\x7F z");
+  EXPECT_EQ(PrepareLine(line, false),
+            "A\x0c"
+            "B\x1b\xC1\x89\x7F z");
   // Help: controls become blanks, bit 7 goes (0xC1 is "A", 0x89 a tab code that becomes a blank).
   EXPECT_EQ(PrepareLine(line, true), "A B A \x7F z");
   EXPECT_EQ(PrepareLine("", true), "");
@@ -34,9 +38,9 @@ TEST(HelpTopics, TopicsPickTheirLineFromTheFlatTable) {
   struct Case {
     int topic, line;
   } cases[] = {
-      {0, 606},  {1, 756},   {-1, 956},  {2, 1337}, {-2, 2561}, {4, 1276}, {-4, 2330},
-      {7, 1149}, {-7, 2725}, {8, 1028},  {-8, 2683}, {13, 1050}, {-13, 2725},
-      {14, 606}, {-99, 606},  // unknown contexts open the section on help
+      {0, 606},   {1, 756},  {-1, 956},  {2, 1337},  {-2, 2561},  {4, 1276}, {-4, 2330}, {7, 1149},
+      {-7, 2725}, {8, 1028}, {-8, 2683}, {13, 1050}, {-13, 2725}, {14, 606}, {-99, 606},  // unknown contexts open the
+                                                                                          // section on help
   };
   for (const Case& c : cases) EXPECT_EQ(HelpTopicLine(c.topic), c.line) << c.topic;
 }

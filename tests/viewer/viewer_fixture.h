@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -24,7 +24,8 @@ class TempDrive {
  public:
   TempDrive() {
     std::random_device random;
-    root_ = std::filesystem::temp_directory_path() / ("tvx_viewer_" + std::to_string(random()) + std::to_string(random()));
+    root_ =
+        std::filesystem::temp_directory_path() / ("tvx_viewer_" + std::to_string(random()) + std::to_string(random()));
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_);
     setenv("TARVENIX_DRIVES", ("C=" + root_.string()).c_str(), 1);

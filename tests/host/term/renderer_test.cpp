@@ -76,7 +76,7 @@ TEST(RendererTest, CursorShapeAndVisibilityFollowTheConsole) {
   c.col = 7;
   std::string first = r.Frame(d, c);
   EXPECT_EQ(first.substr(first.size() - 25), "\x1b[3;7H\x1b[4 q\x1b[?25h\x1b[?2026l");  // underline
-  c.startLine = 4;  // half block: insert mode
+  c.startLine = 4;                                                                      // half block: insert mode
   EXPECT_EQ(r.Frame(d, c), "\x1b[2 q");
   c.visible = false;
   EXPECT_EQ(r.Frame(d, c), "\x1b[?25l");

@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/print_commands.h"
 #include "host/shell/shell.h"
 #include "host/term/terminal_backend.h"
 #include "printer/code_filter_window.h"
 #include "printer/page_layout_window.h"
 #include "printer/printer_setup_window.h"
-#include "settings/program.h"
+#include "printing/print_commands.h"
+#include "program/program.h"
 #include "viewer/file_viewer.h"
 #include "viewer/help.h"
 
@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
   Console con(*terminal);
   FileServices files;
   Colours colours;
-  Windows windows(con, colours);
+  ListWindow windows(con, colours);
   Menus menus(con, colours);
   Settings settings;
 

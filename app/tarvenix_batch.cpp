@@ -9,12 +9,12 @@
 #include "app/batch_terminal.h"
 #include "engine/paper_texts.h"
 #include "engine/print_job.h"
+#include "host/file_services.h"
 #include "host/fs/drive_map.h"
 #include "host/fs/host_io.h"
 #include "host/lpt/printer_ports.h"
 #include "host/term/tty.h"
 #include "settings/settings_file.h"
-#include "ui/files.h"
 
 namespace tvx {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "ui/files.h"
+#include "host/file_services.h"
 
 namespace tvx {
 
-bool ExitWindow(Windows& windows, int driveError, ScreenState& screenState) {
+bool ExitWindow(ListWindow& windows, int driveError, ScreenState& screenState) {
   Colours& colours = windows.Scheme();
   Console& con = windows.Con();
   colours.Palette[2] = colours.Palette[3] = colours.ChooseAttr(12, 15);

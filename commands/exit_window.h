@@ -2,17 +2,17 @@
 // The Exit window and the DOS shell of the File menu.
 #include <functional>
 
-#include "settings/screen_state.h"
 #include "ui/colours.h"
 #include "ui/console.h"
 #include "ui/listbox.h"
+#include "ui/screen_state.h"
 
 namespace tvx {
 
 // Asks whether to leave the program. Returns true for OK: the caller then
 // shuts the program down. On CANCEL the main screen is to be restored (and,
 // when the list shows the drive-not-ready message, the drive tried again).
-bool ExitWindow(Windows& windows, int driveError, ScreenState& screenState);
+bool ExitWindow(ListWindow& windows, int driveError, ScreenState& screenState);
 
 // Hands the terminal to the user's command interpreter. runInterpreter gives
 // the terminal away, runs the interpreter with the banner line and takes the

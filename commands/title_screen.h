@@ -1,7 +1,7 @@
 #pragma once
 // The title screen: an open book inside the main frame with the program's
 // name and version, shown once at start-up and kept for the About command.
-#include "settings/clock.h"
+#include "ui/clock.h"
 #include "ui/colours.h"
 #include "ui/console.h"
 

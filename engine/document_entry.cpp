@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ui/files.h"
+#include "host/file_services.h"
 
 namespace tvx {
 

@@ -1,6 +1,6 @@
 #include "engine/file_io.h"
 
-#include "ui/files.h"
+#include "host/file_services.h"
 
 namespace tvx {
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "engine/file_io.h"
-#include "ui/files.h"
+#include "host/file_services.h"
 
 namespace tvx {
 namespace {

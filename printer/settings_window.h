@@ -14,7 +14,7 @@ namespace tvx {
 struct SettingsWindowServices {
   Console& con;
   Colours& colours;
-  Windows& windows;
+  ListWindow& windows;
   SettingsRecord& settings;
   HelpKeysHook helpKeys;
 };

@@ -5,8 +5,8 @@
 #include <array>
 #include <string>
 
+#include "host/file_services.h"
 #include "settings/settings_record.h"
-#include "ui/files.h"
 
 namespace tvx {
 

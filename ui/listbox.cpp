@@ -75,10 +75,10 @@ bool Selectable(const std::string& item) {
   return !(f == kRule || f == kDoubleRule || EndsWithMark(item));
 }
 
-Windows::Windows(Console& con, Colours& colours) : con_(con), colours_(colours) {}
+ListWindow::ListWindow(Console& con, Colours& colours) : con_(con), colours_(colours) {}
 
-void Windows::ListBox(ItemList& items, int& sel, const int& width, int& maxRow, std::string& key, int& mode,
-                      std::array<int, 10>& palette, const int& split) {
+void ListWindow::ListBox(ItemList& items, int& sel, const int& width, int& maxRow, std::string& key, int& mode,
+                         std::array<int, 10>& palette, const int& split) {
   key.clear();
   if (mode == ListClose) {
     Close();
@@ -105,7 +105,8 @@ void Windows::ListBox(ItemList& items, int& sel, const int& width, int& maxRow, 
   mode = Pass(items, sel, key, palette) ? ListChosen : ListPoll;
 }
 
-void Windows::Open(ItemList& items, int& sel, int width, int& maxRow, const std::array<int, 10>& palette, int split) {
+void ListWindow::Open(ItemList& items, int& sel, int width, int& maxRow, const std::array<int, 10>& palette,
+                      int split) {
   saved_.clear();
   width = std::max(0, width);
   int videoMode, page, bytes, rows, cols;
@@ -169,7 +170,7 @@ void Windows::Open(ItemList& items, int& sel, int width, int& maxRow, const std:
   Highlight(items, sel, palette);
 }
 
-void Windows::Close() {
+void ListWindow::Close() {
   if (!open_) return;
   con_.RestoreRect(g_.row, g_.left, g_.bottom + 2, g_.right + 2, saved_);
   saved_.clear();
@@ -179,7 +180,7 @@ void Windows::Close() {
 
 // Writes one item row. pad: the opening draw pads to the full width; later
 // redraws of split windows write the item as it stands.
-void Windows::DrawItem(const std::string& item, int row, const std::array<int, 10>& palette, bool pad) {
+void ListWindow::DrawItem(const std::string& item, int row, const std::array<int, 10>& palette, bool pad) {
   std::string text = item;
   if (pad) {
     text.resize(static_cast<size_t>(g_.width + 1), ' ');
@@ -197,7 +198,7 @@ void Windows::DrawItem(const std::string& item, int row, const std::array<int, 1
   }
 }
 
-void Windows::Highlight(const ItemList& items, int sel, const std::array<int, 10>& palette) {
+void ListWindow::Highlight(const ItemList& items, int sel, const std::array<int, 10>& palette) {
   const int interiorLeft = g_.left + 1;
   const int interiorRight = g_.left + g_.width + 2;
   int newRow = sel + g_.top - offset_ - 1;
@@ -230,7 +231,7 @@ void Windows::Highlight(const ItemList& items, int sel, const std::array<int, 10
   con_.Locate(newRow, g_.left + 2);
 }
 
-void Windows::Redraw(const ItemList& items, int& sel, const std::array<int, 10>& palette, bool force) {
+void ListWindow::Redraw(const ItemList& items, int& sel, const std::array<int, 10>& palette, bool force) {
   int before = offset_;
   if (offset_ >= sel) offset_ = sel - 1;
   if (offset_ + g_.visible < sel) offset_ = sel - g_.visible;
@@ -250,13 +251,13 @@ void Windows::Redraw(const ItemList& items, int& sel, const std::array<int, 10>&
   Highlight(items, sel, palette);
 }
 
-bool Windows::Pass(ItemList& items, int& sel, std::string& key, const std::array<int, 10>& palette) {
+bool ListWindow::Pass(ItemList& items, int& sel, std::string& key, const std::array<int, 10>& palette) {
   key = con_.InKey();
   MousePass(items, sel, key, palette);
   return KeyPass(items, sel, key, palette);
 }
 
-void Windows::MousePass(ItemList& items, int& sel, std::string& key, const std::array<int, 10>& palette) {
+void ListWindow::MousePass(ItemList& items, int& sel, std::string& key, const std::array<int, 10>& palette) {
   int status = 0, presses = 0, x = 0, y = 0;
   con_.MousePresses(1, status, presses, x, y);
   if (presses == 0) {
@@ -358,7 +359,7 @@ void Windows::MousePass(ItemList& items, int& sel, std::string& key, const std::
   if (!mouseKey.empty()) key = mouseKey;
 }
 
-bool Windows::KeyPass(ItemList& items, int& sel, std::string& key, const std::array<int, 10>& palette) {
+bool ListWindow::KeyPass(ItemList& items, int& sel, std::string& key, const std::array<int, 10>& palette) {
   if (key.empty()) return false;
   auto item = [&](int i) -> const std::string& { return ItemAt(items, i); };
   const int count = g_.count;
@@ -440,13 +441,13 @@ bool Windows::KeyPass(ItemList& items, int& sel, std::string& key, const std::ar
   return false;
 }
 
-void Windows::StatusLine(const std::string& text) {
+void ListWindow::StatusLine(const std::string& text) {
   std::string line = text;
   line.resize(Display::Cols, ' ');
   con_.PrintAt(line, Display::Rows, 1, kKeepAttr);
 }
 
-int Windows::MouseClickIn(const int& top, const int& left, const int& bottom, const int& right) {
+int ListWindow::MouseClickIn(const int& top, const int& left, const int& bottom, const int& right) {
   int x, y, buttons;
   con_.MouseState(x, y, buttons);
   int row = y / rowHeight_ + 1;

@@ -2,9 +2,9 @@
 // The list window every screen of the program is built from, and the
 // message boxes on top of it.
 //
-// `Windows` owns the state of the one current window (geometry, scrolling,
+// `ListWindow` owns the state of the one current window (geometry, scrolling,
 // highlight, the saved screen area under it and the mouse state that carries
-// over from pass to pass). The program creates one `Windows` beside its
+// over from pass to pass). The program creates one `ListWindow` beside its
 // `Console` and `Colours` and passes it by reference to every screen.
 //
 // Help hook: `MessageBox` hands its help topic and the key of every pass to
@@ -46,9 +46,9 @@ inline constexpr int kDoubleClickKey = 255;
 // so the program hands it in; unset, help keys are not answered.
 using HelpKeysHook = std::function<void(int& helpTopic, int& init, std::string& key)>;
 
-class Windows {
+class ListWindow {
  public:
-  Windows(Console& con, Colours& colours);
+  ListWindow(Console& con, Colours& colours);
 
   // See the modes above. items: 1-based; "-" items are rewritten into a run
   // of "─" as wide as the window. sel: in/out highlighted item. maxRow:

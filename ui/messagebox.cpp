@@ -26,8 +26,8 @@ void WriteInto(std::string& line, int pos, const std::string& text) {
 
 }  // namespace
 
-void Windows::MessageBox(const int& row, const int& col, ItemList& lines, const std::string& title, int& kind,
-                         const int& helpTopic) {
+void ListWindow::MessageBox(const int& row, const int& col, ItemList& lines, const std::string& title, int& kind,
+                            const int& helpTopic) {
   const bool repeatBeep = kind < 1;
   int k = std::abs(kind);
   const int n = static_cast<int>(lines.size()) - 1;
@@ -114,7 +114,7 @@ void Windows::MessageBox(const int& row, const int& col, ItemList& lines, const 
   std::fill(lines.begin(), lines.end(), std::string());
 }
 
-void Windows::ConfirmCancel(const int& row, const int& col, const std::string& windowName, int& answer) {
+void ListWindow::ConfirmCancel(const int& row, const int& col, const std::string& windowName, int& answer) {
   con_.Chime(6);
   std::array<int, 10>& palette = colours_.Palette;
   const bool colour = colours_.ColourScreen != 0;
@@ -138,8 +138,8 @@ void Windows::ConfirmCancel(const int& row, const int& col, const std::string& w
   answer = kind;
 }
 
-int Windows::ShowMessage(int row, const std::string& title, const std::vector<std::string>& lines, int kind,
-                         int helpTopic, bool keepOpen) {
+int ListWindow::ShowMessage(int row, const std::string& title, const std::vector<std::string>& lines, int kind,
+                            int helpTopic, bool keepOpen) {
   ItemList items = {""};
   for (const std::string& line : lines) items.push_back(line == "-" ? line : line + ChoiceMark);
   items.push_back("");
@@ -149,6 +149,6 @@ int Windows::ShowMessage(int row, const std::string& title, const std::vector<st
   return kind;
 }
 
-void Windows::CloseCurrent() { Close(); }
+void ListWindow::CloseCurrent() { Close(); }
 
 }  // namespace tvx

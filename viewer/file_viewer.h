@@ -4,8 +4,8 @@
 // lines on show are held; the rest is found again through the line index.
 #include <string>
 
+#include "host/file_services.h"
 #include "ui/console.h"
-#include "ui/files.h"
 
 namespace tvx {
 

@@ -13,7 +13,7 @@ constexpr int kHelpMenu = 3;
 constexpr int kHelpTop = 6, kHelpLeft = 8, kHelpWidth = 64, kHelpRows = 15;
 }  // namespace
 
-HelpSystem::HelpSystem(Console& con, FileServices& files, Colours& colours, Windows& windows, Menus& menuBar,
+HelpSystem::HelpSystem(Console& con, FileServices& files, Colours& colours, ListWindow& windows, Menus& menuBar,
                        const std::string& programDirectory)
     : con_(con),
       files_(files),
@@ -141,7 +141,7 @@ void HelpSystem::ContextHelpKeys(int& helpTopic, int& init, std::string& key) {
   }
 }
 
-void ConnectHelp(Windows& windows, HelpSystem& help) {
+void ConnectHelp(ListWindow& windows, HelpSystem& help) {
   windows.ContextHelp = [&help](int helpTopic, std::string& key) {
     int init = 0;
     help.ContextHelpKeys(helpTopic, init, key);

@@ -6,9 +6,9 @@
 #include <functional>
 #include <string>
 
+#include "host/file_services.h"
 #include "ui/colours.h"
 #include "ui/console.h"
-#include "ui/files.h"
 #include "ui/listbox.h"
 #include "ui/menu.h"
 
@@ -23,7 +23,7 @@ class HelpSystem {
  public:
   // programDirectory is read at each use: start-up may set it after this
   // object is made.
-  HelpSystem(Console& con, FileServices& files, Colours& colours, Windows& windows, Menus& menuBar,
+  HelpSystem(Console& con, FileServices& files, Colours& colours, ListWindow& windows, Menus& menuBar,
              const std::string& programDirectory);
 
   // Shows the manual at the topic's line (c How to, -c Reference, 0 Using
@@ -52,13 +52,13 @@ class HelpSystem {
   Console& con_;
   FileServices& files_;
   Colours& colours_;
-  Windows& windows_;
+  ListWindow& windows_;
   Menus& menuBar_;
   MenuTable menus_;  // the help-only bar
   const std::string& programDirectory_;
 };
 
 // Lets every MessageBox answer the help keys through this help system.
-void ConnectHelp(Windows& windows, HelpSystem& help);
+void ConnectHelp(ListWindow& windows, HelpSystem& help);
 
 }  // namespace tvx

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "ui/files.h"
+#include "host/file_services.h"
 #include "viewer/line_index.h"
 
 namespace tvx {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/files.h"
+#include "host/file_services.h"
 
 namespace tvx {
 

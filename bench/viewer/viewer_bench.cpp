@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "host/file_services.h"
 #include "tests/support/script_backend.h"
 #include "ui/console.h"
-#include "ui/files.h"
 #include "viewer/file_viewer.h"
 
 namespace {

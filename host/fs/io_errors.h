@@ -1,7 +1,7 @@
 #pragma once
 // Error numbers of the file layer's error status, and the mapping from the
 // host's errno values onto them. The numbers are the program's own (the
-// ones its messages are keyed by); ui/files.h names the same values.
+// ones its messages are keyed by); host/file_services.h names the same values.
 namespace tvx::host {
 
 inline constexpr int kErrNone = 0;

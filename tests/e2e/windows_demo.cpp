@@ -27,7 +27,7 @@ int main() {
   colours.ColourScreen = con.DetectDisplay() == 7 ? -1 : 0;
   colours.FillStartValues();
   colours.Palette[2] = colours.Palette[3] = 112;
-  tvx::Windows windows(con, colours);
+  tvx::ListWindow windows(con, colours);
   tvx::Menus menus(con, colours);
   tvx::MenuTable table;
   tvx::LoadMainMenus(table);

@@ -5,12 +5,12 @@
 #include <filesystem>
 
 #include "engine/document_entry.h"
+#include "host/file_services.h"
 #include "host/fs/drive_map.h"
 #include "host/lpt/printer_ports.h"
 #include "host/testing/loopback_listener.h"
 #include "tests/engine/engine_test_util.h"
 #include "tests/host/temp_dir.h"
-#include "ui/files.h"
 
 namespace tvx {
 namespace {

@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "host/file_services.h"
 #include "host/fs/drive_map.h"
 #include "host/lpt/detect.h"
 #include "host/lpt/printer_ports.h"
 #include "host/testing/loopback_listener.h"
-#include "ui/files.h"
 
 // These tests run against the private scheduler that cups_sandbox.sh starts
 // (CUPS_SERVER points to its socket); each makes a raw queue whose device is

@@ -3,12 +3,12 @@
 #include <chrono>
 #include <filesystem>
 
+#include "host/file_services.h"
 #include "host/fs/drive_map.h"
 #include "host/fs/io_errors.h"
 #include "host/lpt/printer_ports.h"
 #include "host/testing/loopback_listener.h"
 #include "tests/host/temp_dir.h"
-#include "ui/files.h"
 
 namespace tvx {
 namespace {

@@ -20,7 +20,7 @@ struct WindowFixture : ::testing::Test {
   ScriptBackend backend;
   Console con{backend};
   Colours colours;
-  Windows windows{con, colours};
+  ListWindow windows{con, colours};
   SettingsRecord rec;
   std::vector<int> topics;       // help context of each pass (0 for the bar)
   std::vector<Display> screens;  // each screen the user saw, in order

@@ -12,7 +12,7 @@ using test::Cp;
 const std::string kUp{'\0', 72}, kDown{'\0', 80}, kPgUp{'\0', 73}, kPgDn{'\0', 81}, kHome{'\0', 71}, kEnd{'\0', 79};
 
 struct ListBoxTest : test::ConsoleFixture {
-  Windows win{con, colours};
+  ListWindow win{con, colours};
   ItemList items{""};
   int sel = 1, maxRow = 0, mode = ListOpen, width = 20, split = 0;
   std::string key;

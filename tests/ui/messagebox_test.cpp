@@ -7,7 +7,7 @@ namespace tvx {
 namespace {
 
 struct MessageBoxTest : test::ConsoleFixture {
-  Windows win{con, colours};
+  ListWindow win{con, colours};
 
   // Message lines of the given length (mark excluded) and the two slots.
   static ItemList Lines(std::vector<std::string> message, size_t length) {

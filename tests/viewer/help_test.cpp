@@ -26,7 +26,7 @@ std::string Manual(int lines) {
 }
 
 struct HelpTest : test::ViewerTest {
-  Windows windows{con, colours};
+  ListWindow windows{con, colours};
   Menus menuBar{con, colours};
   std::string programDir = "C:\\TVX";
   std::unique_ptr<HelpSystem> help;

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "host/file_services.h"
 #include "tests/support/screen_dump.h"
 #include "tests/support/script_backend.h"
 #include "ui/colours.h"
 #include "ui/console.h"
-#include "ui/files.h"
 
 namespace tvx::test {
 

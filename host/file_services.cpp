@@ -1,0 +1,535 @@
+#include "host/file_services.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+#include "host/fs/dos_names.h"
+#include "host/fs/drive_map.h"
+#include "host/fs/host_io.h"
+#include "host/fs/io_errors.h"
+#include "host/lpt/printer_ports.h"
+
+namespace tvx {
+
+// The host layer reports the same numbers the error status uses.
+static_assert(kIoFileNotFound == host::kErrFileNotFound && kIoPathNotFound == host::kErrPathNotFound &&
+              kIoDiskFull == host::kErrDiskFull && kIoPastEnd == host::kErrPastEnd &&
+              kIoBadFileName == host::kErrBadFileName && kIoDiskNotReady == host::kErrDiskNotReady &&
+              kIoAccessError == host::kErrAccess && kIoLineTooLong == host::kErrLineTooLong &&
+              kIoOutOfPaper == host::kErrOutOfPaper && kIoDeviceFault == host::kErrDeviceFault &&
+              kIoBadFileNumber == host::kErrBadFileNumber && kIoInvalidDrive == host::kErrInvalidDrive &&
+              kIoTooManyFiles == host::kErrTooManyFiles && kIoDeviceUnavailable == host::kErrDeviceUnavailable &&
+              kIoPermissionDenied == host::kErrPermissionDenied && kIoDeviceIoError == host::kErrDeviceIo &&
+              kIoOtherFailure == host::kErrOther);
+
+namespace {
+
+constexpr size_t kMaxNameLength = 64;
+constexpr int kFirstHandle = 5;  // 0 to 4 are the standard devices
+constexpr int kMaxHandles = 255;
+constexpr char kCtrlZ = 26;
+
+bool NameFits(const std::string& name) { return !name.empty() && name.size() <= kMaxNameLength; }
+
+std::string Padded12(const std::string& name) {
+  std::string out = name.substr(0, 12);
+  out.append(12 - out.size(), ' ');
+  return out;
+}
+
+}  // namespace
+
+struct FileServices::Impl {
+  struct Handle {
+    int Fd = -1;
+    bool Writable = false;
+  };
+
+  std::unique_ptr<host::DriveMap> Drives;
+  std::unique_ptr<host::PrinterPorts> Ports;
+  std::map<int, Handle> Handles;
+
+  Handle* Find(int handle) {
+    auto it = Handles.find(handle);
+    return it == Handles.end() ? nullptr : &it->second;
+  }
+
+  // A name that must be one existing file (no wildcards, not a directory).
+  int ResolveExistingFile(const std::string& name, host::DriveMap::Resolved& r) {
+    if (!NameFits(name) || host::HasWildcards(name)) return kIoBadFileName;
+    int err = Drives->Resolve(name, r);
+    if (err != 0) return err;
+    if (!r.Exists) return r.Last.empty() ? kIoAccessError : kIoFileNotFound;
+    if (r.Found.Kind == host::EntryKind::Directory) return kIoAccessError;
+    return 0;
+  }
+
+  // The entries a specification matches, of the given kind.
+  int Matches(const std::string& spec, host::EntryKind kind, std::vector<host::DriveMap::Entry>& out,
+              std::string* dirHostPath = nullptr) {
+    out.clear();
+    host::DriveMap::Resolved r;
+    int err = Drives->Resolve(spec, r);
+    if (err != host::kErrNone) return err;
+    if (dirHostPath != nullptr) *dirHostPath = r.DirHostPath;
+    if (r.Last.empty()) return host::kErrNone;
+    if (!host::HasWildcards(r.Last)) {
+      if (r.Exists && r.Found.Kind == kind) out.push_back(r.Found);
+      return host::kErrNone;
+    }
+    const std::vector<host::DriveMap::Entry>* entries = nullptr;
+    err = Drives->Entries(r.DirHostPath, entries);
+    if (err != host::kErrNone) return err;
+    for (const auto& e : *entries)
+      if (e.Kind == kind && host::MatchesSpec(r.Last, e.DosName)) out.push_back(e);
+    return host::kErrNone;
+  }
+};
+
+FileServices::FileServices() : FileServices(host::DriveMap::FromEnvironment(), host::PrinterPorts::FromEnvironment()) {}
+
+FileServices::FileServices(std::unique_ptr<host::DriveMap> drives, std::unique_ptr<host::PrinterPorts> ports)
+    : impl_(std::make_unique<Impl>()) {
+  impl_->Drives = drives ? std::move(drives) : host::DriveMap::FromEnvironment();
+  impl_->Ports = ports ? std::move(ports) : host::PrinterPorts::FromEnvironment();
+}
+
+FileServices::~FileServices() {
+  for (auto& [handle, h] : impl_->Handles) host::CloseHostFile(h.Fd);
+}
+
+// --- Files ---
+
+void FileServices::OpenFile(const std::string& name, int& handle) {
+  ioError_ = 0;
+  handle = -1;
+  host::DriveMap::Resolved r;
+  ioError_ = impl_->ResolveExistingFile(name, r);
+  if (ioError_ != 0) return;
+  if (impl_->Handles.size() >= kMaxHandles) {
+    ioError_ = kIoTooManyFiles;
+    return;
+  }
+  Impl::Handle h;
+  ioError_ = host::OpenHostFile(r.HostPath, h.Fd, h.Writable);
+  if (ioError_ != 0) return;
+  int n = kFirstHandle;
+  while (impl_->Handles.count(n)) ++n;
+  impl_->Handles[n] = h;
+  handle = n;
+}
+
+void FileServices::CreateFile(const std::string& name) {
+  ioError_ = 0;
+  if (!NameFits(name) || host::HasWildcards(name)) {
+    ioError_ = kIoBadFileName;
+    return;
+  }
+  host::DriveMap::Resolved r;
+  ioError_ = impl_->Drives->Resolve(name, r);
+  if (ioError_ != 0) return;
+  if (r.NamesDirectory()) {
+    ioError_ = kIoAccessError;
+    return;
+  }
+  ioError_ = host::CreateHostFile(r.HostPath);
+  impl_->Drives->Invalidate(r.DirHostPath);
+}
+
+void FileServices::CloseFile(int handle) {
+  ioError_ = 0;
+  Impl::Handle* h = handle < kFirstHandle ? nullptr : impl_->Find(handle);
+  if (h == nullptr) {
+    ioError_ = kIoBadFileNumber;
+    return;
+  }
+  ioError_ = host::CloseHostFile(h->Fd);
+  impl_->Handles.erase(handle);
+}
+
+void FileServices::ReadString(int handle, std::string& buffer) {
+  ioError_ = 0;
+  if (buffer.empty()) {
+    ioError_ = kIoLineTooLong;
+    return;
+  }
+  int64_t got = ReadBlock(handle, buffer.data(), static_cast<int64_t>(buffer.size()));
+  if (got < static_cast<int64_t>(buffer.size())) buffer.resize(static_cast<size_t>(std::max<int64_t>(got, 0)));
+}
+
+int64_t FileServices::ReadBlock(int handle, void* dest, int64_t count) {
+  ioError_ = 0;
+  Impl::Handle* h = impl_->Find(handle);
+  if (h == nullptr) {
+    ioError_ = kIoBadFileNumber;
+    return 0;
+  }
+  if (count <= 0) {
+    ioError_ = kIoLineTooLong;
+    return 0;
+  }
+  int64_t got = 0;
+  ioError_ = host::ReadHost(h->Fd, dest, count, got);
+  if (ioError_ == 0 && got < count) ioError_ = kIoPastEnd;
+  return got;
+}
+
+std::string FileServices::ReadLine(int handle, int bufferLength) {
+  ioError_ = 0;
+  Impl::Handle* h = impl_->Find(handle);
+  if (h == nullptr) {
+    ioError_ = kIoBadFileNumber;
+    return {};
+  }
+  if (bufferLength <= 0) {
+    ioError_ = kIoLineTooLong;
+    return {};
+  }
+  int64_t start = 0;
+  ioError_ = host::TellHost(h->Fd, start);
+  if (ioError_ != 0) return {};
+  // Two bytes beyond the buffer show whether a line end (CR, LF or CR LF)
+  // follows a full buffer; such a line fits and needs no continuation.
+  // Read in chunks, so a large buffer costs only the length of the line.
+  const size_t want = static_cast<size_t>(bufferLength) + 2;
+  constexpr size_t kChunk = 1024;
+  std::string data;
+  bool atEnd = false;
+  while (data.size() < want && !atEnd) {
+    size_t before = data.size();
+    data.resize(before + std::min(kChunk, want - before));
+    int64_t got = 0;
+    ioError_ = host::ReadHost(h->Fd, data.data() + before, static_cast<int64_t>(data.size() - before), got);
+    if (ioError_ != 0) {
+      host::SeekHost(h->Fd, start);
+      return {};
+    }
+    atEnd = static_cast<size_t>(got) < data.size() - before;
+    data.resize(before + static_cast<size_t>(got));
+    size_t end = data.find_first_of("\r\n");
+    if (end != std::string::npos && end + 1 < data.size()) break;
+  }
+  if (data.empty()) {
+    ioError_ = kIoPastEnd;
+    return {};
+  }
+  size_t limit = std::min(data.size(), static_cast<size_t>(bufferLength) + 1);
+  size_t end = data.find_first_of("\r\n");
+  std::string line;
+  size_t consumed;
+  if (end != std::string::npos && end < limit) {
+    line = data.substr(0, end);
+    consumed = end + 1;
+    if (data[end] == '\r' && end + 1 < data.size() && data[end + 1] == '\n') ++consumed;
+  } else if (data.size() > static_cast<size_t>(bufferLength)) {
+    line = data.substr(0, static_cast<size_t>(bufferLength));
+    consumed = line.size();
+    ioError_ = kIoLineTooLong;
+  } else {
+    line = data;
+    consumed = data.size();
+  }
+  if (!line.empty() && line.back() == kCtrlZ) line.pop_back();
+  int err = host::SeekHost(h->Fd, start + static_cast<int64_t>(consumed));
+  if (err != 0) ioError_ = err;
+  return line;
+}
+
+int FileServices::AtEndOfFile(int handle) {
+  ioError_ = 0;
+  Impl::Handle* h = impl_->Find(handle);
+  if (h == nullptr) {
+    ioError_ = kIoBadFileNumber;
+    return -1;
+  }
+  char byte;
+  int64_t got = 0;
+  ioError_ = host::ReadHost(h->Fd, &byte, 1, got);
+  if (ioError_ != 0 || got == 0) return -1;
+  int64_t at = 0;
+  ioError_ = host::TellHost(h->Fd, at);
+  if (ioError_ == 0) ioError_ = host::SeekHost(h->Fd, at - 1);
+  return 0;
+}
+
+void FileServices::WriteString(int handle, const std::string& text) {
+  ioError_ = 0;
+  if (text.empty()) {
+    ioError_ = impl_->Find(handle) == nullptr ? kIoBadFileNumber : kIoLineTooLong;
+    return;
+  }
+  WriteBlock(handle, text.data(), static_cast<int64_t>(text.size()));
+}
+
+void FileServices::WriteBlock(int handle, const void* source, int64_t count) {
+  ioError_ = 0;
+  Impl::Handle* h = impl_->Find(handle);
+  if (h == nullptr) {
+    ioError_ = kIoBadFileNumber;
+    return;
+  }
+  if (count <= 0) {
+    ioError_ = kIoLineTooLong;
+    return;
+  }
+  if (!h->Writable) {
+    ioError_ = kIoAccessError;
+    return;
+  }
+  int64_t written = 0;
+  ioError_ = host::WriteHost(h->Fd, source, count, written);
+  if (ioError_ == 0 && written < count) ioError_ = kIoDiskFull;
+}
+
+void FileServices::Seek(int handle, int64_t position) {
+  ioError_ = 0;
+  Impl::Handle* h = impl_->Find(handle);
+  ioError_ = h == nullptr ? kIoBadFileNumber : host::SeekHost(h->Fd, position);
+}
+
+int64_t FileServices::Tell(int handle) {
+  ioError_ = 0;
+  Impl::Handle* h = impl_->Find(handle);
+  if (h == nullptr) {
+    ioError_ = kIoBadFileNumber;
+    return -1;
+  }
+  int64_t at = -1;
+  ioError_ = host::TellHost(h->Fd, at);
+  return ioError_ == 0 ? at : -1;
+}
+
+int FileServices::FileExists(const std::string& spec) {
+  ioError_ = 0;
+  if (!NameFits(spec)) {
+    ioError_ = kIoBadFileName;
+    return 0;
+  }
+  std::vector<host::DriveMap::Entry> found;
+  ioError_ = impl_->Matches(spec, host::EntryKind::File, found);
+  if (ioError_ == kIoFileNotFound) ioError_ = 0;
+  return found.empty() ? 0 : -1;
+}
+
+void FileServices::FileInfo(const std::string& name, FileInfoRecord& record) {
+  ioError_ = 0;
+  record = FileInfoRecord{};
+  if (!NameFits(name)) {
+    ioError_ = kIoBadFileName;
+    return;
+  }
+  std::vector<host::DriveMap::Entry> found;
+  std::string dir;
+  ioError_ = impl_->Matches(name, host::EntryKind::File, found, &dir);
+  if (ioError_ == 0 && found.empty()) {
+    // A directory's own entry has information too.
+    ioError_ = impl_->Matches(name, host::EntryKind::Directory, found, &dir);
+    if (ioError_ == 0 && found.empty()) ioError_ = kIoFileNotFound;
+  }
+  if (ioError_ != 0) return;
+  const host::DriveMap::Entry& e = found.front();
+  host::HostStat st;
+  ioError_ = host::StatHost(dir + (dir.back() == '/' ? "" : "/") + e.HostName, st);
+  if (ioError_ != 0) return;
+  host::LocalTime t = host::ToLocalTime(st.ModifiedSeconds);
+  record.Year = t.Year;
+  record.Month = t.Month;
+  record.Day = t.Day;
+  record.Hour = t.Hour;
+  record.Minute = t.Minute;
+  record.Second = t.Second / 2 * 2;
+  record.Size = st.Size;
+  int attr = 0;
+  if (st.Kind == host::EntryKind::Directory) {
+    attr = kAttrDirectory;  // never read-only: that would hide it from the lists
+  } else {
+    attr = kAttrArchive;
+    if (!st.Writable) attr |= kAttrReadOnly;
+  }
+  if (!e.HostName.empty() && e.HostName[0] == '.') attr |= kAttrHidden;
+  record.Attribute = attr;
+}
+
+void FileServices::DeleteFile(const std::string& name) {
+  ioError_ = 0;
+  host::DriveMap::Resolved r;
+  ioError_ = impl_->ResolveExistingFile(name, r);
+  if (ioError_ != 0) return;
+  ioError_ = host::UnlinkHost(r.HostPath);
+  impl_->Drives->Invalidate(r.DirHostPath);
+}
+
+// --- Directories and drives ---
+
+int FileServices::CountFiles(const std::string& spec) {
+  ioError_ = 0;
+  if (!NameFits(spec)) {
+    ioError_ = kIoBadFileName;
+    return 0;
+  }
+  std::vector<host::DriveMap::Entry> found;
+  ioError_ = impl_->Matches(spec, host::EntryKind::File, found);
+  return static_cast<int>(found.size());
+}
+
+// Hidden directories (names starting with ".") have the hidden bit besides
+// the directory bit, so they are not "exactly a directory" and are left out.
+static bool PlainDirectory(const host::DriveMap::Entry& e) { return e.HostName.empty() || e.HostName[0] != '.'; }
+
+int FileServices::CountDirs(const std::string& spec) {
+  ioError_ = 0;
+  if (!NameFits(spec)) {
+    ioError_ = kIoBadFileName;
+    return 0;
+  }
+  std::vector<host::DriveMap::Entry> found;
+  ioError_ = impl_->Matches(spec, host::EntryKind::Directory, found);
+  return static_cast<int>(std::count_if(found.begin(), found.end(), PlainDirectory));
+}
+
+void FileServices::ReadFileNames(const std::string& spec, std::vector<std::string>& names) {
+  ioError_ = 0;
+  if (!NameFits(spec)) {
+    ioError_ = kIoBadFileName;
+    return;
+  }
+  std::vector<host::DriveMap::Entry> found;
+  ioError_ = impl_->Matches(spec, host::EntryKind::File, found);
+  if (ioError_ == 0 && found.empty()) ioError_ = kIoFileNotFound;
+  for (const auto& e : found) names.push_back(Padded12(e.DosName));
+}
+
+void FileServices::ReadDirNames(const std::string& spec, std::vector<std::string>& names) {
+  ioError_ = 0;
+  if (!NameFits(spec)) {
+    ioError_ = kIoBadFileName;
+    return;
+  }
+  std::vector<host::DriveMap::Entry> found;
+  ioError_ = impl_->Matches(spec, host::EntryKind::Directory, found);
+  size_t before = names.size();
+  for (const auto& e : found)
+    if (PlainDirectory(e)) names.push_back(Padded12(e.DosName));
+  if (ioError_ == 0 && names.size() == before) ioError_ = kIoFileNotFound;
+}
+
+int FileServices::CurrentDrive() {
+  ioError_ = 0;
+  return static_cast<unsigned char>(impl_->Drives->CurrentDrive());
+}
+
+// A mapped drive exists even while its directory is missing (a volume not
+// mounted), as a floppy drive without a disk does; reading it gives 71.
+int FileServices::DriveExists(char letter) {
+  ioError_ = 0;
+  return impl_->Drives->Mapped(letter) ? -1 : 0;
+}
+
+void FileServices::SelectDrive(char letter) { ioError_ = impl_->Drives->SelectDrive(letter); }
+
+std::string FileServices::CurrentDirOf(char letter) {
+  std::string dir;
+  ioError_ = impl_->Drives->CurrentDirOf(letter, dir);
+  return dir;
+}
+
+void FileServices::ChangeDir(const std::string& path) {
+  ioError_ = 0;
+  if (!NameFits(path)) {
+    ioError_ = kIoBadFileName;
+    return;
+  }
+  ioError_ = impl_->Drives->ChangeDir(path);
+}
+
+std::string FileServices::ProgramPath() {
+  ioError_ = 0;
+  return impl_->Drives->DosPathOf(host::ExecutablePath());
+}
+
+void FileServices::Equipment(int& floppies, int& printers, int& serialPorts) {
+  ioError_ = 0;
+  floppies = 0;
+  serialPorts = 0;
+  printers = impl_->Ports->Count();
+}
+
+int FileServices::ValidFileName(const std::string& name) {
+  if (name.empty() || name.size() > kMaxNameLength) return 0;
+  if (name.back() == ':' || name.back() == '\\') return 0;
+  static constexpr std::string_view kForbidden = "\"/*+,;<=>?[]|";
+  bool dotInComponent = false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    char c = name[i];
+    if (static_cast<unsigned char>(c) < 33 || kForbidden.find(c) != std::string_view::npos) return 0;
+    char prev = i > 0 ? name[i - 1] : '\0';
+    if (c == ':') {
+      char d = name[0];
+      if (i != 1 || !((d >= 'A' && d <= 'Y') || (d >= 'a' && d <= 'z'))) return 0;
+    } else if (c == '\\') {
+      if (prev == '\\') return 0;
+      dotInComponent = false;
+    } else if (c == '.') {
+      if (i == 0 || prev == '\\' || prev == ':' || dotInComponent) return 0;
+      dotInComponent = true;
+    }
+  }
+  return -1;
+}
+
+// --- Printer ports ---
+
+void FileServices::PrinterWrite(int port, const std::string& data, int& status) {
+  ioError_ = impl_->Ports->Write(port, data, status);
+}
+
+void FileServices::PrinterClose(int port, bool abandon) { ioError_ = impl_->Ports->Close(port, abandon); }
+
+std::string FileServices::HostPath(const std::string& name) {
+  ioError_ = 0;
+  host::DriveMap::Resolved r;
+  ioError_ = impl_->Drives->Resolve(name, r);
+  return ioError_ == 0 ? r.HostPath : std::string();
+}
+
+std::string IoErrorText(int error) {
+  switch (error) {
+    case kIoOutOfStringSpace:
+      return "Out of string space";
+    case kIoDeviceFault:
+      return "Device fault";
+    case kIoOutOfPaper:
+      return "Out of paper";
+    case kIoBadFileNumber:
+      return "Bad file name or number";
+    case kIoFileNotFound:
+      return "File not found";
+    case kIoDeviceIoError:
+      return "Device I/O error";
+    case kIoDiskFull:
+      return "Disk full";
+    case kIoPastEnd:
+      return "Input past end of file";
+    case kIoBadFileName:
+      return "Bad file name";
+    case kIoDeviceUnavailable:
+      return "Device unavailable";
+    case kIoPermissionDenied:
+      return "Permission denied";
+    case kIoDiskNotReady:
+      return "Disk not ready";
+    case kIoMediaError:
+      return "Disk-media error";
+    case kIoRenameAcrossDisks:
+      return "Rename across disks";
+    case kIoAccessError:
+      return "Path/File access error";
+    case kIoPathNotFound:
+      return "Path not found";
+    default:
+      return "Error " + std::to_string(error);
+  }
+}
+
+}  // namespace tvx

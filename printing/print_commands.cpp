@@ -1,0 +1,125 @@
+#include "printing/print_commands.h"
+
+#include "engine/document_entry.h"
+#include "engine/paper_texts.h"
+#include "host/file_services.h"
+#include "printer/code_filter_window.h"
+#include "printer/page_layout_window.h"
+#include "printer/printer_setup_window.h"
+#include "printing/status_window.h"
+#include "settings/settings_file.h"
+
+namespace tvx {
+namespace {
+
+const char* const kHint = " <Ctrl>+letter for Drive. <Alt>+letter for Menus. <F1> or <Shift>+<F1> for Help";
+
+int PaperWindow(PrintScreens& screens, Colours& colours, const PaperText& text, int row, int helpTopic) {
+  colours.Palette[2] = colours.Palette[3] = 112;
+  return screens.windows.ShowMessage(row, text.Title, text.Lines, 2, helpTopic);
+}
+
+// The Custom printer check: while the printer has no code for the chosen
+// pitch, the Printer Setup Error window leads to the Printer Setup window.
+// Returns 0 to go on, 27 when the run is abandoned, and 2 when the Print
+// Side One window shown after the setup was cancelled (back to the code
+// filter window).
+int CheckPitchCodes(PrintCommandServices& s, PrintScreens& screens, SettingsWindowServices& windows, int mode) {
+  while (PrepareRun(s.settings.Record).MissingPitchCode()) {
+    auto& palette = s.colours.Palette;
+    palette[2] = palette[3] = s.colours.ChooseAttr(12, 15);
+    if (s.colours.ColourScreen == 0) palette[5] = 112;
+    s.con.Chime(6);
+    const PaperText text = PrinterSetupErrorText(s.settings.Record.PitchCpi);
+    const int answer = screens.windows.ShowMessage(8, text.Title, text.Lines, 2, 13);
+    palette[5] = s.colours.ChooseAttr(71, 15);
+    if (answer == 27) return 27;
+    int floppies, printers, serial;
+    s.files.Equipment(floppies, printers, serial);
+    if (PrinterSetupWindow(windows, printers, s.saveSettings) == 27) return 27;
+    if (mode == PrintToPrinter && PaperWindow(screens, s.colours, PrintSideOneText(), 8, 9) == 27) return 2;
+  }
+  return 0;
+}
+
+// Explains a run the engine could not carry out.
+void ShowFailure(PrintScreens& screens, Colours& colours, const std::string& message) {
+  colours.Palette[2] = colours.Palette[3] = colours.ChooseAttr(12, 15);
+  if (colours.ColourScreen == 0) colours.Palette[5] = 112;
+  screens.con.Chime(6);
+  std::vector<std::string> lines = {"The print run was stopped before anything was printed:", ""};
+  // Long names are cut into lines that fit the box.
+  for (size_t at = 0; at < message.size(); at += 54) lines.push_back(message.substr(at, 54));
+  while (lines.size() < 4) lines.push_back("");
+  for (std::string& line : lines) line.resize(54, ' ');
+  screens.windows.ShowMessage(9, " Print Error ", lines, 1, 0);
+  colours.Palette[5] = colours.ChooseAttr(71, 15);
+}
+
+}  // namespace
+
+void RunPrintJob(PrintCommandServices& s, int mode, std::string& entry) {
+  PrintScreens screens{s.con, s.colours, s.windows};
+  SettingsWindowServices windows{s.con, s.colours, s.windows, s.settings.Record, s.helpKeys};
+  auto& palette = s.colours.Palette;
+  palette[2] = palette[3] = 112;
+
+  JobRequest request;
+  request.Mode = static_cast<PrintMode>(mode);
+  request.SideDirectory = s.settings.ProgramDirectory;
+
+  if (mode == PrintManual) {
+    windows.windows.StatusLine(kHint);
+    if (PaperWindow(screens, s.colours, ManualText(), 9, 12) == 27) return;
+    request.DocumentPath = s.settings.ProgramDirectory + "\\TARVENIX.DOC";
+    FileInfoRecord info;
+    s.files.FileInfo(request.DocumentPath, info);
+    entry = "TARVENIX.DOC" + std::string(48, ' ');
+    WriteEntrySize(entry, info.Size);
+    request.DocumentSize = info.Size;
+  } else if (mode != PrintFromFiles) {
+    // The settings windows, each CANCEL going back to the one before.
+    int step = 1;
+    while (step < 4) {
+      if (step == 1) {
+        step = SetPageLayoutWindow(windows) == -1 ? 2 : 0;
+        if (step == 0) return;
+      } else if (step == 2) {
+        step = RemoveCodesWindow(windows) == -1 ? 3 : 1;
+      } else {
+        if (mode == PrintToPrinter && PaperWindow(screens, s.colours, PrintSideOneText(), 8, 9) == 27) {
+          step = 2;
+          continue;
+        }
+        const int check = CheckPitchCodes(s, screens, windows, mode);
+        if (check == 27) return;
+        step = check == 2 ? 2 : 4;
+      }
+    }
+    request.DocumentPath = EntryDocumentPath(s.files, entry);
+    // The file's own size when it can be read: the list line abbreviates
+    // sizes beyond ten digits, and the file may have grown since the list
+    // was read.
+    FileInfoRecord info;
+    s.files.FileInfo(request.DocumentPath, info);
+    request.DocumentSize = s.files.IoFailed() ? EntryDocumentSize(entry) : info.Size;
+  }
+
+  // The pitch check above has run before any file is made, so a restart
+  // through Printer Setup leaves nothing half-written; the engine asks
+  // again only if the record changed since.
+  StatusWindow status(screens, entry, request.DocumentSize, s.settings.ProgramDirectory, [&](SettingsRecord& record) {
+    if (CheckPitchCodes(s, screens, windows, mode) != 0) return false;
+    record = s.settings.Record;
+    return true;
+  });
+  const JobResult result = RunEngineJob(s.files, status, s.settings.Record, request);
+  status.EndSideFile();
+  if (result.Outcome == RunOutcome::Failed) {
+    ShowFailure(screens, s.colours, result.Message);
+    return;
+  }
+  if (result.Outcome == RunOutcome::Finished && status.Shown()) status.CompletionWait();
+}
+
+}  // namespace tvx

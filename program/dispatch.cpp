@@ -1,0 +1,128 @@
+// Carrying out the menu command the user chose on the main screen.
+#include "commands/exit_window.h"
+#include "dirlist/dir_lines.h"
+#include "program/program.h"
+
+namespace tvx {
+
+void Program::ViewFile(const std::string& selectedLine) {
+  const char drive = CurrentDriveLetter();
+  std::string dir = files_.CurrentDirOf(drive);
+  while (!dir.empty() && dir.back() == '\\') dir.pop_back();
+  const std::string fileName = std::string(1, drive) + ":" + dir + "\\" + NameColumn(selectedLine);
+  // The lines are read again afterwards; the viewer gets their room.
+  list_.Lines = {std::string()};
+  windows_.StatusLine(
+      std::string(" \x18\x19\x1D, <Ctrl><\x1B>, <PgUp>, <PgDn>, <Home>, <End>. <F3> to Search. <Esc> to Quit."));
+  con_.MouseHide();
+  clock_.SetClock(0);
+  con_.Locate(1, 1);
+  const bool shown = commands_.FileViewer(fileName);
+  con_.MouseShow();
+  if (!shown) {
+    con_.Chime(6);
+    colours_.Palette[2] = colours_.Palette[3] = colours_.ChooseAttr(12, 15);
+    if (colours_.ColourScreen == 0) colours_.Palette[5] = 112;
+    ItemList lines = {
+        "",
+        std::string("SORRY, but this file can not be viewed due to its structure.") + ChoiceMark,
+        std::string("This also means that it may not be a printable file anyway.") + ChoiceMark,
+        std::string("However, if the only problem is a lack of Carriage Returns,") + ChoiceMark,
+        std::string("(That is, the lines are two long for the File Viewer) then") + ChoiceMark,
+        std::string("the file may be printable if you use the \"Format File\"option when printing.") + ChoiceMark,
+        "",
+        ""};
+    int kind = 1;
+    windows_.MessageBox(10, -1, lines, " WARNING! ", kind, 0);
+    windows_.CloseCurrent();
+  }
+  colours_.Palette[5] = colours_.ChooseAttr(71, 15);
+  windows_.StatusLine(Banner());
+  clock_.SetClock(1);
+}
+
+void Program::DispatchMenu(std::string& key, int& menu, const std::string& selectedLine, ScreenState& screenState) {
+  int item = 0;
+  int mode = MenuOpen;
+  do {
+    menus_.PullDownMenu(menu_.MenuText, menu_.MenuFlags, menu, item, key, mode);
+  } while (mode != MenuChosen);
+  // Close the box before the command draws its own windows.
+  int closeMode = MenuClose;
+  std::string closeKey;
+  menus_.PullDownMenu(menu_.MenuText, menu_.MenuFlags, menu, item, closeKey, closeMode);
+
+  auto afterPrint = [&screenState] {
+    screenState.Set(ScreenState::ReadDirectory);
+    screenState.Set(ScreenState::RestoreFrame);
+    screenState.Clear(ScreenState::ListOnScreen);
+  };
+  auto afterOptions = [this, &screenState] {
+    screenState.Set(ScreenState::RestoreFrame);
+    if (list_.DriveError == kIoDiskNotReady || list_.DriveError == 1) screenState.Set(ScreenState::ReadDirectory);
+  };
+
+  if (KeyCode(key) == 27) {
+    screenState.Clear(ScreenState::ListOnScreen);
+  } else if (menu == 0) {
+    switch (item) {
+      case 1:
+        if (commands_.FileViewer) ViewFile(selectedLine);
+        afterPrint();
+        break;
+      case 2:
+        if (commands_.RunPrintJob) commands_.RunPrintJob(AnalyzeOnly, selectedLine);
+        afterPrint();
+        break;
+      case 3:
+        ListArgsWindow(windows_, menus_, settings_.ListArgs, commands_.ContextHelpKeys);
+        afterPrint();
+        break;
+      case 5:
+        DosShell(con_, screenState, commands_.RunInterpreter);
+        break;
+      case 7:
+        ShowAbout(con_, clock_, start_.MouseButtons, start_.TitleScreenCopy);
+        screenState.Set(ScreenState::RestoreFrame);
+        screenState.Set(ScreenState::ListOnScreen);
+        screenState.Clear(ScreenState::ReadDirectory);
+        break;
+      case 9:
+        if (Exit()) return;
+        break;
+      default:
+        screenState.Clear(ScreenState::ListOnScreen);
+        break;
+    }
+  } else if (menu == 1) {
+    static constexpr int kModes[] = {0, AnalyzeOnly, PrintToPrinter, PrintToFiles, PrintFromFiles, PrintManual};
+    if (item >= 1 && item <= 5) {
+      if (commands_.RunPrintJob) commands_.RunPrintJob(kModes[item], selectedLine);
+      afterPrint();
+    } else {
+      screenState.Clear(ScreenState::ListOnScreen);
+    }
+  } else if (menu == 2) {
+    const std::function<void()>* window = item == 1   ? &commands_.SetPageLayout
+                                          : item == 2 ? &commands_.RemoveCodesWindow
+                                          : item == 3 ? &commands_.PrinterSetup
+                                                      : nullptr;
+    if (window != nullptr) {
+      if (*window) (*window)();
+      afterOptions();
+    } else {
+      screenState.Clear(ScreenState::ListOnScreen);
+    }
+  } else if (menu == 3) {
+    if (item >= 1 && item <= 3) {
+      if (commands_.ShowHelp) commands_.ShowHelp(item == 1 ? 1 : item == 2 ? -1 : 0);
+      screenState.Clear(ScreenState::ListOnScreen);
+      return;
+    }
+    screenState.Clear(ScreenState::ListOnScreen);
+  }
+  screenState.Set(ScreenState::RestoreFrame);
+  screenState.Set(ScreenState::ReopenList);
+}
+
+}  // namespace tvx

@@ -1,0 +1,312 @@
+// The main loop: each outer pass rebuilds what the last command covered,
+// each inner pass polls the list window once and reacts to what it found.
+#include <algorithm>
+#include <cctype>
+
+#include "commands/exit_window.h"
+#include "dirlist/dir_lines.h"
+#include "dirlist/drive_list.h"
+#include "program/program.h"
+
+namespace tvx {
+namespace {
+
+constexpr int kScanF1 = 59, kScanShiftF1 = 84;
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+// A control character that a terminal sends for Ctrl and a letter; Tab,
+// Enter and Backspace are left to their own meaning unless the terminal
+// reports Ctrl with them.
+bool CtrlLetterKey(const std::string& key) {
+  if (key.size() != 1) return false;
+  int code = static_cast<unsigned char>(key[0]);
+  return code >= 1 && code <= 26 && code != 8 && code != 9 && code != 13;
+}
+
+}  // namespace
+
+bool Program::ProgramFileExists(const std::string& name) {
+  return files_.FileExists(settings_.ProgramDirectory + "\\" + name) != 0;
+}
+
+bool Program::IsDirectoryEntry(int entry) const { return entry >= 1 && entry <= list_.DirEntryCount; }
+
+void Program::Disable(int item, int menu, bool disabled) {
+  SetItemDisabled(menu_.MenuFlags[static_cast<size_t>(item)][static_cast<size_t>(menu)], disabled ? -1 : 0);
+}
+
+void Program::SetMenuItemsForProgramFiles() {
+  const bool sides = ProgramFileExists("SIDE1.PRN") && ProgramFileExists("SIDE2.PRN");
+  const bool manual = ProgramFileExists("TARVENIX.DOC");
+  const bool print = static_cast<bool>(commands_.RunPrintJob);
+  const bool help = static_cast<bool>(commands_.ShowHelp);
+  Disable(4, 1, !sides || !print);
+  Disable(5, 1, !manual || !print);
+  for (int item = 1; item <= 3; ++item) Disable(item, 3, !manual || !help);
+  Disable(1, 2, !commands_.SetPageLayout);
+  Disable(2, 2, !commands_.RemoveCodesWindow);
+  Disable(3, 2, !commands_.PrinterSetup);
+}
+
+void Program::SetOptionTexts() {
+  std::string& remove = menu_.MenuText[2][2];
+  if (remove.size() >= 42) remove.replace(37, 5, settings_.Record.RemoveCodes == -1 ? "(YES)" : " (NO)");
+  const char* kind = nullptr;
+  switch (settings_.Record.PrinterKind) {
+    case 1:
+      kind = "(CUSTOM, NARROW)";
+      break;
+    case 2:
+      kind = "  (CUSTOM, WIDE)";
+      break;
+    case 4:
+      kind = "   (IBM, NARROW)";
+      break;
+    case 5:
+      kind = "     (IBM, WIDE)";
+      break;
+    case 7:
+      kind = " (EPSON, NARROW)";
+      break;
+    case 8:
+      kind = "   (EPSON, WIDE)";
+      break;
+    default:
+      break;
+  }
+  std::string& setup = menu_.MenuText[3][2];
+  if (kind != nullptr && setup.size() >= 42) setup.replace(26, 16, kind);
+}
+
+void Program::OuterPassStart() {
+  LoadMainMenus(menu_);
+  colours_.Palette[2] = colours_.ChooseAttr(49, 112);
+  colours_.Palette[3] = colours_.ChooseAttr(48, 112);
+  colours_.Palette[5] = colours_.ChooseAttr(71, 15);
+  colours_.Palette[8] = colours_.ChooseAttr(23, 7);
+  if (state_.Get(ScreenState::RestoreFrame)) {
+    con_.RestoreRect(2, 1, 25, 80, start_.MainFrameCopy);
+    state_.Clear(ScreenState::RestoreFrame);
+  }
+  PaintDriveCells(con_, driveList_, CurrentDriveLetter(), 7);
+  SetMenuItemsForProgramFiles();
+  SetOptionTexts();
+  clock_.SetClock(1);
+  if (state_.Get(ScreenState::ListOnScreen) || state_.Get(ScreenState::ReopenList)) listMode_ = ListOpen;
+  menuChoice_ = -1;
+  key_.clear();
+  menus_.DrawMenuBar(menu_.MenuText, menu_.MenuFlags);
+  con_.MouseShow();
+  con_.ShowCursor(false);
+  if (state_.Get(ScreenState::ReadDirectory)) {
+    patience_.Show(-1);
+    ReadDirectoryList(files_, con_, settings_.ListArgs, list_);
+    patience_.Show(0);
+    if (list_.DriveError == 0 && list_.EntryCount == 0) {
+      // Everything was left out: one blank line keeps the window drawable.
+      list_.Lines = {std::string(), std::string(" ")};
+    }
+    if (state_.Get(ScreenState::ListOnScreen)) {
+      windows_.CloseCurrent();
+      state_.Clear(ScreenState::ListOnScreen);
+    }
+    state_.Clear(ScreenState::ReadDirectory);
+    listMode_ = ListOpen;
+  }
+  hintPending_ = true;
+  lastSelected_ = -1;
+}
+
+void Program::UpdatePathAndItems() {
+  const char drive = CurrentDriveLetter();
+  const bool listed = list_.DriveError == 0 && list_.EntryCount > 0;
+  std::string dirPart;
+  if (list_.DriveError == 0) {
+    dirPart = files_.CurrentDirOf(drive);
+    dirPart.erase(
+        0, dirPart.find_first_not_of('\\') == std::string::npos ? dirPart.size() : dirPart.find_first_not_of('\\'));
+    while (!dirPart.empty() && dirPart.back() == '\\') dirPart.pop_back();
+    if (!dirPart.empty()) dirPart += '\\';
+  }
+  std::string namePart;
+  if (listed) {
+    namePart = NameColumn(list_.Lines[static_cast<size_t>(selected_)]);
+    if (!IsDirectoryEntry(selected_)) namePart = Lower(namePart);
+  }
+  std::string path = std::string(1, drive) + ":\\" + dirPart + namePart + " " + std::string(80, '\xB0');
+  con_.PrintAt(path.substr(0, 69), 5, 11, 112);
+
+  if (list_.DriveError != kIoDiskNotReady && list_.DriveError != 1) {
+    const int count = list_.EntryCount;
+    const int bottom = count >= 14 ? kListLowestRow : 8 + std::max(count, 1);
+    std::string counter =
+        " " + std::to_string(count > 0 ? selected_ : 0) + " of " + std::to_string(count) + " " + std::string(9, '\xCD');
+    con_.PrintAt(counter, bottom, 27, kKeepAttr);
+  }
+
+  if (list_.DriveError != kIoDiskNotReady) {
+    // Directories and program files cannot be viewed or printed; neither can
+    // a message line.
+    const std::string name = listed ? NameColumn(list_.Lines[static_cast<size_t>(selected_)]) : "";
+    const std::string tail = name.size() >= 3 ? name.substr(name.size() - 3) : name;
+    const bool noFile =
+        !listed || IsDirectoryEntry(selected_) || tail == "EXE" || tail == "COM" || tail == "SYS" || tail == "OBJ";
+    Disable(1, 0, noFile || !commands_.FileViewer);
+    Disable(2, 0, noFile || !commands_.RunPrintJob);
+    for (int item = 1; item <= 3; ++item) Disable(item, 1, noFile || !commands_.RunPrintJob);
+  }
+}
+
+bool Program::Exit() {
+  if (!ExitWindow(windows_, list_.DriveError, state_)) return false;
+  ShutDown();
+  return true;
+}
+
+bool Program::EnterSelected() {
+  listMode_ = ListPoll;
+  if (list_.DriveError != 0 || !IsDirectoryEntry(selected_)) return false;
+  WaitMouseRelease(con_);
+  files_.ChangeDir(NameColumn(list_.Lines[static_cast<size_t>(selected_)]));
+  state_.Set(ScreenState::ReadDirectory);
+  state_.Set(ScreenState::ListOnScreen);
+  selected_ = 1;
+  return true;
+}
+
+bool Program::InnerPass() {
+  if (hintPending_) {
+    double since = con_.Timer() - lastHintTime_;
+    if (since < 0) since += 86400.0;
+    if (since > 3.0) {
+      windows_.StatusLine(HintText());
+      lastHintTime_ = con_.Timer();
+      hintPending_ = false;
+    }
+  }
+  int x, y, buttons;
+  con_.MouseState(x, y, buttons);
+  int mouseRow = MouseCell(y);
+  if (buttons == 2) {
+    if (!Exit()) listMode_ = ListOpen;  // the Exit window took the window's place
+    return true;
+  }
+
+  const bool opening = listMode_ == ListOpen || listMode_ == ListChosen;
+  con_.Locate(kListTop, kListLeft);
+  maxRow_ = kListLowestRow;
+  windows_.ListBox(list_.Lines, selected_, kListWidth, maxRow_, key_, listMode_, colours_.Palette, 0);
+  if (opening) con_.PrintAt(" Directory List ", kListTop, 24, colours_.Palette[8]);
+  if (selected_ != lastSelected_ || opening) {
+    UpdatePathAndItems();
+    lastSelected_ = selected_;
+  }
+
+  con_.MouseState(x, y, buttons);
+  mouseRow = MouseCell(y);
+  if (buttons != 0 && mouseRow == 1) {
+    std::string barKey;
+    int menu = menus_.MenuBarKey(barKey, menu_.MenuText, menu_.MenuFlags);
+    if (menu >= 0) {
+      menuChoice_ = menu;
+      return true;
+    }
+  }
+
+  // Alt held, a key that came with Alt, or the bar in keyboard mode (F10
+  // stands in for an Alt tap where terminals cannot report Alt alone).
+  if (con_.AltDown() != 0 || menus_.KeyboardMode()) {
+    std::string barKey = key_;
+    for (;;) {
+      int menu = menus_.MenuBarKey(barKey, menu_.MenuText, menu_.MenuFlags);
+      if (menu >= 0) {
+        menuChoice_ = menu;
+        key_ = barKey;
+        return true;
+      }
+      if (KeyCode(barKey) == 27 || !menus_.BarActive()) break;
+      barKey = con_.InKey();
+    }
+    key_.clear();
+    if (listMode_ == ListChosen) listMode_ = ListPoll;
+    return false;
+  }
+
+  con_.MouseState(x, y, buttons);
+  mouseRow = MouseCell(y);
+  const bool ctrl = con_.CtrlDown() != 0 || CtrlLetterKey(key_);
+  if ((buttons != 0 && mouseRow == kDriveLineRow) || ctrl) {
+    int letter = PickDrive(con_, colours_, driveList_, ctrl ? key_ : std::string());
+    if (letter != 0) {
+      files_.SelectDrive(static_cast<char>(letter));
+      state_.Set(ScreenState::ReadDirectory);
+      state_.Set(ScreenState::ListOnScreen);
+      selected_ = 1;
+    } else {
+      state_.Clear(ScreenState::ListOnScreen);
+    }
+    WaitMouseRelease(con_);
+    if (listMode_ == ListChosen) listMode_ = ListPoll;
+    return true;
+  }
+
+  switch (KeyCode(key_)) {
+    case 13:
+    case kDoubleClickKey:
+      if (EnterSelected()) return true;
+      break;
+    case -kScanF1:
+    case -kScanShiftF1:
+    case '?':
+      if (commands_.ShowHelp) {
+        int code = KeyCode(key_);
+        commands_.ShowHelp(code == -kScanF1 ? 1 : code == -kScanShiftF1 ? -1 : 0);
+        skipDispatch_ = true;
+        return true;
+      }
+      break;
+    case 27:
+      if (!Exit()) listMode_ = ListOpen;
+      return true;
+    default:
+      break;
+  }
+  if (listMode_ == ListChosen) listMode_ = ListPoll;
+
+  if (!manualChecked_) {
+    manualChecked_ = true;
+    if (flags_.PrintManual && ProgramFileExists("TARVENIX.DOC") && commands_.RunPrintJob) {
+      commands_.RunPrintJob(PrintManual, std::string());
+      state_.Set(ScreenState::ReadDirectory);
+      state_.Set(ScreenState::RestoreFrame);
+      state_.Clear(ScreenState::ListOnScreen);
+      skipDispatch_ = true;
+      return true;
+    }
+  }
+  return false;
+}
+
+void Program::MainLoop() {
+  while (!finished_) {
+    OuterPassStart();
+    while (!InnerPass()) {
+    }
+    if (finished_) break;
+    if (skipDispatch_) {
+      skipDispatch_ = false;
+      continue;
+    }
+    if (menuChoice_ >= 0 && menuChoice_ <= 3) {
+      const std::string line =
+          list_.Lines.size() > static_cast<size_t>(selected_) ? list_.Lines[static_cast<size_t>(selected_)] : "";
+      DispatchMenu(key_, menuChoice_, line, state_);
+    }
+  }
+}
+
+}  // namespace tvx

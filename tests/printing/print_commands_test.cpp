@@ -1,0 +1,302 @@
+#include "printing/print_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/document_entry.h"
+#include "host/file_services.h"
+#include "host/fs/drive_map.h"
+#include "host/lpt/printer_ports.h"
+#include "printing/status_window.h"
+#include "settings/settings_file.h"
+#include "tests/engine/engine_test_util.h"
+#include "tests/host/temp_dir.h"
+#include "tests/printer/window_fixture.h"
+
+namespace tvx {
+namespace {
+
+using test::Cp;
+using test::DumpChars;
+using test::TempDir;
+
+// Drive C: over a temporary directory holding the document DOC.TXT and the
+// program directory C:\PROG; LPT1 appends to a file beside them.
+struct PrintCommandsTest : test::WindowFixture {
+  TempDir dir;
+  std::string printerFile = dir.Str() + "/lpt1.out";
+  std::unique_ptr<FileServices> files;
+  Settings settings;
+  PrintScreens printScreens{con, colours, windows};
+
+  PrintCommandsTest() {
+    dir.MakeDir("PROG");
+    Connect("file:" + printerFile);
+    rec = test::DefaultSettings();
+    settings.ProgramDirectory = "C:\\PROG";
+  }
+  void Connect(const std::string& destination) {
+    files.reset();
+    files = std::make_unique<FileServices>(
+        std::make_unique<host::DriveMap>(std::map<char, std::string>{{'C', dir.Str()}}),
+        std::make_unique<host::PrinterPorts>(std::array<std::string, 3>{destination, "", ""}, 0.2));
+  }
+  std::string Document(const std::string& bytes) {
+    dir.Write("DOC.TXT", bytes);
+    std::string entry = "DOC.TXT";
+    WriteEntrySize(entry, static_cast<int64_t>(bytes.size()));
+    return entry;
+  }
+  void Run(int mode, std::string entry) {
+    settings.Record = rec;
+    PrintCommandServices s{con, colours, windows, *files, settings, nullptr, [] {}};
+    RunPrintJob(s, mode, entry);
+    rec = settings.Record;
+  }
+  // Whether any screen shown while waiting for input held the text.
+  bool Saw(const std::string& utf8) const {
+    const std::string text = Cp(utf8);
+    for (const Display& d : screens)
+      for (int r = 1; r <= Display::Rows; ++r)
+        if (d.RowChars(r).find(text) != std::string::npos) return true;
+    return false;
+  }
+  bool Exists(const std::string& relative) const { return std::filesystem::exists(dir.Path() / relative); }
+  // The streams the engine builds for the document with these settings.
+  std::pair<std::string, std::string> Streams(const std::string& document) {
+    struct Quiet : PrintHost {
+      bool RefreshStatus(const RunFigures&) override { return true; }
+      bool CheckPause() override { return true; }
+      bool PrinterError() override { return false; }
+    } host;
+    StringSource source(document);
+    StringSink one, two;
+    RunDocument(PrepareRun(rec), source, static_cast<int64_t>(document.size()), one, two, host, false);
+    return {one.bytes, two.bytes};
+  }
+};
+
+std::string Lines(int count, int width) {
+  std::string doc;
+  for (int i = 0; i < count; ++i) doc += std::string(static_cast<size_t>(width - 2), 'x') + "\r\n";
+  return doc;
+}
+
+TEST_F(PrintCommandsTest, AnalyzeShowsTheFinishedFiguresAndBeepsUntilAKey) {
+  const std::string entry = Document(Lines(2000, 50));  // 100,000 bytes
+  Enter();                                              // Set Page Layout: OK
+  Enter();                                              // Remove Printer Control Codes: OK
+  backend.Wait(40).Key("\r");
+  Run(AnalyzeOnly, entry);
+
+  const Display* done = LastWith(Cp("  [Enter] or Click Mouse to Continue "), 19, 27);
+  ASSERT_TRUE(done);
+  EXPECT_EQ(DumpChars(*done, 8, 25, 13, 69),
+            "╔════════════════ Status ╤════════════════╗░░\n"
+            "║       Source file Name │ DOC.TXT        ║░░\n"
+            "║              File Size │  100,000 bytes ║░░\n"
+            "║ ───────────────────────┼─────────────── ║░░\n"
+            "║        Bytes Processed │  100,000 bytes ║░░\n"
+            "║           Percent Done │    100.0 %     ║░░");
+  EXPECT_EQ(DumpChars(*done, 15, 25, 20, 69),
+            "║        Working on Side │        1       ║░░\n"
+            "║        Working on Page │       31       ║░░\n"
+            "║   Sheets of Paper Used │       16       ║░░\n"
+            "╠════════════════════════╧════════════════╣░░\n"
+            "║   [Enter] or Click Mouse to Continue    ║░░\n"
+            "╚═════════════════════════════════════════╝░░");
+  // The highlight moved from the percentage to the sheet count.
+  EXPECT_EQ(done->At(13, 40).attr, 87);
+  EXPECT_EQ(done->At(17, 40).attr, 112);
+  EXPECT_EQ(done->At(8, 42).attr, colours.Palette[8]);
+  EXPECT_GE(Sounded(1500), 3);  // at once, then every 15 seconds
+  EXPECT_FALSE(Exists("PROG/SIDE1.PRN"));
+  EXPECT_FALSE(Exists("PROG/SIDE2.PRN"));
+  EXPECT_FALSE(Exists("lpt1.out"));
+}
+
+TEST_F(PrintCommandsTest, ElapsedTimeAndPauseWithOkRedrawsTheWindow) {
+  StatusWindow status(printScreens, "DOC.TXT", 600, "C:\\PROG", nullptr);
+  RunFigures figures;
+  figures.DocumentSize = 600;
+  ASSERT_TRUE(status.RefreshStatus(figures));
+  backend.now += 65;
+  scriptEnd = -1;  // the clock moved on, not the script
+  figures.BytesProcessed = 300;
+  backend.Key("x").Wait(0.5).Key("\r");  // pause, then OK
+  EXPECT_TRUE(status.RefreshStatus(figures));
+  EXPECT_TRUE(Saw(" Pause... "));
+
+  // The next refresh opens the status window anew over the pause box.
+  EXPECT_TRUE(status.RefreshStatus(figures));
+  EXPECT_EQ(DumpChars(con.Screen(), 8, 25, 14, 67),
+            "╔════════════════ Status ╤════════════════╗\n"
+            "║       Source file Name │ DOC.TXT        ║\n"
+            "║              File Size │      600 bytes ║\n"
+            "║ ───────────────────────┼─────────────── ║\n"
+            "║        Bytes Processed │      300 bytes ║\n"
+            "║           Percent Done │     50.0 %     ║\n"
+            "║           Elapsed Time │ 00:01:05       ║");
+  EXPECT_EQ(colours.Palette[2], 87);
+
+  backend.Key("x").Wait(0.5).Key("\x1b");  // pause, then CANCEL
+  EXPECT_FALSE(status.RefreshStatus(figures));
+}
+
+TEST_F(PrintCommandsTest, CancelWalksBackThroughTheWindows) {
+  const std::string entry = Document(Lines(10, 20));
+  Enter();  // Set Page Layout: OK
+  Enter();  // Remove Printer Control Codes: OK
+  Esc();    // Print Side One: CANCEL -> back to the code filter
+  Esc();    // code filter: cancel ...
+  Enter();  // ... YES -> back to the page layout
+  Esc();    // page layout: cancel ...
+  Enter();  // ... YES -> the command ends
+  Run(PrintToPrinter, entry);
+  int layouts = 0, filters = 0;
+  const std::string layout = Cp(" Set Page Layout ");
+  for (size_t i = 0; i < screens.size(); ++i) {
+    const bool isLayout = screens[i].RowChars(5, 30, 46) == layout;
+    const bool wasLayout = i > 0 && screens[i - 1].RowChars(5, 30, 46) == layout;
+    layouts += isLayout && !wasLayout;
+    filters += i > 0 && screens[i].RowChars(6, 1, 80).find(Cp("Remove")) != std::string::npos &&
+               screens[i - 1].RowChars(6, 1, 80).find(Cp("Remove")) == std::string::npos;
+  }
+  EXPECT_TRUE(Saw(" Print Side One "));
+  EXPECT_EQ(layouts, 2);
+  EXPECT_GE(filters, 2);
+  EXPECT_TRUE(backend.Done());
+  EXPECT_FALSE(Exists("lpt1.out"));
+  EXPECT_FALSE(Exists("PROG/SIDE2.PRN"));
+}
+
+TEST_F(PrintCommandsTest, CustomPrinterWithoutItsPitchCodeStopsBeforeReading) {
+  rec.PrinterKind = 1;
+  rec.PitchCpi = 12;
+  const std::string entry = Document(Lines(10, 20));
+  Enter();
+  Enter();
+  Esc();  // Printer Setup Error: CANCEL abandons the run
+  Run(AnalyzeOnly, entry);
+  EXPECT_TRUE(Saw(" Printer Setup Error "));
+  EXPECT_TRUE(Saw("desired pitch of 12, but you have not"));
+  EXPECT_EQ(LastWith(Cp(" Status "), 8, 42), nullptr);
+  EXPECT_TRUE(backend.Done());
+}
+
+TEST_F(PrintCommandsTest, PrintToPrinterSendsBothSidesWithTheSideTwoWindowBetween) {
+  const std::string doc = "page 1\r\n\fpage 2\r\n\fpage 3\r\n";
+  const std::string entry = Document(doc);
+  Enter();                    // page layout
+  Enter();                    // code filter
+  Enter();                    // Print Side One
+  backend.Wait(5).Key("\r");  // Print Side Two
+  backend.Wait(5).Key("\r");  // completion wait
+  Run(PrintToPrinter, entry);
+  const auto [one, two] = Streams(doc);
+  EXPECT_EQ(test::ReadAll(printerFile), one + two);
+  EXPECT_TRUE(Saw(" Print Side Two "));
+  EXPECT_TRUE(Saw("Side One has been sent to your printer.  When it has finished"));
+  EXPECT_FALSE(Exists("PROG/SIDE2.PRN"));
+  EXPECT_TRUE(backend.Done());
+}
+
+TEST_F(PrintCommandsTest, TwoFilesThenPrintingThemSendsTheSameBytes) {
+  const std::string doc = "page 1\r\n\fpage 2\r\n\fpage 3\r\n\fpage 4\r\n\fpage 5\r\n";
+  const std::string entry = Document(doc);
+  Enter();
+  Enter();
+  Enter();                    // Print to Two Files window
+  backend.Wait(5).Key("\r");  // completion wait
+  Run(PrintToFiles, entry);
+  const auto [one, two] = Streams(doc);
+  EXPECT_EQ(test::ReadAll(dir.Path() / "PROG/SIDE1.PRN"), "    3" + one);
+  EXPECT_EQ(test::ReadAll(dir.Path() / "PROG/SIDE2.PRN"), two);
+
+  screens.clear();
+  Enter();  // Print Side One window
+  Enter();  // Print Side Two window
+  Run(PrintFromFiles, "");
+  EXPECT_EQ(test::ReadAll(printerFile), one + two);
+  EXPECT_TRUE(Saw("will need 3 sheets plus a blank sheet at the end so your"));
+  EXPECT_TRUE(Saw("    Total sheets with PUSH tractor = 4 SHEETS."));
+  EXPECT_TRUE(Saw("    Total sheets with PULL tractor = 5 SHEETS."));
+}
+
+TEST_F(PrintCommandsTest, PrinterOutOfPaperShowsTheErrorWindowAndCancelEndsTheRun) {
+  Connect("file:/dev/full");
+  const std::string entry = Document(Lines(10, 20));
+  Enter();
+  Enter();
+  Enter();                      // Print Side One
+  backend.Wait(5).Key("\x1b");  // Printer ERROR: CANCEL
+  Run(PrintToPrinter, entry);
+  EXPECT_TRUE(Saw(" Printer ERROR... "));
+  EXPECT_FALSE(Exists("PROG/SIDE2.PRN"));
+  EXPECT_EQ(Sounded(1500), 0);  // a cancelled run has no completion wait
+  EXPECT_TRUE(backend.Done());
+}
+
+// Reading the keyboard idles a few milliseconds while the screen stays the
+// same, as it does while a side file prints: a key check at each 512-byte
+// piece held Print from Two Previously created Files to about 34 KB a second
+// on a fast printer. A key still pauses the side file.
+TEST_F(PrintCommandsTest, SideFilesGoOutWithoutIdlingAndAKeyStillPauses) {
+  std::string body;
+  for (int i = 0; body.size() < 200'000; ++i) body += "line " + std::to_string(i) + "\n\r";
+  dir.Write("PROG/SIDE1.PRN", "    1" + body);
+  dir.Write("PROG/SIDE2.PRN", body);
+  Enter();  // Print Side One window
+  Enter();  // Print Side Two window
+  const double start = backend.now;
+  Run(PrintFromFiles, "");
+  EXPECT_TRUE(test::ReadAll(printerFile) == body + body);
+  // The two windows' keys come 0.5 s apart; printing 800 pieces adds little.
+  EXPECT_LT(backend.now - start, 1.5);
+
+  std::filesystem::remove(printerFile);
+  screens.clear();
+  Enter();                      // Print Side One window
+  backend.Wait(0.01).Key("x");  // while it prints
+  Esc();                        // Pause: CANCEL stops the side
+  Run(PrintFromFiles, "");
+  EXPECT_TRUE(Saw(" Pause... "));
+  EXPECT_LT(test::ReadAll(printerFile).size(), body.size());
+  EXPECT_FALSE(Saw(" Print Side Two "));
+  EXPECT_TRUE(backend.Done());
+}
+
+TEST_F(PrintCommandsTest, UnwritableProgramDirectoryStopsWithAMessage) {
+  settings.ProgramDirectory = "C:\\NOWHERE";
+  const std::string entry = Document(Lines(10, 20));
+  Enter();
+  Enter();
+  Enter();                    // Print Side One
+  backend.Wait(5).Key("\r");  // the error message
+  Run(PrintToPrinter, entry);
+  EXPECT_TRUE(Saw(" Print Error "));
+  EXPECT_FALSE(Exists("lpt1.out"));
+}
+
+}  // namespace
+}  // namespace tvx
+
+namespace tvx {
+namespace {
+
+// The list abbreviates sizes past ten digits; the run reads the file's own
+// size, so such a document is never cut short.
+TEST_F(PrintCommandsTest, TheRunTakesTheFilesOwnSizeOverTheListLine) {
+  std::string entry = Document(Lines(20, 50));  // 1,000 bytes
+  entry.replace(12, 10, std::string(6, ' ') + "976K");
+  Enter();
+  Enter();
+  backend.Wait(5).Key("\r");
+  Run(AnalyzeOnly, entry);
+  EXPECT_TRUE(Saw("              File Size \xE2\x94\x82    1,000 bytes"));
+  EXPECT_TRUE(Saw("        Bytes Processed \xE2\x94\x82    1,000 bytes"));
+}
+
+}  // namespace
+}  // namespace tvx

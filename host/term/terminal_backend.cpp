@@ -182,7 +182,29 @@ std::optional<InputEvent> TerminalBackend::Decoded(double now) {
   return std::nullopt;
 }
 
+void TerminalBackend::HoldHangUp(bool hold) {
+  hangUpHolds_ = std::max(0, hangUpHolds_ + (hold ? 1 : -1));
+  if (hangUpHolds_ == 0 && tty_->HungUp()) Tty::EndAfterHangUp();
+}
+
+std::optional<InputEvent> TerminalBackend::AfterHangUp(int timeoutMs) {
+  double now = Monotonic();
+  if (hungUpAt_ < 0) hungUpAt_ = now;
+  if (hangUpHolds_ == 0 || now - hungUpAt_ > kHangUpGrace) Tty::EndAfterHangUp();
+  // Every other read is an Esc, which closes any window the held work has
+  // open; the reads between wait a little, so nothing spins.
+  escPending_ = !escPending_;
+  if (escPending_) {
+    InputEvent esc;
+    esc.key = "\x1b";
+    return esc;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(std::clamp(timeoutMs, 0, 10)));
+  return std::nullopt;
+}
+
 std::optional<InputEvent> TerminalBackend::Poll(int timeoutMs) {
+  if (tty_->HungUp()) return AfterHangUp(timeoutMs);
   if (suspended_) {
     // The terminal belongs to another program: no input, but time passes.
     std::this_thread::sleep_for(std::chrono::milliseconds(std::max(0, timeoutMs)));
@@ -200,6 +222,7 @@ std::optional<InputEvent> TerminalBackend::Poll(int timeoutMs) {
     if (dirty_) wait = std::min(wait, lastFrame_ + kFrameInterval - now);
     int ms = wait <= 0 ? 0 : static_cast<int>(std::ceil(wait * 1000.0));
     std::string bytes = tty_->Read(ms);
+    if (tty_->HungUp()) return AfterHangUp(0);
     now = Monotonic();
     decoder_.Feed(bytes, now);
     if (bytes.empty() && now >= deadline) {

@@ -38,11 +38,15 @@ class TerminalBackend : public ConsoleBackend {
   bool MousePresent() override;
   void Suspend() override;
   void Resume() override;
+  bool HungUp() override { return tty_->HungUp(); }
+  void HoldHangUp(bool hold) override;
 
   // At most this many frames a second reach the terminal.
   static constexpr double kFrameInterval = 1.0 / 60.0;
   // Terminal bells closer together than this are merged into one.
   static constexpr double kBellInterval = 0.2;
+  // Work that holds a hang-up gets this long to stop before the program ends anyway.
+  static constexpr double kHangUpGrace = 2.0;
 
  private:
   TerminalBackend(std::unique_ptr<Tty> tty, ColourMode mode, bool mouse);
@@ -53,6 +57,7 @@ class TerminalBackend : public ConsoleBackend {
   void Render(double now);
   void HandleSignals();
   std::optional<InputEvent> Decoded(double now);
+  std::optional<InputEvent> AfterHangUp(int timeoutMs);
 
   std::unique_ptr<Tty> tty_;
   Renderer renderer_;
@@ -69,6 +74,9 @@ class TerminalBackend : public ConsoleBackend {
   bool dirty_ = false;
   double lastFrame_ = -1;
   double lastBell_ = -1;
+  int hangUpHolds_ = 0;
+  double hungUpAt_ = -1;
+  bool escPending_ = false;
   // Reads of Modifiers() that saw Alt held during Alt press number altPress_.
   int altReports_ = 0;
   int altPress_ = 0;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "tests/e2e/vterm_harness.h"
 #include "tests/host/temp_dir.h"
@@ -187,6 +188,54 @@ TEST(ProgramE2eTest, DosShellRunsTheShellAndComesBack) {
   int code = -1;
   ASSERT_TRUE(s.WaitExit(code, 5000));
   EXPECT_EQ(code, 0);
+}
+
+// A terminal that goes away without the hang-up signal reaching the program
+// (it is blocked, as for a program outside the foreground process group):
+// the program sees its reads fail and ends at once, in every screen, as the
+// signal would have ended it, without spinning and without saving settings.
+TEST(ProgramE2eTest, ATerminalThatGoesAwayEndsTheProgram) {
+  struct Case {
+    const char* name;
+    std::function<void(VtSession&)> reach;
+  };
+  const Case cases[] = {
+      {"title screen", [](VtSession& s) { ASSERT_TRUE(s.WaitForText("to Continue....)")); }},
+      {"main screen",
+       [](VtSession& s) {
+         ASSERT_TRUE(s.WaitForText("to Continue....)"));
+         s.Settle();
+         s.Key(VtKey::Enter);
+         ASSERT_TRUE(s.WaitForTextAt(7, 24, " Directory List "));
+       }},
+      {"pull-down menu",
+       [](VtSession& s) {
+         ASSERT_TRUE(s.WaitForText("to Continue....)"));
+         s.Settle();
+         s.Key(VtKey::Enter);
+         ASSERT_TRUE(s.WaitForTextAt(7, 24, " Directory List "));
+         s.Settle();
+         s.Type("f", kVtAlt);
+         ASSERT_TRUE(s.WaitForText("View File"));
+       }},
+  };
+  for (const Case& c : cases) {
+    Installation inst;
+    VtOptions o = inst.Options();
+    o.blockHangupSignal = true;
+    VtSession s(o);
+    ASSERT_TRUE(s.Started()) << s.Error();
+    c.reach(s);
+    if (::testing::Test::HasFatalFailure()) return;
+    s.Settle();
+    const double cpuBefore = s.CpuSeconds();
+    s.CloseTerminal();
+    int code = -1;
+    ASSERT_TRUE(s.WaitExit(code, 5000)) << c.name << ": still running after the terminal went away";
+    EXPECT_EQ(code, 128 + 1) << c.name;
+    EXPECT_LT(s.CpuSeconds() - cpuBefore, 0.5) << c.name;
+    EXPECT_FALSE(fs::exists(inst.program.parent_path() / "TARVENIX.PRM")) << c.name;
+  }
 }
 
 }  // namespace

@@ -8,9 +8,12 @@
 //   tvx::Console con(*terminal);
 //   ... con.Backend().Suspend(); run the shell; con.Backend().Resume(); ...
 //
-// While the terminal is smaller than 80x25 it shows a notice asking for a
-// larger window instead of the display and holds back input; it repaints
-// the display as soon as the window is large enough again.
+// At 80x24 the display is shown with its status line folded onto row 24
+// (FoldStatusLine). While the terminal is smaller than that it shows a
+// notice asking for a larger window instead of the display and holds back
+// input, but for Esc and Ctrl+C, which end the program; it repaints the
+// display as soon as the window is large enough again. A terminal smaller
+// than 80x25 is asked once to grow to it.
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +46,9 @@ class TerminalBackend : public ConsoleBackend {
 
   // At most this many frames a second reach the terminal.
   static constexpr double kFrameInterval = 1.0 / 60.0;
+  // The fewest rows the display is shown on (the status line then folds
+  // onto row 24); fewer, and the terminal shows a notice instead.
+  static constexpr int kMinRows = Display::Rows - 1;
   // Terminal bells closer together than this are merged into one.
   static constexpr double kBellInterval = 0.2;
   // Work that holds a hang-up gets this long to stop before the program ends anyway.
@@ -68,6 +74,7 @@ class TerminalBackend : public ConsoleBackend {
   bool kittyPushed_ = false;
   bool suspended_ = false;
   bool tooSmall_ = false;
+  bool growAsked_ = false;
   TermSize size_;
   std::optional<Display> pending_;
   CursorState pendingCursor_;

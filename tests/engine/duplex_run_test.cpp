@@ -289,6 +289,38 @@ TEST(DuplexRun, TranslateMode) {
   EXPECT_EQ(c.side2, kSetUp + B({20, 15, 18, 1}) + kClosing);
 }
 
+// The character "0" ends underlining and double width, as printers read it.
+TEST(DuplexRun, CharacterZeroSwitchesUnderlineAndDoubleWidthOff) {
+  const std::string m(10, ' '), p = kIbmPitch;
+  const std::string ulOn = B({27, 45, 1}), ulOff = B({27, 45, 0}), dwOn = B({27, 87, 1}), dwOff = B({27, 87, 0});
+  struct Case {
+    int16_t remove, translate;
+    std::string doc, line1, line2, side2;
+  } cases[] = {
+      // as-is: the sequences stay as they are, and line 3 starts plain
+      {0, 0, "A\x1b-1B\nC\x1b-0D\nE\n", ulOff + p + m + "A\x1b-1B", ulOff + p + m + ulOn + "C\x1b-0D", "\x1b-1\x1b-0"},
+      {0, 0, "A\x1bW1B\nC\x1bW0D\nE\n", dwOff + p + m + "A\x1bW1B", dwOff + p + m + dwOn + "C\x1bW0D", "\x1bW1\x1bW0"},
+      // translate: "0" becomes the printer's off code, not its on code
+      {-1, -1, "A\x1b-1B\nC\x1b-0D\nE\n", ulOff + p + m + "A" + ulOn + "B", ulOff + p + m + ulOn + "C" + ulOff + "D",
+       ulOn + ulOff},
+      {-1, -1, "A\x1bW1B\nC\x1bW0D\nE\n", dwOff + p + m + "AB", dwOff + p + m + dwOn + "CD", ""},
+      // remove: the sequences go with their parameters
+      {-1, 0, "A\x1b-1B\nC\x1b-0D\nE\n", m + "AB", m + "CD", ""},
+      {-1, 0, "A\x1bW1B\nC\x1bW0D\nE\n", m + "AB", m + "CD", ""},
+  };
+  for (const Case& c : cases) {
+    SettingsRecord s = Worked();
+    s.RemoveCodes = c.remove;
+    s.TranslateCodes = c.translate;
+    const Output o = RunOn(s, c.doc);
+    const std::string line3 = (c.remove && !c.translate ? "" : p) + m + "E";
+    EXPECT_EQ(o.side1, kSetUp + c.line1 + "\n\r" + c.line2 + "\n\r" + line3 + "\n\r" + Rep(57, '\n') + "\r" +
+                           B({12, 13}) + kClosing)
+        << c.doc << " " << c.remove << c.translate;
+    EXPECT_EQ(o.side2, kSetUp + c.side2 + kClosing) << c.doc;
+  }
+}
+
 TEST(DuplexRun, PrinterKindZeroSendsNoCodes) {
   const Output o = RunOn(ManualLayout(DefaultSettings()),
                          "A\n\x1b"

@@ -140,6 +140,7 @@ TEST_F(ViewerE2eTest, F1AndShiftF1OpenTheManualAtTheMainScreenSections) {
   s->Key(VtKey::Esc);
   ASSERT_TRUE(s->WaitUntil([&] { return s->Text(7, 9, 11) != "Manual line"; })) << s->Screen();
   EXPECT_TRUE(fs::exists(dir / "HELP.NDX"));
+  s->Settle();  // keys typed while help closes are dropped with the mouse release
 
   s->Key(VtKey::F1, kVtShift);
   ASSERT_TRUE(s->WaitForTextAt(7, 9, "Manual line 956 ")) << s->Screen();

@@ -190,6 +190,38 @@ TEST(ProgramE2eTest, DosShellRunsTheShellAndComesBack) {
   EXPECT_EQ(code, 0);
 }
 
+// The " Please be Patient.... " box reaches the terminal before a directory
+// is read, however soon after the last frame the read starts.
+TEST(ProgramE2eTest, ThePatienceBoxIsShownWhileADirectoryIsRead) {
+  Installation inst;
+  for (int i = 0; i < 3000; ++i) {
+    inst.dir.Write("docs/LETTERS/L" + std::to_string(i) + ".TXT", "x");
+    inst.dir.Write("prog/P" + std::to_string(i) + ".TXT", "x");
+  }
+  VtSession s(inst.Options());
+  ASSERT_TRUE(s.Started()) << s.Error();
+  ASSERT_TRUE(s.WaitForText("to Continue....)"));
+  s.Settle();
+  s.Key(VtKey::Enter);
+  ASSERT_TRUE(s.WaitForTextAt(7, 24, " Directory List "));
+  s.Settle();
+  // Into LETTERS, and to drive D and back to C, where the drive line has
+  // just been drawn when the read starts.
+  const char* const paths[] = {"C:\\LETTERS\\..", "D:\\", "C:\\LETTERS\\.."};
+  for (const char* path : paths) {
+    const size_t before = s.Output().size();
+    if (path[0] == 'D')
+      s.Type("d", kVtCtrl);
+    else if (before > 0 && s.Text(5, 11, 1) == "D")
+      s.Type("c", kVtCtrl);
+    else
+      s.Key(VtKey::Enter);
+    ASSERT_TRUE(s.WaitForTextAt(5, 11, path, 10000)) << path;
+    s.Settle();
+    EXPECT_NE(s.Output().find(" Please be Patient.... ", before), std::string::npos) << path;
+  }
+}
+
 // At 80x24, the size most terminals open at, the program is fully usable:
 // row 24 shows the bottom frame line with the status line's text over it
 // (the banner, the key hints, each window's hints), and a row 24 with text

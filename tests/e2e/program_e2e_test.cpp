@@ -222,6 +222,33 @@ TEST(ProgramE2eTest, ThePatienceBoxIsShownWhileADirectoryIsRead) {
   }
 }
 
+// A monochrome terminal with colour attributes forced (/C): attributes that
+// look alike there must not send a bare reset, which would turn reverse and
+// bold off while the renderer thinks them on.
+TEST(ProgramE2eTest, AMonochromeTerminalGetsNoStrayResets) {
+  Installation inst;
+  VtOptions o = inst.Options();
+  o.term = "vt100";
+  o.argv.push_back("/C");
+  VtSession s(o);
+  ASSERT_TRUE(s.Started()) << s.Error();
+  ASSERT_TRUE(s.WaitForText("to Continue....)"));
+  s.Settle();
+  s.Key(VtKey::Enter);
+  ASSERT_TRUE(s.WaitForTextAt(7, 24, " Directory List "));
+  s.Settle();
+  EXPECT_TRUE(s.CellAt(1, 4).reverse);     // the menu bar's "File"
+  EXPECT_FALSE(s.CellAt(3, 11).reverse);   // the current drive
+  EXPECT_TRUE(s.CellAt(3, 14).reverse);    // the other drive
+  s.Key(VtKey::Esc);
+  ASSERT_TRUE(s.WaitForText("Select \"OK\" to Exit Tarvenix."));
+  s.Settle();
+  s.Key(VtKey::Enter);
+  int code = -1;
+  ASSERT_TRUE(s.WaitExit(code, 5000));
+  EXPECT_EQ(s.Output().find("\x1b[m"), std::string::npos);
+}
+
 // At 80x24, the size most terminals open at, the program is fully usable:
 // row 24 shows the bottom frame line with the status line's text over it
 // (the banner, the key hints, each window's hints), and a row 24 with text

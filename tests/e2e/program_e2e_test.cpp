@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "settings/settings_record.h"
 #include "tests/e2e/vterm_harness.h"
 #include "tests/host/temp_dir.h"
 
@@ -247,6 +248,42 @@ TEST(ProgramE2eTest, AMonochromeTerminalGetsNoStrayResets) {
   int code = -1;
   ASSERT_TRUE(s.WaitExit(code, 5000));
   EXPECT_EQ(s.Output().find("\x1b[m"), std::string::npos);
+}
+
+// A document named on the command line: the program starts in its
+// directory with it highlighted, and the "/T" and "/D" inside the path are
+// not read as flags; a flag elsewhere on the line still counts.
+TEST(ProgramE2eTest, ADocumentNamedOnTheCommandLineIsHighlighted) {
+  Installation inst;
+  inst.dir.MakeDir("docs/Taxes/Drafts");
+  inst.dir.Write("docs/Taxes/Drafts/a.txt", "a\r\n");
+  const fs::path letter = inst.dir.Write("docs/Taxes/Drafts/letter.txt", "Dear Sir\r\n");
+  inst.dir.Write("docs/Taxes/Drafts/z.txt", "z\r\n");
+  VtOptions o = inst.Options();
+  o.argv.push_back(letter.string());
+  o.argv.push_back("/i");
+  VtSession s(o);
+  ASSERT_TRUE(s.Started()) << s.Error();
+  ASSERT_TRUE(s.WaitForText("to Continue....)"));
+  s.Settle();
+  s.Key(VtKey::Enter);
+  ASSERT_TRUE(s.WaitForTextAt(7, 24, " Directory List "));
+  EXPECT_TRUE(s.WaitForTextAt(5, 11, "C:\\TAXES\\DRAFTS\\letter.txt ")) << s.Row(5);
+  EXPECT_TRUE(s.WaitForText(" 3 of 4 ")) << s.Screen();  // "..", A.TXT, LETTER.TXT, Z.TXT
+  EXPECT_EQ(s.Text(3, 2, 14), " Drive:  C  D ");          // no drive hidden by "/D"RAFTS
+  s.Key(VtKey::Esc);
+  ASSERT_TRUE(s.WaitForText("Select \"OK\" to Exit Tarvenix."));
+  s.Settle();
+  s.Key(VtKey::Enter);
+  int code = -1;
+  ASSERT_TRUE(s.WaitExit(code, 5000));
+  // Nothing of the path reached the settings: no Tandy display from "/T"AXES.
+  const std::string prm = test::ReadAll(inst.program.parent_path() / "TARVENIX.PRM");
+  ASSERT_EQ(prm.size(), 157u);
+  SettingsRecord record;
+  record.FromBytes(std::span(reinterpret_cast<const uint8_t*>(prm.data()), prm.size()));
+  EXPECT_EQ(record.TandyMonitor, 0);
+  for (char c : record.IgnoredDrives) EXPECT_FALSE(c >= 'A' && c <= 'Z') << "drive " << c << " ignored";
 }
 
 // At 80x24, the size most terminals open at, the program is fully usable:

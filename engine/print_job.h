@@ -10,6 +10,7 @@
 
 #include "engine/duplex_run.h"
 #include "engine/side_files.h"
+#include "engine/utf8_document.h"
 
 namespace tvx {
 
@@ -40,6 +41,7 @@ struct JobRequest {
   std::string DocumentPath;   // DOS path of the document (EntryDocumentPath)
   int64_t DocumentSize = 0;   // the size of the list entry (EntryDocumentSize)
   std::string SideDirectory;  // where SIDE1.PRN and SIDE2.PRN live: ProgramDirectory
+  DocumentEncoding Encoding = DocumentEncoding::Auto;  // the manual is always CP437
 };
 
 struct JobResult {

@@ -75,7 +75,7 @@ JobResult PrintSideFiles(FileServices& files, JobHost& host, const SettingsRecor
 }  // namespace
 
 std::string SideFileName(const std::string& directory, int side) {
-  return directory + "\\SIDE" + std::to_string(side) + ".PRN";
+  return FileServices::InDirectory(directory, "SIDE" + std::to_string(side) + ".PRN");
 }
 
 namespace {

@@ -56,7 +56,7 @@ class Viewer {
   Viewer(ViewerServices& s, const std::string& path, int width, int rows, ScreenAttr attr, bool clean, int helpLine)
       : con_(s.con),
         files_(s.files),
-        programDirectory_(s.programDirectory),
+        helpIndexDirectory_(s.helpIndexDirectory),
         path_(path),
         width_(std::max(width, 1)),
         rows_(std::max(rows, 1)),
@@ -92,7 +92,7 @@ class Viewer {
 
   Console& con_;
   FileServices& files_;
-  std::string programDirectory_;
+  std::string helpIndexDirectory_;
   std::string path_;
   int width_, rows_;
   ScreenAttr attr_, barAttr_ = 0;
@@ -207,7 +207,7 @@ void Viewer::DrawFrame() {
 bool Viewer::OpenHelp() {
   {
     BusyBox busy(con_);
-    const std::string name = HelpIndexPath(programDirectory_);
+    const std::string name = HelpIndexPath(helpIndexDirectory_);
     if (!LoadHelpIndex(files_, name, index_)) {
       con_.PrintAt("Creating Index", 13, 33, kBusyAttr);
       con_.Flush();

@@ -34,7 +34,7 @@ struct PrintCommandsTest : test::WindowFixture {
     dir.MakeDir("PROG");
     Connect("file:" + printerFile);
     rec = test::DefaultSettings();
-    settings.ProgramDirectory = "C:\\PROG";
+    settings.SetProgramPath("C:\\PROG\\TARVENIX");
   }
   void Connect(const std::string& destination) {
     files.reset();
@@ -268,7 +268,7 @@ TEST_F(PrintCommandsTest, SideFilesGoOutWithoutIdlingAndAKeyStillPauses) {
 }
 
 TEST_F(PrintCommandsTest, UnwritableProgramDirectoryStopsWithAMessage) {
-  settings.ProgramDirectory = "C:\\NOWHERE";
+  settings.SetProgramPath("C:\\NOWHERE\\TARVENIX");
   const std::string entry = Document(Lines(10, 20));
   Enter();
   Enter();

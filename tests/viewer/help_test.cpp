@@ -29,11 +29,13 @@ struct HelpTest : test::ViewerTest {
   ListWindow windows{con, colours};
   Menus menuBar{con, colours};
   std::string programDir = "C:\\TVX";
+  ProgramLocations locations;
   std::unique_ptr<HelpSystem> help;
   std::vector<std::pair<int, bool>> flags;
 
   void Start() {
-    help = std::make_unique<HelpSystem>(con, files, colours, windows, menuBar, programDir);
+    locations = {programDir + "\\TARVENIX", programDir, programDir, programDir, programDir};
+    help = std::make_unique<HelpSystem>(con, files, colours, windows, menuBar, locations);
     help->SetScreenFlag = [this](int flag, bool on) { flags.emplace_back(flag, on); };
   }
   void InstallManual(int lines = 3000) { drive.Write("TVX/TARVENIX.DOC", Manual(lines)); }

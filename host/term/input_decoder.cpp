@@ -106,15 +106,6 @@ int AltScanCode(char32_t c) {
   }
 }
 
-// The CP437 byte typed for a code point, or -1 when the code page lacks it.
-int TypedByte(char32_t cp) {
-  if (cp < 0x80) return static_cast<int>(cp);
-  std::string utf8;
-  AppendUtf8(utf8, cp);
-  std::string cp437 = Utf8ToCp437(utf8, '\0');
-  return cp437.size() == 1 && cp437[0] != '\0' ? static_cast<uint8_t>(cp437[0]) : -1;
-}
-
 // An ordinary key (a character, or Enter/Tab/Backspace/Esc by their ASCII
 // codes) with modifiers, as a DOS key string.
 std::optional<InputEvent> CharKey(char32_t c, int mods) {
@@ -168,7 +159,7 @@ std::optional<InputEvent> CharKey(char32_t c, int mods) {
     return KeyEvent(ExtendedKey(15), mods);
   }
   if (c == 127) c = '\b';
-  int byte = TypedByte(c);
+  int byte = c < 0x80 ? static_cast<int>(c) : UnicodeToCp437(c);
   if (byte <= 0) return std::nullopt;
   return KeyEvent(std::string(1, static_cast<char>(byte)), mods);
 }
@@ -331,18 +322,11 @@ InputDecoder::Step InputDecoder::ParseOne(bool settle, InputEvent& out) {
     step = Step::Event;
   } else {
     // UTF-8: the typed character in CP437, or nothing if the code page lacks it.
-    size_t len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-    if (len > 1 && buf_.size() < len && !settle) return Step::Partial;
-    char32_t cp = b & (0x7F >> len);
-    bool valid = len > 1 && buf_.size() >= len;
-    for (size_t k = 1; valid && k < len; ++k) {
-      auto c = static_cast<uint8_t>(buf_[k]);
-      if ((c & 0xC0) != 0x80) valid = false;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    if (valid) {
-      used = len;
-      if (auto e = CharKey(cp, 0)) {
+    Utf8Char c = DecodeUtf8(buf_);
+    if (c.status == Utf8Char::Status::Incomplete && !settle) return Step::Partial;
+    used = c.length;
+    if (c.status == Utf8Char::Status::Ok) {
+      if (auto e = CharKey(c.codePoint, 0)) {
         out = *e;
         step = Step::Event;
       }
@@ -419,19 +403,11 @@ InputDecoder::Step InputDecoder::ParseEscape(bool settle, InputEvent& out, size_
     return Step::Event;
   }
   // ESC and a key: that key with Alt.
-  auto b = static_cast<uint8_t>(next);
-  char32_t cp = b;
-  used = 2;
-  if (b >= 0x80) {
-    size_t len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-    if (buf_.size() < 1 + len) {
-      if (!settle) return Step::Partial;
-      return Step::Dropped;
-    }
-    cp = b & (0x7F >> len);
-    for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<uint8_t>(buf_[1 + k]) & 0x3F);
-    used = 1 + len;
-  }
+  Utf8Char c = DecodeUtf8(std::string_view(buf_).substr(1));
+  if (c.status == Utf8Char::Status::Incomplete && !settle) return Step::Partial;
+  used = 1 + c.length;
+  if (c.status != Utf8Char::Status::Ok) return Step::Dropped;
+  char32_t cp = c.codePoint;
   int mods = kAlt | ((cp >= 1 && cp <= 26 && cp != '\t' && cp != '\r' && cp != '\b') ? kCtrl : 0);
   if (auto e = CharKey(cp, mods)) {
     out = *e;

@@ -60,7 +60,7 @@ TEST_P(ConsoleScreenTest, GlyphsAndAllSixteenColours) {
 INSTANTIATE_TEST_SUITE_P(Modes, ConsoleScreenTest,
                          ::testing::Values(ColourModeCase{"Ansi", {}},
                                            ColourModeCase{"TrueColour", {{"COLORTERM", "truecolor"}}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ConsoleE2eTest, MonochromeTerminalShowsAttributesWithoutColours) {
   VtSession s(Demo({{"NO_COLOR", "1"}}));

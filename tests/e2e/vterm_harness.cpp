@@ -198,14 +198,10 @@ void VtSession::Key(VtKey key, int mods) {
 }
 
 void VtSession::Type(std::string_view utf8, int mods) {
-  size_t i = 0;
-  while (i < utf8.size()) {
-    auto b = static_cast<uint8_t>(utf8[i]);
-    size_t len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-    uint32_t cp = len == 1 ? b : b & (0x7F >> len);
-    for (size_t k = 1; k < len && i + k < utf8.size(); ++k) cp = (cp << 6) | (static_cast<uint8_t>(utf8[i + k]) & 0x3F);
-    i += len;
-    vterm_keyboard_unichar(vt_->vt, cp, Mods(mods));
+  while (!utf8.empty()) {
+    Utf8Char c = DecodeUtf8(utf8);
+    utf8.remove_prefix(c.length);
+    vterm_keyboard_unichar(vt_->vt, c.codePoint, Mods(mods));
   }
   FlushTerminalOutput();
 }

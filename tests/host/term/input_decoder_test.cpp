@@ -124,6 +124,15 @@ INSTANTIATE_TEST_SUITE_P(Junk, DecodeTable,
                                            Case{"\x1b", "K 27"}, Case{"\x1b\x1b", "K 27 | K 27"},
                                            Case{"\x1bO", "K 0,24+alt"}, Case{"\xff\x80z", "K 'z'"}));
 
+// Broken UTF-8 is dropped up to the byte that broke it, which is read again,
+// with or without a leading ESC (Alt).
+INSTANTIATE_TEST_SUITE_P(BrokenUtf8, DecodeTable,
+                         ::testing::Values(Case{"\x1b\xc3\xa9", "K 130+alt"}, Case{"\xc3" "A", "K 'A'"},
+                                           Case{"\x1b\xc3" "A", "K 'A'"}, Case{"\x1b\xe2\x94" "x", "K 'x'"},
+                                           Case{"\xc0\xaf" "b", "K 'b'"},      // overlong '/'
+                                           Case{"\xed\xa0\x80" "c", "K 'c'"},  // a surrogate
+                                           Case{"\x1b\xe2\x94", ""}));         // unfinished at the timeout
+
 TEST(InputDecoderTest, SplitReadsJoinWithinTheEscapeTimeout) {
   InputDecoder d;
   d.Feed("\x1b", 0.000);

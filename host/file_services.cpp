@@ -73,6 +73,18 @@ struct FileServices::Impl {
     return 0;
   }
 
+  // A name a file is to be created under. A per-user directory of the
+  // program's files that is still missing is made first.
+  int ResolveNewFile(const std::string& name, host::DriveMap::Resolved& r) {
+    int err = Drives->Resolve(name, r);
+    if (err == kIoPathNotFound && IsHostPath(name) &&
+        std::find(StateDirectories.begin(), StateDirectories.end(), r.DirHostPath) != StateDirectories.end() &&
+        host::MakeHostDirectories(r.DirHostPath) == 0)
+      err = Drives->Resolve(name, r);
+    if (err != 0) return err;
+    return r.NamesDirectory() ? kIoAccessError : 0;
+  }
+
   // The entries a specification matches, of the given kind.
   int Matches(const std::string& spec, host::EntryKind kind, std::vector<host::DriveMap::Entry>& out,
               std::string* dirHostPath = nullptr) {
@@ -135,18 +147,8 @@ void FileServices::CreateFile(const std::string& name) {
     return;
   }
   host::DriveMap::Resolved r;
-  ioError_ = impl_->Drives->Resolve(name, r);
-  if (ioError_ == kIoPathNotFound && IsHostPath(name)) {
-    const auto& made = impl_->StateDirectories;
-    if (std::find(made.begin(), made.end(), r.DirHostPath) != made.end() &&
-        host::MakeHostDirectories(r.DirHostPath) == 0)
-      ioError_ = impl_->Drives->Resolve(name, r);
-  }
+  ioError_ = impl_->ResolveNewFile(name, r);
   if (ioError_ != 0) return;
-  if (r.NamesDirectory()) {
-    ioError_ = kIoAccessError;
-    return;
-  }
   ioError_ = host::CreateHostFile(r.HostPath);
   impl_->Drives->Invalidate(r.DirHostPath);
 }
@@ -372,6 +374,40 @@ void FileServices::DeleteFile(const std::string& name) {
   if (ioError_ != 0) return;
   ioError_ = host::UnlinkHost(r.HostPath);
   impl_->Drives->Invalidate(r.DirHostPath);
+}
+
+void FileServices::CreateNewFile(const std::string& name) {
+  ioError_ = 0;
+  if (!NameFits(name) || host::HasWildcards(name)) {
+    ioError_ = kIoBadFileName;
+    return;
+  }
+  host::DriveMap::Resolved r;
+  ioError_ = impl_->ResolveNewFile(name, r);
+  if (ioError_ != 0) return;
+  ioError_ = host::CreateNewHostFile(r.HostPath);
+  impl_->Drives->Invalidate(r.DirHostPath);
+}
+
+void FileServices::RenameFile(const std::string& from, const std::string& to) {
+  ioError_ = 0;
+  host::DriveMap::Resolved source;
+  ioError_ = impl_->ResolveExistingFile(from, source);
+  if (ioError_ != 0) return;
+  if (!NameFits(to) || host::HasWildcards(to)) {
+    ioError_ = kIoBadFileName;
+    return;
+  }
+  host::DriveMap::Resolved target;
+  ioError_ = impl_->Drives->Resolve(to, target);
+  if (ioError_ != 0) return;
+  if (target.NamesDirectory()) {
+    ioError_ = kIoAccessError;
+    return;
+  }
+  ioError_ = host::RenameHost(source.HostPath, target.HostPath);
+  impl_->Drives->Invalidate(source.DirHostPath);
+  impl_->Drives->Invalidate(target.DirHostPath);
 }
 
 // --- Directories and drives ---

@@ -97,9 +97,20 @@ class Program {
  private:
   void DrawMainFrame();
   void DrawSeparator(int row);
+  // The parameter file was damaged and repaired while it was read: says so once.
+  void ReportRepairedSettings();
   void OuterPassStart();
-  // One inner pass; true when the inner loop is to be left.
+  // One inner pass; true when the inner loop is to be left. Its steps below
+  // return true when they ended the pass that way.
   bool InnerPass();
+  void ShowHintWhenDue();
+  int MouseRowNow(int& buttons);
+  void ListPass();
+  bool MenuBarClicked();
+  bool MenuBarKeys();  // the bar's keyboard mode: true when a menu was chosen
+  bool DriveChosen();
+  bool ListKey();
+  bool PrintManualOnce();  // /M
   void UpdatePathAndItems();
   void SetMenuItemsForProgramFiles();
   void SetOptionTexts();

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/duplex_run.h"
 #include "host/testing/loopback_listener.h"
 #include "settings/settings_file.h"
 #include "tests/e2e/vterm_harness.h"
@@ -331,19 +332,20 @@ TEST_F(PrintE2e, StartUpFlagMPrintsTheManualsFiftyFivePagesInItsFixedLayout) {
   settings.PitchCpi = 17;
   settings.InsideMarginChars = 3;
 
-  SettingsRecord fixed = settings;
-  fixed.PitchCpi = 10;
-  fixed.InsideMarginChars = 12;
-  fixed.OutsideMarginChars = 5;
-  fixed.PaperHeightHundredths = 1100;
-  fixed.LinesPerInch = 6;
-  fixed.ReformatDocument = 0;
-  fixed.AutoPageNumbers = 0;
-  fixed.PrinterKind = 0;
-  fixed.RemoveCodes = 0;
-  fixed.TranslateCodes = 0;
-  const auto [side1, side2] = BatchSideFiles(prog / "TARVENIX.DOC", fixed);
-  ASSERT_EQ(side1.substr(0, 5), "   28");
+  // The streams of the manual's fixed layout, as the engine builds them (a
+  // record with printer kind 0 is not one a parameter file may hold).
+  struct Quiet : PrintHost {
+    bool RefreshStatus(const RunFigures&) override { return true; }
+    bool CheckPause() override { return true; }
+    bool PrinterError() override { return false; }
+  } quiet;
+  const std::string manualBytes = test::ReadAll(prog / "TARVENIX.DOC");
+  StringSource manualSource(manualBytes);
+  StringSink one, two;
+  const RunResult expected = RunDocument(PrepareRun(ManualLayout(settings)), manualSource,
+                                         static_cast<int64_t>(manualBytes.size()), one, two, quiet, false);
+  ASSERT_EQ(expected.SheetCount(), 28);
+  const std::string side1 = "   28" + one.bytes, side2 = two.bytes;
 
   std::unique_ptr<VtSession> s;
   ASSERT_NO_FATAL_FAILURE(Start(s, {"/M"}));
@@ -403,6 +405,42 @@ TEST_F(PrintE2e, DashMOpensTheManualWindowAndCancelPrintsNothing) {
   ASSERT_TRUE(s->WaitForTextAt(7, 24, " Directory List "));
   EXPECT_TRUE(printer.WaitForConnections(1, 0.2).empty());
   EXPECT_FALSE(fs::exists(prog / "SIDE2.PRN"));
+}
+
+// The terminal goes away during a run to a slow printer, with the hang-up
+// signal blocked: the run is cancelled through its closing steps (the
+// printer connection closed short of the whole side, SIDE2.PRN deleted) and
+// the program ends as the signal would have ended it, without spinning.
+TEST_F(PrintE2e, ATerminalThatGoesAwayCancelsTheRunAndEndsTheProgram) {
+  dir.Write("docs/long.txt", LongDocument(300'000));
+  printer.Slow(512);  // about 50 KB a second
+
+  WriteSettings(prog / "TARVENIX.PRM", settings);
+  VtOptions o = Options();
+  o.blockHangupSignal = true;
+  auto s = std::make_unique<VtSession>(o);
+  ASSERT_TRUE(s->Started()) << s->Error();
+  ASSERT_TRUE(s->WaitForText("to Continue"));
+  Step(*s);
+  Press(*s, VtKey::Enter);
+  ASSERT_TRUE(s->WaitForTextAt(7, 24, " Directory List "));
+  Step(*s);
+  ASSERT_NO_FATAL_FAILURE(PrintMenu(*s, "p"));
+  ASSERT_NO_FATAL_FAILURE(ConfirmSettingsWindows(*s));
+  ASSERT_NO_FATAL_FAILURE(ConfirmWindow(*s, " Print Side One "));
+  ASSERT_TRUE(s->WaitForText("Bytes Processed")) << s->Screen();
+  ASSERT_TRUE(fs::exists(prog / "SIDE2.PRN"));
+
+  const double cpuBefore = s->CpuSeconds();
+  s->CloseTerminal();
+  int code = -1;
+  ASSERT_TRUE(s->WaitExit(code, 5000)) << "still running after the terminal went away";
+  EXPECT_EQ(code, 128 + 1);
+  EXPECT_LT(s->CpuSeconds() - cpuBefore, 0.5);
+  EXPECT_FALSE(fs::exists(prog / "SIDE2.PRN"));
+  const std::vector<std::string> sides = printer.WaitForConnections(1, 3.0);
+  ASSERT_EQ(sides.size(), 1u);
+  EXPECT_LT(sides[0].size(), 200'000u);
 }
 
 }  // namespace

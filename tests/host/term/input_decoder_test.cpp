@@ -86,6 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Modified, DecodeTable,
                                                 "K 0,129+alt"},
                                            Case{"\x1b-", "K 0,130+alt"}, Case{"\x1b\r", "K 0,28+alt"},
                                            Case{"\x1b\x7f", "K 0,14+alt"}, Case{"\x1b\x1b[A", "K 0,152+alt"},
+                                           Case{"\x1b\x1bOP", "K 0,104+alt"}, Case{"\x1b\x1bO", "K 0,24+alt"},
                                            Case{"\x1b\x03", "K 0,46+alt+ctrl"},   // Ctrl+Alt+C
                                            Case{"\x1b[27;5;9~", "K 0,148+ctrl"},  // modifyOtherKeys: Ctrl+Tab
                                            Case{"\x1b[27;3;102~", "K 0,33+alt"},  // modifyOtherKeys: Alt+F

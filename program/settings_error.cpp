@@ -15,13 +15,16 @@ std::string Line(std::string text) {
 
 void ShowSettingsError(Console& con, Colours& colours, ListWindow& windows, FileServices& files,
                        const std::string& parameterFile, int error) {
-  colours.Palette[2] = colours.Palette[3] = colours.ChooseAttr(12, 15);
+  auto& palette = colours.Palette;
+  palette[2] = palette[3] = colours.ChooseAttr(12, 15);
+  if (colours.ColourScreen == 0) palette[5] = 112;
   con.Chime(6);
   windows.ShowMessage(10, " Settings Error ",
                       {Line("The settings could not be saved in the file"),
                        Line(files.ShownPath(parameterFile, kLineWidth)),
                        Line("because of this error: " + IoErrorText(error) + ".")},
                       1, 0);
+  palette[5] = colours.ChooseAttr(71, 15);
 }
 
 int SaveSettingsReporting(Console& con, Colours& colours, ListWindow& windows, FileServices& files,

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/program_files_text.h"
+#include "host/fs/host_io.h"
 #include "host/shell/shell.h"
 #include "host/term/terminal_backend.h"
 #include "printer/code_filter_window.h"
@@ -18,7 +19,13 @@
 int main(int argc, char** argv) {
   using namespace tvx;
   const std::vector<std::string> args(argv + 1, argv + argc);
-  const StartFlags flags = ParseStartFlags(CommandLineOf(args));
+  // A word naming an existing file or directory is a document, not flags.
+  const CommandLine line = ReadCommandLine(args, [](const std::string& word) {
+    host::HostStat st;
+    return host::StatHost(word, st) == 0 && st.Kind != host::EntryKind::Other;
+  });
+  StartFlags flags = ParseStartFlags(line.FlagLine);
+  flags.StartDocument = line.Document;
   if (flags.Version) {
     std::printf("tarvenix %s\n", TVX_VERSION);
     return 0;
@@ -70,7 +77,7 @@ int main(int argc, char** argv) {
     return mode != kViewerRefused;
   };
   commands.ShowHelp = [&](int topic) { help.ShowHelp(topic); };
-  commands.ContextHelpKeys = [&](int& topic, int& init, std::string& key) { help.ContextHelpKeys(topic, init, key); };
+  commands.ContextHelpKeys = [&](int topic, int& init, std::string& key) { help.ContextHelpKeys(topic, init, key); };
 
   // The settings windows of the Options menu.
   SettingsWindowServices settingsWindows{con, colours, windows, settings.Record, commands.ContextHelpKeys};

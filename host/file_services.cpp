@@ -543,6 +543,11 @@ std::string FileServices::ShownPath(const std::string& path, size_t width) const
   return shown;
 }
 
+std::string FileServices::DosPathOfHost(const std::string& hostPath) {
+  ioError_ = 0;
+  return impl_->Drives->DosPathOf(host::CanonicalHostPath(hostPath));
+}
+
 void FileServices::Equipment(int& floppies, int& printers, int& serialPorts) {
   ioError_ = 0;
   floppies = 0;

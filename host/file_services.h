@@ -144,6 +144,9 @@ class FileServices {
   // it is; a host path with "~" for the home directory and, when longer,
   // "..." and its end.
   std::string ShownPath(const std::string& path, size_t width) const;
+  // An absolute host path expressed through the drive that holds it
+  // ("" when none does), e.g. C:\SRV\TAXES\LETTER.TXT.
+  std::string DosPathOfHost(const std::string& hostPath);
   int SystemVersion() const { return 622; }
   void Equipment(int& floppies, int& printers, int& serialPorts);
   static int ValidFileName(const std::string& name);

@@ -55,12 +55,12 @@ int main(int argc, char** argv) {
     FileViewer(services, fileName, 78, 22, colours.ChooseAttr(48, 7), 0, mode, 0);
     if (mode == 0 && files.IoFailed()) {
       // The file could not be opened at all (gone, or not readable).
-      const int error = files.IoErrorNumber();
+      const int openError = files.IoErrorNumber();
       colours.Palette[2] = colours.Palette[3] = colours.ChooseAttr(12, 15);
       con.Chime(6);
       std::string name = fileName.substr(0, 56);
       name.resize(56, ' ');
-      std::string reason = "This file could not be opened: " + IoErrorText(error) + ".";
+      std::string reason = "This file could not be opened: " + IoErrorText(openError) + ".";
       reason.resize(56, ' ');
       windows.ShowMessage(10, " File Error ", {reason, name}, 1, 0);
     }

@@ -68,7 +68,10 @@ class Run {
         analyzeOnly_(analyzeOnly),
         reformat_(setup.Settings.ReformatDocument != 0),
         numbered_(reformat_ && setup.Settings.AutoPageNumbers != 0),
-        tabWidth_(setup.Settings.TabWidth) {
+        tabWidth_(setup.Settings.TabWidth),
+        pitchUnits_(PitchUnits(setup.Settings.PitchCpi, false)),
+        compressedUnits_(PitchUnits(setup.Settings.PitchCpi, true)),
+        rowUnits_(static_cast<int64_t>(static_cast<double>(setup.Geometry.PrintWidthInches) * kUnitsPerInch + 1e-3)) {
     sinks_[0] = &side1;
     sinks_[1] = &side2;
     figures_.DocumentSize = size;
@@ -116,6 +119,36 @@ class Run {
 
   int64_t Visible() const { return flushedVisible_ + static_cast<int64_t>(line_.size()) - codeBytes_; }
 
+  // --- Printer rows --------------------------------------------------------
+  // A line wider than the carriage prints on several rows. Widths are kept in
+  // units of 1/2040 inch, so that 10, 12, 17 and 20 characters an inch are
+  // whole numbers of units.
+
+  static constexpr int64_t kUnitsPerInch = 2040;
+
+  static int64_t PitchUnits(int cpi, bool compressed) {
+    if (cpi == 12) return compressed ? kUnitsPerInch / 20 : kUnitsPerInch / 12;
+    if (cpi == 17 || compressed) return kUnitsPerInch / 17;
+    return kUnitsPerInch / 10;
+  }
+
+  // Characters print at the run's pitch, compressed and double width as the
+  // document switches them (remove mode takes its codes away).
+  int64_t CharUnits() const {
+    if (s_.Filter == FilterMode::Remove) return pitchUnits_;
+    const int64_t units = compressed_ || passedCompressed_ ? compressedUnits_ : pitchUnits_;
+    return doubleWide_ || wideLine_ || passedWideLine_ ? 2 * units : units;
+  }
+
+  void AddWidth(int64_t characters) { lineUnits_ += characters * CharUnits(); }
+
+  // The rows the printer prints the current line on, its margin included.
+  int64_t PrinterRows() const {
+    if (rowUnits_ <= 0) return 1;
+    const int64_t margin = static_cast<int64_t>(g_.MarginFor(figures_.CurrentSide).size()) * pitchUnits_;
+    return std::max<int64_t>(1, (margin + lineUnits_ + rowUnits_ - 1) / rowUnits_);
+  }
+
   // --- Reading -------------------------------------------------------------
 
   void ProcessDocument() {
@@ -150,6 +183,7 @@ class Run {
         int64_t n = 1;
         while (n < limit && static_cast<unsigned char>(bytes[n]) >= 32 && bytes[n] != 27) ++n;
         line_.append(bytes.substr(0, static_cast<size_t>(n)));
+        AddWidth(n);
         fromDocument_ = true;
         next += n;
         figures_.BytesProcessed = next;
@@ -203,6 +237,7 @@ class Run {
       if (sw != Switch::None) state = sw == Switch::On;
     };
     set(fx.Compressed, compressed_);
+    if (fx.Compressed == Switch::Off) passedCompressed_ = false;
     if (fx.WideLineOn) wideLine_ = true;
     set(fx.DoubleWide, doubleWide_);
     set(fx.Underline, underline_);
@@ -226,6 +261,7 @@ class Run {
         }
         return;
       case 13:
+        passedWideLine_ = false;
         if (wideLine_) {
           wideLine_ = false;
           AppendCode(c_.WideLineOff);
@@ -249,7 +285,10 @@ class Run {
     switch (s_.Filter) {
       case FilterMode::AsIs:
         AppendCode(single == c_.Pitch10 ? s_.Pitch : single);
-        if (single == c_.Pitch10 || single == c_.CompressedOff) compressed_ = false;
+        if (single == c_.Pitch10 || single == c_.CompressedOff) compressed_ = passedCompressed_ = false;
+        // The printer follows SI, SO and DC4 passed as they are, for its rows.
+        if (b == 15) passedCompressed_ = true;
+        if (b == 14 || b == 20) passedWideLine_ = b == 14;
         break;
       case FilterMode::Translate:
         switch (b) {
@@ -286,9 +325,13 @@ class Run {
 
   void TextByte(unsigned char b) {
     if (b == 9) {
-      if (tabWidth_ > 0) line_.append(static_cast<size_t>(tabWidth_), ' ');
+      if (tabWidth_ > 0) {
+        line_.append(static_cast<size_t>(tabWidth_), ' ');
+        AddWidth(tabWidth_);
+      }
     } else {
       line_.push_back(static_cast<char>(b));
+      AddWidth(1);
     }
     fromDocument_ = true;
     if (!nonBlankSeen_) {
@@ -356,6 +399,16 @@ class Run {
   }
 
   void LineDone() {
+    // Without reformatting, a line that needs more rows than the page has
+    // left starts the next page, as at a form feed, so that no line runs over
+    // the perforation and every page ends on its own sheet.
+    int64_t rows = reformat_ ? 1 : PrinterRows();
+    if (!reformat_ && flushedBytes_ == 0 && lineOnPage_ > 1 && lineOnPage_ - 1 + rows > g_.PageLengthLines) {
+      const bool pending = pageBreak_;
+      PageBreak();
+      pageBreak_ = pending;
+      rows = PrinterRows();
+    }
     if (flushedBytes_ == 0) {
       if (s_.Filter != FilterMode::Remove) SendToSide(LineStartCodes());
       SendToSide(g_.MarginFor(figures_.CurrentSide));
@@ -386,27 +439,36 @@ class Run {
     if (reformat_) indent = std::min<int64_t>(indent, std::max(0, g_.CharsPerLine - 1));
     line_.append(static_cast<size_t>(indent), ' ');
     line_ += carry_;
+    lineUnits_ = 0;
+    passedCompressed_ = passedWideLine_ = false;
+    AddWidth(indent + static_cast<int64_t>(carry_.size()));
     fromDocument_ = !carry_.empty();
     carry_.clear();
     flushedBytes_ = 0;
     flushedVisible_ = 0;
-    CountLine();
+    CountLine(rows);
   }
 
   // --- Pages ---------------------------------------------------------------
 
-  void CountLine() {
-    ++lineOnPage_;
+  void CountLine(int64_t rows) {
     if (reformat_) {
+      ++lineOnPage_;
       if (lineOnPage_ > g_.TextLinesPerPage) pageBreak_ = true;
-    } else if (lineOnPage_ > g_.PageLengthLines) {
-      // The document's own lines filled the page: nothing to send.
+    } else if (const int64_t used = lineOnPage_ - 1 + rows; used >= g_.PageLengthLines) {
+      // The document's own lines filled the page: nothing to send, unless
+      // one line alone ran on over further sheets, which are filled up.
+      if (g_.PageLengthLines > 0 && used > g_.PageLengthLines && used % g_.PageLengthLines != 0)
+        SendRepeated('\n', g_.PageLengthLines - used % g_.PageLengthLines);
       SwitchPage();
       line_.clear();
       codeBytes_ = 0;
       reOnBytes_ = 0;
       fromDocument_ = false;
       pageBreak_ = false;
+      lineUnits_ = 0;
+    } else {
+      lineOnPage_ = static_cast<int>(used + 1);
     }
     if (pageBreak_) PageBreak();
   }
@@ -478,6 +540,8 @@ class Run {
   const bool reformat_;
   const bool numbered_;
   const int tabWidth_;
+  const int64_t pitchUnits_, compressedUnits_;  // a character's width at the run's pitch
+  const int64_t rowUnits_;                      // the widest printable row
   SendStatus status_ = SendStatus::Sent;
   RunFigures figures_;
   int64_t blockSize_ = 512;
@@ -489,6 +553,7 @@ class Run {
   size_t reOnBytes_ = 0;      // the codes that switched attributes on again
   int64_t flushedBytes_ = 0;  // of the current line, already sent
   int64_t flushedVisible_ = 0;
+  int64_t lineUnits_ = 0;  // printed width of the current line, without its margin
   int64_t indentWidth_ = 0;
   bool nonBlankSeen_ = false;
   bool fromDocument_ = false;  // the line holds something of the document
@@ -497,6 +562,9 @@ class Run {
 
   bool compressed_ = false, wideLine_ = false, doubleWide_ = false, underline_ = false, bold_ = false;
   bool wasCompressed_ = false, wasWideLine_ = false, wasDoubleWide_ = false, wasUnderline_ = false;
+  // SI and SO passed as they are in as-is mode: not attributes of the run,
+  // but the printer prints the rest of the line with them.
+  bool passedCompressed_ = false, passedWideLine_ = false;
 };
 
 }  // namespace

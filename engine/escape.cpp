@@ -10,7 +10,8 @@ EscapeEffect ParseEscape(std::string_view text) {
   const int parameter = hasParameter ? static_cast<unsigned char>(text[1]) : -1;
   auto onOff = [&](Switch& effect) {
     e.Length = 2;
-    if (hasParameter) effect = parameter != 0 ? Switch::On : Switch::Off;
+    // Printers read the byte 0 and the character "0" as off, anything else as on.
+    if (hasParameter) effect = parameter != 0 && parameter != '0' ? Switch::On : Switch::Off;
   };
   switch (command) {
     case 14:

@@ -23,15 +23,15 @@ void Program::ViewFile(const std::string& selectedLine) {
     con_.Chime(6);
     colours_.Palette[2] = colours_.Palette[3] = colours_.ChooseAttr(12, 15);
     if (colours_.ColourScreen == 0) colours_.Palette[5] = 112;
-    ItemList lines = {
-        "",
-        std::string("SORRY, but this file can not be viewed due to its structure.") + ChoiceMark,
-        std::string("This also means that it may not be a printable file anyway.") + ChoiceMark,
-        std::string("However, if the only problem is a lack of Carriage Returns,") + ChoiceMark,
-        std::string("(That is, the lines are two long for the File Viewer) then") + ChoiceMark,
-        std::string("the file may be printable if you use the \"Format File\"option when printing.") + ChoiceMark,
-        "",
-        ""};
+    ItemList lines = {"",
+                      std::string("SORRY, but this file can not be viewed due to its structure.") + ChoiceMark,
+                      std::string("This also means that it may not be a printable file anyway.") + ChoiceMark,
+                      std::string("However, if the only problem is a lack of Carriage Returns,") + ChoiceMark,
+                      std::string("(That is, the lines are too long for the File Viewer) then") + ChoiceMark,
+                      std::string("the file may be printable if you use the \"Reformat document\"") + ChoiceMark,
+                      std::string("option of Set Page Layout when printing.") + ChoiceMark,
+                      "",
+                      ""};
     int kind = 1;
     windows_.MessageBox(10, -1, lines, " WARNING! ", kind, 0);
     windows_.CloseCurrent();

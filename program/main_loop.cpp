@@ -178,24 +178,24 @@ bool Program::EnterSelected() {
   return true;
 }
 
-bool Program::InnerPass() {
-  if (hintPending_) {
-    double since = con_.Timer() - lastHintTime_;
-    if (since < 0) since += 86400.0;
-    if (since > 3.0) {
-      windows_.StatusLine(HintText());
-      lastHintTime_ = con_.Timer();
-      hintPending_ = false;
-    }
+void Program::ShowHintWhenDue() {
+  if (!hintPending_) return;
+  double since = con_.Timer() - lastHintTime_;
+  if (since < 0) since += 86400.0;
+  if (since > 3.0) {
+    windows_.StatusLine(HintText());
+    lastHintTime_ = con_.Timer();
+    hintPending_ = false;
   }
-  int x, y, buttons;
-  con_.MouseState(x, y, buttons);
-  int mouseRow = MouseCell(y);
-  if (buttons == 2) {
-    if (!Exit()) listMode_ = ListOpen;  // the Exit window took the window's place
-    return true;
-  }
+}
 
+int Program::MouseRowNow(int& buttons) {
+  int x, y;
+  con_.MouseState(x, y, buttons);
+  return MouseCell(y);
+}
+
+void Program::ListPass() {
   const bool opening = listMode_ == ListOpen || listMode_ == ListChosen;
   con_.Locate(kListTop, kListLeft);
   maxRow_ = kListLowestRow;
@@ -205,60 +205,59 @@ bool Program::InnerPass() {
     UpdatePathAndItems();
     lastSelected_ = selected_;
   }
+}
 
-  con_.MouseState(x, y, buttons);
-  mouseRow = MouseCell(y);
-  if (buttons != 0 && mouseRow == 1) {
-    std::string barKey;
+bool Program::MenuBarClicked() {
+  int buttons;
+  if (MouseRowNow(buttons) != 1 || buttons == 0) return false;
+  std::string barKey;
+  int menu = menus_.MenuBarKey(barKey, menu_.MenuText, menu_.MenuFlags);
+  if (menu < 0) return false;
+  menuChoice_ = menu;
+  return true;
+}
+
+bool Program::MenuBarKeys() {
+  std::string barKey = key_;
+  for (;;) {
     int menu = menus_.MenuBarKey(barKey, menu_.MenuText, menu_.MenuFlags);
     if (menu >= 0) {
       menuChoice_ = menu;
+      key_ = barKey;
       return true;
     }
+    if (KeyCode(barKey) == 27 || !menus_.BarActive()) break;
+    barKey = con_.InKey();
   }
+  key_.clear();
+  if (listMode_ == ListChosen) listMode_ = ListPoll;
+  return false;
+}
 
-  // Alt held, a key that came with Alt, or the bar in keyboard mode (F10
-  // stands in for an Alt tap where terminals cannot report Alt alone).
-  if (con_.AltDown() != 0 || menus_.KeyboardMode()) {
-    std::string barKey = key_;
-    for (;;) {
-      int menu = menus_.MenuBarKey(barKey, menu_.MenuText, menu_.MenuFlags);
-      if (menu >= 0) {
-        menuChoice_ = menu;
-        key_ = barKey;
-        return true;
-      }
-      if (KeyCode(barKey) == 27 || !menus_.BarActive()) break;
-      barKey = con_.InKey();
-    }
-    key_.clear();
-    if (listMode_ == ListChosen) listMode_ = ListPoll;
-    return false;
-  }
-
-  con_.MouseState(x, y, buttons);
-  mouseRow = MouseCell(y);
+bool Program::DriveChosen() {
+  int buttons;
+  const int mouseRow = MouseRowNow(buttons);
   const bool ctrl = con_.CtrlDown() != 0 || CtrlLetterKey(key_);
-  if ((buttons != 0 && mouseRow == kDriveLineRow) || ctrl) {
-    int letter = PickDrive(con_, colours_, driveList_, ctrl ? key_ : std::string());
-    if (letter != 0) {
-      files_.SelectDrive(static_cast<char>(letter));
-      state_.Set(ScreenState::ReadDirectory);
-      state_.Set(ScreenState::ListOnScreen);
-      selected_ = 1;
-    } else {
-      state_.Clear(ScreenState::ListOnScreen);
-    }
-    WaitMouseRelease(con_);
-    if (listMode_ == ListChosen) listMode_ = ListPoll;
-    return true;
+  if (!((buttons != 0 && mouseRow == kDriveLineRow) || ctrl)) return false;
+  int letter = PickDrive(con_, colours_, driveList_, ctrl ? key_ : std::string());
+  if (letter != 0) {
+    files_.SelectDrive(static_cast<char>(letter));
+    state_.Set(ScreenState::ReadDirectory);
+    state_.Set(ScreenState::ListOnScreen);
+    selected_ = 1;
+  } else {
+    state_.Clear(ScreenState::ListOnScreen);
   }
+  WaitMouseRelease(con_);
+  if (listMode_ == ListChosen) listMode_ = ListPoll;
+  return true;
+}
 
+bool Program::ListKey() {
   switch (KeyCode(key_)) {
     case 13:
     case kDoubleClickKey:
-      if (EnterSelected()) return true;
-      break;
+      return EnterSelected();
     case -kScanF1:
     case -kScanShiftF1:
     case '?':
@@ -268,33 +267,50 @@ bool Program::InnerPass() {
         skipDispatch_ = true;
         return true;
       }
-      break;
+      return false;
     case 27:
       if (!Exit()) listMode_ = ListOpen;
       return true;
     default:
-      break;
+      return false;
   }
-  if (listMode_ == ListChosen) listMode_ = ListPoll;
+}
 
-  if (!manualChecked_) {
-    manualChecked_ = true;
-    if (flags_.PrintManual && ProgramFileExists("TARVENIX.DOC") && commands_.RunPrintJob) {
-      commands_.RunPrintJob(PrintManual, std::string());
-      state_.Set(ScreenState::ReadDirectory);
-      state_.Set(ScreenState::RestoreFrame);
-      state_.Clear(ScreenState::ListOnScreen);
-      skipDispatch_ = true;
-      return true;
-    }
+bool Program::InnerPass() {
+  ShowHintWhenDue();
+  int buttons;
+  MouseRowNow(buttons);
+  if (buttons == 2) {
+    if (!Exit()) listMode_ = ListOpen;  // the Exit window took the window's place
+    return true;
   }
+  ListPass();
+  if (MenuBarClicked()) return true;
+  // Alt held, a key that came with Alt, or the bar in keyboard mode (F10
+  // stands in for an Alt tap where terminals cannot report Alt alone).
+  if (con_.AltDown() != 0 || menus_.KeyboardMode()) return MenuBarKeys();
+  if (DriveChosen() || ListKey()) return true;
+  if (listMode_ == ListChosen) listMode_ = ListPoll;
   return false;
+}
+
+bool Program::PrintManualOnce() {
+  if (manualChecked_) return false;
+  manualChecked_ = true;
+  if (!flags_.PrintManual || !ProgramFileExists("TARVENIX.DOC") || !commands_.RunPrintJob) return false;
+  commands_.RunPrintJob(PrintManual, std::string());
+  state_.Set(ScreenState::ReadDirectory);
+  state_.Set(ScreenState::RestoreFrame);
+  state_.Clear(ScreenState::ListOnScreen);
+  skipDispatch_ = true;
+  return true;
 }
 
 void Program::MainLoop() {
   while (!finished_) {
     OuterPassStart();
-    while (!InnerPass()) {
+    // /M prints the manual once, when the main screen first waits for the user.
+    while (!InnerPass() && !PrintManualOnce()) {
     }
     if (finished_) break;
     if (skipDispatch_) {

@@ -95,8 +95,17 @@ class Program {
   void DrawMainFrame();
   void DrawSeparator(int row);
   void OuterPassStart();
-  // One inner pass; true when the inner loop is to be left.
+  // One inner pass; true when the inner loop is to be left. Its steps below
+  // return true when they ended the pass that way.
   bool InnerPass();
+  void ShowHintWhenDue();
+  int MouseRowNow(int& buttons);
+  void ListPass();
+  bool MenuBarClicked();
+  bool MenuBarKeys();  // the bar's keyboard mode: true when a menu was chosen
+  bool DriveChosen();
+  bool ListKey();
+  bool PrintManualOnce();  // /M
   void UpdatePathAndItems();
   void SetMenuItemsForProgramFiles();
   void SetOptionTexts();

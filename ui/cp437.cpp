@@ -20,6 +20,8 @@ constexpr std::array<char32_t, 128> kHigh = {
     U'▀', U'α', U'ß', U'Γ', U'π', U'Σ', U'σ', U'µ', U'τ', U'Φ', U'Θ', U'Ω', U'δ', U'∞', U'φ', U'ε', U'∩', U'≡', U'±',
     U'≥', U'≤', U'⌠', U'⌡', U'÷', U'≈', U'°', U'∙', U'·', U'√', U'ⁿ', U'²', U'■', U' '};
 
+}  // namespace
+
 int UnicodeToCp437(char32_t cp) {
   if (cp < 0x80 && cp != 0x7F) return static_cast<int>(cp);
   if (cp == U'\u2302') return 0x7F;
@@ -32,7 +34,42 @@ int UnicodeToCp437(char32_t cp) {
   return -1;
 }
 
-}  // namespace
+Utf8Char DecodeUtf8(std::string_view bytes) {
+  constexpr char32_t kReplacement = U'\uFFFD';
+  if (bytes.empty()) return {Utf8Char::Status::Incomplete, kReplacement, 0};
+  auto lead = static_cast<uint8_t>(bytes[0]);
+  if (lead < 0x80) return {Utf8Char::Status::Ok, lead, 1};
+  size_t len;
+  char32_t cp;
+  // The range the second byte must lie in rules out overlong forms, surrogates
+  // and code points past U+10FFFF.
+  uint8_t low = 0x80, high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    len = 2;
+    cp = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    len = 3;
+    cp = lead & 0x0F;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    len = 4;
+    cp = lead & 0x07;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return {Utf8Char::Status::Invalid, kReplacement, 1};
+  }
+  for (size_t k = 1; k < len; ++k) {
+    if (k == bytes.size()) return {Utf8Char::Status::Incomplete, kReplacement, k};
+    auto c = static_cast<uint8_t>(bytes[k]);
+    if (c < low || c > high) return {Utf8Char::Status::Invalid, kReplacement, k};
+    cp = (cp << 6) | (c & 0x3F);
+    low = 0x80;
+    high = 0xBF;
+  }
+  return {Utf8Char::Status::Ok, cp, len};
+}
 
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
@@ -68,48 +105,18 @@ std::string Cp437ToUtf8(std::string_view cp437) {
 
 std::string Utf8ToCp437(std::string_view utf8, char replacement) {
   std::string out;
-  size_t i = 0;
-  while (i < utf8.size()) {
-    auto b = static_cast<uint8_t>(utf8[i]);
-    char32_t cp;
-    size_t len;
-    if (b < 0x80) {
-      cp = b;
-      len = 1;
-    } else if ((b & 0xE0) == 0xC0) {
-      cp = b & 0x1F;
-      len = 2;
-    } else if ((b & 0xF0) == 0xE0) {
-      cp = b & 0x0F;
-      len = 3;
-    } else if ((b & 0xF8) == 0xF0) {
-      cp = b & 0x07;
-      len = 4;
+  out.reserve(utf8.size());
+  while (!utf8.empty()) {
+    Utf8Char c = DecodeUtf8(utf8);
+    utf8.remove_prefix(c.length);
+    if (c.status != Utf8Char::Status::Ok) {
+      out += replacement;
+    } else if (c.codePoint < 0x80) {
+      out += static_cast<char>(c.codePoint);
     } else {
-      out += replacement;
-      ++i;
-      continue;
+      int code = UnicodeToCp437(c.codePoint);
+      out += code < 0 ? replacement : static_cast<char>(code);
     }
-    bool ok = i + len <= utf8.size();
-    for (size_t k = 1; ok && k < len; ++k) {
-      auto c = static_cast<uint8_t>(utf8[i + k]);
-      if ((c & 0xC0) != 0x80)
-        ok = false;
-      else
-        cp = (cp << 6) | (c & 0x3F);
-    }
-    if (!ok) {
-      out += replacement;
-      ++i;
-      continue;
-    }
-    i += len;
-    if (len == 1) {
-      out += static_cast<char>(cp);
-      continue;
-    }
-    int code = UnicodeToCp437(cp);
-    out += code < 0 ? replacement : static_cast<char>(code);
   }
   return out;
 }

@@ -2,6 +2,7 @@
 // Code page 437: the character set of every cell, file name and window text.
 // Cells keep CP437 bytes; conversion to Unicode happens only at the edges
 // (terminal output, host file names, readable test dumps).
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,14 +13,36 @@ namespace tvx {
 // their glyphs (☺ ♪ ◙ ⌂ ...), never to control characters; 0 and 255 are blanks.
 char32_t Cp437ToUnicode(uint8_t byte);
 
+// The CP437 byte whose glyph is the code point, or -1 when the code page has
+// none. Code points below 0x80 except 0x7F are their own byte.
+int UnicodeToCp437(char32_t codePoint);
+
+// One character decoded from the front of a byte span.
+struct Utf8Char {
+  enum class Status {
+    Ok,          // a well-formed character
+    Invalid,     // bytes no character starts with: skip `length` of them (at least 1)
+    Incomplete,  // a well-formed start that the span ends in: wait for more, or skip all `length`
+  };
+  Status status;
+  char32_t codePoint;  // U+FFFD unless Ok
+  size_t length;       // bytes taken: the character's, the bad ones', or all there are (0 for an empty span)
+};
+
+// Decodes strictly: overlong forms, surrogates, code points past U+10FFFF and
+// a lead byte without its continuation bytes are Invalid; the bad part is the
+// longest start of a character that is well formed (so the byte that broke it
+// is decoded again as the start of the next).
+Utf8Char DecodeUtf8(std::string_view bytes);
+
 // Appends the UTF-8 bytes of a code point.
 void AppendUtf8(std::string& out, char32_t codePoint);
 
 // UTF-8 text of the glyphs of a CP437 string.
 std::string Cp437ToUtf8(std::string_view cp437);
 
-// CP437 bytes for UTF-8 text; code points without a CP437 glyph (and invalid
-// UTF-8) become `replacement`. ASCII control characters pass through as bytes.
+// CP437 bytes for UTF-8 text; code points without a CP437 glyph (and each
+// invalid or unfinished part of the UTF-8) become `replacement`. ASCII control characters pass through as bytes.
 std::string Utf8ToCp437(std::string_view utf8, char replacement = '_');
 
 }  // namespace tvx

@@ -257,105 +257,132 @@ bool ListWindow::Pass(ItemList& items, int& sel, std::string& key, const std::ar
   return KeyPass(items, sel, key, palette);
 }
 
+ListWindow::MouseSample ListWindow::ReadMouse() {
+  MouseSample m;
+  int x = 0, y = 0;
+  con_.MousePresses(1, m.status, m.presses, x, y);
+  if (m.presses == 0) con_.MouseState(x, y, m.status);
+  m.row = y / rowHeight_ + 1;
+  m.col = x / 8 + 1;
+  m.fresh = m.presses > 0;
+  m.scrollCol = g_.scrolls && m.col == g_.right;
+  // A press and its release may arrive in one pass: it counts as held.
+  m.held = (m.status & 1) != 0 || m.fresh;
+  return m;
+}
+
+// A fresh press inside the window captures the mouse to it.
+void ListWindow::CaptureOnPress(const MouseSample& m) {
+  bool inside = m.row >= g_.row && m.row <= g_.bottom + 1 && ((m.col > g_.left && m.col < g_.right) || m.scrollCol);
+  mouse_.captured = inside;
+  if (inside) con_.MouseLimits(g_.row, g_.left + 1, g_.bottom + 1, g_.scrolls ? g_.right : g_.right - 1);
+}
+
+// A captured left press starts a click; on the scroll bar a scroll-bar
+// action, on the thumb a drag.
+void ListWindow::ClickStarts(const MouseSample& m) {
+  mouse_.clickPending = true;
+  if (m.scrollCol && m.row > g_.top && m.row < g_.bottom) {
+    mouse_.scrollBarActive = true;
+    if (m.row == thumbRow_) {
+      mouse_.thumbDrag = true;
+      con_.MouseLimits(g_.top + 1, g_.right, g_.bottom - 1, g_.right);
+    }
+  }
+}
+
+bool ListWindow::RepeatDue(const MouseSample& m) {
+  if (SecondsSince(m.now, mouse_.lastRepeatTime) <= kRepeatStep) return false;
+  mouse_.lastRepeatTime = m.fresh ? m.now + kRepeatDelay : m.now;
+  return true;
+}
+
+// Released on the scroll bar: a page towards the pointer; held on the thumb:
+// the selection follows it.
+std::string ListWindow::ScrollBarMouse(const ItemList& items, int& sel, const std::array<int, 10>& palette,
+                                       const MouseSample& m) {
+  if ((m.status & 1) == 0) {
+    mouse_.scrollBarActive = mouse_.thumbDrag = mouse_.clickPending = false;
+    con_.MouseLimits(1, 1, Display::Rows, Display::Cols);
+    return m.row > thumbRow_ ? kPgDn : m.row < thumbRow_ ? kPgUp : std::string();
+  }
+  if (mouse_.thumbDrag && !m.fresh && m.row != mouse_.lastRow && g_.visible > 3) {
+    int r = std::clamp(m.row, g_.top + 1, g_.bottom - 1);
+    sel = 1 + static_cast<int>(static_cast<double>(r - g_.top - 1) / (g_.visible - 3) * (g_.count - 1));
+    sel = std::clamp(sel, 1, g_.count);
+    offset_ = std::min(sel - 1, g_.count - g_.visible);
+    Redraw(items, sel, palette, true);
+  }
+  return {};
+}
+
+// The arrows of the scroll bar and the rows above and below the window
+// repeat while held; over the items the highlight follows the pointer.
+std::string ListWindow::PointerMouse(const ItemList& items, int& sel, const std::array<int, 10>& palette,
+                                     const MouseSample& m) {
+  if (m.held && m.scrollCol && m.row == g_.top) {
+    if (!RepeatDue(m)) return {};
+    if (sel > offset_ + 1) sel = offset_ + 2;
+    return kUp;
+  }
+  if (m.held && m.scrollCol && m.row == g_.bottom) {
+    if (!RepeatDue(m)) return {};
+    if (sel < offset_ + g_.visible - 1) sel = offset_ + g_.visible - 1;
+    return kDown;
+  }
+  if (m.status == 1 && g_.scrolls && (m.row < g_.top || m.row > g_.bottom))
+    return RepeatDue(m) ? (m.row < g_.top ? kUp : kDown) : std::string();
+  if (m.held && (m.row != mouse_.lastRow || m.col != mouse_.lastCol || m.fresh) && m.row >= g_.top &&
+      m.row <= g_.bottom) {
+    int item = m.row + offset_ - g_.top + 1;
+    if (item >= 1 && item <= g_.count && Selectable(ItemAt(items, item))) {
+      sel = item;
+      Highlight(items, sel, palette);
+    }
+  }
+  return {};
+}
+
+// The release that ends a click: a second click on an item soon after the
+// first is a double-click (the double-click key, on the item first clicked).
+std::string ListWindow::ClickEnds(const ItemList& items, int& sel, const MouseSample& m) {
+  if (m.presses >= 2) {
+    // Both clicks of a double-click came within this one pass.
+    mouse_.lastClickTime = m.now;
+    mouse_.lastClickItem = sel;
+  }
+  if ((m.status & 1) != 0 || !mouse_.clickPending) return {};
+  std::string key;
+  bool onItem = m.row >= g_.top && m.row <= g_.bottom && m.col > g_.left && m.col < g_.right;
+  int remembered = mouse_.lastClickItem;
+  bool remembersRule = First(ItemAt(items, remembered)) == kRule;
+  if (onItem && SecondsSince(m.now, mouse_.lastClickTime) <= kDoubleClickTime && !remembersRule && remembered >= 1 &&
+      remembered <= g_.count) {
+    key = std::string(1, static_cast<char>(kDoubleClickKey));
+    sel = remembered;
+  } else {
+    mouse_.lastClickTime = m.now;
+    mouse_.lastClickItem = sel;
+  }
+  mouse_.clickPending = false;
+  con_.MouseLimits(1, 1, Display::Rows, Display::Cols);
+  return key;
+}
+
 void ListWindow::MousePass(ItemList& items, int& sel, std::string& key, const std::array<int, 10>& palette) {
-  int status = 0, presses = 0, x = 0, y = 0;
-  con_.MousePresses(1, status, presses, x, y);
-  if (presses == 0) {
-    int buttons;
-    con_.MouseState(x, y, buttons);
-    status = buttons;
-  }
-  const int row = y / rowHeight_ + 1;
-  const int col = x / 8 + 1;
-  const bool fresh = presses > 0;
-  const bool scrollCol = g_.scrolls && col == g_.right;
-
-  if (fresh) {
-    bool inside = row >= g_.row && row <= g_.bottom + 1 && ((col > g_.left && col < g_.right) || scrollCol);
-    mouse_.captured = inside;
-    if (inside) con_.MouseLimits(g_.row, g_.left + 1, g_.bottom + 1, g_.scrolls ? g_.right : g_.right - 1);
-  }
-
+  MouseSample m = ReadMouse();
+  if (m.fresh) CaptureOnPress(m);
   std::string mouseKey;
-  if (status & 2) {
+  if (m.status & 2) {
     mouseKey = kEsc;
   } else if (mouse_.captured) {
-    // A press and its release may arrive in one pass: it counts as held.
-    const bool held = (status & 1) != 0 || fresh;
-    if (fresh) {
-      mouse_.clickPending = true;
-      if (scrollCol && row > g_.top && row < g_.bottom) {
-        mouse_.scrollBarActive = true;
-        if (row == thumbRow_) {
-          mouse_.thumbDrag = true;
-          con_.MouseLimits(g_.top + 1, g_.right, g_.bottom - 1, g_.right);
-        }
-      }
-    }
-    const double now = con_.Timer();
-    auto repeat = [&](const std::string& k) {
-      if (SecondsSince(now, mouse_.lastRepeatTime) > kRepeatStep) {
-        mouseKey = k;
-        mouse_.lastRepeatTime = fresh ? now + kRepeatDelay : now;
-        return true;
-      }
-      return false;
-    };
-
-    if (mouse_.scrollBarActive) {
-      if ((status & 1) == 0) {
-        if (row > thumbRow_)
-          mouseKey = kPgDn;
-        else if (row < thumbRow_)
-          mouseKey = kPgUp;
-        mouse_.scrollBarActive = mouse_.thumbDrag = mouse_.clickPending = false;
-        con_.MouseLimits(1, 1, Display::Rows, Display::Cols);
-      } else if (mouse_.thumbDrag && !fresh && row != mouse_.lastRow && g_.visible > 3) {
-        int r = std::clamp(row, g_.top + 1, g_.bottom - 1);
-        sel = 1 + static_cast<int>(static_cast<double>(r - g_.top - 1) / (g_.visible - 3) * (g_.count - 1));
-        sel = std::clamp(sel, 1, g_.count);
-        offset_ = std::min(sel - 1, g_.count - g_.visible);
-        Redraw(items, sel, palette, true);
-      }
-    } else if (held && scrollCol && row == g_.top) {
-      if (repeat(kUp) && sel > offset_ + 1) sel = offset_ + 2;
-    } else if (held && scrollCol && row == g_.bottom) {
-      if (repeat(kDown) && sel < offset_ + g_.visible - 1) sel = offset_ + g_.visible - 1;
-    } else if (status == 1 && g_.scrolls && (row < g_.top || row > g_.bottom)) {
-      repeat(row < g_.top ? kUp : kDown);
-    } else if (held) {
-      if ((row != mouse_.lastRow || col != mouse_.lastCol || fresh) && row >= g_.top && row <= g_.bottom) {
-        int item = row + offset_ - g_.top + 1;
-        if (item >= 1 && item <= g_.count && Selectable(ItemAt(items, item))) {
-          sel = item;
-          Highlight(items, sel, palette);
-        }
-      }
-    }
-
-    if (presses >= 2) {
-      // Both clicks of a double-click came within this one pass.
-      mouse_.lastClickTime = now;
-      mouse_.lastClickItem = sel;
-    }
-    if ((status & 1) == 0 && mouse_.clickPending) {
-      bool onItem = row >= g_.top && row <= g_.bottom && col > g_.left && col < g_.right;
-      int remembered = mouse_.lastClickItem;
-      bool remembersRule = First(ItemAt(items, remembered)) == kRule;
-      if (onItem && SecondsSince(now, mouse_.lastClickTime) <= kDoubleClickTime && !remembersRule && remembered >= 1 &&
-          remembered <= g_.count) {
-        mouseKey = std::string(1, static_cast<char>(kDoubleClickKey));
-        sel = remembered;
-      } else {
-        mouse_.lastClickTime = now;
-        mouse_.lastClickItem = sel;
-      }
-      mouse_.clickPending = false;
-      con_.MouseLimits(1, 1, Display::Rows, Display::Cols);
-    }
+    if (m.fresh) ClickStarts(m);
+    m.now = con_.Timer();
+    mouseKey = mouse_.scrollBarActive ? ScrollBarMouse(items, sel, palette, m) : PointerMouse(items, sel, palette, m);
+    if (std::string click = ClickEnds(items, sel, m); !click.empty()) mouseKey = click;
   }
-  mouse_.lastRow = row;
-  mouse_.lastCol = col;
+  mouse_.lastRow = m.row;
+  mouse_.lastCol = m.col;
   if (!mouseKey.empty()) key = mouseKey;
 }
 

@@ -122,7 +122,25 @@ class ListWindow {
   void DrawItem(const std::string& item, int row, const std::array<int, 10>& palette, bool pad);
   // One input pass; true when it ended the user's action.
   bool Pass(ItemList& items, int& sel, std::string& key, const std::array<int, 10>& palette);
+  // The mouse's part of a pass, in steps; a step's key (Esc, arrows, pages,
+  // the double-click key) becomes the pass's key.
+  struct MouseSample {
+    int status = 0, presses = 0;
+    int row = 0, col = 0;
+    bool fresh = false;      // pressed since the last pass
+    bool scrollCol = false;  // on the scroll bar's column
+    bool held = false;
+    double now = 0;
+  };
   void MousePass(ItemList& items, int& sel, std::string& key, const std::array<int, 10>& palette);
+  MouseSample ReadMouse();
+  void CaptureOnPress(const MouseSample& m);
+  void ClickStarts(const MouseSample& m);
+  bool RepeatDue(const MouseSample& m);
+  std::string ScrollBarMouse(const ItemList& items, int& sel, const std::array<int, 10>& palette,
+                             const MouseSample& m);
+  std::string PointerMouse(const ItemList& items, int& sel, const std::array<int, 10>& palette, const MouseSample& m);
+  std::string ClickEnds(const ItemList& items, int& sel, const MouseSample& m);
   bool KeyPass(ItemList& items, int& sel, std::string& key, const std::array<int, 10>& palette);
 
   Console& con_;

@@ -231,6 +231,13 @@ void ReplaceControls(std::string& text, std::string_view fill) {
     if (static_cast<uint8_t>(c) < 32) c = with;
 }
 
+std::string CutLeft(std::string_view text, int width) {
+  const size_t w = static_cast<size_t>(std::max(0, width));
+  if (text.size() <= w) return std::string(text);
+  if (w <= 3) return std::string(text.substr(text.size() - w));
+  return "..." + std::string(text.substr(text.size() - (w - 3)));
+}
+
 void DeleteArrayItem(std::span<std::string> items, int count) {
   size_t n = std::min(static_cast<size_t>(std::max(0, count)), items.size());
   if (n == 0) return;

@@ -48,6 +48,12 @@ void StripHighBits(std::string& text);
 // when fill is empty).
 void ReplaceControls(std::string& text, std::string_view fill);
 
+// A path or name for a field of width characters: as it stands when it
+// fits, otherwise "..." and as much of its end as fits, so the deepest part
+// (the directory the user is in, the file) stays visible. Widths of 3 and
+// less keep only the end.
+std::string CutLeft(std::string_view text, int width);
+
 // Over the first count strings: DeleteArrayItem drops items[0] and moves
 // the others up (the last becomes empty); InsertArrayItem moves them down
 // (the last drops off) and puts the new string first.

@@ -5,6 +5,7 @@
 
 #include "ui/colours.h"
 #include "ui/edit_field.h"
+#include "ui/text_helpers.h"
 #include "viewer/help_index.h"
 #include "viewer/line_index.h"
 #include "viewer/viewer_text.h"
@@ -78,8 +79,9 @@ class Viewer {
 
   void DrawFrame();
   bool OpenHelp();
+  std::string Title() const;
   std::string Shown(const std::string& raw);
-  bool Fill(int first);
+  bool Fill(int64_t first);
   void Show();
   void ShowThumbs();
   // One key; false when a line could not be read.
@@ -107,7 +109,7 @@ class Viewer {
 
   // Window: the displayed form of lines first_ .. first_ + shown_ - 1.
   std::vector<std::string> window_;
-  int first_ = 1;
+  int64_t first_ = 1;
   int shown_ = 0;
   int firstCol_ = 1;
   int longest_ = 0;
@@ -119,12 +121,13 @@ class Viewer {
   std::string field_;  // the text as typed, kept for the next prompt
   EditFieldState fieldState_;
   std::string searchText_;  // upper case
-  int searchLine_ = 1;
+  int64_t searchLine_ = 1;
   int matchCol_ = 0;  // 1-based column of the last match, 0 none
-  int startLine_ = 1;
+  int64_t startLine_ = 1;
   bool wrapped_ = false;
   bool found_ = false;
-  int matchFirst_ = 0, matchFirstCol_ = 0;  // window position at the last match
+  int64_t matchFirst_ = 0;  // window position at the last match
+  int matchFirstCol_ = 0;
 };
 
 int Viewer::Run() {
@@ -153,7 +156,7 @@ int Viewer::Run() {
     }
     if (key.empty() || (key.size() == 1 && key[0] != kEsc)) {
       // Idle: learn one more line start.
-      if (!index_.Finished() && reader_->IndexNext() == LineRead::GiveUp) return Refuse();
+      if (!index_.Complete() && reader_->IndexNext() == LineRead::GiveUp) return Refuse();
       continue;
     }
     bool quit = false;
@@ -165,11 +168,22 @@ int Viewer::Run() {
   return 0;
 }
 
+// The path upper-cased and trimmed; a path too long to stand beside
+// "[F3-Search]" keeps its end (the file's name) after "...".
+std::string Viewer::Title() const {
+  if (Help()) return "HELP";
+  std::string title = UpperAscii(path_);
+  title.erase(0, std::min(title.find_first_not_of(' '), title.size()));
+  title.erase(title.find_last_not_of(' ') + 1);
+  // "[F3-Search]" takes characters 3 to 13; the centred "[ " title " ]"
+  // starts at character 14 or later when the title is this long at most.
+  const int room = width_ + 2 - 32;
+  if (room >= 8 && static_cast<int>(title.size()) > room) title = CutLeft(title, room);
+  return title;
+}
+
 void Viewer::DrawFrame() {
-  const std::string title = Help() ? std::string("HELP") : UpperAscii(path_);
-  std::string trimmed = title;
-  trimmed.erase(0, std::min(trimmed.find_first_not_of(' '), trimmed.size()));
-  trimmed.erase(trimmed.find_last_not_of(' ') + 1);
+  const std::string trimmed = Title();
   const int len = static_cast<int>(trimmed.size());
   const int lineLen = width_ + 2;
 
@@ -208,14 +222,26 @@ bool Viewer::OpenHelp() {
   {
     BusyBox busy(con_);
     const std::string name = HelpIndexPath(programDirectory_);
-    if (!LoadHelpIndex(files_, name, index_)) {
+    std::vector<int64_t> stored;
+    const bool exists = LoadHelpIndex(files_, name, stored);
+    if (!exists) {
       con_.PrintAt("Creating Index", 13, 33, kBusyAttr);
       con_.Flush();
-      if (reader_->IndexAll() == LineRead::GiveUp) return false;
-      SaveHelpIndex(files_, name, index_);
     }
-    while (index_.Count() < helpLine_ + rows_ && !index_.Finished())
-      if (reader_->IndexNext() == LineRead::GiveUp) return false;
+    // Reading the manual's line starts costs little; an index whose
+    // offsets are not the manual's line starts was left from another
+    // manual and is built again.
+    bool complete = false;
+    std::vector<int64_t> entries = reader_->AllEntries(complete);
+    if (!complete) return false;
+    if (!exists || stored != entries) {
+      if (exists) {
+        con_.PrintAt("Creating Index", 13, 33, kBusyAttr);
+        con_.Flush();
+      }
+      SaveHelpIndex(files_, name, entries);
+    }
+    index_.Assign(entries, true);
   }
   return Fill(std::max(helpLine_, 1));
 }
@@ -227,7 +253,7 @@ std::string Viewer::Shown(const std::string& raw) {
   return line;
 }
 
-bool Viewer::Fill(int first) {
+bool Viewer::Fill(int64_t first) {
   std::fill(window_.begin(), window_.end(), std::string());
   first_ = first;
   shown_ = 0;
@@ -266,9 +292,9 @@ void Viewer::ShowThumbs() {
     // The whole file fits: nothing to scroll, no thumb.
     if (thumbRow_ != 0) con_.PrintAt(shade, thumbRow_, Right(), barAttr_);
     thumbRow_ = 0;
-  } else if (index_.Finished() && shown_ == rows_) {
+  } else if (index_.Complete() && shown_ == rows_) {
     if (thumbRow_ != 0) con_.PrintAt(shade, thumbRow_, Right(), barAttr_);
-    thumbRow_ = top_ + 2 + static_cast<int>((static_cast<int64_t>(first_) * (rows_ - 2)) / index_.Count());
+    thumbRow_ = top_ + 2 + static_cast<int>((first_ * (rows_ - 2)) / index_.Count());
     con_.PrintAt(thumb, thumbRow_, Right(), barAttr_);
   }
 }
@@ -303,11 +329,11 @@ bool Viewer::Key(int code, bool& quit) {
       if (r == LineRead::GiveUp) return false;
       if (r == LineRead::End) return true;
       if (!Fill(first_ + rows_)) return false;
-      if (shown_ < rows_ && !Fill(std::max(index_.KnownLines() - rows_ + 1, 1))) return false;
+      if (shown_ < rows_ && !Fill(std::max<int64_t>(index_.KnownLines() - rows_ + 1, 1))) return false;
       break;
     }
     case -kScanPgUp:
-      if (!Fill(std::max(first_ - rows_, 1))) return false;
+      if (!Fill(std::max<int64_t>(first_ - rows_, 1))) return false;
       break;
     case -kScanHome:
       firstCol_ = 1;
@@ -315,7 +341,7 @@ bool Viewer::Key(int code, bool& quit) {
       break;
     case -kScanEnd:
       if (reader_->IndexAll() == LineRead::GiveUp) return false;
-      if (!Fill(std::max(index_.Count() - rows_, 1))) return false;
+      if (!Fill(std::max<int64_t>(index_.Count() - rows_, 1))) return false;
       break;
     case -kScanLeft:
       firstCol_ = std::max(firstCol_ - 1, 1);
@@ -361,7 +387,7 @@ bool Viewer::Search() {
   const std::string text = UpperAscii(field_);
   if (text != searchText_ || first_ != matchFirst_ || firstCol_ != matchFirstCol_) {
     searchText_ = text;
-    searchLine_ = std::max(first_, 1);
+    searchLine_ = std::max<int64_t>(first_, 1);
     matchCol_ = 0;
     startLine_ = searchLine_;
     wrapped_ = false;
@@ -405,19 +431,19 @@ bool Viewer::Search() {
 }
 
 bool Viewer::ShowMatch() {
-  const int line = searchLine_;
+  const int64_t line = searchLine_;
   if (line < first_ || line >= first_ + shown_) {
     std::string raw;
     LineRead after = reader_->Read(line + 1, raw);
     if (after == LineRead::GiveUp) return false;
-    int first = after == LineRead::End ? std::max(line - rows_ + 1, 1) : std::max(line - 1, 1);
+    int64_t first = after == LineRead::End ? std::max<int64_t>(line - rows_ + 1, 1) : std::max<int64_t>(line - 1, 1);
     if (!Fill(first)) return false;
   }
   const int k = static_cast<int>(searchText_.size());
   if (firstCol_ >= matchCol_) firstCol_ = 1;
   if (matchCol_ + k - 1 > firstCol_ + width_ - 1) firstCol_ = std::max(matchCol_ - width_ / 2, 1);
   Show();
-  const int row = top_ + 1 + (line - first_);
+  const int row = top_ + 1 + static_cast<int>(line - first_);
   const int from = std::max(left_ + 1 + (matchCol_ - firstCol_), left_ + 1);
   const int to = std::min(left_ + (matchCol_ - firstCol_) + k, left_ + width_);
   if (from <= to) con_.PaintRect(row, from, row, to, kBoxAttr);

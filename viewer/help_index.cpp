@@ -30,15 +30,16 @@ int64_t GetLittle(const std::string& in, size_t at, int bytes) {
 
 }  // namespace
 
-std::string EncodeHelpIndex(const LineIndex& index) {
+std::string EncodeHelpIndex(const std::vector<int64_t>& entries) {
   std::string out;
-  out.reserve(2 + 4 * static_cast<size_t>(index.Count()));
-  PutLittle(out, static_cast<uint32_t>(index.Count()), 2);
-  for (int64_t entry : index.Entries()) PutLittle(out, static_cast<uint32_t>(entry), 4);
+  out.reserve(2 + 4 * entries.size());
+  PutLittle(out, static_cast<uint32_t>(entries.size()), 2);
+  for (int64_t entry : entries) PutLittle(out, static_cast<uint32_t>(entry), 4);
   return out;
 }
 
-bool LoadHelpIndex(FileServices& files, const std::string& name, LineIndex& index) {
+bool LoadHelpIndex(FileServices& files, const std::string& name, std::vector<int64_t>& entries) {
+  entries.clear();
   if (!files.FileExists(name)) return false;
   int handle = -1;
   files.OpenFile(name, handle);
@@ -46,28 +47,24 @@ bool LoadHelpIndex(FileServices& files, const std::string& name, LineIndex& inde
   std::string head(2, '\0');
   int64_t got = files.ReadBlock(handle, head.data(), 2);
   int64_t count = got == 2 ? GetLittle(head, 0, 2) : 0;
-  if (count > LineIndex::kMaxEntries) count = LineIndex::kMaxEntries;
-  std::vector<int64_t> entries;
-  bool complete = false;
   if (count >= 1) {
     std::string body(static_cast<size_t>(count) * 4, '\0');
     got = files.ReadBlock(handle, body.data(), static_cast<int64_t>(body.size()));
     size_t whole = got > 0 ? static_cast<size_t>(got) / 4 : 0;
     for (size_t i = 0; i < whole; ++i) entries.push_back(GetLittle(body, 4 * i, 4));
-    complete = whole == static_cast<size_t>(count);
   }
   files.CloseFile(handle);
-  index.Assign(std::move(entries), complete);
   return true;
 }
 
-void SaveHelpIndex(FileServices& files, const std::string& name, const LineIndex& index) {
+void SaveHelpIndex(FileServices& files, const std::string& name, const std::vector<int64_t>& entries) {
+  if (entries.size() > 32767) return;  // N would not fit its 16 bits: the index is read from the manual each time
   files.CreateFile(name);
   if (files.IoFailed()) return;
   int handle = -1;
   files.OpenFile(name, handle);
   if (files.IoFailed() || handle < 0) return;
-  std::string bytes = EncodeHelpIndex(index);
+  std::string bytes = EncodeHelpIndex(entries);
   files.WriteBlock(handle, bytes.data(), static_cast<int64_t>(bytes.size()));
   files.CloseFile(handle);
 }

@@ -3,10 +3,11 @@
 // complete line index kept beside it so that help opens deep in the manual
 // at once.
 #include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/file_services.h"
-#include "viewer/line_index.h"
 
 namespace tvx {
 
@@ -37,14 +38,14 @@ int HelpTopicLine(int topic);
 std::string ManualPath(const std::string& programDirectory);
 std::string HelpIndexPath(const std::string& programDirectory);
 
-// The file's bytes: N (signed 16 bits), then N entries (signed 32 bits),
-// little-endian.
-std::string EncodeHelpIndex(const LineIndex& index);
+// The file's bytes: N (signed 16 bits), then the N entries of the manual's
+// whole line index (signed 32 bits), little-endian.
+std::string EncodeHelpIndex(const std::vector<int64_t>& entries);
 
-// Reads help.ndx into the index; false when there is no such file. The file
-// is trusted as it stands, but a short or damaged one never makes the index
-// unusable: what it lacks is learnt from the manual as it is read.
-bool LoadHelpIndex(FileServices& files, const std::string& name, LineIndex& index);
-void SaveHelpIndex(FileServices& files, const std::string& name, const LineIndex& index);
+// Reads help.ndx; false when there is no such file. What it holds is for
+// the caller to check against the manual: a file left from another manual
+// is stale and built again.
+bool LoadHelpIndex(FileServices& files, const std::string& name, std::vector<int64_t>& entries);
+void SaveHelpIndex(FileServices& files, const std::string& name, const std::vector<int64_t>& entries);
 
 }  // namespace tvx

@@ -17,4 +17,5 @@ awk '
     printf "End on 16,384 lines: viewer %.3f ms; less G %.3f ms (ratio %.1f); less -N G %.3f ms (ratio %.2f)\n",
            v["end_16384_ms"], l["less_end_16384_ms"], v["end_16384_ms"] / l["less_end_16384_ms"],
            l["less_numbered_end_16384_ms"], v["end_16384_ms"] / l["less_numbered_end_16384_ms"]
+    printf "End on 2,041,000 lines: viewer %.3f ms, line index %.1f KB\n", v["end_2m_ms"], v["end_2m_index_kb"]
   }' "$tmp/viewer.txt" "$tmp/less.txt"

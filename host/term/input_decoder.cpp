@@ -59,6 +59,21 @@ InputEvent NamedKey(int named, int mods) {
   return KeyEvent(ExtendedKey(code), mods);
 }
 
+// The Alt form of a decoded key: a named key's scan code is derived again
+// from its plain one, any other key just gets the flag.
+InputEvent WithAlt(InputEvent e) {
+  if (e.key.size() == 2 && e.key[0] == '\0') {
+    for (int n = 0; n < static_cast<int>(Named::F1) + 12; ++n) {
+      if (NamedKey(n, 0).key == e.key) {
+        e = NamedKey(n, kAlt);
+        break;
+      }
+    }
+  }
+  e.alt = true;
+  return e;
+}
+
 // Alt scan codes of the keys on the main block, by ASCII character.
 int AltScanCode(char32_t c) {
   static constexpr std::string_view kMap = "1234567890     QWERTYUIOP    ASDFGHJKL     ZXCVBNM";
@@ -104,15 +119,6 @@ int AltScanCode(char32_t c) {
     default:
       return 0;
   }
-}
-
-// The CP437 byte typed for a code point, or -1 when the code page lacks it.
-int TypedByte(char32_t cp) {
-  if (cp < 0x80) return static_cast<int>(cp);
-  std::string utf8;
-  AppendUtf8(utf8, cp);
-  std::string cp437 = Utf8ToCp437(utf8, '\0');
-  return cp437.size() == 1 && cp437[0] != '\0' ? static_cast<uint8_t>(cp437[0]) : -1;
 }
 
 // An ordinary key (a character, or Enter/Tab/Backspace/Esc by their ASCII
@@ -168,7 +174,7 @@ std::optional<InputEvent> CharKey(char32_t c, int mods) {
     return KeyEvent(ExtendedKey(15), mods);
   }
   if (c == 127) c = '\b';
-  int byte = TypedByte(c);
+  int byte = c < 0x80 ? static_cast<int>(c) : UnicodeToCp437(c);
   if (byte <= 0) return std::nullopt;
   return KeyEvent(std::string(1, static_cast<char>(byte)), mods);
 }
@@ -331,18 +337,11 @@ InputDecoder::Step InputDecoder::ParseOne(bool settle, InputEvent& out) {
     step = Step::Event;
   } else {
     // UTF-8: the typed character in CP437, or nothing if the code page lacks it.
-    size_t len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-    if (len > 1 && buf_.size() < len && !settle) return Step::Partial;
-    char32_t cp = b & (0x7F >> len);
-    bool valid = len > 1 && buf_.size() >= len;
-    for (size_t k = 1; valid && k < len; ++k) {
-      auto c = static_cast<uint8_t>(buf_[k]);
-      if ((c & 0xC0) != 0x80) valid = false;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    if (valid) {
-      used = len;
-      if (auto e = CharKey(cp, 0)) {
+    Utf8Char c = DecodeUtf8(buf_);
+    if (c.status == Utf8Char::Status::Incomplete && !settle) return Step::Partial;
+    used = c.length;
+    if (c.status == Utf8Char::Status::Ok) {
+      if (auto e = CharKey(c.codePoint, 0)) {
         out = *e;
         step = Step::Event;
       }
@@ -352,86 +351,75 @@ InputDecoder::Step InputDecoder::ParseOne(bool settle, InputEvent& out) {
   return step;
 }
 
+// ESC at the start of the buffer: a lone Esc, a CSI or SS3 sequence, ESC ESC
+// (Alt with a sequence, or Esc), or a key with Alt. `used` counts from the
+// start of the buffer in every step.
 InputDecoder::Step InputDecoder::ParseEscape(bool settle, InputEvent& out, size_t& used) {
   if (buf_.size() == 1) {
     if (!settle) return Step::Partial;
     out = KeyEvent("\x1b", 0);
     return Step::Event;
   }
-  char next = buf_[1];
-  if (next == '[') return ParseCsi(2, settle, out, used);
-  if (next == 'O') {
-    if (buf_.size() == 2) {
-      if (!settle) return Step::Partial;
-      used = 2;
-      out = KeyEvent(ExtendedKey(24), kAlt);  // Alt+O
-      return Step::Event;
-    }
-    // SS3: F1-F4, arrows and keypad keys of the application keypad mode.
-    size_t i = 2;
-    while (i < buf_.size() && buf_[i] >= '0' && buf_[i] <= '9' && i < 6) ++i;
-    if (i == buf_.size()) {
-      if (!settle) return Step::Partial;
-      used = i;
-      return Step::Dropped;
-    }
-    used = i + 1;
-    int mods = i > 2 ? std::max(0, std::stoi(buf_.substr(2, i - 2)) - 1) : 0;
-    char final = buf_[i];
-    if (auto k = LetterKey(final)) {
-      out = NamedKey(*k, mods);
-      return Step::Event;
-    }
-    if (final == 'M') {
-      out = KeyEvent("\r", mods);
-      return Step::Event;
-    }
-    return Step::Dropped;
+  switch (buf_[1]) {
+    case '[':
+      return ParseCsi(2, settle, out, used);
+    case 'O':
+      return ParseSs3(2, settle, out, used);
+    case kEsc:
+      return ParseDoubleEscape(settle, out, used);
+    default:
+      return ParseAltKey(settle, out, used);
   }
-  if (next == kEsc) {
-    // ESC ESC [ ... : Alt with a sequence (rxvt); otherwise a plain Esc first.
-    if (buf_.size() >= 3 && (buf_[2] == '[' || buf_[2] == 'O')) {
-      std::string rest = buf_.substr(1);
-      buf_.swap(rest);
-      InputEvent inner;
-      Step s = ParseEscape(settle, inner, used);
-      buf_.swap(rest);
-      if (s == Step::Partial) return s;
-      used += 1;
-      if (s == Step::Event) {
-        if (inner.key.size() == 2 && inner.key[0] == '\0') {
-          // Re-derive the Alt form of a named key from its plain scan code.
-          for (int n = 0; n < static_cast<int>(Named::F1) + 12; ++n) {
-            InputEvent plain = NamedKey(n, 0);
-            if (plain.key == inner.key) {
-              inner = NamedKey(n, kAlt);
-              break;
-            }
-          }
-        }
-        inner.alt = true;
-        out = inner;
-      }
-      return s;
-    }
-    if (buf_.size() == 2 && !settle) return Step::Partial;
-    out = KeyEvent("\x1b", 0);
+}
+
+// SS3 from `start` on: F1-F4, arrows and keypad keys of the application keypad mode.
+InputDecoder::Step InputDecoder::ParseSs3(size_t start, bool settle, InputEvent& out, size_t& used) {
+  if (buf_.size() == start) {
+    if (!settle) return Step::Partial;
+    used = start;
+    out = KeyEvent(ExtendedKey(24), kAlt);  // Alt+O
     return Step::Event;
   }
-  // ESC and a key: that key with Alt.
-  auto b = static_cast<uint8_t>(next);
-  char32_t cp = b;
-  used = 2;
-  if (b >= 0x80) {
-    size_t len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-    if (buf_.size() < 1 + len) {
-      if (!settle) return Step::Partial;
-      return Step::Dropped;
-    }
-    cp = b & (0x7F >> len);
-    for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<uint8_t>(buf_[1 + k]) & 0x3F);
-    used = 1 + len;
+  size_t i = start;
+  while (i < buf_.size() && buf_[i] >= '0' && buf_[i] <= '9' && i - start < 4) ++i;
+  if (i == buf_.size()) {
+    if (!settle) return Step::Partial;
+    used = i;
+    return Step::Dropped;
   }
+  used = i + 1;
+  int mods = i > start ? std::max(0, std::stoi(buf_.substr(start, i - start)) - 1) : 0;
+  char final = buf_[i];
+  if (auto k = LetterKey(final)) {
+    out = NamedKey(*k, mods);
+    return Step::Event;
+  }
+  if (final == 'M') {
+    out = KeyEvent("\r", mods);
+    return Step::Event;
+  }
+  return Step::Dropped;
+}
+
+// ESC ESC [ ... and ESC ESC O ...: Alt with a sequence (rxvt); otherwise a plain Esc first.
+InputDecoder::Step InputDecoder::ParseDoubleEscape(bool settle, InputEvent& out, size_t& used) {
+  if (buf_.size() >= 3 && (buf_[2] == '[' || buf_[2] == 'O')) {
+    Step s = buf_[2] == '[' ? ParseCsi(3, settle, out, used) : ParseSs3(3, settle, out, used);
+    if (s == Step::Event) out = WithAlt(out);
+    return s;
+  }
+  if (buf_.size() == 2 && !settle) return Step::Partial;
+  out = KeyEvent("\x1b", 0);
+  return Step::Event;
+}
+
+// ESC and a key: that key with Alt.
+InputDecoder::Step InputDecoder::ParseAltKey(bool settle, InputEvent& out, size_t& used) {
+  Utf8Char c = DecodeUtf8(std::string_view(buf_).substr(1));
+  if (c.status == Utf8Char::Status::Incomplete && !settle) return Step::Partial;
+  used = 1 + c.length;
+  if (c.status != Utf8Char::Status::Ok) return Step::Dropped;
+  char32_t cp = c.codePoint;
   int mods = kAlt | ((cp >= 1 && cp <= 26 && cp != '\t' && cp != '\r' && cp != '\b') ? kCtrl : 0);
   if (auto e = CharKey(cp, mods)) {
     out = *e;

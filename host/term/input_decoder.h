@@ -42,6 +42,9 @@ class InputDecoder {
   enum class Step { Event, Partial, Dropped };
   Step ParseOne(bool settle, InputEvent& out);
   Step ParseEscape(bool settle, InputEvent& out, size_t& used);
+  Step ParseSs3(size_t start, bool settle, InputEvent& out, size_t& used);
+  Step ParseDoubleEscape(bool settle, InputEvent& out, size_t& used);
+  Step ParseAltKey(bool settle, InputEvent& out, size_t& used);
   Step ParseCsi(size_t start, bool settle, InputEvent& out, size_t& used);
   bool CsiEvent(char prefix, std::string_view params, char final, InputEvent& out);
   bool KittyKey(std::string_view params, InputEvent& out);

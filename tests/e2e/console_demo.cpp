@@ -127,9 +127,9 @@ int main() {
       if (!altCombined) ++altTaps, redraw = true;
     }
     if (redraw) {
-      std::string status = " Key " + std::to_string(lastCode) + "  Alt " + std::to_string(keyAlt) + "  Ctrl " +
+      std::string line = " Key " + std::to_string(lastCode) + "  Alt " + std::to_string(keyAlt) + "  Ctrl " +
                            std::to_string(keyCtrl) + "  Alt taps " + std::to_string(altTaps) + std::string(60, ' ');
-      con.PrintAt(status.substr(0, 60), 24, 3, 0x17);
+      con.PrintAt(line.substr(0, 60), 24, 3, 0x17);
     }
   }
   return 0;

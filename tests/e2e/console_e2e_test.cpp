@@ -60,7 +60,7 @@ TEST_P(ConsoleScreenTest, GlyphsAndAllSixteenColours) {
 INSTANTIATE_TEST_SUITE_P(Modes, ConsoleScreenTest,
                          ::testing::Values(ColourModeCase{"Ansi", {}},
                                            ColourModeCase{"TrueColour", {{"COLORTERM", "truecolor"}}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ConsoleE2eTest, MonochromeTerminalShowsAttributesWithoutColours) {
   VtSession s(Demo({{"NO_COLOR", "1"}}));
@@ -173,7 +173,7 @@ TEST(ConsoleE2eTest, SmallWindowShowsNoticeAndHoldsInputUntilLargeEnough) {
   VtSession s(Demo());
   ASSERT_TRUE(s.WaitForText("Item 8"));
   s.Resize(20, 70);
-  ASSERT_TRUE(s.WaitForText("Tarvenix needs 80 x 25 characters,"));
+  ASSERT_TRUE(s.WaitForText("Tarvenix needs 80 x 24 characters,"));
   EXPECT_TRUE(s.WaitForText("this one has 70 x 20."));
   s.Key(VtKey::Down);  // not for a screen the user cannot see
   s.Settle();

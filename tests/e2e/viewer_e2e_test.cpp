@@ -14,6 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 constexpr int kCyan = 3, kBlack = 0, kLightGrey = 7, kGreen = 2;
+constexpr int kLongLines = 150000;
 
 struct ViewerE2eTest : ::testing::Test {
   fs::path dir;
@@ -34,6 +35,10 @@ struct ViewerE2eTest : ::testing::Test {
     }
     Write("DOC.TXT", doc);
     Write("UNIX.TXT", unix);
+    std::string longer;
+    for (int i = 1; i <= kLongLines; ++i)
+      longer += "Long line " + std::to_string(i) + (i == kLongLines ? " Zebra" : "") + "\n";
+    Write("LONG.TXT", longer);
 
     VtOptions o;
     o.argv = {(dir / "tarvenix").string()};
@@ -107,6 +112,26 @@ TEST_F(ViewerE2eTest, ViewFileShowsAUnixFileLineByLine) {
   ASSERT_TRUE(s->WaitForText("Directory List"));
 }
 
+TEST_F(ViewerE2eTest, ALongFileOpensAtItsEndAndIsSearchedToItsLastLine) {
+  ViewFile("L");
+  ASSERT_TRUE(s->WaitForTextAt(2, 2, "Long line 1 ")) << s->Screen();
+  s->Key(VtKey::End);
+  ASSERT_TRUE(s->WaitForTextAt(23, 2, "Long line 150000 Zebra ")) << s->Screen();
+  EXPECT_EQ(s->Text(2, 2, 17), "Long line 149979 ");
+  EXPECT_EQ(s->Text(22, 80, 1), "♦");  // the thumb at the foot of the bar
+  s->Key(VtKey::Home);
+  ASSERT_TRUE(s->WaitForTextAt(2, 2, "Long line 1 ")) << s->Screen();
+  s->Key(VtFunction(3));
+  ASSERT_TRUE(s->WaitForTextAt(6, 11, " Enter Search Text: ")) << s->Screen();
+  s->Type("zebra");
+  s->Key(VtKey::Enter);
+  ASSERT_TRUE(s->WaitForTextAt(23, 2, "Long line 150000 Zebra ")) << s->Screen();
+  EXPECT_EQ(s->Text(2, 2, 17), "Long line 149979 ");
+  EXPECT_EQ(s->Bg(23, 19), kLightGrey);  // the match
+  s->Key(VtKey::Esc);
+  ASSERT_TRUE(s->WaitForText("Directory List")) << s->Screen();
+}
+
 TEST_F(ViewerE2eTest, F1AndShiftF1OpenTheManualAtTheMainScreenSections) {
   s->Key(VtKey::F1);
   ASSERT_TRUE(s->WaitForTextAt(7, 9, "Manual line 756 ")) << s->Screen();
@@ -115,6 +140,7 @@ TEST_F(ViewerE2eTest, F1AndShiftF1OpenTheManualAtTheMainScreenSections) {
   s->Key(VtKey::Esc);
   ASSERT_TRUE(s->WaitUntil([&] { return s->Text(7, 9, 11) != "Manual line"; })) << s->Screen();
   EXPECT_TRUE(fs::exists(dir / "HELP.NDX"));
+  s->Settle();  // keys typed while help closes are dropped with the mouse release
 
   s->Key(VtKey::F1, kVtShift);
   ASSERT_TRUE(s->WaitForTextAt(7, 9, "Manual line 956 ")) << s->Screen();

@@ -152,6 +152,7 @@ VtSession::VtSession(const VtOptions& options) : vt_(std::make_unique<Vt>()) {
   po.rows = options.rows;
   po.cols = options.cols;
   po.workdir = options.workdir;
+  po.blockHangupSignal = options.blockHangupSignal;
   po.unsetEnv = {"COLORTERM", "NO_COLOR", "TMUX", "STY"};
   po.env.emplace_back("TERM", options.term);
   for (const auto& e : options.env) po.env.push_back(e);
@@ -198,14 +199,10 @@ void VtSession::Key(VtKey key, int mods) {
 }
 
 void VtSession::Type(std::string_view utf8, int mods) {
-  size_t i = 0;
-  while (i < utf8.size()) {
-    auto b = static_cast<uint8_t>(utf8[i]);
-    size_t len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-    uint32_t cp = len == 1 ? b : b & (0x7F >> len);
-    for (size_t k = 1; k < len && i + k < utf8.size(); ++k) cp = (cp << 6) | (static_cast<uint8_t>(utf8[i + k]) & 0x3F);
-    i += len;
-    vterm_keyboard_unichar(vt_->vt, cp, Mods(mods));
+  while (!utf8.empty()) {
+    Utf8Char c = DecodeUtf8(utf8);
+    utf8.remove_prefix(c.length);
+    vterm_keyboard_unichar(vt_->vt, c.codePoint, Mods(mods));
   }
   FlushTerminalOutput();
 }
@@ -361,6 +358,10 @@ void VtSession::Terminate() {
 }
 void VtSession::Interrupt() {
   if (child_) child_->Send(term::PtyChild::Signal::Interrupt);
+}
+
+void VtSession::CloseTerminal() {
+  if (child_) child_->CloseTerminal();
 }
 
 double VtSession::CpuSeconds() const { return child_ ? child_->CpuSeconds() : 0; }

@@ -237,6 +237,70 @@ TEST(DuplexRun, UnformattedPagesAlternateEverySixtySixLines) {
   EXPECT_EQ(o.result.SheetCount(), 3);
 }
 
+// Without reformatting the printer prints a line wider than its carriage on
+// several rows; they count toward the page, so every page ends on its sheet.
+TEST(DuplexRun, LinesWiderThanTheCarriageFillTheirRows) {
+  const SettingsRecord s = DefaultSettings();  // 80 characters a row, margins 10 and 5
+  const std::string setUp = B({18, 27, 51, 36}), wide(100, 'x');
+  std::string doc;
+  for (int i = 0; i < 40; ++i) doc += wide + "\r\n";
+  Output o = RunOn(s, doc);
+  std::string page1, page2;
+  for (int i = 0; i < 33; ++i) page1 += kIbmPitch + Rep(10, ' ') + wide + "\n\r";  // 33 lines of 2 rows
+  for (int i = 0; i < 7; ++i) page2 += kIbmPitch + Rep(5, ' ') + wide + "\n\r";
+  EXPECT_EQ(o.side1, setUp + page1 + kClosing);
+  EXPECT_EQ(o.side2, setUp + page2 + Rep(66 - 14, '\n') + "\r" + B({12, 13}) + kClosing);
+
+  // A wide line with one row left on the page starts the next page.
+  doc.clear();
+  page1.clear();
+  for (int i = 0; i < 65; ++i) {
+    doc += "a\n";
+    page1 += kIbmPitch + Rep(10, ' ') + "a\n\r";
+  }
+  o = RunOn(s, doc + wide + "\nb\n");
+  EXPECT_EQ(o.side1, setUp + page1 + "\n\r" + B({12, 13}) + "\r" + kClosing);
+  EXPECT_EQ(o.side2, setUp + kIbmPitch + Rep(5, ' ') + wide + "\n\r" + kIbmPitch + Rep(5, ' ') + "b\n\r" +
+                         Rep(63, '\n') + "\r" + B({12, 13}) + kClosing);
+  EXPECT_EQ(o.result.Figures.PageNumber, 2);
+}
+
+// The rows follow the pitch, compressed print and double width; remove mode
+// prints everything at the page's pitch. A page of short lines and one line
+// of the given rows is full: the next line is on page 2.
+TEST(DuplexRun, PrinterRowsFollowThePitchInEffect) {
+  struct Case {
+    int16_t pitch, remove;
+    std::string line;
+    int rows;
+  } cases[] = {
+      {10, 0, Rep(70, 'x'), 1},
+      {10, 0, Rep(71, 'x'), 2},
+      {10, 0, Rep(231, 'x'), 4},
+      {10, 0, "\t" + Rep(62, 'x'), 1},          // a tab is 8 blanks
+      {12, 0, Rep(86, 'x'), 1},                 // 96 a row at 12 pitch
+      {12, 0, Rep(87, 'x'), 2},
+      {17, 0, Rep(126, 'x'), 1},                // 136 a row at 17 pitch
+      {10, 0, "\x0f" + Rep(119, 'x'), 1},       // compressed: the margin of 1 inch and 7 inches
+      {10, 0, "\x0f" + Rep(120, 'x'), 2},
+      {10, 0, "\x1bW\x01" + Rep(35, 'x'), 1},   // double width: 1 inch and 7 inches
+      {10, 0, "\x1bW\x01" + Rep(36, 'x'), 2},
+      {10, 0, "\x0e" + Rep(36, 'x'), 2},        // one-line double width
+      {10, -1, "\x1bW\x01" + Rep(70, 'x'), 1},  // removed: nothing is wide
+  };
+  for (const Case& c : cases) {
+    SettingsRecord s = DefaultSettings();
+    s.PitchCpi = c.pitch;
+    s.RemoveCodes = c.remove;
+    std::string doc;
+    for (int i = 0; i < 66 - c.rows; ++i) doc += "a\n";
+    const Output o = RunOn(s, doc + c.line + "\x14\x1bW\x30\nb\n");
+    EXPECT_EQ(o.side1.find('b'), std::string::npos) << c.line.size() << " " << c.pitch;
+    EXPECT_NE(o.side1.find(c.remove ? "xx\n" : "xx\x14"), std::string::npos) << c.line.size() << " " << c.pitch;
+    EXPECT_NE(o.side2.find('b'), std::string::npos) << c.line.size() << " " << c.pitch;
+  }
+}
+
 TEST(DuplexRun, RemoveModeDropsSequencesWhole) {
   const Output o = RunOn(Worked(),
                          "A\x1bW\x01\x1b-\x01\x1bZ"
@@ -287,6 +351,38 @@ TEST(DuplexRun, TranslateMode) {
                          "B\x14\x0f"
                          "C\x12\x01\n");
   EXPECT_EQ(c.side2, kSetUp + B({20, 15, 18, 1}) + kClosing);
+}
+
+// The character "0" ends underlining and double width, as printers read it.
+TEST(DuplexRun, CharacterZeroSwitchesUnderlineAndDoubleWidthOff) {
+  const std::string m(10, ' '), p = kIbmPitch;
+  const std::string ulOn = B({27, 45, 1}), ulOff = B({27, 45, 0}), dwOn = B({27, 87, 1}), dwOff = B({27, 87, 0});
+  struct Case {
+    int16_t remove, translate;
+    std::string doc, line1, line2, side2;
+  } cases[] = {
+      // as-is: the sequences stay as they are, and line 3 starts plain
+      {0, 0, "A\x1b-1B\nC\x1b-0D\nE\n", ulOff + p + m + "A\x1b-1B", ulOff + p + m + ulOn + "C\x1b-0D", "\x1b-1\x1b-0"},
+      {0, 0, "A\x1bW1B\nC\x1bW0D\nE\n", dwOff + p + m + "A\x1bW1B", dwOff + p + m + dwOn + "C\x1bW0D", "\x1bW1\x1bW0"},
+      // translate: "0" becomes the printer's off code, not its on code
+      {-1, -1, "A\x1b-1B\nC\x1b-0D\nE\n", ulOff + p + m + "A" + ulOn + "B", ulOff + p + m + ulOn + "C" + ulOff + "D",
+       ulOn + ulOff},
+      {-1, -1, "A\x1bW1B\nC\x1bW0D\nE\n", dwOff + p + m + "AB", dwOff + p + m + dwOn + "CD", ""},
+      // remove: the sequences go with their parameters
+      {-1, 0, "A\x1b-1B\nC\x1b-0D\nE\n", m + "AB", m + "CD", ""},
+      {-1, 0, "A\x1bW1B\nC\x1bW0D\nE\n", m + "AB", m + "CD", ""},
+  };
+  for (const Case& c : cases) {
+    SettingsRecord s = Worked();
+    s.RemoveCodes = c.remove;
+    s.TranslateCodes = c.translate;
+    const Output o = RunOn(s, c.doc);
+    const std::string line3 = (c.remove && !c.translate ? "" : p) + m + "E";
+    EXPECT_EQ(o.side1, kSetUp + c.line1 + "\n\r" + c.line2 + "\n\r" + line3 + "\n\r" + Rep(57, '\n') + "\r" +
+                           B({12, 13}) + kClosing)
+        << c.doc << " " << c.remove << c.translate;
+    EXPECT_EQ(o.side2, kSetUp + c.side2 + kClosing) << c.doc;
+  }
 }
 
 TEST(DuplexRun, PrinterKindZeroSendsNoCodes) {
@@ -385,8 +481,11 @@ TEST(DuplexRun, FailedSideStopsTheRun) {
 TEST(DuplexRun, OverlongLinesAreSentInPieces) {
   const std::string line(3 * kLineFlushBytes + 17, 'x');
   const Output o = RunOn(DefaultSettings(), line + "\n");
-  EXPECT_EQ(o.side1, B({18, 27, 51, 36}) + kIbmPitch + Rep(10, ' ') + line + "\n\r" + Rep(65, '\n') + "\r" +
-                         B({12, 13}) + kClosing);
+  // Its rows run on over many sheets; the last of them is filled up.
+  const int rows = static_cast<int>((10 + line.size() + 79) / 80);
+  EXPECT_EQ(o.side1, B({18, 27, 51, 36}) + kIbmPitch + Rep(10, ' ') + line + "\n\r" + Rep(66 - rows % 66, '\n') +
+                         kClosing);
+  EXPECT_EQ(o.result.Figures.PageNumber, 2);
 }
 
 TEST(DuplexRun, AbsurdSettingsDoNotFail) {

@@ -60,11 +60,15 @@ TEST(ParseEscape, Effects) {
   EXPECT_EQ(ParseEscape(":").Compressed, Switch::Off);
   EXPECT_EQ(ParseEscape("G").Bold, Switch::On);
   EXPECT_EQ(ParseEscape("F").Bold, Switch::Off);
-  EXPECT_EQ(ParseEscape(B({'W', 1})).DoubleWide, Switch::On);
-  EXPECT_EQ(ParseEscape(B({'W', 0})).DoubleWide, Switch::Off);
-  EXPECT_EQ(ParseEscape("W0").DoubleWide, Switch::On);  // the character "0" is not 0
-  EXPECT_EQ(ParseEscape(B({'-', 1})).Underline, Switch::On);
-  EXPECT_EQ(ParseEscape(B({'-', 0})).Underline, Switch::Off);
+  // The byte 0 and the character "0" are off; every other parameter is on.
+  for (int p : {0, int{'0'}}) {
+    EXPECT_EQ(ParseEscape(B({'W', p})).DoubleWide, Switch::Off) << p;
+    EXPECT_EQ(ParseEscape(B({'-', p})).Underline, Switch::Off) << p;
+  }
+  for (int p : {1, int{'1'}, 2, 255}) {
+    EXPECT_EQ(ParseEscape(B({'W', p})).DoubleWide, Switch::On) << p;
+    EXPECT_EQ(ParseEscape(B({'-', p})).Underline, Switch::On) << p;
+  }
   const EscapeEffect none = ParseEscape("3x");
   EXPECT_EQ(none.Bold, Switch::None);
   EXPECT_EQ(none.Underline, Switch::None);

@@ -351,6 +351,10 @@ TEST_F(ProgramTest, ViewFileGetsTheFullNameAndAFailureIsExplained) {
   std::string screen = DumpChars(Snap(0));
   EXPECT_NE(screen.find(" WARNING! "), std::string::npos);
   EXPECT_NE(screen.find("SORRY, but this file can not be viewed due to its structure."), std::string::npos);
+  // The option is named as the Set Page Layout window names it.
+  EXPECT_NE(screen.find("(That is, the lines are too long for the File Viewer) then"), std::string::npos);
+  EXPECT_NE(screen.find("the file may be printable if you use the \"Reformat document\""), std::string::npos);
+  EXPECT_NE(screen.find("option of Set Page Layout when printing."), std::string::npos);
   EXPECT_EQ(DumpChars(Snap(1)).find(" WARNING! "), std::string::npos);
   EXPECT_EQ(Row(Snap(1), 9, 5, 11), "BIN.DAT");  // the list read again
 }

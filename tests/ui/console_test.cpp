@@ -89,6 +89,43 @@ TEST(Cp437Test, GlyphsRoundTrip) {
   EXPECT_EQ(Utf8ToCp437(Cp437ToUtf8(all)), all);
   EXPECT_EQ(Cp437ToUtf8("\x01\x0D\x0A\x7F"), "☺♪◙⌂");
   EXPECT_EQ(Utf8ToCp437("Café 中"), "Caf\x82 _");
+  EXPECT_EQ(Utf8ToCp437("a\xc3" "b\xc0\xaf\xe2\x94"), "a_b___");  // broken, overlong, unfinished
+}
+
+TEST(Cp437Test, DecodeUtf8TakesOneCharacterOrNamesTheFault) {
+  using S = Utf8Char::Status;
+  struct Row {
+    std::string_view bytes;
+    S status;
+    char32_t codePoint;
+    size_t length;
+  };
+  const Row rows[] = {
+      {"", S::Incomplete, 0xFFFD, 0},
+      {"A\x80", S::Ok, 'A', 1},
+      {"\xc3\xa9z", S::Ok, 0xE9, 2},
+      {"\xe2\x94\x80", S::Ok, 0x2500, 3},
+      {"\xf0\x9f\x98\x80", S::Ok, 0x1F600, 4},
+      {"\xf4\x8f\xbf\xbf", S::Ok, 0x10FFFF, 4},
+      {"\xe2\x94", S::Incomplete, 0xFFFD, 2},
+      {"\xf0", S::Incomplete, 0xFFFD, 1},
+      {"\x80", S::Invalid, 0xFFFD, 1},                // a continuation byte first
+      {"\xc3" "A", S::Invalid, 0xFFFD, 1},             // the breaking byte is not taken
+      {"\xe2\x94" "A", S::Invalid, 0xFFFD, 2},
+      {"\xc0\xaf", S::Invalid, 0xFFFD, 1},            // overlong
+      {"\xe0\x80\xaf", S::Invalid, 0xFFFD, 1},       // overlong
+      {"\xf0\x80\x80\xaf", S::Invalid, 0xFFFD, 1},  // overlong
+      {"\xed\xa0\x80", S::Invalid, 0xFFFD, 1},       // a surrogate
+      {"\xf4\x90\x80\x80", S::Invalid, 0xFFFD, 1},  // past U+10FFFF
+      {"\xf8\x88\x80\x80\x80", S::Invalid, 0xFFFD, 1},
+      {"\xff", S::Invalid, 0xFFFD, 1},
+  };
+  for (const Row& r : rows) {
+    Utf8Char c = DecodeUtf8(r.bytes);
+    EXPECT_EQ(c.status, r.status) << ::testing::PrintToString(std::string(r.bytes));
+    EXPECT_EQ(c.codePoint, r.codePoint) << ::testing::PrintToString(std::string(r.bytes));
+    EXPECT_EQ(c.length, r.length) << ::testing::PrintToString(std::string(r.bytes));
+  }
 }
 
 TEST_F(ConsoleTest, MousePressesCountAndReset) {

@@ -120,6 +120,26 @@ TEST(StringHelpersTest, CleaningText) {
   EXPECT_EQ(controls, "x.y");
 }
 
+TEST(StringHelpersTest, CutLeftKeepsTheEndOfALongPath) {
+  struct Case {
+    const char* text;
+    int width;
+    const char* shown;
+  } cases[] = {
+      {"C:\\DOCS\\", 10, "C:\\DOCS\\"},                   // fits: unchanged
+      {"C:\\DOCS\\A.TXT", 13, "C:\\DOCS\\A.TXT"},         // exactly the width
+      {"C:\\DOCS\\LETTERS\\A.TXT", 14, "...TTERS\\A.TXT"},  // cut at the left
+      {"ABCDEF", 3, "DEF"},                                  // no room for the dots
+      {"ABCDEF", 4, "...F"},
+      {"ABCDEF", 0, ""},
+  };
+  for (const Case& c : cases) {
+    std::string shown = CutLeft(c.text, c.width);
+    EXPECT_EQ(shown, c.shown) << c.text << " in " << c.width;
+    EXPECT_LE(shown.size(), static_cast<size_t>(c.width));
+  }
+}
+
 TEST(StringHelpersTest, ArrayItemsMoveUpAndDown) {
   std::vector<std::string> items = {"1", "2", "3", "4"};
   DeleteArrayItem(items, 3);

@@ -59,6 +59,36 @@ TEST_F(FileViewerTest, ShortFileInTheFullWindowWithItsFrameAndScrollBars) {
   EXPECT_EQ(con.Screen(), before);
 }
 
+TEST_F(FileViewerTest, LongPathsKeepTheirEndBesideF3Search) {
+  struct Case {
+    std::string path, title;
+  } cases[] = {
+      // 48 characters still stand whole, centred after "[F3-Search]".
+      {"C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEE\\T.TXT",
+       "C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEE\\T.TXT"},
+      // Longer ones lose their start.
+      {"C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF\\T.TXT",
+       "...BBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF\\T.TXT"},
+      // The longest name a file can be opened by: it used to lose "[F3-Search]".
+      {"C:\\GGGGGGGG\\HHHHHHHH\\IIIIIIII\\JJJJJJJJ\\KKKKKKKK\\LLLLLLLL\\END.TXT",
+       "...H\\IIIIIIII\\JJJJJJJJ\\KKKKKKKK\\LLLLLLLL\\END.TXT"},
+  };
+  for (const Case& c : cases) {
+    std::string host = c.path.substr(3);
+    for (char& ch : host)
+      if (ch == '\\') ch = '/';
+    drive.Write(host, "x\r\n");
+    backend.snaps.clear();
+    backend.Snap().Key("\x1b");
+    View(c.path, 78, 3);
+    ASSERT_EQ(c.title.size(), std::min<size_t>(c.path.size(), 48)) << c.path;
+    const int before = (80 - static_cast<int>(c.title.size()) - 4) / 2 - 14;
+    EXPECT_EQ(RowText(Snap(0), 1), "╔═[F3-Search]" + Rep("═", before) + "[ " + c.title + " ]" +
+                                       Rep("═", 80 - 13 - before - static_cast<int>(c.title.size()) - 4 - 1) + "╗")
+        << c.path;
+  }
+}
+
 TEST_F(FileViewerTest, PagingKeysLandOnTheRightLines) {
   struct Case {
     int lines;
@@ -187,13 +217,24 @@ TEST_F(FileViewerTest, RightMouseButtonCloses) {
   EXPECT_TRUE(backend.Done());
 }
 
-TEST_F(FileViewerTest, NoScrollingBeyondLine16383) {
-  drive.Write("HUGE.TXT", NumberedLines(20000, "\n"));
-  backend.Extended(kEnd).Snap().Extended(kDown).Extended(kPgDn).Snap().Key("\x1b");
+TEST_F(FileViewerTest, EndReachesTheLastLineOfAFileOfAnyLength) {
+  drive.Write("HUGE.TXT", NumberedLines(120000, "\n"));
+  auto thumbRow = [](const Display& d) {
+    for (int r = 3; r <= 10; ++r)
+      if (d.At(r, 22).ch == 4) return r;
+    return 0;
+  };
+  backend.Extended(kEnd).Snap().Extended(kDown).Extended(kPgDn).Snap().Extended(kUp).Snap();
+  backend.Extended(kHome).Extended(kPgDn).Snap().Key("\x1b");
   View("C:\\HUGE.TXT", 20, 10);
-  EXPECT_EQ(RowText(Snap(0), 2, 2, 11), "Line 16374");
-  EXPECT_EQ(RowText(Snap(0), 11, 2, 11), "Line 16383");
-  EXPECT_EQ(Snap(1), Snap(0));
+  EXPECT_EQ(RowText(Snap(0), 2, 2, 12), "Line 119991");
+  EXPECT_EQ(RowText(Snap(0), 11, 2, 12), "Line 120000");
+  EXPECT_EQ(thumbRow(Snap(0)), 3 + static_cast<int>(int64_t{119991} * 8 / 120001));
+  EXPECT_EQ(Snap(1), Snap(0));  // nothing below the last line
+  EXPECT_EQ(RowText(Snap(2), 2, 2, 12), "Line 119990");
+  // The thumb follows the real position on the way back.
+  EXPECT_EQ(RowText(Snap(3), 2, 2, 12), "Line 11    ");
+  EXPECT_EQ(thumbRow(Snap(3)), 3);
 }
 
 }  // namespace

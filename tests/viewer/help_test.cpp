@@ -75,11 +75,12 @@ TEST_F(HelpTest, FirstHelpBuildsTheIndexAndOpensAtTheTopicLine) {
                                             static_cast<char>(end >> 16 & 0xFF), static_cast<char>(end >> 24)}));
 }
 
-TEST_F(HelpTest, LaterHelpReadsTheIndexFileAndTrustsIt) {
+TEST_F(HelpTest, LaterHelpReadsTheIndexFileAndAStaleOneIsBuiltAgain) {
   InstallManual();
   Start();
   backend.Snap().Key("\x1b");
   help->ShowHelp(-1);  // builds help.ndx
+  const std::string built = drive.Read("TVX/HELP.NDX");
   backend.watchText = "Creating Index";
   backend.Snap().Key("\x1b");
   help->ShowHelp(0);
@@ -87,19 +88,28 @@ TEST_F(HelpTest, LaterHelpReadsTheIndexFileAndTrustsIt) {
   EXPECT_EQ(FirstShown(Snap(0)), Shows(956));
   EXPECT_EQ(FirstShown(Snap(1)), Shows(606));
 
-  // A stale index is not checked against the manual: every entry here points at line 1.
-  std::string stale("\xB9\x0B", 2);
-  for (int i = 0; i < 3001; ++i) stale += std::string("\x01\x00\x00\x00", 4);
-  drive.Write("TVX/HELP.NDX", stale);
-  backend.Snap().Key("\x1b");
-  help->ShowHelp(1);
-  EXPECT_EQ(FirstShown(Snap(2)), Shows(1));
-
-  // A damaged one (cut short) costs nothing but re-reading the manual.
-  drive.Write("TVX/HELP.NDX", stale.substr(0, 1));
-  backend.Snap().Key("\x1b");
-  help->ShowHelp(1);
-  EXPECT_EQ(FirstShown(Snap(3)), Shows(756));
+  // Left from another manual of the same size: its offsets are not this
+  // manual's line starts, so it is built again instead of showing wrong lines.
+  struct Case {
+    const char* what;
+    std::string ndx;
+  };
+  std::string otherManual("\xB9\x0B", 2);
+  for (int i = 0; i < 3001; ++i)
+    otherManual += std::string(1, static_cast<char>(1 + 3 * (i % 80))) + std::string(3, '\0');
+  const Case cases[] = {{"another manual's", otherManual},
+                        {"cut short", built.substr(0, 1)},
+                        {"one entry short", "\xB8\x0B" + built.substr(2, built.size() - 6)}};
+  for (const Case& c : cases) {
+    drive.Write("TVX/HELP.NDX", c.ndx);
+    backend.watchSeen = false;
+    backend.snaps.clear();
+    backend.Snap().Key("\x1b");
+    help->ShowHelp(1);
+    EXPECT_TRUE(backend.watchSeen) << c.what;
+    EXPECT_EQ(FirstShown(Snap(0)), Shows(756)) << c.what;
+    EXPECT_TRUE(drive.Read("TVX/HELP.NDX") == built) << c.what;
+  }
 }
 
 TEST_F(HelpTest, HelpErrorBoxTellsWhereTheManualBelongs) {

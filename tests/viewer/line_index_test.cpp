@@ -48,7 +48,16 @@ TEST_F(LineIndexTest, EveryKindOfLineEndAdvancesByItsRealLength) {
     EXPECT_EQ(ReadAll(c.bytes, index, last), c.lines) << testing::PrintToString(c.bytes);
     EXPECT_EQ(last, LineRead::End);
     EXPECT_TRUE(index.Complete());
-    EXPECT_EQ(index.Entries(), c.entries) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(index.Count(), static_cast<int64_t>(c.entries.size()));
+    EXPECT_EQ(index.Last(), c.entries.back());
+    int handle = -1;
+    files.OpenFile("C:\\T.TXT", handle);
+    LineIndex fresh;
+    LineReader reader(files, handle, fresh);
+    bool complete = false;
+    EXPECT_EQ(reader.AllEntries(complete), c.entries) << testing::PrintToString(c.bytes);
+    EXPECT_TRUE(complete);
+    files.CloseFile(handle);
   }
 }
 
@@ -59,7 +68,8 @@ TEST_F(LineIndexTest, LinesOf328CharactersAreReadAndLongerOnesGiveUp) {
   auto lines = ReadAll(fits + "\r\nnext\r\n", index, last);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], fits);
-  EXPECT_EQ(index.Entry(2), 331);
+  EXPECT_EQ(index.Count(), 3);
+  EXPECT_EQ(index.Last(), 337);
 
   LineIndex longer;
   lines = ReadAll("first\r\n" + std::string(329, 'x') + "\r\n", longer, last);
@@ -77,25 +87,35 @@ TEST_F(LineIndexTest, LinesOf328CharactersAreReadAndLongerOnesGiveUp) {
   files.CloseFile(handle);
 }
 
-TEST_F(LineIndexTest, TheTableStopsAt16384EntriesAndReadsLinesOutOfOrder) {
-  LineIndex index;
-  drive.Write("BIG.TXT", test::NumberedLines(20000, "\n"));
+TEST_F(LineIndexTest, EveryLineOfALongFileIsReachedInAnyOrder) {
+  // Far beyond what a table of every line start would hold, with line ends
+  // of every kind so that the kept starts are not a fixed stride apart.
+  std::string bytes;
+  constexpr int kLines = 200000;
+  for (int n = 1; n <= kLines; ++n)
+    bytes += "Line " + std::to_string(n) + (n % 3 == 0 ? "\r\n" : n % 3 == 1 ? "\n" : "\r");
+  drive.Write("BIG.TXT", bytes);
   int handle = -1;
   files.OpenFile("C:\\BIG.TXT", handle);
+  LineIndex index;
   LineReader reader(files, handle, index);
   std::string raw;
-  ASSERT_EQ(reader.Read(5000, raw), LineRead::Ok);
-  EXPECT_EQ(raw, "Line 5000");
-  EXPECT_EQ(index.Count(), 5001);
-  ASSERT_EQ(reader.Read(17, raw), LineRead::Ok);
-  EXPECT_EQ(raw, "Line 17");
-  EXPECT_EQ(reader.IndexAll(), LineRead::Ok);
-  EXPECT_EQ(index.Count(), LineIndex::kMaxEntries);
+  ASSERT_EQ(reader.Read(150000, raw), LineRead::Ok);
+  EXPECT_EQ(raw, "Line 150000");
+  EXPECT_EQ(index.Count(), 150001);
   EXPECT_FALSE(index.Complete());
-  EXPECT_TRUE(index.Finished());
-  ASSERT_EQ(reader.Read(16383, raw), LineRead::Ok);
-  EXPECT_EQ(raw, "Line 16383");
-  EXPECT_EQ(reader.Read(16384, raw), LineRead::End);
+  // Back across the kept starts, one line at a time, as Up scrolls.
+  for (int64_t n : {17, 64, 65, 66, 129, 128, 127, 149999, 149937, 149936}) {
+    ASSERT_EQ(reader.Read(n, raw), LineRead::Ok) << n;
+    EXPECT_EQ(raw, "Line " + std::to_string(n));
+  }
+  EXPECT_EQ(reader.IndexAll(), LineRead::Ok);
+  EXPECT_TRUE(index.Complete());
+  EXPECT_EQ(index.Count(), kLines + 1);
+  EXPECT_EQ(index.Last(), static_cast<int64_t>(bytes.size()) + 1);
+  ASSERT_EQ(reader.Read(kLines, raw), LineRead::Ok);
+  EXPECT_EQ(raw, "Line 200000");
+  EXPECT_EQ(reader.Read(kLines + 1, raw), LineRead::End);
   files.CloseFile(handle);
 }
 

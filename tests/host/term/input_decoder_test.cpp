@@ -86,6 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Modified, DecodeTable,
                                                 "K 0,129+alt"},
                                            Case{"\x1b-", "K 0,130+alt"}, Case{"\x1b\r", "K 0,28+alt"},
                                            Case{"\x1b\x7f", "K 0,14+alt"}, Case{"\x1b\x1b[A", "K 0,152+alt"},
+                                           Case{"\x1b\x1bOP", "K 0,104+alt"}, Case{"\x1b\x1bO", "K 0,24+alt"},
                                            Case{"\x1b\x03", "K 0,46+alt+ctrl"},   // Ctrl+Alt+C
                                            Case{"\x1b[27;5;9~", "K 0,148+ctrl"},  // modifyOtherKeys: Ctrl+Tab
                                            Case{"\x1b[27;3;102~", "K 0,33+alt"},  // modifyOtherKeys: Alt+F
@@ -123,6 +124,15 @@ INSTANTIATE_TEST_SUITE_P(Junk, DecodeTable,
                                            Case{"\x1b[", "K 0,26+alt"},  // alone after the timeout: Alt+[
                                            Case{"\x1b", "K 27"}, Case{"\x1b\x1b", "K 27 | K 27"},
                                            Case{"\x1bO", "K 0,24+alt"}, Case{"\xff\x80z", "K 'z'"}));
+
+// Broken UTF-8 is dropped up to the byte that broke it, which is read again,
+// with or without a leading ESC (Alt).
+INSTANTIATE_TEST_SUITE_P(BrokenUtf8, DecodeTable,
+                         ::testing::Values(Case{"\x1b\xc3\xa9", "K 130+alt"}, Case{"\xc3" "A", "K 'A'"},
+                                           Case{"\x1b\xc3" "A", "K 'A'"}, Case{"\x1b\xe2\x94" "x", "K 'x'"},
+                                           Case{"\xc0\xaf" "b", "K 'b'"},      // overlong '/'
+                                           Case{"\xed\xa0\x80" "c", "K 'c'"},  // a surrogate
+                                           Case{"\x1b\xe2\x94", ""}));         // unfinished at the timeout
 
 TEST(InputDecoderTest, SplitReadsJoinWithinTheEscapeTimeout) {
   InputDecoder d;

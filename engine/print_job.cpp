@@ -151,10 +151,10 @@ JobResult RunEngineJob(FileServices& files, JobHost& host, const SettingsRecord&
     result.Message = std::move(message);
   };
 
-  std::string name = request.DocumentPath.substr(request.DocumentPath.find_last_of("\\:") + 1);
+  const std::string documentName = request.DocumentPath.substr(request.DocumentPath.find_last_of("\\:") + 1);
   std::unique_ptr<SidePrinter> printer;
   if (toPrinter) {
-    printer = std::make_unique<SidePrinter>(files, host, record, name);
+    printer = std::make_unique<SidePrinter>(files, host, record, documentName);
     if (const std::string problem = printer->Problem(); !problem.empty()) {
       fail(problem);
       return result;
@@ -200,7 +200,7 @@ JobResult RunEngineJob(FileServices& files, JobHost& host, const SettingsRecord&
     NullSink nowhere;
     std::unique_ptr<FileSink> file1, file2;
     // The printer fields may have changed in the pitch check.
-    if (toPrinter) printer = std::make_unique<SidePrinter>(files, host, setup.Settings, name);
+    if (toPrinter) printer = std::make_unique<SidePrinter>(files, host, setup.Settings, documentName);
     if (side1.handle >= 0) file1 = std::make_unique<FileSink>(files, side1.handle);
     if (side2.handle >= 0) file2 = std::make_unique<FileSink>(files, side2.handle);
     ByteSink& target1 = toPrinter ? printer->Begin(1) : file1 ? static_cast<ByteSink&>(*file1) : nowhere;
@@ -218,9 +218,13 @@ JobResult RunEngineJob(FileServices& files, JobHost& host, const SettingsRecord&
     result.Figures = run.Figures;
     result.Sheets = run.SheetCount();
     if (toPrinter) {
-      const bool sideFileFailed = run.Outcome == RunOutcome::Failed && file2 && file2->LastError() != 0;
-      const RunOutcome side1Outcome = printer->End(1, sideFileFailed ? RunOutcome::Cancelled : run.Outcome, result.Message);
-      if (!sideFileFailed) {
+      // A run stopped by the document or the side file abandons Side One;
+      // the messages below say why.
+      const bool stoppedElsewhere =
+          run.DocumentEnded || (run.Outcome == RunOutcome::Failed && file2 && file2->LastError() != 0);
+      const RunOutcome side1Outcome =
+          printer->End(1, stoppedElsewhere ? RunOutcome::Cancelled : run.Outcome, result.Message);
+      if (!stoppedElsewhere) {
         result.Outcome = side1Outcome;
         if (side1Outcome != RunOutcome::Finished) return;
       }

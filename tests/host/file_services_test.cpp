@@ -290,7 +290,10 @@ TEST_F(FilesTest, ErrorsOfNamesAndMissingFiles) {
   EXPECT_EQ(files->IoErrorNumber(), kIoAccessError);
   files->OpenFile("", h);
   EXPECT_EQ(files->IoErrorNumber(), kIoBadFileName);
+  // Longer than a DOS path, but within the host's: simply not there.
   files->OpenFile("C:\\" + std::string(62, 'A'), h);
+  EXPECT_EQ(files->IoErrorNumber(), kIoFileNotFound);
+  files->OpenFile("C:\\" + std::string(4094, 'A'), h);
   EXPECT_EQ(files->IoErrorNumber(), kIoBadFileName);
 
   EXPECT_EQ(files->FileExists("C:\\MISSING.TXT"), 0);

@@ -12,8 +12,6 @@ void Program::ViewFile(const std::string& selectedLine) {
   const std::string fileName = std::string(1, drive) + ":" + dir + "\\" + NameColumn(selectedLine);
   // The lines are read again afterwards; the viewer gets their room.
   list_.Lines = {std::string()};
-  windows_.StatusLine(
-      std::string(" \x18\x19\x1D, <Ctrl><\x1B>, <PgUp>, <PgDn>, <Home>, <End>. <F3> to Search. <Esc> to Quit."));
   con_.MouseHide();
   clock_.SetClock(0);
   con_.Locate(1, 1);

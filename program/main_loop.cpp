@@ -11,7 +11,6 @@
 namespace tvx {
 namespace {
 
-constexpr int kScanF1 = 59, kScanShiftF1 = 84;
 
 std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -180,9 +179,7 @@ bool Program::EnterSelected() {
 
 void Program::ShowHintWhenDue() {
   if (!hintPending_) return;
-  double since = con_.Timer() - lastHintTime_;
-  if (since < 0) since += 86400.0;
-  if (since > 3.0) {
+  if (SecondsSince(con_.Timer(), lastHintTime_) > 3.0) {
     windows_.StatusLine(HintText());
     lastHintTime_ = con_.Timer();
     hintPending_ = false;

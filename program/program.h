@@ -112,7 +112,7 @@ class Program {
   bool Exit();  // true when the user left
   bool ProgramFileExists(const std::string& name);
   bool IsDirectoryEntry(int entry) const;
-  void Disable(int item, int menu, bool disabled);
+  void Disable(int menu, int item, bool disabled);
   char CurrentDriveLetter();
 
   Console& con_;

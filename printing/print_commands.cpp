@@ -113,8 +113,13 @@ void RunPrintJob(PrintCommandServices& s, int mode, std::string& entry) {
     record = s.settings.Record;
     return true;
   });
+  // A terminal that goes away during the run cancels it, so its closing
+  // steps still run (side files closed, a printer run's deleted); the
+  // program ends once the run is over.
+  Console::HangUpHold hold(s.con);
   const JobResult result = RunEngineJob(s.files, status, s.settings.Record, request);
   status.EndSideFile();
+  if (s.con.HungUp()) return;
   if (result.Outcome == RunOutcome::Failed) {
     ShowFailure(screens, s.colours, result.Message);
     return;

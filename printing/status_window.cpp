@@ -105,6 +105,7 @@ void StatusWindow::SetUp() {
 }
 
 bool StatusWindow::RefreshStatus(const RunFigures& figures) {
+  if (s_.con.HungUp()) return false;  // nobody left to see the run: cancel it
   if (!started_) SetUp();
   SetValue(4, 26, FormatNumber(static_cast<long long>(figures.BytesProcessed), "#######,"));
   // An empty document has nothing left to do: it shows as done.
@@ -156,6 +157,7 @@ bool StatusWindow::RefreshStatus(const RunFigures& figures) {
 }
 
 bool StatusWindow::CheckPause() {
+  if (s_.con.HungUp()) return false;
   int x, y, buttons;
   s_.con.MouseState(x, y, buttons);
   // Reading the keyboard idles a few milliseconds while the screen stays
@@ -175,6 +177,7 @@ bool StatusWindow::CheckPause() {
 }
 
 bool StatusWindow::PrinterError() {
+  if (s_.con.HungUp()) return false;
   if (PrinterErrorWindow(s_) == 27) return false;
   RunColours();
   // The error box replaced the status window as the current window, so the
@@ -184,6 +187,7 @@ bool StatusWindow::PrinterError() {
 }
 
 bool StatusWindow::BeforeRun(PrintMode mode) {
+  if (s_.con.HungUp()) return false;
   if (mode != PrintToFiles) return true;
   auto& palette = s_.colours.Palette;
   palette[2] = palette[3] = 112;
@@ -198,6 +202,7 @@ void StatusWindow::EndSideFile() {
 }
 
 bool StatusWindow::ConfirmSide(int side, const SheetCount& count) {
+  if (s_.con.HungUp()) return false;
   EndSideFile();
   s_.con.SaveRect(3, 3, 23, 77, sideArea_);
   sideSaved_ = true;

@@ -38,7 +38,9 @@ class StatusWindow : public JobHost {
   bool CheckPause() override;
   bool PrinterError() override;
   bool BeforeRun(PrintMode mode) override;
-  bool ResolvePitchCode(SettingsRecord& settings) override { return resolvePitch_ && resolvePitch_(settings); }
+  bool ResolvePitchCode(SettingsRecord& settings) override {
+    return !s_.con.HungUp() && resolvePitch_ && resolvePitch_(settings);
+  }
   bool ConfirmSide(int side, const SheetCount& count) override;
 
   // Puts back what the last side file's instruction window covered.

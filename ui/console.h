@@ -105,6 +105,13 @@ class ConsoleBackend {
   // without a terminal have nothing to hand over.
   virtual void Suspend() {}
   virtual void Resume() {}
+  // The terminal went away (its window closed, the connection dropped).
+  // Unless the hang-up is held, the backend then ends the program as the
+  // hang-up signal does. While it is held, the hang-up is only reported and
+  // keys read as Esc, so that work under way stops through its own closing
+  // steps; releasing the last hold ends the program.
+  virtual bool HungUp() { return false; }
+  virtual void HoldHangUp(bool hold) { (void)hold; }
 };
 
 class Console {
@@ -176,6 +183,20 @@ class Console {
 
   // Shows the display now (drawing is otherwise shown before each input wait).
   void Flush();
+
+  // See ConsoleBackend::HungUp: true once the terminal went away while a
+  // HangUpHold was in force.
+  bool HungUp() { return backend_.HungUp(); }
+  class HangUpHold {
+   public:
+    explicit HangUpHold(Console& con) : con_(con) { con_.backend_.HoldHangUp(true); }
+    ~HangUpHold() { con_.backend_.HoldHangUp(false); }
+    HangUpHold(const HangUpHold&) = delete;
+    HangUpHold& operator=(const HangUpHold&) = delete;
+
+   private:
+    Console& con_;
+  };
 
  private:
   void Put(int row, int col, int ch, ScreenAttr attr);

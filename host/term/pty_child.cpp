@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -36,6 +37,12 @@ std::unique_ptr<PtyChild> PtyChild::Start(const Options& options, std::string& e
     return nullptr;
   }
   if (pid == 0) {
+    if (options.blockHangupSignal) {
+      sigset_t hup;
+      sigemptyset(&hup);
+      sigaddset(&hup, SIGHUP);
+      sigprocmask(SIG_BLOCK, &hup, nullptr);
+    }
     for (const std::string& name : options.unsetEnv) unsetenv(name.c_str());
     for (const auto& [name, value] : options.env) setenv(name.c_str(), value.c_str(), 1);
     if (!options.workdir.empty() && chdir(options.workdir.c_str()) != 0) _exit(126);
@@ -58,11 +65,20 @@ PtyChild::~PtyChild() {
       waitpid(pid_, nullptr, 0);
     }
   }
-  close(master_);
+  if (master_ >= 0) close(master_);
+}
+
+void PtyChild::CloseTerminal() {
+  if (master_ >= 0) close(master_);
+  master_ = -1;
 }
 
 std::string PtyChild::Read(int timeoutMs) {
   std::string out;
+  if (master_ < 0) {
+    poll(nullptr, 0, timeoutMs);  // nothing can come; the wait still passes
+    return out;
+  }
   pollfd p{master_, POLLIN, 0};
   if (poll(&p, 1, timeoutMs) <= 0) return out;
   char buf[8192];
@@ -77,6 +93,7 @@ std::string PtyChild::Read(int timeoutMs) {
 }
 
 void PtyChild::Write(std::string_view bytes) {
+  if (master_ < 0) return;
   size_t done = 0;
   for (int tries = 0; done < bytes.size() && tries < 1000; ++tries) {
     ssize_t n = write(master_, bytes.data() + done, bytes.size() - done);
@@ -95,7 +112,7 @@ void PtyChild::Resize(int rows, int cols) {
   winsize ws{};
   ws.ws_row = static_cast<unsigned short>(rows);
   ws.ws_col = static_cast<unsigned short>(cols);
-  ioctl(master_, TIOCSWINSZ, &ws);  // the kernel sends SIGWINCH to the program
+  if (master_ >= 0) ioctl(master_, TIOCSWINSZ, &ws);  // the kernel sends SIGWINCH to the program
 }
 
 void PtyChild::Send(Signal signal) {
@@ -123,8 +140,11 @@ void PtyChild::Send(Signal signal) {
 bool PtyChild::Exited(int& exitCode) {
   if (!exited_) {
     int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+    rusage usage{};
+    if (wait4(pid_, &status, WNOHANG, &usage) == pid_) {
       exited_ = true;
+      cpuAtExit_ = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
       exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
   }
@@ -134,11 +154,12 @@ bool PtyChild::Exited(int& exitCode) {
 
 bool PtyChild::LineMode() const {
   termios t{};
-  if (tcgetattr(master_, &t) != 0) return false;  // the master reports the terminal's modes
+  if (master_ < 0 || tcgetattr(master_, &t) != 0) return false;  // the master reports the terminal's modes
   return (t.c_lflag & ICANON) && (t.c_lflag & ECHO) && (t.c_lflag & ISIG);
 }
 
 double PtyChild::CpuSeconds() const {
+  if (exited_) return cpuAtExit_;
   std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
   std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   size_t close = stat.rfind(')');  // the command name may hold blanks

@@ -18,6 +18,9 @@ class PtyChild {
     std::string workdir;                                   // empty: the current one
     int rows = 25;
     int cols = 80;
+    // The program starts with the hang-up signal blocked, as one outside
+    // the terminal's foreground process group never gets it.
+    bool blockHangupSignal = false;
   };
   enum class Signal { Hangup, Interrupt, Terminate, Kill, Window };
 
@@ -34,11 +37,15 @@ class PtyChild {
   // Sets the terminal size; the program gets SIGWINCH.
   void Resize(int rows, int cols);
   void Send(Signal signal);
+  // Closes this end of the pseudo-terminal, as a terminal window that is
+  // closed does: the program's reads see the hang-up.
+  void CloseTerminal();
   // True once the program ended; exitCode is its status, or 128 + signal.
   bool Exited(int& exitCode);
   // The terminal is in line mode with echo (as a shell expects it), not raw.
   bool LineMode() const;
-  // Processor time (user + system) the program has used so far, in seconds.
+  // Processor time (user + system) the program has used so far, in seconds
+  // (once it ended: all it used).
   double CpuSeconds() const;
   int Pid() const { return pid_; }
 
@@ -48,6 +55,7 @@ class PtyChild {
   int pid_;
   bool exited_ = false;
   int exitCode_ = 0;
+  double cpuAtExit_ = 0;
 };
 
 }  // namespace tvx::term

@@ -76,6 +76,28 @@ void Join(std::string& params, const std::string& part) {
 
 constexpr size_t kSynchronizedFrom = 1024;
 
+Display FoldStatusLine(const Display& display) {
+  Display out = display;
+  constexpr int kFold = Display::Rows - 1, kStatus = Display::Rows;
+  auto isText = [](uint8_t ch) { return (ch >= '0' && ch <= '9') || ((ch | 0x20) >= 'a' && (ch | 0x20) <= 'z'); };
+  for (int c = 1; c <= Display::Cols; ++c)
+    if (isText(display.At(kFold, c).ch)) return out;
+  int first = 0, last = 0;
+  for (int c = 1; c <= Display::Cols; ++c) {
+    if (display.At(kStatus, c).ch == ' ' || display.At(kStatus, c).ch == 0) continue;
+    if (first == 0) first = c;
+    last = c;
+  }
+  for (int c = first; first > 0 && c <= last; ++c) out.At(kFold, c) = display.At(kStatus, c);
+  return out;
+}
+
+void Renderer::SetRows(int rows) {
+  if (rows == rows_) return;
+  rows_ = rows;
+  Invalidate();
+}
+
 std::string Renderer::SgrFor(uint8_t attr, ColourMode mode) {
   SgrParts p = PartsOf(attr, mode);
   std::string params = "0";
@@ -122,7 +144,8 @@ void Renderer::MoveTo(std::string& out, int row, int col) {
   atCol_ = col;
 }
 
-std::string Renderer::Frame(const Display& display, const CursorState& cursor) {
+std::string Renderer::Frame(const Display& whole, const CursorState& cursor) {
+  const Display display = rows_ < Display::Rows ? FoldStatusLine(whole) : whole;
   std::string out;
   bool full = !shown_;
   if (full) {
@@ -131,7 +154,7 @@ std::string Renderer::Frame(const Display& display, const CursorState& cursor) {
     atRow_ = atCol_ = 0;
   }
   bool wrote = false;
-  for (int r = 1; r <= Display::Rows; ++r) {
+  for (int r = 1; r <= rows_; ++r) {
     for (int c = 1; c <= Display::Cols; ++c) {
       const Cell& cell = display.At(r, c);
       if (!full && shown_->At(r, c) == cell) continue;
@@ -157,7 +180,7 @@ std::string Renderer::Frame(const Display& display, const CursorState& cursor) {
 
   bool cursorChanged = !shownCursor_ || !(*shownCursor_ == cursor);
   if (cursor.visible && (wrote || cursorChanged)) {
-    int row = std::clamp(cursor.row, 1, Display::Rows), col = std::clamp(cursor.col, 1, Display::Cols);
+    int row = std::clamp(cursor.row, 1, rows_), col = std::clamp(cursor.col, 1, Display::Cols);
     if (atRow_ != row || atCol_ != col) MoveTo(out, row, col);
     bool tall = cursor.endLine - cursor.startLine + 1 >= 4;
     if (sentTallStyle_ != tall) {

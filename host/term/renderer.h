@@ -23,6 +23,10 @@ class Renderer {
   std::string Frame(const Display& display, const CursorState& cursor);
   // The next frame repaints every cell (after a resize, a notice or a shell).
   void Invalidate();
+  // The terminal's rows the display is shown on: 25, or 24 with the status
+  // line folded onto row 24 (FoldStatusLine). A change repaints everything.
+  void SetRows(int rows);
+  int Rows() const { return rows_; }
   ColourMode Mode() const { return mode_; }
 
   // The SGR parameters that select an attribute byte, e.g. "0;97;41".
@@ -33,6 +37,7 @@ class Renderer {
   void SetAttr(std::string& out, uint8_t attr);
 
   ColourMode mode_;
+  int rows_ = Display::Rows;
   std::optional<Display> shown_;
   std::optional<CursorState> shownCursor_;
   // The cursor style last sent (true: block), kept apart from the shape, as
@@ -42,5 +47,12 @@ class Renderer {
   int atRow_ = 0;     // where the terminal cursor stands; 0 unknown
   int atCol_ = 0;
 };
+
+// The display as a terminal of 24 rows shows it: row 24 gets the text of the
+// status line (row 25, from its first to its last non-blank character, in
+// its attributes) laid over it, so the key hints and status texts stay in
+// sight over the bottom frame line. A row 24 that carries text of its own (a
+// letter or a digit, such as the title screen's prompt) is left as it is.
+Display FoldStatusLine(const Display& display);
 
 }  // namespace tvx::term

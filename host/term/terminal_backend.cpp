@@ -106,8 +106,16 @@ void TerminalBackend::Resume() {
 
 void TerminalBackend::CheckSize() {
   size_ = tty_->Size();
-  bool small = size_.rows < Display::Rows || size_.cols < Display::Cols;
+  bool small = size_.rows < kMinRows || size_.cols < Display::Cols;
   renderer_.Invalidate();  // terminals reflow or clear on a resize: paint it all
+  renderer_.SetRows(std::min(size_.rows, Display::Rows));
+  if (!growAsked_ && !linuxConsole_ && (size_.rows < Display::Rows || size_.cols < Display::Cols)) {
+    // Once, and only to grow: terminals that allow window operations take
+    // it, the others ignore it. The Linux console's size is its screen's.
+    growAsked_ = true;
+    tty_->Write("\x1b[8;" + std::to_string(std::max(size_.rows, int{Display::Rows})) + ";" +
+                std::to_string(std::max(size_.cols, int{Display::Cols})) + "t");
+  }
   tooSmall_ = small;
   if (tooSmall_)
     ShowSizeNotice();
@@ -118,12 +126,13 @@ void TerminalBackend::CheckSize() {
 void TerminalBackend::ShowSizeNotice() {
   const std::string lines[] = {
       "Please make this window larger:",
-      "Tarvenix needs 80 x 25 characters,",
+      "Tarvenix needs 80 x 24 characters,",
       "this one has " + std::to_string(size_.cols) + " x " + std::to_string(size_.rows) + ".",
+      "Press Esc or Ctrl+C to leave.",
   };
   std::string out = "\x1b[0m\x1b[?25l\x1b[2J";
   int top = std::max(1, size_.rows / 2 - 1);
-  for (int i = 0; i < 3 && top + i <= size_.rows; ++i) {
+  for (int i = 0; i < 4 && top + i <= size_.rows; ++i) {
     std::string text = lines[i].substr(0, static_cast<size_t>(size_.cols));
     int col = std::max(1, (size_.cols - static_cast<int>(text.size())) / 2 + 1);
     out += "\x1b[" + std::to_string(top + i) + ";" + std::to_string(col) + "H" + text;
@@ -164,7 +173,12 @@ void TerminalBackend::HandleSignals() {
 std::optional<InputEvent> TerminalBackend::Decoded(double now) {
   std::optional<InputEvent> event;
   while ((event = decoder_.Next(now)) && tooSmall_) {
-    // Held back: keys must not act on a screen the user cannot see.
+    // Held back: keys must not act on a screen the user cannot see. Esc
+    // and Ctrl+C leave, as the notice says, without saving anything.
+    if (event->kind == InputEvent::Kind::Key && (event->key == "\x1b" || event->key == "\x03")) {
+      Suspend();
+      std::exit(0);
+    }
   }
   if (!kittyPushed_ && decoder_.KittyAnswered()) {
     kittyPushed_ = true;
@@ -182,7 +196,29 @@ std::optional<InputEvent> TerminalBackend::Decoded(double now) {
   return std::nullopt;
 }
 
+void TerminalBackend::HoldHangUp(bool hold) {
+  hangUpHolds_ = std::max(0, hangUpHolds_ + (hold ? 1 : -1));
+  if (hangUpHolds_ == 0 && tty_->HungUp()) Tty::EndAfterHangUp();
+}
+
+std::optional<InputEvent> TerminalBackend::AfterHangUp(int timeoutMs) {
+  double now = Monotonic();
+  if (hungUpAt_ < 0) hungUpAt_ = now;
+  if (hangUpHolds_ == 0 || now - hungUpAt_ > kHangUpGrace) Tty::EndAfterHangUp();
+  // Every other read is an Esc, which closes any window the held work has
+  // open; the reads between wait a little, so nothing spins.
+  escPending_ = !escPending_;
+  if (escPending_) {
+    InputEvent esc;
+    esc.key = "\x1b";
+    return esc;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(std::clamp(timeoutMs, 0, 10)));
+  return std::nullopt;
+}
+
 std::optional<InputEvent> TerminalBackend::Poll(int timeoutMs) {
+  if (tty_->HungUp()) return AfterHangUp(timeoutMs);
   if (suspended_) {
     // The terminal belongs to another program: no input, but time passes.
     std::this_thread::sleep_for(std::chrono::milliseconds(std::max(0, timeoutMs)));
@@ -200,6 +236,7 @@ std::optional<InputEvent> TerminalBackend::Poll(int timeoutMs) {
     if (dirty_) wait = std::min(wait, lastFrame_ + kFrameInterval - now);
     int ms = wait <= 0 ? 0 : static_cast<int>(std::ceil(wait * 1000.0));
     std::string bytes = tty_->Read(ms);
+    if (tty_->HungUp()) return AfterHangUp(0);
     now = Monotonic();
     decoder_.Feed(bytes, now);
     if (bytes.empty() && now >= deadline) {

@@ -24,6 +24,7 @@ struct Guard {
   char restore[512] = {};
   size_t restoreLen = 0;
   int pipe[2] = {-1, -1};
+  bool gone = false;  // the terminal hung up: restore its modes, write nothing
 };
 Guard guard;
 
@@ -33,7 +34,7 @@ constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGB
 void RestoreNow() {
   if (guard.fd < 0 || !guard.raw) return;
   size_t done = 0;
-  while (done < guard.restoreLen) {
+  while (!guard.gone && done < guard.restoreLen) {
     ssize_t n = write(guard.fd, guard.restore + done, guard.restoreLen - done);
     if (n <= 0 && errno != EINTR) break;
     if (n > 0) done += static_cast<size_t>(n);
@@ -129,6 +130,7 @@ Tty::~Tty() {
   close(guard.pipe[1]);
   guard.pipe[0] = guard.pipe[1] = -1;
   guard.fd = -1;
+  guard.gone = false;
   if (ownsFd_) close(fd_);
 }
 
@@ -159,7 +161,7 @@ void Tty::SetRestoreSequence(std::string_view bytes) {
 
 void Tty::Write(std::string_view bytes) {
   size_t done = 0;
-  while (done < bytes.size()) {
+  while (!hungUp_ && done < bytes.size()) {
     ssize_t n = write(fd_, bytes.data() + done, bytes.size() - done);
     if (n > 0) {
       done += static_cast<size_t>(n);
@@ -167,13 +169,15 @@ void Tty::Write(std::string_view bytes) {
       pollfd p{fd_, POLLOUT, 0};
       poll(&p, 1, 100);
     } else if (!(n < 0 && errno == EINTR)) {
-      return;  // the terminal is gone (hang-up): nothing more to show
+      hungUp_ = guard.gone = true;  // nothing more to show
     }
   }
 }
 
 std::string Tty::Read(int timeoutMs) {
-  pollfd fds[2] = {{fd_, POLLIN, 0}, {guard.pipe[0], POLLIN, 0}};
+  // A hung-up terminal polls as ready at once: leaving it out of the poll
+  // keeps a waiting caller from spinning.
+  pollfd fds[2] = {{hungUp_ ? -1 : fd_, POLLIN, 0}, {guard.pipe[0], POLLIN, 0}};
   int n = poll(fds, 2, timeoutMs);
   std::string out;
   if (n <= 0) return out;
@@ -183,12 +187,27 @@ std::string Tty::Read(int timeoutMs) {
     while ((k = read(guard.pipe[0], sig, sizeof sig)) > 0)
       for (ssize_t i = 0; i < k; ++i) (sig[i] == 'W' ? resize_ : cont_) = true;
   }
-  if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+  if (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) {
     char buf[4096];
     ssize_t k = read(fd_, buf, sizeof buf);
-    if (k > 0) out.assign(buf, static_cast<size_t>(k));
+    if (k > 0)
+      out.assign(buf, static_cast<size_t>(k));
+    else if (k == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK))
+      hungUp_ = guard.gone = true;  // end of file or EIO: the terminal went away
   }
   return out;
+}
+
+void Tty::EndAfterHangUp() {
+  guard.gone = true;
+  RestoreNow();
+  signal(SIGHUP, SIG_DFL);
+  sigset_t hup;
+  sigemptyset(&hup);
+  sigaddset(&hup, SIGHUP);
+  sigprocmask(SIG_UNBLOCK, &hup, nullptr);
+  raise(SIGHUP);
+  _exit(128 + SIGHUP);  // not reached: the signal ends the process
 }
 
 bool Tty::TakeResize() {

@@ -1,7 +1,9 @@
 #pragma once
 // The controlling terminal in raw mode, and the process-wide guard that puts
 // it back (modes, cursor, screen) on exit, on SIGTERM, SIGHUP, SIGINT and
-// SIGQUIT, and on a fatal signal or an uncaught exception.
+// SIGQUIT, and on a fatal signal or an uncaught exception. A terminal that
+// went away (end of file, POLLHUP, EIO) is noted as hung up, whether or not
+// the hang-up signal reached the program; nothing is written to it then.
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,8 +39,15 @@ class Tty {
 
   void Write(std::string_view bytes);
   // Waits up to timeoutMs (0: only looks) for input bytes or a signal;
-  // returns the bytes read (possibly none).
+  // returns the bytes read (possibly none). Once the terminal hung up it
+  // is no longer read: the call only waits.
   std::string Read(int timeoutMs);
+
+  // The terminal went away (its window closed, the connection dropped).
+  bool HungUp() const { return hungUp_; }
+  // Ends the process as the hang-up signal does, without a byte to the
+  // dead terminal.
+  [[noreturn]] static void EndAfterHangUp();
 
   // Signals noted since the last call.
   bool TakeResize();
@@ -54,6 +63,7 @@ class Tty {
   bool ownsFd_;
   bool resize_ = false;
   bool cont_ = false;
+  bool hungUp_ = false;
 };
 
 // Whether the standard error stream goes to a terminal (progress display).

@@ -39,6 +39,11 @@ void LoopbackListener::Resume() {
   paused_ = false;
 }
 
+void LoopbackListener::Slow(size_t bytesPerTick) {
+  std::lock_guard lock(mutex_);
+  slow_ = bytesPerTick;
+}
+
 void LoopbackListener::ResetAfter(size_t bytes) {
   std::lock_guard lock(mutex_);
   resetAfter_ = bytes;
@@ -58,9 +63,11 @@ void LoopbackListener::Run() {
   size_t resetAt = 0;
   while (!stop_) {
     bool paused;
+    size_t slow;
     {
       std::lock_guard lock(mutex_);
       paused = paused_;
+      slow = slow_;
     }
     pollfd p{conn >= 0 ? conn : listenFd_, static_cast<short>(conn >= 0 && paused ? 0 : POLLIN), 0};
     if (poll(&p, 1, 10) <= 0) continue;
@@ -77,6 +84,10 @@ void LoopbackListener::Run() {
     char buf[4096];
     size_t want = sizeof buf;
     if (resetThis) want = std::min(want, resetAt - data.size());
+    if (slow > 0) {
+      want = std::min(want, slow);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     ssize_t n = want == 0 ? 0 : read(conn, buf, want);
     if (n > 0) data.append(buf, static_cast<size_t>(n));
     bool reset = resetThis && data.size() >= resetAt;

@@ -23,6 +23,8 @@ class LoopbackListener {
   int Port() const { return port_; }
   void Pause();
   void Resume();
+  // A slow printer: at most this many bytes are taken every 10 ms (0: as fast as they come).
+  void Slow(size_t bytesPerTick);
   // The next connection is reset (not closed cleanly) once it delivered
   // `bytes` bytes, and the listener stops accepting connections.
   void ResetAfter(size_t bytes);
@@ -39,6 +41,7 @@ class LoopbackListener {
   std::mutex mutex_;
   std::condition_variable changed_;
   bool paused_ = false;
+  size_t slow_ = 0;
   size_t resetAfter_ = 0;
   bool resetArmed_ = false;
   std::vector<std::string> finished_;

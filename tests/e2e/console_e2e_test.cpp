@@ -173,7 +173,7 @@ TEST(ConsoleE2eTest, SmallWindowShowsNoticeAndHoldsInputUntilLargeEnough) {
   VtSession s(Demo());
   ASSERT_TRUE(s.WaitForText("Item 8"));
   s.Resize(20, 70);
-  ASSERT_TRUE(s.WaitForText("Tarvenix needs 80 x 25 characters,"));
+  ASSERT_TRUE(s.WaitForText("Tarvenix needs 80 x 24 characters,"));
   EXPECT_TRUE(s.WaitForText("this one has 70 x 20."));
   s.Key(VtKey::Down);  // not for a screen the user cannot see
   s.Settle();

@@ -405,5 +405,41 @@ TEST_F(PrintE2e, DashMOpensTheManualWindowAndCancelPrintsNothing) {
   EXPECT_FALSE(fs::exists(prog / "SIDE2.PRN"));
 }
 
+// The terminal goes away during a run to a slow printer, with the hang-up
+// signal blocked: the run is cancelled through its closing steps (the
+// printer connection closed short of the whole side, SIDE2.PRN deleted) and
+// the program ends as the signal would have ended it, without spinning.
+TEST_F(PrintE2e, ATerminalThatGoesAwayCancelsTheRunAndEndsTheProgram) {
+  dir.Write("docs/long.txt", LongDocument(300'000));
+  printer.Slow(512);  // about 50 KB a second
+
+  WriteSettings(prog / "TARVENIX.PRM", settings);
+  VtOptions o = Options();
+  o.blockHangupSignal = true;
+  auto s = std::make_unique<VtSession>(o);
+  ASSERT_TRUE(s->Started()) << s->Error();
+  ASSERT_TRUE(s->WaitForText("to Continue"));
+  Step(*s);
+  Press(*s, VtKey::Enter);
+  ASSERT_TRUE(s->WaitForTextAt(7, 24, " Directory List "));
+  Step(*s);
+  ASSERT_NO_FATAL_FAILURE(PrintMenu(*s, "p"));
+  ASSERT_NO_FATAL_FAILURE(ConfirmSettingsWindows(*s));
+  ASSERT_NO_FATAL_FAILURE(ConfirmWindow(*s, " Print Side One "));
+  ASSERT_TRUE(s->WaitForText("Bytes Processed")) << s->Screen();
+  ASSERT_TRUE(fs::exists(prog / "SIDE2.PRN"));
+
+  const double cpuBefore = s->CpuSeconds();
+  s->CloseTerminal();
+  int code = -1;
+  ASSERT_TRUE(s->WaitExit(code, 5000)) << "still running after the terminal went away";
+  EXPECT_EQ(code, 128 + 1);
+  EXPECT_LT(s->CpuSeconds() - cpuBefore, 0.5);
+  EXPECT_FALSE(fs::exists(prog / "SIDE2.PRN"));
+  const std::vector<std::string> sides = printer.WaitForConnections(1, 3.0);
+  ASSERT_EQ(sides.size(), 1u);
+  EXPECT_LT(sides[0].size(), 200'000u);
+}
+
 }  // namespace
 }  // namespace tvx::e2e

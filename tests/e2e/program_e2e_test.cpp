@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "tests/e2e/vterm_harness.h"
 #include "tests/host/temp_dir.h"
@@ -187,6 +188,151 @@ TEST(ProgramE2eTest, DosShellRunsTheShellAndComesBack) {
   int code = -1;
   ASSERT_TRUE(s.WaitExit(code, 5000));
   EXPECT_EQ(code, 0);
+}
+
+// At 80x24, the size most terminals open at, the program is fully usable:
+// row 24 shows the bottom frame line with the status line's text over it
+// (the banner, the key hints, each window's hints), and a row 24 with text
+// of its own (the title screen's prompt) keeps it. The terminal is asked
+// once to grow to 80x25.
+TEST(ProgramE2eTest, EightyByTwentyFourIsFullyUsable) {
+  Installation inst;
+  VtOptions o = inst.Options();
+  o.rows = 24;
+  VtSession s(o);
+  ASSERT_TRUE(s.Started()) << s.Error();
+  ASSERT_TRUE(s.WaitForTextAt(24, 11, "(Click either Mouse button, or press <ENTER> to Continue....)"));
+  EXPECT_EQ(s.Output().find("\x1b[8;25;80t"), s.Output().rfind("\x1b[8;25;80t"));
+  EXPECT_NE(s.Output().find("\x1b[8;25;80t"), std::string::npos);
+  s.Settle();
+  s.Key(VtKey::Enter);
+  ASSERT_TRUE(s.WaitForTextAt(7, 24, " Directory List "));
+  EXPECT_TRUE(s.WaitForTextAt(24, 1, "└<Ctrl>+letter for Drive.", 6000)) << s.Row(24);
+  EXPECT_EQ(s.Text(24, 80, 1), "┘");
+  EXPECT_EQ(s.Fg(24, 2), kBlack);
+  EXPECT_EQ(s.Bg(24, 2), kCyan);
+
+  // A menu.
+  s.Type("f", kVtAlt);
+  ASSERT_TRUE(s.WaitForTextAt(3, 4, "View File"));
+  s.Key(VtKey::Esc);
+  ASSERT_TRUE(s.WaitUntil([&] { return s.Screen().find("View File") == std::string::npos; }));
+  s.Settle();
+
+  // A settings window, with its key hints on row 24.
+  s.Type("o", kVtAlt);
+  ASSERT_TRUE(s.WaitForText("Set Page Layout..."));
+  s.Settle();
+  s.Key(VtKey::Enter);
+  ASSERT_TRUE(s.WaitForTextAt(5, 30, " Set Page Layout "));
+  s.Settle();
+  EXPECT_NE(s.Row(24).find("<Enter> or <Space> to Select"), std::string::npos) << s.Row(24);
+  s.Key(VtKey::Esc);
+  ASSERT_TRUE(s.WaitForText("Cancel without Saving???"));
+  s.Settle();
+  s.Key(VtKey::Enter);
+  ASSERT_TRUE(s.WaitForTextAt(7, 24, " Directory List "));
+  s.Settle();
+
+  // The viewer, on notes.txt (the entry after LETTERS and SETUP.EXE's place).
+  s.Key(VtKey::End);
+  s.Settle();
+  ASSERT_TRUE(s.WaitForTextAt(5, 11, "C:\\notes.txt")) << s.Row(5);
+  s.Type("f", kVtAlt);
+  ASSERT_TRUE(s.WaitForTextAt(3, 4, "View File"));
+  s.Settle();
+  s.Key(VtKey::Enter);
+  ASSERT_TRUE(s.WaitForTextAt(2, 2, "Some notes")) << s.Screen();
+  s.Settle();
+  EXPECT_NE(s.Row(24).find("<Esc> to Quit."), std::string::npos) << s.Row(24);
+  s.Key(VtKey::Esc);
+  ASSERT_TRUE(s.WaitForTextAt(7, 24, " Directory List "));
+  s.Settle();
+
+  // Esc and OK leave, the terminal given back and the settings saved.
+  s.Key(VtKey::Esc);
+  ASSERT_TRUE(s.WaitForText("Select \"OK\" to Exit Tarvenix."));
+  s.Settle();
+  s.Key(VtKey::Enter);
+  int code = -1;
+  ASSERT_TRUE(s.WaitExit(code, 5000));
+  EXPECT_EQ(code, 0);
+  EXPECT_FALSE(s.AltScreen());
+  EXPECT_TRUE(s.LineMode());
+  EXPECT_TRUE(fs::exists(inst.program.parent_path() / "TARVENIX.PRM"));
+}
+
+// Below 80x24 the notice says how to leave; Esc and Ctrl+C leave at once
+// with the terminal restored and nothing saved.
+TEST(ProgramE2eTest, BelowEightyByTwentyFourEscOrCtrlCLeaves) {
+  for (const char* leave : {"\x1b", "\x03"}) {
+    Installation inst;
+    VtOptions o = inst.Options();
+    o.rows = 20;
+    o.cols = 70;
+    VtSession s(o);
+    ASSERT_TRUE(s.Started()) << s.Error();
+    ASSERT_TRUE(s.WaitForText("Tarvenix needs 80 x 24 characters,"));
+    EXPECT_TRUE(s.WaitForText("this one has 70 x 20."));
+    EXPECT_TRUE(s.WaitForText("Press Esc or Ctrl+C to leave."));
+    s.Send(leave);
+    int code = -1;
+    ASSERT_TRUE(s.WaitExit(code, 5000)) << s.Screen();
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(s.AltScreen());
+    EXPECT_TRUE(s.CursorVisible());
+    EXPECT_FALSE(s.MouseEnabled());
+    EXPECT_TRUE(s.LineMode());
+    EXPECT_FALSE(fs::exists(inst.program.parent_path() / "TARVENIX.PRM"));
+  }
+}
+
+// A terminal that goes away without the hang-up signal reaching the program
+// (it is blocked, as for a program outside the foreground process group):
+// the program sees its reads fail and ends at once, in every screen, as the
+// signal would have ended it, without spinning and without saving settings.
+TEST(ProgramE2eTest, ATerminalThatGoesAwayEndsTheProgram) {
+  struct Case {
+    const char* name;
+    std::function<void(VtSession&)> reach;
+  };
+  const Case cases[] = {
+      {"title screen", [](VtSession& s) { ASSERT_TRUE(s.WaitForText("to Continue....)")); }},
+      {"main screen",
+       [](VtSession& s) {
+         ASSERT_TRUE(s.WaitForText("to Continue....)"));
+         s.Settle();
+         s.Key(VtKey::Enter);
+         ASSERT_TRUE(s.WaitForTextAt(7, 24, " Directory List "));
+       }},
+      {"pull-down menu",
+       [](VtSession& s) {
+         ASSERT_TRUE(s.WaitForText("to Continue....)"));
+         s.Settle();
+         s.Key(VtKey::Enter);
+         ASSERT_TRUE(s.WaitForTextAt(7, 24, " Directory List "));
+         s.Settle();
+         s.Type("f", kVtAlt);
+         ASSERT_TRUE(s.WaitForText("View File"));
+       }},
+  };
+  for (const Case& c : cases) {
+    Installation inst;
+    VtOptions o = inst.Options();
+    o.blockHangupSignal = true;
+    VtSession s(o);
+    ASSERT_TRUE(s.Started()) << s.Error();
+    c.reach(s);
+    if (::testing::Test::HasFatalFailure()) return;
+    s.Settle();
+    const double cpuBefore = s.CpuSeconds();
+    s.CloseTerminal();
+    int code = -1;
+    ASSERT_TRUE(s.WaitExit(code, 5000)) << c.name << ": still running after the terminal went away";
+    EXPECT_EQ(code, 128 + 1) << c.name;
+    EXPECT_LT(s.CpuSeconds() - cpuBefore, 0.5) << c.name;
+    EXPECT_FALSE(fs::exists(inst.program.parent_path() / "TARVENIX.PRM")) << c.name;
+  }
 }
 
 }  // namespace

@@ -152,6 +152,7 @@ VtSession::VtSession(const VtOptions& options) : vt_(std::make_unique<Vt>()) {
   po.rows = options.rows;
   po.cols = options.cols;
   po.workdir = options.workdir;
+  po.blockHangupSignal = options.blockHangupSignal;
   po.unsetEnv = {"COLORTERM", "NO_COLOR", "TMUX", "STY"};
   po.env.emplace_back("TERM", options.term);
   for (const auto& e : options.env) po.env.push_back(e);
@@ -357,6 +358,10 @@ void VtSession::Terminate() {
 }
 void VtSession::Interrupt() {
   if (child_) child_->Send(term::PtyChild::Signal::Interrupt);
+}
+
+void VtSession::CloseTerminal() {
+  if (child_) child_->CloseTerminal();
 }
 
 double VtSession::CpuSeconds() const { return child_ ? child_->CpuSeconds() : 0; }

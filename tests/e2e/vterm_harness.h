@@ -64,6 +64,8 @@ struct VtOptions {
   int cols = 80;
   // TERM is xterm-256color and COLORTERM, NO_COLOR are unset unless env sets them.
   std::string term = "xterm-256color";
+  // Start the program with the hang-up signal blocked (see CloseTerminal).
+  bool blockHangupSignal = false;
 };
 
 class VtSession {
@@ -125,7 +127,10 @@ class VtSession {
   void Hangup();
   void Terminate();
   void Interrupt();
-  // Processor seconds the program has used so far.
+  // Closes the terminal under the program, as closing its window does
+  // (with blockHangupSignal, no hang-up signal reaches the program).
+  void CloseTerminal();
+  // Processor seconds the program has used so far (all of them once it ended).
   double CpuSeconds() const;
   // The terminal's line discipline is in line mode with echo and signal
   // keys, as the program found it (false while it runs in raw mode).

@@ -68,6 +68,47 @@ TEST(RendererTest, OnlyChangedCellsAreSent) {
   EXPECT_EQ(all.substr(all.size() - 8), "\x1b[?2026l");
 }
 
+TEST(RendererTest, TwentyFourRowsFoldTheStatusLineOntoTheFrameLine) {
+  auto rowOf = [](int row, const std::string& text, uint8_t attr) {
+    Display d;
+    for (int c = 1; c <= Display::Cols; ++c) d.At(row, c) = Cell{static_cast<uint8_t>(' '), attr};
+    for (size_t i = 0; i < text.size() && i < 80; ++i) d.At(row, 1 + static_cast<int>(i)).ch = text[i];
+    return d;
+  };
+  const std::string frame = "\xC0" + std::string(78, '\xC4') + "\xD9";
+  struct Case {
+    const char* name;
+    std::string row24, row25, shown;
+    bool fromStatus;  // column 5 shows the status line's cell
+  } cases[] = {
+      {"hint over the frame line", frame, " <F1> for Help ",
+       "\xC0<F1> for Help" + std::string(65, '\xC4') + "\xD9", true},
+      {"a row 24 with text of its own stays", "   (Press <ENTER> key to Continue....)", " Tarvenix",
+       "   (Press <ENTER> key to Continue....)" + std::string(42, ' '), false},
+      {"an empty status line leaves the frame", frame, "", frame, false},
+  };
+  for (const Case& c : cases) {
+    Display d = rowOf(24, c.row24, 0x17);
+    Display status = rowOf(25, c.row25, 0x30);
+    for (int col = 1; col <= Display::Cols; ++col) d.At(25, col) = status.At(25, col);
+    Display folded = FoldStatusLine(d);
+    EXPECT_EQ(folded.RowChars(24), c.shown) << c.name;
+    EXPECT_EQ(folded.At(24, 5).attr, c.fromStatus ? 0x30 : 0x17) << c.name;
+    EXPECT_EQ(folded.At(24, 1).attr, 0x17) << c.name;
+    for (int r = 1; r <= 23; ++r) EXPECT_EQ(folded.RowChars(r), d.RowChars(r));
+  }
+
+  // On 24 rows nothing is ever drawn on row 25, where the terminal would scroll.
+  Display d = rowOf(25, " <F1> for Help ", 0x30);
+  d.At(25, 80).ch = 'X';
+  Renderer r(ColourMode::Ansi16);
+  r.SetRows(24);
+  const std::string out = r.Frame(d, CursorState{25, 80, true, 6, 7});
+  EXPECT_EQ(out.find("\x1b[25;"), std::string::npos);
+  EXPECT_NE(PrintedText(out).find("<F1> for Help"), std::string::npos);
+  EXPECT_NE(out.find("\x1b[24;80H"), std::string::npos);  // the cursor kept on screen
+}
+
 TEST(RendererTest, CursorShapeAndVisibilityFollowTheConsole) {
   Display d;
   Renderer r(ColourMode::Ansi16);

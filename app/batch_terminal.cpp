@@ -68,7 +68,12 @@ bool TerminalHost::Instruct(const PaperText& text, const std::string& prompt) {
 }
 
 bool TerminalHost::ConfirmSide(int side, const SheetCount& count) {
-  const PaperText text = side == 1 ? PrintSideOneFromFileText(count) : PrintSideTwoText();
+  // The count comes from the file's header: only its digits reach the
+  // terminal, never bytes that a crafted header could make into controls.
+  SheetCount shown = count;
+  for (char& c : shown.Text)
+    if (c < '0' || c > '9') c = '?';
+  const PaperText text = side == 1 ? PrintSideOneFromFileText(shown) : PrintSideTwoText();
   return Instruct(
       text, "Press Enter to print Side " + std::string(side == 1 ? "One" : "Two") + ", or type C and Enter to cancel:");
 }

@@ -100,6 +100,7 @@ int Finish(const JobResult& result) {
 std::string NotAFile(const std::string& path) {
   std::error_code ec;
   const std::filesystem::file_status st = std::filesystem::status(path, ec);
+  if (ec == std::errc::too_many_symbolic_link_levels) return path + ": too many levels of symbolic links";
   if (st.type() == std::filesystem::file_type::directory) return path + ": is a directory, not a file";
   if (std::filesystem::exists(st)) return path + ": not a regular file";
   return path + ": no such file";
@@ -144,10 +145,13 @@ int Run(const Options& o) {
     std::vector<uint8_t> bytes(SettingsRecord::Size);
     const int64_t n = files.ReadBlock(handle, bytes.data(), static_cast<int64_t>(bytes.size()));
     files.CloseFile(handle);
-    if (n <= 0)
+    if (!settings.TakeRecordBytes(std::span<const uint8_t>(bytes.data(), static_cast<size_t>(std::max<int64_t>(n, 0)))))
       settings.ApplyDefaults();
-    else
-      settings.Record.FromBytes(std::span<const uint8_t>(bytes.data(), static_cast<size_t>(n)));
+  }
+  if (settings.Repaired) {
+    std::cerr << "tarvenix-batch: the parameter file "
+              << (settingsFile.empty() ? files.HostPath(settings.ParameterFile()) : o.SettingsFile)
+              << " was damaged: the settings no settings window can make were set to their defaults\n";
   }
   if (sideDir.empty()) sideDir = settings.ProgramDirectory;
 

@@ -94,6 +94,7 @@ class Run {
     }
     RunResult result;
     result.Figures = figures_;
+    result.DocumentEnded = documentEnded_;
     result.Outcome = status_ == SendStatus::Sent        ? RunOutcome::Finished
                      : status_ == SendStatus::Cancelled ? RunOutcome::Cancelled
                                                         : RunOutcome::Failed;
@@ -167,8 +168,11 @@ class Run {
         return;
       }
       std::string_view bytes = reader_.At(next);
-      if (bytes.empty()) {  // the file is shorter than its listed size
-        figures_.BytesProcessed = size;
+      if (bytes.empty()) {
+        // The document is shorter than it was when the run began: what
+        // follows is not there to print, and the run must not look finished.
+        documentEnded_ = true;
+        status_ = SendStatus::Failed;
         return;
       }
       figures_.BytesProcessed = next + 1;
@@ -543,6 +547,7 @@ class Run {
   const int64_t pitchUnits_, compressedUnits_;  // a character's width at the run's pitch
   const int64_t rowUnits_;                      // the widest printable row
   SendStatus status_ = SendStatus::Sent;
+  bool documentEnded_ = false;
   RunFigures figures_;
   int64_t blockSize_ = 512;
   int64_t blockEnd_ = 0;

@@ -38,6 +38,9 @@ RunSetup PrepareRun(const SettingsRecord& settings);
 struct RunResult {
   RunOutcome Outcome = RunOutcome::Finished;
   RunFigures Figures;
+  // The document ended before its size (it shrank while it was read): the
+  // run stopped there with the outcome Failed.
+  bool DocumentEnded = false;
   int64_t SheetCount() const { return Figures.SheetsUsed(); }
 };
 
@@ -45,8 +48,8 @@ struct RunResult {
 // their line-start codes then reflect the attributes at the first piece.
 constexpr size_t kLineFlushBytes = size_t{1} << 20;
 
-// Runs the document (exactly documentSize bytes of it, fewer when the source
-// ends sooner) through both sides. analyzeOnly skips the closing of the
+// Runs the document (exactly documentSize bytes of it) through both sides; a
+// source that ends sooner fails the run (DocumentEnded). analyzeOnly skips the closing of the
 // streams, as nothing is sent anyway. Ends with the refresh of the finished
 // figures unless the run was cancelled or failed; both sinks are flushed.
 RunResult RunDocument(const RunSetup& setup, DocumentSource& source, int64_t documentSize, ByteSink& side1,

@@ -39,10 +39,15 @@ PaperText PrinterSetupErrorText(int pitchCpi) {
 PaperText PrintSideOneFromFileText(const SheetCount& count) {
   // A number with a blank where a plus sign would stand.
   auto total = [](int n) { return (n < 0 ? "" : " ") + std::to_string(n); };
+  // A cancelled run's pair says so in place of the first two lines: the box
+  // has no room for more.
+  const std::string pages = count.Pages <= 1 ? "page 1" : "pages 1 to " + std::to_string(count.Pages);
   return {
       " Print Side One ",
-      {"We are about to print Side One to your printer.  Please make",
-       "sure you have plenty of paper loaded into your printer (You",
+      {count.Partial ? "These files hold " + pages + " only: their run was cancelled."
+                     : "We are about to print Side One to your printer.  Please make",
+       count.Partial ? "Please make sure you have paper loaded into your printer (You"
+                     : "sure you have plenty of paper loaded into your printer (You",
        "will need " + count.Text + (count.Value <= 1 ? " sheet" : " sheets") + " plus a blank sheet at the end so your",
        "printer will be able to print to the bottom of the last page.",
        "If your printer has a pull tractor (not a push tractor), you",

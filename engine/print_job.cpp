@@ -20,9 +20,10 @@ std::string Failure(const std::string& what, const std::string& name, int error)
   return what + " " + name + ": " + IoErrorText(error);
 }
 
-// Makes an empty side file and opens it; the handle is -1 when that failed.
+// Makes a new empty file under the name and opens it; the handle is -1 when
+// that failed.
 int MakeSideFile(FileServices& files, const std::string& name, std::string& message) {
-  files.CreateFile(name);
+  files.CreateNewFile(name);
   int handle = -1;
   if (!files.IoFailed()) files.OpenFile(name, handle);
   if (files.IoFailed() || handle < 0) {
@@ -32,11 +33,31 @@ int MakeSideFile(FileServices& files, const std::string& name, std::string& mess
   return handle;
 }
 
+void DeleteIfThere(FileServices& files, const std::string& name) {
+  if (files.FileExists(name)) files.DeleteFile(name);
+}
+
 void DeleteSideFiles(FileServices& files, const std::string& directory) {
-  for (int side : {1, 2}) {
-    const std::string name = SideFileName(directory, side);
-    if (files.FileExists(name)) files.DeleteFile(name);
+  for (int side : {1, 2}) DeleteIfThere(files, SideFileName(directory, side));
+}
+
+// Puts a new pair in the place of the old one. SIDE1.PRN, whose header
+// says the pair is whole, goes first and comes back last, so that no
+// moment leaves a SIDE1.PRN beside a SIDE2.PRN of another run.
+int InstallSideFiles(FileServices& files, const std::string& directory, std::string& failedName) {
+  const std::string side1 = SideFileName(directory, 1), side2 = SideFileName(directory, 2);
+  DeleteIfThere(files, side1);
+  files.RenameFile(NewSideFileName(directory, 2), side2);
+  if (files.IoFailed()) {
+    failedName = side2;
+    return files.IoErrorNumber();
   }
+  files.RenameFile(NewSideFileName(directory, 1), side1);
+  if (files.IoFailed()) {
+    failedName = side1;
+    return files.IoErrorNumber();
+  }
+  return 0;
 }
 
 JobResult PrintSideFiles(FileServices& files, JobHost& host, const SettingsRecord& settings,
@@ -78,6 +99,10 @@ std::string SideFileName(const std::string& directory, int side) {
   return directory + "\\SIDE" + std::to_string(side) + ".PRN";
 }
 
+std::string NewSideFileName(const std::string& directory, int side) {
+  return directory + "\\SIDE" + std::to_string(side) + ".NEW";
+}
+
 namespace {
 
 // The printer fields the Printer Setup window may change during the custom
@@ -108,12 +133,15 @@ JobResult RunEngineJob(FileServices& files, JobHost& host, const SettingsRecord&
   if (request.Mode == PrintFromFiles) return PrintSideFiles(files, host, settings, request);
 
   JobResult result;
-  const std::string side1Name = SideFileName(request.SideDirectory, 1);
-  const std::string side2Name = SideFileName(request.SideDirectory, 2);
+  // The run writes new files beside the pair; the pair is replaced only by
+  // a run that produced one (see InstallSideFiles).
+  const std::string new1Name = NewSideFileName(request.SideDirectory, 1);
+  const std::string new2Name = NewSideFileName(request.SideDirectory, 2);
   const bool toFiles = request.Mode == PrintToFiles;
   const bool toPrinter = request.Mode == PrintToPrinter || request.Mode == PrintManual;
   OpenFileGuard document{files}, side1{files}, side2{files};
   SettingsRecord record = request.Mode == PrintManual ? ManualLayout(settings) : settings;
+  bool documentRun = false;  // the document was run: a cancelled pair is kept
   auto fail = [&](std::string message) {
     result.Outcome = RunOutcome::Failed;
     result.Message = std::move(message);
@@ -121,16 +149,16 @@ JobResult RunEngineJob(FileServices& files, JobHost& host, const SettingsRecord&
 
   // Everything up to the closing steps; returns early when the run stops.
   [&] {
-    // The side files are made before anything is printed: a run that cannot
+    // The new files are made before anything is printed: a run that cannot
     // keep its output stops here.
     if (toFiles) {
-      side1.handle = MakeSideFile(files, side1Name, result.Message);
+      side1.handle = MakeSideFile(files, new1Name, result.Message);
       if (side1.handle < 0) return fail(result.Message);
       files.WriteString(side1.handle, std::string(kSheetCountFieldBytes, ' '));
-      if (files.IoFailed()) return fail(Failure("Cannot write", side1Name, files.IoErrorNumber()));
+      if (files.IoFailed()) return fail(Failure("Cannot write", new1Name, files.IoErrorNumber()));
     }
     if (toFiles || toPrinter) {
-      side2.handle = MakeSideFile(files, side2Name, result.Message);
+      side2.handle = MakeSideFile(files, new2Name, result.Message);
       if (side2.handle < 0) return fail(result.Message);
     }
     if (!host.BeforeRun(request.Mode)) {
@@ -169,6 +197,8 @@ JobResult RunEngineJob(FileServices& files, JobHost& host, const SettingsRecord&
     ByteSink& out2 = analyze ? static_cast<ByteSink&>(nowhere) : buffered2;
 
     FileDocument source(files, document.handle);
+    documentRun = true;
+    result.RunBegan = true;
     const RunResult run = RunDocument(setup, source, request.DocumentSize, out1, out2, host, analyze);
     result.Outcome = run.Outcome;
     result.Figures = run.Figures;
@@ -180,9 +210,10 @@ JobResult RunEngineJob(FileServices& files, JobHost& host, const SettingsRecord&
         port.Abandon();
       }
     }
+    if (run.DocumentEnded) return fail(request.DocumentPath + " changed while it was being printed");
     if (run.Outcome == RunOutcome::Failed) {
       const bool second = file2 && file2->LastError() != 0;
-      return fail(Failure("Cannot write", second ? side2Name : side1Name,
+      return fail(Failure("Cannot write", second ? new2Name : new1Name,
                           second  ? file2->LastError()
                           : file1 ? file1->LastError()
                                   : 0));
@@ -197,16 +228,35 @@ JobResult RunEngineJob(FileServices& files, JobHost& host, const SettingsRecord&
     }
   }();
 
-  // Closing, also after a cancelled or failed run.
-  if (toFiles && side1.handle >= 0) {
-    files.Seek(side1.handle, 0);
-    files.WriteString(side1.handle, SheetCountField(result.Sheets));
-    if (files.IoFailed() && result.Outcome != RunOutcome::Failed)
-      fail(Failure("Cannot write", side1Name, files.IoErrorNumber()));
+  // Closing, also after a cancelled or failed run. A finished pair, or one
+  // whose run was cancelled part way (its header says how many pages it
+  // holds), takes the place of the old pair; anything else leaves the old
+  // pair as it was.
+  if (toFiles) {
+    const bool keep =
+        result.Outcome == RunOutcome::Finished || (result.Outcome == RunOutcome::Cancelled && documentRun);
+    if (keep && side1.handle >= 0) {
+      files.Seek(side1.handle, 0);
+      files.WriteString(side1.handle, result.Outcome == RunOutcome::Finished
+                                          ? SheetCountField(result.Sheets)
+                                          : PartialPairField(result.Figures.PageNumber));
+      if (files.IoFailed()) fail(Failure("Cannot write", new1Name, files.IoErrorNumber()));
+    }
+    for (OpenFileGuard* f : {&side1, &side2}) {
+      if (f->handle >= 0) files.CloseFile(f->handle);
+      f->handle = -1;
+    }
+    std::string failedName;
+    if (keep && result.Outcome != RunOutcome::Failed) {
+      if (const int error = InstallSideFiles(files, request.SideDirectory, failedName); error != 0)
+        fail(Failure("Cannot rename", failedName, error));
+    }
+    for (const std::string& name : {new1Name, new2Name}) DeleteIfThere(files, name);
   }
   if (toPrinter) {
     if (side2.handle >= 0) files.CloseFile(side2.handle);
     side2.handle = -1;
+    DeleteIfThere(files, new2Name);
     DeleteSideFiles(files, request.SideDirectory);
   }
   return result;

@@ -47,15 +47,21 @@ struct JobResult {
   RunFigures Figures;
   int64_t Sheets = 0;
   std::string Message;  // what failed, for the user, when Outcome is Failed
+  bool RunBegan = false;  // the document was opened and output began
 };
 
-std::string SideFileName(const std::string& directory, int side);  // DIR\SIDEn.PRN
+std::string SideFileName(const std::string& directory, int side);     // DIR\SIDEn.PRN
+std::string NewSideFileName(const std::string& directory, int side);  // DIR\SIDEn.NEW, while a run writes
 
 // settings: the record as the run starts (for Print copy of Manual the
 // user's record; the fixed layout is applied here). In order: the side
 // files are made, BeforeRun, the custom pitch check, the document is
 // opened and run, Side Two printed after a printer run; then the closing
 // steps (sheet count, side files deleted after a printer run) always run.
+// Print to Two Files writes SIDE1.NEW and SIDE2.NEW and renames them into
+// place only once the run has finished or was cancelled after it began
+// (SIDE1.PRN then holds PartialPairField); a run that was abandoned
+// before, failed or was killed leaves the earlier pair as it was.
 JobResult RunEngineJob(FileServices& files, JobHost& host, const SettingsRecord& settings, const JobRequest& request);
 
 }  // namespace tvx

@@ -10,8 +10,26 @@ std::string SheetCountField(int64_t sheets) {
   return std::string(kSheetCountFieldBytes - digits.size(), ' ') + digits;
 }
 
+std::string PartialPairField(int64_t pages) {
+  std::string digits = std::to_string(std::clamp<int64_t>(pages, 0, 9999));
+  return "P" + std::string(kSheetCountFieldBytes - 1 - digits.size(), ' ') + digits;
+}
+
 SheetCount ReadSheetCount(std::string_view header) {
   SheetCount c;
+  if (header.size() == kSheetCountFieldBytes && header[0] == 'P') {
+    const std::string_view rest = header.substr(1);
+    const size_t first = rest.find_first_not_of(' ');
+    const bool digits = first != std::string_view::npos &&
+                        rest.substr(first).find_first_not_of("0123456789") == std::string_view::npos;
+    if (digits) {
+      c.Partial = true;
+      for (char ch : rest.substr(first)) c.Pages = c.Pages * 10 + (ch - '0');
+      c.Value = (c.Pages + 1) / 2;
+      c.Text = std::to_string(c.Value);
+      return c;
+    }
+  }
   const size_t first = header.find_first_not_of(' ');
   if (first != std::string_view::npos) c.Text = std::string(header.substr(first));
   for (char ch : c.Text) {

@@ -15,10 +15,18 @@ constexpr int kSheetCountFieldBytes = 5;
 // not fit shows 99999, so the header never grows into the stream.
 std::string SheetCountField(int64_t sheets);
 
+// The header of a pair whose run was cancelled part way: "P" and the pages
+// begun, right-aligned in 4 characters ("P  23"; at most 9999).
+std::string PartialPairField(int64_t pages);
+
 struct SheetCount {
-  std::string Text;  // the header without its leading blanks
-  int Value = 0;     // the number its leading digits form, 0 when none
+  std::string Text;     // the header without its leading blanks
+  int Value = 0;        // the number its leading digits form, 0 when none
+  bool Partial = false; // a cancelled run's pair: Pages begun, Value sheets
+  int Pages = 0;
 };
+// A partial pair's header gives its pages and the sheets they need, as
+// text and value; any other header is read as a sheet count.
 SheetCount ReadSheetCount(std::string_view header);
 
 // Sends a side file to the printer unchanged, from offset 5 for side 1 and 0

@@ -360,6 +360,44 @@ void FileServices::DeleteFile(const std::string& name) {
   impl_->Drives->Invalidate(r.DirHostPath);
 }
 
+void FileServices::CreateNewFile(const std::string& name) {
+  ioError_ = 0;
+  if (!NameFits(name) || host::HasWildcards(name)) {
+    ioError_ = kIoBadFileName;
+    return;
+  }
+  host::DriveMap::Resolved r;
+  ioError_ = impl_->Drives->Resolve(name, r);
+  if (ioError_ != 0) return;
+  if (r.NamesDirectory()) {
+    ioError_ = kIoAccessError;
+    return;
+  }
+  ioError_ = host::CreateNewHostFile(r.HostPath);
+  impl_->Drives->Invalidate(r.DirHostPath);
+}
+
+void FileServices::RenameFile(const std::string& from, const std::string& to) {
+  ioError_ = 0;
+  host::DriveMap::Resolved source;
+  ioError_ = impl_->ResolveExistingFile(from, source);
+  if (ioError_ != 0) return;
+  if (!NameFits(to) || host::HasWildcards(to)) {
+    ioError_ = kIoBadFileName;
+    return;
+  }
+  host::DriveMap::Resolved target;
+  ioError_ = impl_->Drives->Resolve(to, target);
+  if (ioError_ != 0) return;
+  if (target.NamesDirectory()) {
+    ioError_ = kIoAccessError;
+    return;
+  }
+  ioError_ = host::RenameHost(source.HostPath, target.HostPath);
+  impl_->Drives->Invalidate(source.DirHostPath);
+  impl_->Drives->Invalidate(target.DirHostPath);
+}
+
 // --- Directories and drives ---
 
 int FileServices::CountFiles(const std::string& spec) {

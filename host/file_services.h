@@ -98,6 +98,12 @@ class FileServices {
   int FileExists(const std::string& spec);  // may hold * and ?
   void FileInfo(const std::string& name, FileInfoRecord& record);
   void DeleteFile(const std::string& name);
+  // A new empty file under the name, replacing any entry there without
+  // writing through it (a symbolic link is removed, not followed).
+  void CreateNewFile(const std::string& name);
+  // Gives an existing file another name in the same directory tree; a file
+  // that had the new name is replaced in one step.
+  void RenameFile(const std::string& from, const std::string& to);
 
   // --- Directories and drives ---
   int CountFiles(const std::string& spec);

@@ -1,5 +1,7 @@
 #include "printing/print_commands.h"
 
+#include <algorithm>
+
 #include "engine/document_entry.h"
 #include "engine/paper_texts.h"
 #include "host/file_services.h"
@@ -42,16 +44,41 @@ int CheckPitchCodes(PrintCommandServices& s, PrintScreens& screens, SettingsWind
   return 0;
 }
 
+}  // namespace
+
+std::vector<std::string> WrapMessage(const std::string& text, size_t width) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = std::min(text.size(), at + width);
+    if (end < text.size()) {
+      // Break after the last blank or "\" that fits, so that words and
+      // path components stay whole; a longer one is cut at the width.
+      const size_t room = text.find_last_of(" \\", end - 1);
+      if (room != std::string::npos && room >= at && text[end] != ' ') end = room + 1;
+    }
+    std::string line = text.substr(at, end - at);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    lines.push_back(line);
+    at = end;
+    while (at < text.size() && text[at] == ' ') ++at;
+  }
+  return lines;
+}
+
+namespace {
+
 // Explains a run the engine could not carry out.
-void ShowFailure(PrintScreens& screens, Colours& colours, const std::string& message) {
+void ShowFailure(PrintScreens& screens, Colours& colours, const JobResult& result) {
   colours.Palette[2] = colours.Palette[3] = colours.ChooseAttr(12, 15);
   if (colours.ColourScreen == 0) colours.Palette[5] = 112;
   screens.con.Chime(6);
-  std::vector<std::string> lines = {"The print run was stopped before anything was printed:", ""};
-  // Long names are cut into lines that fit the box.
-  for (size_t at = 0; at < message.size(); at += 54) lines.push_back(message.substr(at, 54));
+  constexpr size_t kWidth = 54;
+  std::vector<std::string> lines = {
+      result.RunBegan ? "The print run was stopped:" : "The print run was stopped before anything was printed:", ""};
+  for (std::string& line : WrapMessage(result.Message, kWidth)) lines.push_back(std::move(line));
   while (lines.size() < 4) lines.push_back("");
-  for (std::string& line : lines) line.resize(54, ' ');
+  for (std::string& line : lines) line.resize(kWidth, ' ');
   screens.windows.ShowMessage(9, " Print Error ", lines, 1, 0);
   colours.Palette[5] = colours.ChooseAttr(71, 15);
 }
@@ -121,7 +148,7 @@ void RunPrintJob(PrintCommandServices& s, int mode, std::string& entry) {
   status.EndSideFile();
   if (s.con.HungUp()) return;
   if (result.Outcome == RunOutcome::Failed) {
-    ShowFailure(screens, s.colours, result.Message);
+    ShowFailure(screens, s.colours, result);
     return;
   }
   if (result.Outcome == RunOutcome::Finished && status.Shown()) status.CompletionWait();

@@ -5,6 +5,7 @@
 // to the end of the run.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "printer/settings_window.h"
 
@@ -28,5 +29,9 @@ struct PrintCommandServices {
 // (empty for the manual print of the start-up flag); the manual run puts
 // its own entry there.
 void RunPrintJob(PrintCommandServices& s, int mode, std::string& entry);
+
+// A message cut into lines of at most `width` characters for a box: broken
+// after a blank or a "\\", a word longer than the width cut at the width.
+std::vector<std::string> WrapMessage(const std::string& text, size_t width);
 
 }  // namespace tvx

@@ -92,6 +92,8 @@ class Program {
  private:
   void DrawMainFrame();
   void DrawSeparator(int row);
+  // The parameter file was damaged and repaired while it was read: says so once.
+  void ReportRepairedSettings();
   void OuterPassStart();
   // One inner pass; true when the inner loop is to be left. Its steps below
   // return true when they ended the pass that way.

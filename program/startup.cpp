@@ -49,6 +49,20 @@ void Program::DrawMainFrame() {
   windows_.StatusLine(Banner());
 }
 
+void Program::ReportRepairedSettings() {
+  auto& palette = colours_.Palette;
+  palette[2] = palette[3] = colours_.ChooseAttr(12, 15);
+  if (colours_.ColourScreen == 0) palette[5] = 112;
+  con_.Chime(6);
+  windows_.ShowMessage(9, " Parameter File ",
+                       {"The parameter file TARVENIX.PRM was damaged: the settings",
+                        "that no settings window can make have been set back to",
+                        "their defaults.  Check them in Set Page Layout and in",
+                        "Printer Setup; they are saved when you leave Tarvenix."},
+                       1, 0);
+  palette[5] = colours_.ChooseAttr(71, 15);
+}
+
 void Program::StartUp(const std::string& programPath) {
   const CursorState& cursor = con_.Cursor();
   start_.StartRow = cursor.row;
@@ -106,6 +120,7 @@ void Program::StartUp(const std::string& programPath) {
   WriteDriveLine(con_, driveList_);
   con_.PrintAt("  Path:  " + std::string(69, '\xB0'), 5, 2, 112);
   con_.SaveRect(2, 1, 25, 80, start_.MainFrameCopy);
+  if (settings_.Repaired) ReportRepairedSettings();
 
   state_ = ScreenState();
   state_.Set(ScreenState::ReadDirectory);

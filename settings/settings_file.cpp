@@ -43,9 +43,19 @@ int Settings::LoadSettings(FileServices& files) {
   if (handle == -1) return -1;
   std::array<uint8_t, SettingsRecord::Size> bytes{};
   int64_t got = files.ReadBlock(handle, bytes.data(), static_cast<int64_t>(bytes.size()));
-  Record.FromBytes(std::span<const uint8_t>(bytes.data(), static_cast<size_t>(std::max<int64_t>(got, 0))));
   files.CloseFile(handle);
-  return handle;
+  const bool read =
+      TakeRecordBytes(std::span<const uint8_t>(bytes.data(), static_cast<size_t>(std::max<int64_t>(got, 0))));
+  return read ? handle : -1;
+}
+
+bool Settings::TakeRecordBytes(std::span<const uint8_t> bytes) {
+  // An empty file (the save that was cut off before it wrote anything) is
+  // no record at all: the defaults, as without a file.
+  if (bytes.empty()) return false;
+  Record.FromBytes(bytes);
+  Repaired = RepairSettings(Record);
+  return true;
 }
 
 void Settings::ApplyDefaults() {

@@ -21,6 +21,9 @@ class Settings {
   std::string ProgramDirectory;
   // The running program's file; settings are saved only while it exists.
   std::string ProgramFile;
+  // The parameter file held values no settings window makes; they were set
+  // to their defaults when it was read (the user is told once).
+  bool Repaired = false;
 
   // ProgramFile = programPath, ProgramDirectory = its directory.
   void SetProgramPath(const std::string& programPath);
@@ -30,8 +33,12 @@ class Settings {
   std::string ParameterFile() const { return ProgramDirectory + "\\TARVENIX.PRM"; }
 
   // Reads the parameter file into the record; the handle it had, -1 when
-  // nothing was read.
+  // nothing was read. An empty file counts as none.
   int LoadSettings(FileServices& files);
+  // The record from the bytes of a parameter file: defaults for an empty
+  // one, else the bytes with damaged fields repaired (Repaired).
+  // False when there were no bytes.
+  bool TakeRecordBytes(std::span<const uint8_t> bytes);
   void ApplyDefaults();
   // The loading steps of start-up: unless the upper-cased command line holds
   // "/I", LoadSettings; defaults when nothing was read; then the working

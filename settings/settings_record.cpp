@@ -53,7 +53,51 @@ void ForEachField(Record& r, Visit&& v) {
   v(r.CarriageWidthChars);
 }
 
+// The paper sizes of the Set Page Layout list, from row 2 on, in stored
+// hundredths (the single-precision inches times 100, rounded down).
+struct Paper {
+  int16_t Width, Height;
+};
+constexpr Paper kPapers[] = {{582, 827}, {692, 984},   {827, 1168},  {850, 1100},
+                             {850, 1400}, {1168, 1654}, {1388, 1100}, {1388, 1400}};
+
+// The widest line of any printer, 13.88 inches at 17 characters an inch,
+// and the tallest page, 16.54 inches at 8 lines an inch: no margin the
+// window offers is larger.
+constexpr int kMaxMarginChars = 235;
+constexpr int kMaxMarginLines = 132;
+// The carriage width field takes three digits.
+constexpr int kMaxCarriageChars = 999;
+
 }  // namespace
+
+bool RepairSettings(SettingsRecord& r) {
+  bool repaired = false;
+  auto keep = [&](int16_t& field, bool valid, int16_t fallback) {
+    if (valid) return;
+    field = fallback;
+    repaired = true;
+  };
+  auto within = [](int v, int low, int high) { return v >= low && v <= high; };
+  const int16_t k = r.PrinterKind;
+  keep(r.PrinterKind, k == 1 || k == 2 || k == 4 || k == 5 || k == 7 || k == 8, 4);
+  keep(r.PrinterPort, within(r.PrinterPort, 1, 3), 1);
+  keep(r.PitchCpi, r.PitchCpi == 10 || r.PitchCpi == 12 || r.PitchCpi == 17, 10);
+  keep(r.InsideMarginChars, within(r.InsideMarginChars, 0, kMaxMarginChars), 10);
+  keep(r.OutsideMarginChars, within(r.OutsideMarginChars, 0, kMaxMarginChars), 5);
+  keep(r.TopMarginLines, within(r.TopMarginLines, 0, kMaxMarginLines), 3);
+  keep(r.BottomMarginLines, within(r.BottomMarginLines, 0, kMaxMarginLines), 3);
+  keep(r.LinesPerInch, r.LinesPerInch == 6 || r.LinesPerInch == 8, 6);
+  const bool paper = within(r.PaperSizeRow, 2, 9) &&
+                     kPapers[r.PaperSizeRow - 2].Width == r.PaperWidthHundredths &&
+                     kPapers[r.PaperSizeRow - 2].Height == r.PaperHeightHundredths;
+  keep(r.PaperSizeRow, paper, 5);
+  keep(r.PaperWidthHundredths, paper, 850);
+  keep(r.PaperHeightHundredths, paper, 1100);
+  keep(r.TabWidth, r.TabWidth == 8, 8);
+  keep(r.CarriageWidthChars, within(r.CarriageWidthChars, 0, kMaxCarriageChars), 0);
+  return repaired;
+}
 
 std::array<uint8_t, SettingsRecord::Size> SettingsRecord::ToBytes() const {
   std::array<uint8_t, Size> out{};

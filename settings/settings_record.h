@@ -68,4 +68,11 @@ struct SettingsRecord {
 
 constexpr char kCheckMark = static_cast<char>(251);  // "√", a switched-on list argument
 
+// Puts back the default of every field that holds a value the settings
+// windows never make: printer kind and port, pitch, margins, lines per
+// inch, paper size (row, width and height together), tab width and
+// carriage width. True when anything was repaired. A record the windows
+// wrote comes through unchanged.
+bool RepairSettings(SettingsRecord& record);
+
 }  // namespace tvx

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <climits>
 #include <cstdlib>
 #include <ctime>
@@ -157,6 +158,24 @@ int UnlinkHost(const std::string& path) {
   struct stat st;
   if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return kErrAccess;
   return unlink(path.c_str()) == 0 ? kErrNone : ErrnoToError(errno);
+}
+
+int CreateNewHostFile(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return kErrAccess;
+    if (unlink(path.c_str()) != 0) return ErrnoToError(errno);
+  }
+  // O_EXCL: an entry made meanwhile (a link planted under the name) is not written through.
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) return ErrnoToError(errno);
+  return close(fd) == 0 ? kErrNone : ErrnoToError(errno);
+}
+
+int RenameHost(const std::string& from, const std::string& to) {
+  struct stat st;
+  if (lstat(to.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return kErrAccess;
+  return rename(from.c_str(), to.c_str()) == 0 ? kErrNone : ErrnoToError(errno);
 }
 
 std::string ExecutablePath() {

@@ -39,6 +39,12 @@ int WriteHost(int fd, const void* source, int64_t count, int64_t& written);
 int SeekHost(int fd, int64_t position);
 int TellHost(int fd, int64_t& position);
 int UnlinkHost(const std::string& path);
+// A new, empty regular file in place of whatever entry had the name (a
+// symbolic link is removed, never followed); closed again.
+int CreateNewHostFile(const std::string& path);
+// Moves a file onto another name in the same file system; an entry that
+// had the new name is replaced (a symbolic link itself, not what it names).
+int RenameHost(const std::string& from, const std::string& to);
 
 // The running executable's absolute host path ("" when the system does not say).
 std::string ExecutablePath();

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/duplex_run.h"
 #include "host/testing/loopback_listener.h"
 #include "settings/settings_file.h"
 #include "tests/e2e/vterm_harness.h"
@@ -331,19 +332,20 @@ TEST_F(PrintE2e, StartUpFlagMPrintsTheManualsFiftyFivePagesInItsFixedLayout) {
   settings.PitchCpi = 17;
   settings.InsideMarginChars = 3;
 
-  SettingsRecord fixed = settings;
-  fixed.PitchCpi = 10;
-  fixed.InsideMarginChars = 12;
-  fixed.OutsideMarginChars = 5;
-  fixed.PaperHeightHundredths = 1100;
-  fixed.LinesPerInch = 6;
-  fixed.ReformatDocument = 0;
-  fixed.AutoPageNumbers = 0;
-  fixed.PrinterKind = 0;
-  fixed.RemoveCodes = 0;
-  fixed.TranslateCodes = 0;
-  const auto [side1, side2] = BatchSideFiles(prog / "TARVENIX.DOC", fixed);
-  ASSERT_EQ(side1.substr(0, 5), "   28");
+  // The streams of the manual's fixed layout, as the engine builds them (a
+  // record with printer kind 0 is not one a parameter file may hold).
+  struct Quiet : PrintHost {
+    bool RefreshStatus(const RunFigures&) override { return true; }
+    bool CheckPause() override { return true; }
+    bool PrinterError() override { return false; }
+  } quiet;
+  const std::string manualBytes = test::ReadAll(prog / "TARVENIX.DOC");
+  StringSource manualSource(manualBytes);
+  StringSink one, two;
+  const RunResult expected = RunDocument(PrepareRun(ManualLayout(settings)), manualSource,
+                                         static_cast<int64_t>(manualBytes.size()), one, two, quiet, false);
+  ASSERT_EQ(expected.SheetCount(), 28);
+  const std::string side1 = "   28" + one.bytes, side2 = two.bytes;
 
   std::unique_ptr<VtSession> s;
   ASSERT_NO_FATAL_FAILURE(Start(s, {"/M"}));

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "engine/duplex_run.h"
 #include "tests/engine/engine_test_util.h"
 #include "tests/host/temp_dir.h"
@@ -141,6 +144,108 @@ TEST_F(BatchTest, ErrorsAreReportedWithAStatus) {
   const Ran help = Batch("--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--settings PRM"), std::string::npos);
+}
+
+TEST_F(BatchTest, SidesShowsOnlyTheDigitsOfTheHeader) {
+  dir.Write("out/SIDE1.PRN", "\x1b]0;X" + std::string("side one"));
+  dir.Write("out/SIDE2.PRN", "side two");
+  const Ran r = Batch("sides --settings worked.prm --dir out", "\n\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("will need ??0?? sheet plus a blank sheet"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
+  EXPECT_EQ(ReadAll(dir.Path() / "lpt1.out"), "side one" + std::string("side two"));
+
+  // A cancelled run's pair says what it holds.
+  dir.Write("out/SIDE1.PRN", "P   5side one");
+  const Ran partial = Batch("sides --settings worked.prm --dir out", "c\n");
+  EXPECT_EQ(partial.status, 3) << partial.out;
+  EXPECT_NE(partial.out.find("These files hold pages 1 to 5 only: their run was cancelled."), std::string::npos)
+      << partial.out;
+  EXPECT_NE(partial.out.find("will need 3 sheets plus a blank sheet"), std::string::npos) << partial.out;
+}
+
+TEST_F(BatchTest, ParameterFiles) {
+  dir.Write("doc.txt", "AB\r\nCD\r\n");
+  // The executable beside its own TARVENIX.PRM.
+  std::filesystem::create_directories(dir.Path() / "bin");
+  std::filesystem::copy_file(TVX_BATCH_PATH, dir.Path() / "bin/tarvenix-batch");
+  const std::string own = "cd '" + dir.Str() + "' && TARVENIX_DRIVES='C=" + dir.Str() + "' TARVENIX_LPT1='file:" +
+                          dir.Str() + "/lpt1.out' bin/tarvenix-batch files doc.txt --dir out 2>&1";
+  auto runOwn = [&] {
+    Ran r;
+    FILE* pipe = popen(own.c_str(), "r");
+    std::array<char, 4096> buffer;
+    size_t n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) r.out.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+  };
+  const Ran none = runOwn();
+  ASSERT_EQ(none.status, 0) << none.out;
+  const std::string defaults = ReadAll(dir.Path() / "out/SIDE1.PRN");
+
+  // An empty parameter file, given or beside the program: the defaults, no word.
+  dir.Write("bin/TARVENIX.PRM", "");
+  const Ran emptyOwn = runOwn();
+  EXPECT_EQ(emptyOwn.out, none.out);
+  EXPECT_EQ(ReadAll(dir.Path() / "out/SIDE1.PRN"), defaults);
+  dir.Write("empty.prm", "");
+  const Ran emptyGiven = Batch("files doc.txt --settings empty.prm --dir out");
+  EXPECT_EQ(emptyGiven.status, 0) << emptyGiven.out;
+  EXPECT_EQ(emptyGiven.out.find("damaged"), std::string::npos) << emptyGiven.out;
+  EXPECT_EQ(ReadAll(dir.Path() / "out/SIDE1.PRN"), defaults);
+
+  // Pitch 0 on an IBM printer is a damaged record: repaired to 10, said once.
+  SettingsRecord zero = test::DefaultSettings();
+  zero.PitchCpi = 0;
+  zero.MonitorSetting[0] = 'A';
+  const auto bytes = zero.ToBytes();
+  dir.Write("zero.prm", std::string(bytes.begin(), bytes.end()));
+  const Ran repaired = Batch("files doc.txt --settings zero.prm --dir out");
+  EXPECT_EQ(repaired.status, 0) << repaired.out;
+  EXPECT_NE(repaired.out.find("tarvenix-batch: the parameter file zero.prm was damaged"), std::string::npos)
+      << repaired.out;
+  EXPECT_EQ(repaired.out.find("pitch"), std::string::npos) << repaired.out;
+  EXPECT_EQ(ReadAll(dir.Path() / "out/SIDE1.PRN"), defaults);
+  dir.Write("bin/TARVENIX.PRM", std::string(bytes.begin(), bytes.end()));
+  const Ran repairedOwn = runOwn();
+  EXPECT_NE(repairedOwn.out.find("/bin/TARVENIX.PRM was damaged"), std::string::npos) << repairedOwn.out;
+}
+
+TEST_F(BatchTest, ASymbolicLinkLoopIsNamedAsSuch) {
+  std::filesystem::create_symlink("loop", dir.Path() / "loop");
+  const Ran r = Batch("analyze loop");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("loop: too many levels of symbolic links"), std::string::npos) << r.out;
+}
+
+// The document is cut short while the Print Side One instruction waits.
+TEST_F(BatchTest, ADocumentThatShrinksBeforeItIsPrintedEndsTheRunWithStatusOne) {
+  std::string doc;
+  for (int i = 0; i < 2000; ++i) doc += "line " + std::to_string(i) + "\r\n";
+  dir.Write("doc.txt", doc);
+  const std::string fifo = dir.Str() + "/answers";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string command = "cd '" + dir.Str() + "' && TARVENIX_DRIVES='C=" + dir.Str() + "' TARVENIX_LPT1='file:" +
+                              dir.Str() + "/lpt1.out' '" TVX_BATCH_PATH
+                              "' print doc.txt --settings worked.prm --dir out < answers > said.txt 2>&1";
+  FILE* child = popen(command.c_str(), "r");
+  ASSERT_NE(child, nullptr);
+  FILE* answers = fopen(fifo.c_str(), "w");  // the program has opened its end
+  ASSERT_NE(answers, nullptr);
+  // Wait (boundedly) for the instruction, then cut the document.
+  for (int i = 0; i < 1000 && ReadAll(dir.Path() / "said.txt").find("print Side One") == std::string::npos; ++i)
+    usleep(10000);
+  ASSERT_NE(ReadAll(dir.Path() / "said.txt").find("print Side One"), std::string::npos);
+  std::filesystem::resize_file(dir.Path() / "doc.txt", 1000);
+  fputs("\n\n", answers);
+  fclose(answers);
+  const int status = pclose(child);
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+  EXPECT_NE(ReadAll(dir.Path() / "said.txt").find("DOC.TXT changed while it was being printed"), std::string::npos)
+      << ReadAll(dir.Path() / "said.txt");
+  EXPECT_EQ(ReadAll(dir.Path() / "said.txt").find("Print Side Two"), std::string::npos);
 }
 
 }  // namespace

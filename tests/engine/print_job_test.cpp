@@ -20,7 +20,10 @@ using test::ReadAll;
 using test::TempDir;
 
 struct ScriptedHost : JobHost {
-  bool RefreshStatus(const RunFigures&) override { return true; }
+  // cancelAtRefresh > 0: the pause at that refresh is answered with CANCEL.
+  bool RefreshStatus(const RunFigures&) override { return ++refreshes != cancelAtRefresh; }
+  int refreshes = 0;
+  int cancelAtRefresh = 0;
   bool CheckPause() override { return true; }
   bool PrinterError() override {
     ++printerErrors;
@@ -151,11 +154,126 @@ TEST_F(PrintJobTest, AnalyzeCreatesNoFile) {
   EXPECT_FALSE(Exists("lpt1.out"));
 }
 
-TEST_F(PrintJobTest, CancelledPrintToTwoFilesKeepsACountOfZero) {
+TEST_F(PrintJobTest, ARunThatMakesNoNewPairLeavesTheEarlierPairAsItWas) {
+  const std::string earlier1 = "    2earlier side one", earlier2 = "earlier side two";
+  struct Case {
+    const char* what;
+    bool proceed;     // OK in the Print to Two Files window
+    bool document;    // the document exists
+    bool fixPitch;    // Printer Setup gives the Custom printer its code
+    RunOutcome outcome;
+  } cases[] = {
+      {"CANCEL in the Print to Two Files window", false, true, true, RunOutcome::Cancelled},
+      {"a document that cannot be read", true, false, true, RunOutcome::Failed},
+      {"CANCEL in the printer setup check", true, true, false, RunOutcome::Cancelled},
+  };
+  for (const Case& c : cases) {
+    dir.Write("OUT/SIDE1.PRN", earlier1);
+    dir.Write("OUT/SIDE2.PRN", earlier2);
+    host.proceed = c.proceed;
+    host.fixPitch = c.fixPitch;
+    settings = DefaultSettings();
+    if (!c.fixPitch) {
+      settings.PrinterKind = 1;
+      settings.PitchCpi = 12;
+    }
+    JobRequest r;
+    r.Mode = PrintToFiles;
+    r.DocumentPath = c.document ? "C:\\DOC.TXT" : "C:\\GONE.TXT";
+    r.DocumentSize = 10;
+    r.SideDirectory = "C:\\OUT";
+    dir.Write("DOC.TXT", Pages(3));
+    EXPECT_EQ(RunEngineJob(*files, host, settings, r).Outcome, c.outcome) << c.what;
+    EXPECT_EQ(ReadAll(dir.Path() / "OUT/SIDE1.PRN"), earlier1) << c.what;
+    EXPECT_EQ(ReadAll(dir.Path() / "OUT/SIDE2.PRN"), earlier2) << c.what;
+    EXPECT_FALSE(Exists("OUT/SIDE1.NEW")) << c.what;
+    EXPECT_FALSE(Exists("OUT/SIDE2.NEW")) << c.what;
+  }
+}
+
+TEST_F(PrintJobTest, ACancelledRunKeepsItsPartialPairMarkedWithThePagesItHolds) {
+  dir.Write("OUT/SIDE1.PRN", "    9earlier");
+  dir.Write("OUT/SIDE2.PRN", "earlier");
+  std::string doc;
+  for (int p = 1; p <= 40; ++p) doc += "page " + std::to_string(p) + "\r\n" + std::string(2000, 'x') + "\r\n\f";
+  host.cancelAtRefresh = 56;  // a block of 512 bytes each: during page 15
+  const JobResult r = Run(PrintToFiles, doc);
+  EXPECT_EQ(r.Outcome, RunOutcome::Cancelled);
+  ASSERT_EQ(r.Figures.PageNumber, 15);
+  const std::string one = ReadAll(dir.Path() / "OUT/SIDE1.PRN");
+  EXPECT_EQ(one.substr(0, 5), "P  15");
+  EXPECT_NE(one.find("page 13"), std::string::npos);
+  EXPECT_EQ(one.find("page 17"), std::string::npos);
+  EXPECT_NE(ReadAll(dir.Path() / "OUT/SIDE2.PRN").find("page 14"), std::string::npos);
+  EXPECT_FALSE(Exists("OUT/SIDE1.NEW"));
+
+  // Printed later, the instruction says what the pair holds.
+  host.cancelAtRefresh = 0;
+  ASSERT_EQ(Run(PrintFromFiles).Outcome, RunOutcome::Finished);
+  EXPECT_EQ(host.counts[0], "8");
+  EXPECT_EQ(ReadAll(printerFile), one.substr(5) + ReadAll(dir.Path() / "OUT/SIDE2.PRN"));
+}
+
+TEST(SideFileHeader, CountsAndPartialPairsReadBack) {
+  struct Case {
+    std::string header;
+    std::string text;
+    int value;
+    bool partial;
+    int pages;
+  } cases[] = {
+      {"    3", "3", 3, false, 0},     {"99999", "99999", 99999, false, 0}, {"    0", "0", 0, false, 0},
+      {"     ", "", 0, false, 0},      {"  12x", "12x", 12, false, 0},      {"P  15", "8", 8, true, 15},
+      {"P   1", "1", 1, true, 1},      {"P9999", "5000", 5000, true, 9999}, {"P 1x2", "P 1x2", 0, false, 0},
+      {"P    ", "P    ", 0, false, 0},
+  };
+  for (const Case& c : cases) {
+    const SheetCount got = ReadSheetCount(c.header);
+    EXPECT_EQ(got.Text, c.text) << c.header;
+    EXPECT_EQ(got.Value, c.value) << c.header;
+    EXPECT_EQ(got.Partial, c.partial) << c.header;
+    EXPECT_EQ(got.Pages, c.pages) << c.header;
+  }
+  EXPECT_EQ(PartialPairField(15), "P  15");
+  EXPECT_EQ(PartialPairField(123456), "P9999");
+  EXPECT_EQ(ReadSheetCount(PartialPairField(7)).Pages, 7);
+}
+
+TEST_F(PrintJobTest, SideFilesAreNeverWrittenThroughSymbolicLinks) {
+  dir.Write("victim1", "keep me");
+  dir.Write("victim2", "keep me too");
   dir.MakeDir("OUT");
-  host.proceed = false;
-  EXPECT_EQ(Run(PrintToFiles, Pages(2)).Outcome, RunOutcome::Cancelled);
-  EXPECT_EQ(ReadAll(dir.Path() / "OUT/SIDE1.PRN"), "    0");
+  std::filesystem::create_symlink(dir.Path() / "victim1", dir.Path() / "OUT/SIDE1.PRN");
+  std::filesystem::create_symlink(dir.Path() / "victim2", dir.Path() / "OUT/SIDE2.NEW");
+  const std::string doc = Pages(3);
+  ASSERT_EQ(Run(PrintToFiles, doc).Outcome, RunOutcome::Finished);
+  EXPECT_EQ(ReadAll(dir.Path() / "victim1"), "keep me");
+  EXPECT_EQ(ReadAll(dir.Path() / "victim2"), "keep me too");
+  EXPECT_FALSE(std::filesystem::is_symlink(dir.Path() / "OUT/SIDE1.PRN"));
+  EXPECT_EQ(ReadAll(dir.Path() / "OUT/SIDE1.PRN"), "    2" + Streams(doc).first);
+}
+
+TEST_F(PrintJobTest, ADocumentThatShrinksWhileItPrintsStopsTheRunWithAMessage) {
+  dir.Write("OUT/SIDE1.PRN", "    1earlier");
+  dir.Write("OUT/SIDE2.PRN", "earlier");
+  for (PrintMode mode : {PrintToFiles, PrintToPrinter, AnalyzeOnly}) {
+    JobRequest r;
+    r.Mode = mode;
+    r.DocumentPath = "C:\\DOC.TXT";
+    r.DocumentSize = 5000;  // the size when the run began
+    r.SideDirectory = "C:\\OUT";
+    dir.Write("DOC.TXT", Pages(3));
+    const JobResult result = RunEngineJob(*files, host, settings, r);
+    EXPECT_EQ(result.Outcome, RunOutcome::Failed) << mode;
+    EXPECT_EQ(result.Message, "C:\\DOC.TXT changed while it was being printed") << mode;
+    EXPECT_TRUE(result.RunBegan);
+    EXPECT_FALSE(Exists("OUT/SIDE1.NEW"));
+    EXPECT_FALSE(Exists("OUT/SIDE2.NEW"));
+    if (mode == PrintToFiles) {
+      EXPECT_EQ(ReadAll(dir.Path() / "OUT/SIDE1.PRN"), "    1earlier");
+    }
+  }
+  EXPECT_EQ(host.confirmed, std::vector<int>{});  // Side Two was not printed
 }
 
 TEST_F(PrintJobTest, PrintFromMissingFilesIsReported) {

@@ -337,3 +337,44 @@ TEST(PageLayoutRules, PitchZeroInTheRecordIsShownAsTen) {
 
 }  // namespace
 }  // namespace tvx
+
+namespace tvx {
+namespace {
+
+// Every value the window can store passes the check the parameter file is
+// read with: paper sizes, pitches, spacings and the last entry of every
+// margin list on the widest and tallest paper.
+TEST(PageLayoutRules, EveryRecordTheWindowStoresLoadsUnrepaired) {
+  const PrintWidthRule wide = Wide(999);
+  const std::vector<std::string> papers = PaperSizeEntries(false);
+  for (int entry = 2; entry <= 9; ++entry) {
+    for (const char* pitch : {"10 chars/inch", "12 chars/inch", "17 chars/inch"}) {
+      for (const char* spacing : {"6 lines/inch", "8 lines/inch"}) {
+        SettingsRecord rec = Defaults();
+        rec.PrinterKind = 5;
+        rec.CarriageWidthChars = 999;
+        rec.TabWidth = 8;
+        rec.PrinterPort = 1;
+        PageLayoutWork w = LoadPageLayout(rec);
+        ApplyLayoutChoice(13, papers[static_cast<size_t>(entry)], entry, w, wide);
+        ApplyLayoutChoice(6, pitch, 1, w, wide);
+        ApplyLayoutChoice(11, spacing, 1, w, wide);
+        RecomputeLayout(w, wide);
+        for (int row : {3, 5, 8, 10}) {
+          const std::optional<ValueList> list = LayoutValueList(row, w, wide);
+          ASSERT_TRUE(list.has_value()) << row;
+          ApplyLayoutChoice(row, list->entries.back(), static_cast<int>(list->entries.size()) - 1, w, wide);
+          StorePageLayout(w, rec);
+          SettingsRecord checked = rec;
+          EXPECT_FALSE(RepairSettings(checked)) << papers[static_cast<size_t>(entry)] << " " << pitch << " "
+                                                << spacing << " row " << row;
+          EXPECT_EQ(checked, rec);
+          RecomputeLayout(w, wide);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tvx

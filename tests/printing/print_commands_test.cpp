@@ -300,3 +300,61 @@ TEST_F(PrintCommandsTest, TheRunTakesTheFilesOwnSizeOverTheListLine) {
 
 }  // namespace
 }  // namespace tvx
+
+namespace tvx {
+namespace {
+
+TEST(WrapMessage, BreaksAfterBlanksAndBackslashesAndCutsOnlyOverlongWords) {
+  struct Case {
+    std::string text;
+    size_t width;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"Cannot create C:\\PROG\\SIDE1.NEW: Path/File access error", 54,
+       {"Cannot create C:\\PROG\\SIDE1.NEW: Path/File access", "error"}},
+      {"C:\\AVERYLONG\\DIRNAME\\SIDE1.NEW", 12, {"C:\\", "AVERYLONG\\", "DIRNAME\\", "SIDE1.NEW"}},
+      {"abcdefghij", 4, {"abcd", "efgh", "ij"}},
+      {"two  words", 4, {"two", "word", "s"}},
+      {"fits exactly", 12, {"fits exactly"}},
+      {"", 10, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WrapMessage(c.text, c.width), c.lines) << c.text;
+}
+
+// The pair made earlier is replaced only by a run that made a new one.
+TEST_F(PrintCommandsTest, CancelInPrintToTwoFilesOrAnUnreadableDocumentKeepsTheEarlierPair) {
+  dir.Write("PROG/SIDE1.PRN", "    2earlier");
+  dir.Write("PROG/SIDE2.PRN", "earlier two");
+  std::string entry = Document(Lines(10, 20));
+  Enter();  // Set Page Layout
+  Enter();  // Remove Printer Control Codes
+  Esc();    // Print to Two Files
+  Run(PrintToFiles, entry);
+  EXPECT_TRUE(Saw(" Print to Two Files "));
+  EXPECT_EQ(test::ReadAll(dir.Path() / "PROG/SIDE1.PRN"), "    2earlier");
+  EXPECT_EQ(test::ReadAll(dir.Path() / "PROG/SIDE2.PRN"), "earlier two");
+
+  // The document vanished after it was chosen: a Print Error box names it,
+  // its words whole on each line.
+  dir.MakeDir("A DIRECTORY WITH A LONG NAME");
+  dir.Write("A DIRECTORY WITH A LONG NAME/GONE.TXT", "x");
+  entry = "GONE.TXT";
+  WriteEntrySize(entry, 1);
+  files->ChangeDir("C:\\A DIRECTORY WITH A LONG NAME");
+  std::filesystem::remove(dir.Path() / "A DIRECTORY WITH A LONG NAME/GONE.TXT");
+  Enter();
+  Enter();
+  Enter();                    // Print to Two Files
+  backend.Wait(5).Key("\r");  // the error message
+  screens.clear();
+  Run(PrintToFiles, entry);
+  EXPECT_TRUE(Saw(" Print Error "));
+  EXPECT_TRUE(Saw("The print run was stopped before anything was printed:"));
+  EXPECT_TRUE(Saw("GONE.TXT: File not found")) << DumpChars(screens.back());
+  EXPECT_EQ(test::ReadAll(dir.Path() / "PROG/SIDE1.PRN"), "    2earlier");
+  EXPECT_EQ(test::ReadAll(dir.Path() / "PROG/SIDE2.PRN"), "earlier two");
+  EXPECT_FALSE(Exists("PROG/SIDE1.NEW"));
+}
+
+}  // namespace
+}  // namespace tvx

@@ -406,5 +406,32 @@ TEST_F(ProgramTest, ExitFromTheFileMenuSavesAndRestores) {
   EXPECT_TRUE(std::filesystem::exists(D("TARVENIX.PRM")));
 }
 
+// A damaged parameter file: after the title screen the program says once
+// that it was repaired; the repaired record is what the exit saves.
+TEST_F(ProgramTest, ADamagedParameterFileIsRepairedAndReportedOnce) {
+  Settings defaults;
+  defaults.ApplyDefaults();
+  SettingsRecord damaged = defaults.Record;
+  damaged.InsideMarginChars = 30000;  // a page hundreds of blanks wide
+  damaged.PitchCpi = 12;
+  const auto bytes = damaged.ToBytes();
+  dir.Write("d/TARVENIX.PRM", std::string(bytes.begin(), bytes.end()));
+  backend.Wait(1.0).Key("\r").Wait(0.3).Key(kSnap).Key("\r").Wait(0.3).Key(kSnap);
+  ExitKeys();
+  Run();
+  EXPECT_NE(Row(Snap(0), 9).find("═ Parameter File ═"), std::string::npos) << DumpChars(Snap(0));
+  const std::string screen = DumpChars(Snap(0));
+  EXPECT_NE(screen.find(" Parameter File "), std::string::npos) << screen;
+  EXPECT_NE(screen.find("The parameter file TARVENIX.PRM was damaged: the settings"), std::string::npos);
+  const std::string after = DumpChars(Snap(1));
+  EXPECT_EQ(after.find(" Parameter File "), std::string::npos) << after;
+  EXPECT_NE(after.find(" Directory List "), std::string::npos) << after;
+  SettingsRecord saved;
+  const std::string file = ReadAll(dir.Path() / "d/TARVENIX.PRM");
+  saved.FromBytes(std::span(reinterpret_cast<const uint8_t*>(file.data()), file.size()));
+  EXPECT_EQ(saved.InsideMarginChars, 10);
+  EXPECT_EQ(saved.PitchCpi, 12);
+}
+
 }  // namespace
 }  // namespace tvx::test

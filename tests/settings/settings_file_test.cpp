@@ -120,12 +120,15 @@ TEST_F(SettingsFileTest, ArgumentsRoundTripAndEmptyFieldsStayEmpty) {
 }
 
 TEST_F(SettingsFileTest, ShortOrOverlongFilesAndTheIgnoreFlag) {
-  // A short file: the bytes present are used, no defaults.
+  // A short file: the bytes present are used; the fields it does not reach
+  // hold zeros no window makes, so they are repaired to their defaults.
   dir.Write("util/TARVENIX.PRM", std::string("C\xff\xff", 3));
   settings.Load(files, "");
   EXPECT_EQ(settings.Record.MonitorSetting[0], 'C');
   EXPECT_EQ(settings.Record.TandyMonitor, -1);
-  EXPECT_EQ(settings.Record.PrinterKind, 0);
+  EXPECT_EQ(settings.Record.PrinterKind, 4);
+  EXPECT_EQ(settings.Record.PitchCpi, 10);
+  EXPECT_TRUE(settings.Repaired);
   EXPECT_EQ(settings.ListArgs[0][0], "");
 
   // /I anywhere in the command line: defaults, and the exit save overwrites the file.
@@ -139,6 +142,101 @@ TEST_F(SettingsFileTest, ShortOrOverlongFilesAndTheIgnoreFlag) {
   ASSERT_EQ(bytes.size(), 200u);  // written at the start; the rest stays
   auto record = ignoring.Record.ToBytes();
   EXPECT_EQ(bytes.substr(0, 157), std::string(record.begin(), record.end()));
+}
+
+TEST_F(SettingsFileTest, AnEmptyFileGivesTheDefaultsAsNoFileDoes) {
+  Settings none;
+  none.SetProgramPath("C:\\UTIL\\TARVENIX");
+  none.Load(files, "");
+  dir.Write("util/TARVENIX.PRM", "");
+  settings.Load(files, "");
+  EXPECT_EQ(settings.Record, none.Record);
+  EXPECT_EQ(settings.ListArgs, none.ListArgs);
+  EXPECT_FALSE(settings.Repaired);
+}
+
+// Each damaged field takes its default, the others are left; the record
+// says it was repaired.
+TEST_F(SettingsFileTest, DamagedFieldsTakeTheirDefaultsAndTheRestIsKept) {
+  settings.ApplyDefaults();
+  SettingsRecord good = settings.Record;
+  good.PrinterKind = 8;
+  good.PrinterPort = 3;
+  good.PitchCpi = 17;
+  good.InsideMarginChars = 20;
+  good.OutsideMarginChars = 0;
+  good.TopMarginLines = 0;
+  good.BottomMarginLines = 131;
+  good.LinesPerInch = 8;
+  good.PaperSizeRow = 9;
+  good.PaperWidthHundredths = 1388;
+  good.PaperHeightHundredths = 1400;
+  good.CarriageWidthChars = 999;
+  good.Code12Pitch = {255, 255, 255};
+  struct Case {
+    const char* field;
+    int16_t SettingsRecord::*member;
+    int16_t value;
+    int16_t repairedTo;
+  } cases[] = {
+      {"PrinterKind", &SettingsRecord::PrinterKind, 0, 4},
+      {"PrinterKind", &SettingsRecord::PrinterKind, 3, 4},
+      {"PrinterKind", &SettingsRecord::PrinterKind, 9, 4},
+      {"PrinterKind", &SettingsRecord::PrinterKind, -1, 4},
+      {"PrinterPort", &SettingsRecord::PrinterPort, 0, 1},
+      {"PrinterPort", &SettingsRecord::PrinterPort, 4, 1},
+      {"PitchCpi", &SettingsRecord::PitchCpi, 0, 10},
+      {"PitchCpi", &SettingsRecord::PitchCpi, 11, 10},
+      {"PitchCpi", &SettingsRecord::PitchCpi, -17, 10},
+      {"InsideMarginChars", &SettingsRecord::InsideMarginChars, -1, 10},
+      {"InsideMarginChars", &SettingsRecord::InsideMarginChars, 236, 10},
+      {"OutsideMarginChars", &SettingsRecord::OutsideMarginChars, 32767, 5},
+      {"TopMarginLines", &SettingsRecord::TopMarginLines, 133, 3},
+      {"BottomMarginLines", &SettingsRecord::BottomMarginLines, -32768, 3},
+      {"LinesPerInch", &SettingsRecord::LinesPerInch, 0, 6},
+      {"LinesPerInch", &SettingsRecord::LinesPerInch, 7, 6},
+      {"TabWidth", &SettingsRecord::TabWidth, 0, 8},
+      {"TabWidth", &SettingsRecord::TabWidth, 32767, 8},
+      {"CarriageWidthChars", &SettingsRecord::CarriageWidthChars, -5, 0},
+      {"CarriageWidthChars", &SettingsRecord::CarriageWidthChars, 1000, 0},
+  };
+  for (const Case& c : cases) {
+    SettingsRecord damaged = good;
+    damaged.*c.member = c.value;
+    const auto bytes = damaged.ToBytes();
+    dir.Write("util/TARVENIX.PRM", std::string(bytes.begin(), bytes.end()));
+    Settings loaded;
+    loaded.SetProgramPath("C:\\UTIL\\TARVENIX");
+    loaded.Load(files, "");
+    SettingsRecord expected = good;
+    expected.*c.member = c.repairedTo;
+    EXPECT_TRUE(loaded.Repaired) << c.field << " " << c.value;
+    EXPECT_EQ(loaded.Record, expected) << c.field << " " << c.value;
+  }
+
+  // The paper size is one of the list's, its row, width and height together.
+  struct Paper {
+    int16_t row, width, height;
+  } papers[] = {{1, 850, 1100}, {10, 850, 1100}, {5, 851, 1100}, {5, 850, 1400}, {2, 582, 826}, {9, 0, 0}};
+  for (const Paper& p : papers) {
+    SettingsRecord damaged = good;
+    damaged.PaperSizeRow = p.row;
+    damaged.PaperWidthHundredths = p.width;
+    damaged.PaperHeightHundredths = p.height;
+    EXPECT_TRUE(RepairSettings(damaged)) << p.row << " " << p.width << " x " << p.height;
+    EXPECT_EQ(damaged.PaperSizeRow, 5);
+    EXPECT_EQ(damaged.PaperWidthHundredths, 850);
+    EXPECT_EQ(damaged.PaperHeightHundredths, 1100);
+  }
+
+  // An undamaged record loads byte for byte, and nobody is told anything.
+  const auto bytes = good.ToBytes();
+  dir.Write("util/TARVENIX.PRM", std::string(bytes.begin(), bytes.end()));
+  Settings loaded;
+  loaded.SetProgramPath("C:\\UTIL\\TARVENIX");
+  loaded.Load(files, "");
+  EXPECT_FALSE(loaded.Repaired);
+  EXPECT_EQ(loaded.Record.ToBytes(), bytes);
 }
 
 TEST_F(SettingsFileTest, NothingIsSavedWithoutTheProgramFile) {

@@ -409,7 +409,7 @@ TEST_F(PrintE2e, DashMOpensTheManualWindowAndCancelPrintsNothing) {
 
 // The terminal goes away during a run to a slow printer, with the hang-up
 // signal blocked: the run is cancelled through its closing steps (the
-// printer connection closed short of the whole side, SIDE2.PRN deleted) and
+// printer connection closed short of the whole side, its Side Two work file deleted) and
 // the program ends as the signal would have ended it, without spinning.
 TEST_F(PrintE2e, ATerminalThatGoesAwayCancelsTheRunAndEndsTheProgram) {
   dir.Write("docs/long.txt", LongDocument(300'000));
@@ -429,7 +429,7 @@ TEST_F(PrintE2e, ATerminalThatGoesAwayCancelsTheRunAndEndsTheProgram) {
   ASSERT_NO_FATAL_FAILURE(ConfirmSettingsWindows(*s));
   ASSERT_NO_FATAL_FAILURE(ConfirmWindow(*s, " Print Side One "));
   ASSERT_TRUE(s->WaitForText("Bytes Processed")) << s->Screen();
-  ASSERT_TRUE(fs::exists(prog / "SIDE2.PRN"));
+  ASSERT_TRUE(fs::exists(prog / "SIDE2.NEW"));  // the run's work file for Side Two
 
   const double cpuBefore = s->CpuSeconds();
   s->CloseTerminal();
@@ -437,6 +437,7 @@ TEST_F(PrintE2e, ATerminalThatGoesAwayCancelsTheRunAndEndsTheProgram) {
   ASSERT_TRUE(s->WaitExit(code, 5000)) << "still running after the terminal went away";
   EXPECT_EQ(code, 128 + 1);
   EXPECT_LT(s->CpuSeconds() - cpuBefore, 0.5);
+  EXPECT_FALSE(fs::exists(prog / "SIDE2.NEW"));
   EXPECT_FALSE(fs::exists(prog / "SIDE2.PRN"));
   const std::vector<std::string> sides = printer.WaitForConnections(1, 3.0);
   ASSERT_EQ(sides.size(), 1u);

@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     return mode != kViewerRefused;
   };
   commands.ShowHelp = [&](int topic) { help.ShowHelp(topic); };
-  commands.ContextHelpKeys = [&](int& topic, int& init, std::string& key) { help.ContextHelpKeys(topic, init, key); };
+  commands.ContextHelpKeys = [&](int topic, int& init, std::string& key) { help.ContextHelpKeys(topic, init, key); };
 
   // The settings windows of the Options menu.
   SettingsWindowServices settingsWindows{con, colours, windows, settings.Record, commands.ContextHelpKeys};

@@ -10,6 +10,8 @@ namespace tvx {
 
 namespace {
 constexpr int kHelpTop = 6, kHelpLeft = 8, kHelpWidth = 64, kHelpRows = 15;
+// A window's context number, whichever of its topics it hands in.
+int HowTo(int topic) { return topic < 0 ? -topic : topic; }
 }  // namespace
 
 HelpSystem::HelpSystem(Console& con, FileServices& files, Colours& colours, ListWindow& windows, Menus& menuBar,
@@ -40,17 +42,23 @@ void HelpSystem::ShowHelp(int topic) {
     FileViewer(services, ManualPath(programDirectory_), kHelpWidth, kHelpRows, colours_.ChooseAttr(32, 7), 1, mode,
                line);
     con_.MouseShow();
+    if (mode == kViewerRefused) {
+      // The viewer put back what it covered: without a word help would
+      // seem not to answer at all.
+      con_.Chime(6);
+      HelpErrorBox("  The file TARVENIX.DOC has a line too long to show.");
+    }
   } else {
     con_.Chime(6);
-    HelpErrorBox();
+    HelpErrorBox("         The file TARVENIX.DOC was not found.");
   }
   WaitMouseRelease(con_);
   Flag(3, false);
   con_.RestoreRect(25, 1, 25, Display::Cols, statusRow);
 }
 
-void HelpSystem::HelpErrorBox() {
-  std::vector<std::string> lines = {"         The file TARVENIX.DOC was not found.", std::string(52, '\xC4')};
+void HelpSystem::HelpErrorBox(const std::string& what) {
+  std::vector<std::string> lines = {what, std::string(52, '\xC4')};
   const std::string drive = UpperAscii(programDirectory_.substr(0, 2));
   if (drive == "A:" || drive == "B:") {
     lines.push_back("You will need to place the Program disk in drive " + drive);
@@ -88,7 +96,7 @@ void HelpSystem::HelpErrorBox() {
   con_.RestoreRect(10, 12, n + 12, 69, saved);
 }
 
-void HelpSystem::ContextHelpKeys(int& helpTopic, int& init, std::string& key) {
+void HelpSystem::ContextHelpKeys(int helpTopic, int& init, std::string& key) {
   if (init == -1) {
     key.clear();
     LoadHelpOnlyMenus(menus_);
@@ -100,14 +108,12 @@ void HelpSystem::ContextHelpKeys(int& helpTopic, int& init, std::string& key) {
   }
   switch (KeyCode(key)) {
     case kHelpKeyHowTo:
-      ShowHelp(helpTopic);
+      ShowHelp(HowTo(helpTopic));
       return;
     case kHelpKeyReference:
-      helpTopic = -helpTopic;
-      ShowHelp(helpTopic);
+      ShowHelp(-HowTo(helpTopic));
       return;
     case kHelpKeyUsing:
-      helpTopic = 0;
       ShowHelp(0);
       return;
     default:
@@ -130,12 +136,10 @@ void HelpSystem::ContextHelpKeys(int& helpTopic, int& init, std::string& key) {
   key.clear();
   if (KeyCode(chosen) != 13 || menu != kHelpMenu) return;
   if (item == kItemHowTo) {
-    ShowHelp(helpTopic);
+    ShowHelp(HowTo(helpTopic));
   } else if (item == kItemReference) {
-    helpTopic = -helpTopic;
-    ShowHelp(helpTopic);
+    ShowHelp(-HowTo(helpTopic));
   } else if (item == kItemUsingHelp) {
-    helpTopic = 0;
     ShowHelp(0);
   }
 }

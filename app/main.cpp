@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "host/fs/host_io.h"
 #include "host/shell/shell.h"
 #include "host/term/terminal_backend.h"
 #include "printer/code_filter_window.h"
@@ -16,7 +17,13 @@
 int main(int argc, char** argv) {
   using namespace tvx;
   const std::vector<std::string> args(argv + 1, argv + argc);
-  const StartFlags flags = ParseStartFlags(CommandLineOf(args));
+  // A word naming an existing file or directory is a document, not flags.
+  const CommandLine line = ReadCommandLine(args, [](const std::string& word) {
+    host::HostStat st;
+    return host::StatHost(word, st) == 0 && st.Kind != host::EntryKind::Other;
+  });
+  StartFlags flags = ParseStartFlags(line.FlagLine);
+  flags.StartDocument = line.Document;
   if (flags.Version) {
     std::printf("tarvenix %s\n", TVX_VERSION);
     return 0;

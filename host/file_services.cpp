@@ -486,6 +486,11 @@ std::string FileServices::ProgramPath() {
   return impl_->Drives->DosPathOf(host::ExecutablePath());
 }
 
+std::string FileServices::DosPathOfHost(const std::string& hostPath) {
+  ioError_ = 0;
+  return impl_->Drives->DosPathOf(host::CanonicalHostPath(hostPath));
+}
+
 void FileServices::Equipment(int& floppies, int& printers, int& serialPorts) {
   ioError_ = 0;
   floppies = 0;

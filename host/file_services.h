@@ -117,6 +117,9 @@ class FileServices {
   std::string CurrentDirOf(char letter);  // "\" or "\DOCS"
   void ChangeDir(const std::string& path);
   std::string ProgramPath();  // e.g. C:\USR\LOCAL\BIN\TARVENIX
+  // An absolute host path expressed through the drive that holds it
+  // ("" when none does), e.g. C:\SRV\TAXES\LETTER.TXT.
+  std::string DosPathOfHost(const std::string& hostPath);
   int SystemVersion() const { return 622; }
   void Equipment(int& floppies, int& printers, int& serialPorts);
   static int ValidFileName(const std::string& name);

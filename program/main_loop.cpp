@@ -117,9 +117,17 @@ void Program::OuterPassStart() {
     }
     state_.Clear(ScreenState::ReadDirectory);
     listMode_ = ListOpen;
+    HighlightStartDocument();
   }
   hintPending_ = true;
   lastSelected_ = -1;
+}
+
+void Program::HighlightStartDocument() {
+  if (startName_.empty()) return;
+  for (int entry = 1; entry <= list_.EntryCount && static_cast<size_t>(entry) < list_.Lines.size(); ++entry)
+    if (NameColumn(list_.Lines[static_cast<size_t>(entry)]) == startName_) selected_ = entry;
+  startName_.clear();
 }
 
 void Program::UpdatePathAndItems() {

@@ -114,6 +114,8 @@ class Program {
   bool Exit();  // true when the user left
   bool ProgramFileExists(const std::string& name);
   bool IsDirectoryEntry(int entry) const;
+  void GoToStartDocument();
+  void HighlightStartDocument();
   void Disable(int menu, int item, bool disabled);
   char CurrentDriveLetter();
 
@@ -144,6 +146,7 @@ class Program {
   bool manualChecked_ = false;
   bool skipDispatch_ = false;
   bool finished_ = false;
+  std::string startName_;  // the named document's entry, until it is highlighted
 };
 
 }  // namespace tvx

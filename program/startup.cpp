@@ -109,6 +109,7 @@ void Program::StartUp(const std::string& programPath) {
   }
   colours_.TandyMonitor = record.TandyMonitor;
   if (flags_.HasDriveList) record.IgnoredDrives = flags_.IgnoredDrives;
+  GoToStartDocument();
 
   colours_.FillStartValues();
   DrawMainFrame();
@@ -126,6 +127,19 @@ void Program::StartUp(const std::string& programPath) {
   state_.Set(ScreenState::ReadDirectory);
   listMode_ = ListOpen;
   lastHintTime_ = con_.Timer();
+}
+
+void Program::GoToStartDocument() {
+  if (flags_.StartDocument.empty()) return;
+  const std::string dos = files_.DosPathOfHost(flags_.StartDocument);
+  if (dos.size() < 3) return;  // no drive holds it
+  files_.SelectDrive(dos[0]);
+  // A directory is entered; a file's directory is, and the file highlighted.
+  files_.ChangeDir(dos);
+  if (!files_.IoFailed()) return;
+  const size_t cut = dos.rfind('\\');
+  files_.ChangeDir(cut <= 2 ? dos.substr(0, 3) : dos.substr(0, cut));
+  if (!files_.IoFailed()) startName_ = dos.substr(cut + 1);
 }
 
 void Program::ShutDown() {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program_files_text.h"
 #include "host/fs/host_io.h"
 #include "host/shell/shell.h"
 #include "host/term/terminal_backend.h"
@@ -11,6 +12,7 @@
 #include "printer/printer_setup_window.h"
 #include "printing/print_commands.h"
 #include "program/program.h"
+#include "program/settings_error.h"
 #include "viewer/file_viewer.h"
 #include "viewer/help.h"
 
@@ -30,6 +32,7 @@ int main(int argc, char** argv) {
   }
   if (flags.Usage) {
     std::printf("%s\n", UsageText().c_str());
+    if (flags.LinuxHelp) std::printf("\n%s\n%s\nSee also: man tarvenix\n", EnvironmentHelp().c_str(), ProgramFilesHelp().c_str());
     return 0;
   }
 
@@ -54,11 +57,11 @@ int main(int argc, char** argv) {
   };
 
   // The viewer and the help system; the help keys reach every window.
-  HelpSystem help(con, files, colours, windows, menus, settings.ProgramDirectory);
+  HelpSystem help(con, files, colours, windows, menus, settings.Files);
   ConnectHelp(windows, help);
   commands.FileViewer = [&](const std::string& fileName) {
     windows.StatusLine(ViewerKeyHelp());
-    ViewerServices services{con, files, settings.ProgramDirectory};
+    ViewerServices services{con, files, settings.Files.HelpIndex};
     int mode = 0;
     FileViewer(services, fileName, 78, 22, colours.ChooseAttr(48, 7), 0, mode, 0);
     if (mode == 0 && files.IoFailed()) {
@@ -84,21 +87,20 @@ int main(int argc, char** argv) {
   commands.PrinterSetup = [&] {
     int floppies = 0, ports = 0, serial = 0;
     files.Equipment(floppies, ports, serial);
-    PrinterSetupWindow(settingsWindows, ports, [&] { settings.SaveSettings(files, colours.ColourScreen); });
+    PrinterSetupWindow(settingsWindows, ports, [&] { SaveSettingsReporting(con, colours, windows, files, settings); });
   };
 
   // The print commands of the Print and File menus.
   commands.RunPrintJob = [&](int mode, const std::string& listLine) {
-    PrintCommandServices print{con, colours, windows, files, settings, settingsWindows.helpKeys, [&] {
-                                 settings.SaveSettings(files, colours.ColourScreen);
-                               }};
+    PrintCommandServices print{con, colours, windows, files, settings, settingsWindows.helpKeys,
+                               [&] { SaveSettingsReporting(con, colours, windows, files, settings); }};
     std::string entry = listLine;
     RunPrintJob(print, mode, entry);
   };
 
   Program program(con, files, colours, windows, menus, settings, flags, std::move(commands));
   help.SetScreenFlag = [&program](int flag, bool on) { program.SetScreenFlag(flag, on); };
-  program.StartUp(files.ProgramPath());
+  program.StartUp(files.ProgramFiles());
   program.MainLoop();
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/batch_terminal.h"
+#include "app/program_files_text.h"
 #include "engine/paper_texts.h"
 #include "engine/print_job.h"
 #include "host/file_services.h"
@@ -42,11 +43,11 @@ const char* const kHelp =
     "                 two instructions\n"
     "\n"
     "Options:\n"
-    "  --settings PRM  parameter file to use instead of TARVENIX.PRM in the\n"
-    "                  program directory\n"
+    "  --settings PRM  parameter file to use instead of the program's TARVENIX.PRM\n"
     "  --dir DIR       where SIDE1.PRN and SIDE2.PRN are written and read\n"
-    "                  (default: the program directory)\n"
+    "                  (default: the program's side-file directory, below)\n"
     "  --help          this text\n"
+    "  --version       the version\n"
     "\n"
     "Page layout, printer kind, port and code filter come from the settings.\n"
     "The printer port is LPT1 to LPT3 as set there; TARVENIX_LPT1..3 name their\n"
@@ -55,7 +56,8 @@ const char* const kHelp =
     "end of input, cancels. Progress is shown on stderr when it is a terminal.\n"
     "\n"
     "Exit status: 0 done, 1 failed (message on stderr), 2 wrong usage,\n"
-    "3 cancelled.\n";
+    "3 cancelled.\n"
+    "\n";
 
 struct Options {
   std::string Command, File, SettingsFile, Dir;
@@ -134,7 +136,7 @@ int Run(const Options& o) {
 
   FileServices files(std::move(drives), host::PrinterPorts::FromEnvironment());
   Settings settings;
-  settings.SetProgramPath(files.ProgramPath());
+  settings.SetLocations(files.ProgramFiles());
   if (settingsFile.empty()) {
     settings.Load(files, "");
   } else {
@@ -153,7 +155,7 @@ int Run(const Options& o) {
               << (settingsFile.empty() ? files.HostPath(settings.ParameterFile()) : o.SettingsFile)
               << " was damaged: the settings no settings window can make were set to their defaults\n";
   }
-  if (sideDir.empty()) sideDir = settings.ProgramDirectory;
+  if (sideDir.empty()) sideDir = settings.Files.SideFiles;
 
   JobRequest request;
   request.DocumentPath = document;
@@ -211,7 +213,11 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
-      std::cout << kHelp;
+      std::cout << kHelp << EnvironmentHelp() << "\n" << ProgramFilesHelp() << "\nSee also: man tarvenix-batch\n";
+      return kExitOk;
+    }
+    if (a == "--version") {
+      std::cout << "tarvenix-batch " << TVX_VERSION << "\n";
       return kExitOk;
     }
     if (a == "--settings" || a == "--dir") {

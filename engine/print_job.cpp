@@ -96,11 +96,11 @@ JobResult PrintSideFiles(FileServices& files, JobHost& host, const SettingsRecor
 }  // namespace
 
 std::string SideFileName(const std::string& directory, int side) {
-  return directory + "\\SIDE" + std::to_string(side) + ".PRN";
+  return FileServices::InDirectory(directory, "SIDE" + std::to_string(side) + ".PRN");
 }
 
 std::string NewSideFileName(const std::string& directory, int side) {
-  return directory + "\\SIDE" + std::to_string(side) + ".NEW";
+  return FileServices::InDirectory(directory, "SIDE" + std::to_string(side) + ".NEW");
 }
 
 namespace {

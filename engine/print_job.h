@@ -39,7 +39,7 @@ struct JobRequest {
   PrintMode Mode = AnalyzeOnly;
   std::string DocumentPath;   // DOS path of the document (EntryDocumentPath)
   int64_t DocumentSize = 0;   // the size of the list entry (EntryDocumentSize)
-  std::string SideDirectory;  // where SIDE1.PRN and SIDE2.PRN live: ProgramDirectory
+  std::string SideDirectory;  // where SIDE1.PRN and SIDE2.PRN live (ProgramLocations::SideFiles)
 };
 
 struct JobResult {
@@ -50,7 +50,7 @@ struct JobResult {
   bool RunBegan = false;  // the document was opened and output began
 };
 
-std::string SideFileName(const std::string& directory, int side);     // DIR\SIDEn.PRN
+std::string SideFileName(const std::string& directory, int side);     // DIR\SIDEn.PRN, or DIR/SIDEn.PRN
 std::string NewSideFileName(const std::string& directory, int side);  // DIR\SIDEn.NEW, while a run writes
 
 // settings: the record as the run starts (for Print copy of Manual the

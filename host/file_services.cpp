@@ -8,6 +8,7 @@
 #include "host/fs/drive_map.h"
 #include "host/fs/host_io.h"
 #include "host/fs/io_errors.h"
+#include "host/fs/program_files.h"
 #include "host/lpt/printer_ports.h"
 
 namespace tvx {
@@ -26,11 +27,16 @@ static_assert(kIoFileNotFound == host::kErrFileNotFound && kIoPathNotFound == ho
 namespace {
 
 constexpr size_t kMaxNameLength = 64;
+constexpr size_t kMaxHostPathLength = 4096;  // the program's own files outside the drives
 constexpr int kFirstHandle = 5;  // 0 to 4 are the standard devices
 constexpr int kMaxHandles = 255;
 constexpr char kCtrlZ = 26;
 
-bool NameFits(const std::string& name) { return !name.empty() && name.size() <= kMaxNameLength; }
+bool IsHostPath(const std::string& name) { return !name.empty() && name[0] == '/'; }
+
+bool NameFits(const std::string& name) {
+  return !name.empty() && name.size() <= (IsHostPath(name) ? kMaxHostPathLength : kMaxNameLength);
+}
 
 std::string Padded12(const std::string& name) {
   std::string out = name.substr(0, 12);
@@ -49,6 +55,8 @@ struct FileServices::Impl {
   std::unique_ptr<host::DriveMap> Drives;
   std::unique_ptr<host::PrinterPorts> Ports;
   std::map<int, Handle> Handles;
+  std::vector<std::string> StateDirectories;  // per-user directories made on first use
+  std::string Home;                           // shown as "~"
 
   Handle* Find(int handle) {
     auto it = Handles.find(handle);
@@ -63,6 +71,18 @@ struct FileServices::Impl {
     if (!r.Exists) return r.Last.empty() ? kIoAccessError : kIoFileNotFound;
     if (r.Found.Kind == host::EntryKind::Directory) return kIoAccessError;
     return 0;
+  }
+
+  // A name a file is to be created under. A per-user directory of the
+  // program's files that is still missing is made first.
+  int ResolveNewFile(const std::string& name, host::DriveMap::Resolved& r) {
+    int err = Drives->Resolve(name, r);
+    if (err == kIoPathNotFound && IsHostPath(name) &&
+        std::find(StateDirectories.begin(), StateDirectories.end(), r.DirHostPath) != StateDirectories.end() &&
+        host::MakeHostDirectories(r.DirHostPath) == 0)
+      err = Drives->Resolve(name, r);
+    if (err != 0) return err;
+    return r.NamesDirectory() ? kIoAccessError : 0;
   }
 
   // The entries a specification matches, of the given kind.
@@ -127,12 +147,8 @@ void FileServices::CreateFile(const std::string& name) {
     return;
   }
   host::DriveMap::Resolved r;
-  ioError_ = impl_->Drives->Resolve(name, r);
+  ioError_ = impl_->ResolveNewFile(name, r);
   if (ioError_ != 0) return;
-  if (r.NamesDirectory()) {
-    ioError_ = kIoAccessError;
-    return;
-  }
   ioError_ = host::CreateHostFile(r.HostPath);
   impl_->Drives->Invalidate(r.DirHostPath);
 }
@@ -367,12 +383,8 @@ void FileServices::CreateNewFile(const std::string& name) {
     return;
   }
   host::DriveMap::Resolved r;
-  ioError_ = impl_->Drives->Resolve(name, r);
+  ioError_ = impl_->ResolveNewFile(name, r);
   if (ioError_ != 0) return;
-  if (r.NamesDirectory()) {
-    ioError_ = kIoAccessError;
-    return;
-  }
   ioError_ = host::CreateNewHostFile(r.HostPath);
   impl_->Drives->Invalidate(r.DirHostPath);
 }
@@ -484,6 +496,51 @@ void FileServices::ChangeDir(const std::string& path) {
 std::string FileServices::ProgramPath() {
   ioError_ = 0;
   return impl_->Drives->DosPathOf(host::ExecutablePath());
+}
+
+ProgramLocations FileServices::ProgramFiles() {
+  return ProgramFiles(host::LocateProgramFiles(), host::ProgramFileEnvironment::FromProcess().Home);
+}
+
+ProgramLocations FileServices::ProgramFiles(const host::ProgramFileDirs& dirs, const std::string& home) {
+  ioError_ = 0;
+  impl_->Home = home;
+  while (impl_->Home.size() > 1 && impl_->Home.back() == '/') impl_->Home.pop_back();
+  ProgramLocations out;
+  if (dirs.Executable.empty()) return out;
+  // Beside the program on a drive: the DOS directory of its DOS path, as
+  // ever; elsewhere the host directory itself.
+  std::string besideHost = dirs.Executable.substr(0, std::max<size_t>(dirs.Executable.rfind('/'), 1));
+  std::string beside = besideHost;
+  out.ProgramFile = impl_->Drives->DosPathOf(dirs.Executable);
+  if (out.ProgramFile.empty()) {
+    out.ProgramFile = dirs.Executable;
+  } else {
+    beside = out.ProgramFile.substr(0, out.ProgramFile.rfind('\\'));
+    while (!beside.empty() && beside.back() == '\\') beside.pop_back();
+  }
+  auto shown = [&](const std::string& dir) { return dir == besideHost ? beside : dir; };
+  out.Manual = shown(dirs.Manual);
+  out.Settings = shown(dirs.Settings);
+  out.HelpIndex = shown(dirs.HelpIndex);
+  out.SideFiles = shown(dirs.SideFiles);
+  if (!dirs.Portable) impl_->StateDirectories = {dirs.Settings, dirs.HelpIndex, dirs.SideFiles};
+  return out;
+}
+
+std::string FileServices::InDirectory(const std::string& directory, const std::string& name) {
+  if (!IsHostPath(directory)) return directory + "\\" + name;
+  return directory + (directory.back() == '/' ? "" : "/") + name;
+}
+
+std::string FileServices::ShownPath(const std::string& path, size_t width) const {
+  if (!IsHostPath(path)) return path;
+  std::string shown = path;
+  const std::string& home = impl_->Home;
+  if (home.size() > 1 && (path == home || path.compare(0, home.size() + 1, home + "/") == 0))
+    shown = "~" + path.substr(home.size());
+  if (shown.size() > width && width > 3) shown = "..." + shown.substr(shown.size() - (width - 3));
+  return shown;
 }
 
 std::string FileServices::DosPathOfHost(const std::string& hostPath) {

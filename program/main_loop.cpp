@@ -28,8 +28,8 @@ bool CtrlLetterKey(const std::string& key) {
 
 }  // namespace
 
-bool Program::ProgramFileExists(const std::string& name) {
-  return files_.FileExists(settings_.ProgramDirectory + "\\" + name) != 0;
+bool Program::ProgramFileExists(const std::string& directory, const std::string& name) {
+  return files_.FileExists(FileServices::InDirectory(directory, name)) != 0;
 }
 
 bool Program::IsDirectoryEntry(int entry) const { return entry >= 1 && entry <= list_.DirEntryCount; }
@@ -39,8 +39,9 @@ void Program::Disable(int menu, int item, bool disabled) {
 }
 
 void Program::SetMenuItemsForProgramFiles() {
-  const bool sides = ProgramFileExists("SIDE1.PRN") && ProgramFileExists("SIDE2.PRN");
-  const bool manual = ProgramFileExists("TARVENIX.DOC");
+  const std::string& sideFiles = settings_.Files.SideFiles;
+  const bool sides = ProgramFileExists(sideFiles, "SIDE1.PRN") && ProgramFileExists(sideFiles, "SIDE2.PRN");
+  const bool manual = ProgramFileExists(settings_.Files.Manual, "TARVENIX.DOC");
   const bool print = static_cast<bool>(commands_.RunPrintJob);
   const bool help = static_cast<bool>(commands_.ShowHelp);
   Disable(kPrintMenu, kItemPrintFromFiles, !sides || !print);
@@ -305,7 +306,7 @@ bool Program::InnerPass() {
 bool Program::PrintManualOnce() {
   if (manualChecked_) return false;
   manualChecked_ = true;
-  if (!flags_.PrintManual || !ProgramFileExists("TARVENIX.DOC") || !commands_.RunPrintJob) return false;
+  if (!flags_.PrintManual || !ProgramFileExists(settings_.Files.Manual, "TARVENIX.DOC") || !commands_.RunPrintJob) return false;
   commands_.RunPrintJob(PrintManual, std::string());
   state_.Set(ScreenState::ReadDirectory);
   state_.Set(ScreenState::RestoreFrame);

@@ -57,7 +57,8 @@ StartFlags ParseStartFlags(const std::string& line) {
     }
     return false;
   };
-  f.Usage = line.find('?') != std::string::npos || hasWord("--HELP");
+  f.LinuxHelp = hasWord("--HELP");
+  f.Usage = line.find('?') != std::string::npos || f.LinuxHelp;
   f.Version = hasWord("--VERSION");
   f.IgnoreParameterFile = HasFlag(line, 'I');
   f.PrintManual = HasFlag(line, 'M');

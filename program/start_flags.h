@@ -11,6 +11,7 @@ namespace tvx {
 
 struct StartFlags {
   bool Usage = false;                // "?" or --help: print the usage screen and end
+  bool LinuxHelp = false;            // --help: the usage screen, then the Linux environment
   bool Version = false;              // --version
   bool IgnoreParameterFile = false;  // /I
   bool PrintManual = false;          // /M

@@ -3,6 +3,7 @@
 
 #include "dirlist/drive_list.h"
 #include "program/program.h"
+#include "program/settings_error.h"
 #include "ui/cp437.h"
 
 namespace tvx {
@@ -64,6 +65,12 @@ void Program::ReportRepairedSettings() {
 }
 
 void Program::StartUp(const std::string& programPath) {
+  Settings beside;
+  beside.SetProgramPath(programPath);
+  StartUp(beside.Files);
+}
+
+void Program::StartUp(const ProgramLocations& locations) {
   const CursorState& cursor = con_.Cursor();
   start_.StartRow = cursor.row;
   start_.StartColumn = cursor.col;
@@ -71,7 +78,7 @@ void Program::StartUp(const std::string& programPath) {
 
   start_.StartDrive = CurrentDriveLetter();
   start_.StartDirectory = std::string(1, start_.StartDrive) + ":" + files_.CurrentDirOf(start_.StartDrive);
-  settings_.SetProgramPath(programPath);
+  settings_.SetLocations(locations);
 
   settings_.Load(files_, flags_.IgnoreParameterFile ? "/I" : "");
   con_.MouseReset(start_.MouseButtons);
@@ -143,7 +150,7 @@ void Program::GoToStartDocument() {
 }
 
 void Program::ShutDown() {
-  settings_.SaveSettings(files_, colours_.ColourScreen);
+  SaveSettingsReporting(con_, colours_, windows_, files_, settings_);
   clock_.SetClock(0);
   con_.MouseHide();
   files_.SelectDrive(start_.StartDrive);

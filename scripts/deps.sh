@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, when missing.
 set -euo pipefail
-packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+packages=(cmake ninja-build g++ pkg-config man-db libgtest-dev libgmock-dev libbenchmark-dev
           libvterm-dev libcups2-dev cups-daemon cups-client cups clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do

@@ -15,15 +15,15 @@ int HowTo(int topic) { return topic < 0 ? -topic : topic; }
 }  // namespace
 
 HelpSystem::HelpSystem(Console& con, FileServices& files, Colours& colours, ListWindow& windows, Menus& menuBar,
-                       const std::string& programDirectory)
+                       const ProgramLocations& locations)
     : con_(con),
       files_(files),
       colours_(colours),
       windows_(windows),
       menuBar_(menuBar),
-      programDirectory_(programDirectory) {}
+      locations_(locations) {}
 
-bool HelpSystem::ManualExists() { return files_.FileExists(ManualPath(programDirectory_)) != 0; }
+bool HelpSystem::ManualExists() { return files_.FileExists(ManualPath(locations_.Manual)) != 0; }
 
 void HelpSystem::ShowHelp(int topic) {
   con_.ShowCursor(false);
@@ -37,9 +37,9 @@ void HelpSystem::ShowHelp(int topic) {
     const int line = HelpTopicLine(topic);
     con_.MouseHide();
     con_.Locate(kHelpTop, kHelpLeft);
-    ViewerServices services{con_, files_, programDirectory_};
+    ViewerServices services{con_, files_, locations_.HelpIndex};
     int mode = 0;
-    FileViewer(services, ManualPath(programDirectory_), kHelpWidth, kHelpRows, colours_.ChooseAttr(32, 7), 1, mode,
+    FileViewer(services, ManualPath(locations_.Manual), kHelpWidth, kHelpRows, colours_.ChooseAttr(32, 7), 1, mode,
                line);
     con_.MouseShow();
     if (mode == kViewerRefused) {
@@ -59,13 +59,17 @@ void HelpSystem::ShowHelp(int topic) {
 
 void HelpSystem::HelpErrorBox(const std::string& what) {
   std::vector<std::string> lines = {what, std::string(52, '\xC4')};
-  const std::string drive = UpperAscii(programDirectory_.substr(0, 2));
+  const std::string& directory = locations_.Manual;
+  const std::string drive = UpperAscii(directory.substr(0, 2));
   if (drive == "A:" || drive == "B:") {
     lines.push_back("You will need to place the Program disk in drive " + drive);
     lines.push_back("in order for the Help function to work.");
   } else {
-    std::string dir = UpperAscii(programDirectory_);
-    if (dir.size() > 30) dir = dir.substr(dir.size() - 30);
+    // A DOS directory upper-cased, its last 30 characters; a host directory
+    // as the user finds it on Linux, as much as the line holds.
+    const bool hostPath = !directory.empty() && directory[0] == '/';
+    std::string dir = hostPath ? files_.ShownPath(directory, 52) : UpperAscii(directory);
+    if (!hostPath && dir.size() > 30) dir = dir.substr(dir.size() - 30);
     dir.erase(0, std::min(dir.find_first_not_of(' '), dir.size()));
     lines.push_back("     You will need to restore that file to the");
     lines.push_back(std::string((52 - dir.size()) / 2, ' ') + dir);

@@ -22,10 +22,10 @@ inline constexpr int kHelpKeyUsing = 63;       // "?"
 
 class HelpSystem {
  public:
-  // programDirectory is read at each use: start-up may set it after this
-  // object is made.
+  // locations (where the manual and the help index are) is read at each
+  // use: start-up may set it after this object is made.
   HelpSystem(Console& con, FileServices& files, Colours& colours, ListWindow& windows, Menus& menuBar,
-             const std::string& programDirectory);
+             const ProgramLocations& locations);
 
   // Shows the manual at the topic's line (c How to, -c Reference, 0 Using
   // Help), or the " Help Error " box.
@@ -59,7 +59,7 @@ class HelpSystem {
   ListWindow& windows_;
   Menus& menuBar_;
   MenuTable menus_;  // the help-only bar
-  const std::string& programDirectory_;
+  const ProgramLocations& locations_;
 };
 
 // Lets every MessageBox answer the help keys through this help system.

@@ -145,7 +145,7 @@ TEST(ProgramE2eTest, TitleMainScreenListArgumentsDrivesAndExit) {
 TEST(ProgramE2eTest, UsageAndVersionDoNotTakeTheScreen) {
   Installation inst;
   VtOptions o = inst.Options();
-  o.argv.push_back("--help");
+  o.argv.push_back("?");
   VtSession help(o);
   ASSERT_TRUE(help.Started()) << help.Error();
   ASSERT_TRUE(help.WaitForText("The start-up flags for Tarvenix! are as follows:"));
@@ -153,7 +153,21 @@ TEST(ProgramE2eTest, UsageAndVersionDoNotTakeTheScreen) {
   ASSERT_TRUE(help.WaitExit(code));
   EXPECT_EQ(code, 0);
   EXPECT_FALSE(help.AltScreen());
-  EXPECT_TRUE(help.Screen().find("Will display this screen.") != std::string::npos);
+  EXPECT_EQ(help.Text(24, 1, 30), "    ?        Will display this");
+  EXPECT_EQ(help.Screen().find("TARVENIX_DRIVES"), std::string::npos);
+
+  // --help goes on with the Linux environment and this copy's files.
+  o.argv.back() = "--help";
+  VtSession linuxHelp(o);
+  ASSERT_TRUE(linuxHelp.WaitForText("See also: man tarvenix"));
+  ASSERT_TRUE(linuxHelp.WaitExit(code));
+  EXPECT_EQ(code, 0);
+  const std::string shown = linuxHelp.Screen();
+  for (const char* text : {"Will display this screen.", "TARVENIX_DRIVES", "TARVENIX_LPT1 .. TARVENIX_LPT3",
+                           "TARVENIX_LPT_TIMEOUT", "(a portable copy: the program keeps its files beside itself)"})
+    EXPECT_NE(shown.find(text), std::string::npos) << text << "\n" << shown;
+  EXPECT_NE(shown.find("settings          " + (inst.dir.Path() / "prog" / "TARVENIX.PRM").string()), std::string::npos)
+      << shown;
 
   o.argv.back() = "--version";
   VtSession version(o);

@@ -144,6 +144,11 @@ TEST_F(BatchTest, ErrorsAreReportedWithAStatus) {
   const Ran help = Batch("--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--settings PRM"), std::string::npos);
+  EXPECT_NE(help.out.find("TARVENIX_DRIVES"), std::string::npos);
+  EXPECT_NE(help.out.find("side files        "), std::string::npos);
+  const Ran version = Batch("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "tarvenix-batch " TVX_VERSION "\n");
 }
 
 TEST_F(BatchTest, SidesShowsOnlyTheDigitsOfTheHeader) {

@@ -7,6 +7,7 @@
 #include "engine/document_entry.h"
 #include "host/file_services.h"
 #include "host/fs/drive_map.h"
+#include "host/fs/program_files.h"
 #include "host/lpt/printer_ports.h"
 #include "printing/status_window.h"
 #include "settings/settings_file.h"
@@ -34,7 +35,7 @@ struct PrintCommandsTest : test::WindowFixture {
     dir.MakeDir("PROG");
     Connect("file:" + printerFile);
     rec = test::DefaultSettings();
-    settings.ProgramDirectory = "C:\\PROG";
+    settings.SetProgramPath("C:\\PROG\\TARVENIX");
   }
   void Connect(const std::string& destination) {
     files.reset();
@@ -224,6 +225,28 @@ TEST_F(PrintCommandsTest, TwoFilesThenPrintingThemSendsTheSameBytes) {
   EXPECT_TRUE(Saw("    Total sheets with PULL tractor = 5 SHEETS."));
 }
 
+// Side files of an installed program go to the user's data directory, off
+// the drives; the Print to Two Files window names it as a Linux path.
+TEST_F(PrintCommandsTest, SideFilesOffTheDrivesAreWrittenThereAndTheWindowNamesThem) {
+  const std::string data = dir.MakeDir("home/.local/share/tarvenix").string();
+  files->ProgramFiles({}, (dir.Path() / "home").string());  // sets the home shown as "~"
+  ProgramLocations at = settings.Files;
+  at.SideFiles = data;
+  settings.SetLocations(at);
+  const std::string doc = "page 1\r\n\fpage 2\r\n";
+  const std::string entry = Document(doc);
+  Enter();
+  Enter();
+  Enter();                    // Print to Two Files window
+  backend.Wait(5).Key("\r");  // completion wait
+  Run(PrintToFiles, entry);
+  EXPECT_TRUE(Saw("in the ~/.local/share/tarvenix directory."));
+  const auto [one, two] = Streams(doc);
+  EXPECT_EQ(test::ReadAll(data + "/SIDE1.PRN"), "    1" + one);
+  EXPECT_EQ(test::ReadAll(data + "/SIDE2.PRN"), two);
+  EXPECT_FALSE(Exists("PROG/SIDE1.PRN"));
+}
+
 TEST_F(PrintCommandsTest, PrinterOutOfPaperShowsTheErrorWindowAndCancelEndsTheRun) {
   Connect("file:/dev/full");
   const std::string entry = Document(Lines(10, 20));
@@ -268,7 +291,7 @@ TEST_F(PrintCommandsTest, SideFilesGoOutWithoutIdlingAndAKeyStillPauses) {
 }
 
 TEST_F(PrintCommandsTest, UnwritableProgramDirectoryStopsWithAMessage) {
-  settings.ProgramDirectory = "C:\\NOWHERE";
+  settings.SetProgramPath("C:\\NOWHERE\\TARVENIX");
   const std::string entry = Document(Lines(10, 20));
   Enter();
   Enter();

@@ -29,11 +29,13 @@ struct HelpTest : test::ViewerTest {
   ListWindow windows{con, colours};
   Menus menuBar{con, colours};
   std::string programDir = "C:\\TVX";
+  ProgramLocations locations;
   std::unique_ptr<HelpSystem> help;
   std::vector<std::pair<int, bool>> flags;
 
   void Start() {
-    help = std::make_unique<HelpSystem>(con, files, colours, windows, menuBar, programDir);
+    locations = {programDir + "\\TARVENIX", programDir, programDir, programDir, programDir};
+    help = std::make_unique<HelpSystem>(con, files, colours, windows, menuBar, locations);
     help->SetScreenFlag = [this](int flag, bool on) { flags.emplace_back(flag, on); };
   }
   void InstallManual(int lines = 3000) { drive.Write("TVX/TARVENIX.DOC", Manual(lines)); }
@@ -276,6 +278,33 @@ TEST_F(HelpTest, MessageBoxesAnswerF1ThroughTheHook) {
   windows.MessageBox(10, -1, lines, " Print Side One ", kind, 9);
   EXPECT_EQ(FirstShown(Snap(0)), Shows(1496));
   EXPECT_EQ(kind, 13);  // the box carried on after help
+}
+
+// An installed program: the manual in the data directory and the index in
+// the user's cache, both host paths beside the drives; the Help Error box
+// names the data directory as the user finds it, not upper-cased.
+TEST_F(HelpTest, AnInstalledManualAndItsIndexLiveApartAsHostPaths) {
+  const std::string share = drive.Path("share/tarvenix").string();
+  const std::string cache = drive.Path("cache").string();
+  std::filesystem::create_directories(cache);
+  Start();
+  locations = {"/usr/bin/tarvenix", share, "", cache, ""};
+  auto inner = [](const std::string& text) {
+    std::string s = " " + text;
+    s.resize(54, ' ');
+    return "║" + s + "║";
+  };
+  backend.Wait(2.0).Snap().Key("\r");
+  help->ShowHelp(1);
+  std::string shown = share.size() > 52 ? "..." + share.substr(share.size() - 49) : share;
+  EXPECT_EQ(RowText(Snap(0), 14, 12, 67), inner(std::string((52 - shown.size()) / 2, ' ') + shown));
+
+  drive.Write("share/tarvenix/TARVENIX.DOC", Manual(3000));
+  backend.Snap().Key("\x1b");
+  help->ShowHelp(1);
+  EXPECT_EQ(FirstShown(Snap(1)), Shows(756));
+  EXPECT_EQ(std::filesystem::file_size(drive.Path("cache/HELP.NDX")), 12006u);
+  EXPECT_FALSE(std::filesystem::exists(drive.Path("share/tarvenix/HELP.NDX")));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "program/program.h"
 #include "program/settings_error.h"
 #include "viewer/file_viewer.h"
+#include "ui/text_helpers.h"
 #include "viewer/help.h"
 
 int main(int argc, char** argv) {
@@ -69,7 +70,7 @@ int main(int argc, char** argv) {
       const int openError = files.IoErrorNumber();
       colours.Palette[2] = colours.Palette[3] = colours.ChooseAttr(12, 15);
       con.Chime(6);
-      std::string name = fileName.substr(0, 56);
+      std::string name = CutLeft(fileName, 56);
       name.resize(56, ' ');
       std::string reason = "This file could not be opened: " + IoErrorText(openError) + ".";
       reason.resize(56, ' ');

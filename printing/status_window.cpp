@@ -12,6 +12,8 @@ const std::string kMark(1, ChoiceMark);
 
 // The status window: frame corner, item width, row limit.
 constexpr int kTop = 8, kLeft = 25, kWidth = 39, kMaxRow = 22;
+// The longest directory the Print to Two Files box names in full.
+constexpr int kPathInBox = 50;
 
 // A label, the column rule and room for the value.
 std::string ValueItem(const std::string& label) { return label + " \xB3" + std::string(16, ' ') + kMark; }
@@ -191,7 +193,8 @@ bool StatusWindow::BeforeRun(PrintMode mode) {
   if (mode != PrintToFiles) return true;
   auto& palette = s_.colours.Palette;
   palette[2] = palette[3] = 112;
-  const PaperText text = PrintToTwoFilesText(programDirectory_);
+  // A deep program directory shows its end, so the box stays on the screen.
+  const PaperText text = PrintToTwoFilesText(CutLeft(programDirectory_, kPathInBox));
   return s_.windows.ShowMessage(8, text.Title, text.Lines, 2, 11, true) == 13;
 }
 

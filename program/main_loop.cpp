@@ -7,10 +7,12 @@
 #include "dirlist/dir_lines.h"
 #include "dirlist/drive_list.h"
 #include "program/program.h"
+#include "ui/text_helpers.h"
 
 namespace tvx {
 namespace {
 
+constexpr size_t kPathField = 69;  // columns 11 to 79 of the path line
 
 std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -147,8 +149,10 @@ void Program::UpdatePathAndItems() {
     namePart = NameColumn(list_.Lines[static_cast<size_t>(selected_)]);
     if (!IsDirectoryEntry(selected_)) namePart = Lower(namePart);
   }
-  std::string path = std::string(1, drive) + ":\\" + dirPart + namePart + " " + std::string(80, '\xB0');
-  con_.PrintAt(path.substr(0, 69), 5, 11, 112);
+  // A path too long for the line shows its end, the directory the user is in.
+  std::string path = CutLeft(std::string(1, drive) + ":\\" + dirPart + namePart, kPathField - 1) + " ";
+  path.resize(kPathField, '\xB0');
+  con_.PrintAt(path, 5, 11, 112);
 
   if (list_.DriveError != kIoDiskNotReady && list_.DriveError != 1) {
     const int count = list_.EntryCount;

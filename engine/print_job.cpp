@@ -213,12 +213,10 @@ JobResult RunEngineJob(FileServices& files, JobHost& host, const SettingsRecord&
     // A UTF-8 document is read in CP437, the printers' character set.
     FileDocument file(files, document.handle);
     const DocumentEncoding encoding = request.Mode == PrintManual ? DocumentEncoding::Cp437 : request.Encoding;
-    const EncodingCheck check = CheckEncoding(file, request.DocumentSize, encoding);
-    Utf8Document utf8(file, request.DocumentSize, check.Cp437Size);
-    DocumentSource& source = check.Utf8 ? static_cast<DocumentSource&>(utf8) : file;
+    DocumentText text(file, request.DocumentSize, encoding);
     documentRun = true;
     result.RunBegan = true;
-    const RunResult run = RunDocument(setup, source, check.Cp437Size, out1, out2, host, analyze);
+    const RunResult run = RunDocument(setup, text.Source(), text.Size(), out1, out2, host, analyze);
     result.Outcome = run.Outcome;
     result.Figures = run.Figures;
     result.Sheets = run.SheetCount();

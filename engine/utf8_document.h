@@ -60,4 +60,19 @@ class Utf8Document : public DocumentSource {
   int64_t delta_ = 0;
 };
 
+// A document as a run reads it: checked, and through the conversion when it
+// is UTF-8. Size() is the length the run counts in.
+class DocumentText {
+ public:
+  DocumentText(DocumentSource& file, int64_t fileSize, DocumentEncoding encoding)
+      : file_(file), check_(CheckEncoding(file, fileSize, encoding)), utf8_(file, fileSize, check_.Cp437Size) {}
+  DocumentSource& Source() { return check_.Utf8 ? static_cast<DocumentSource&>(utf8_) : file_; }
+  int64_t Size() const { return check_.Cp437Size; }
+
+ private:
+  DocumentSource& file_;
+  EncodingCheck check_;
+  Utf8Document utf8_;
+};
+
 }  // namespace tvx

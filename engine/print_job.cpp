@@ -93,6 +93,39 @@ JobResult PrintSideFiles(FileServices& files, JobHost& host, const SettingsRecor
   return result;
 }
 
+// Passes everything on to the user's host and notes a CANCEL in the Printer
+// ERROR window: the printer then takes no data, and nothing more is sent.
+class CancelWatch : public JobHost {
+ public:
+  explicit CancelWatch(JobHost& host) : host_(host) {}
+  bool RefreshStatus(const RunFigures& figures) override { return host_.RefreshStatus(figures); }
+  bool CheckPause() override { return host_.CheckPause(); }
+  bool PrinterError() override {
+    const bool resend = host_.PrinterError();
+    if (!resend) printerRefused = true;
+    return resend;
+  }
+  bool BeforeRun(PrintMode mode) override { return host_.BeforeRun(mode); }
+  bool ResolvePitchCode(SettingsRecord& settings) override { return host_.ResolvePitchCode(settings); }
+  bool ConfirmSide(int side, const SheetCount& count) override { return host_.ConfirmSide(side, count); }
+
+  bool printerRefused = false;
+
+ private:
+  JobHost& host_;
+};
+
+// After a side was cancelled part way, a printer that still takes data
+// gets the run's closing string and a form feed, so it is not left mid-page
+// in the run's modes (compressed print, 8 lines per inch, bold, underline)
+// for the next job. One try: a printer that does not take it is left alone.
+void EndCancelledSide(PrinterLink& port, const PrinterCodeSet& codes) {
+  const std::string tail = codes.Pitch10 + codes.Spacing6Lpi + codes.UnderlineOff + codes.BoldOff + "\r" +
+                           (codes.FormFeed.empty() ? "" : codes.FormFeed + "\r");
+  int status = -1;
+  port.Write(tail, status);
+}
+
 }  // namespace
 
 std::string SideFileName(const std::string& directory, int side) {
@@ -129,8 +162,10 @@ void TakePrinterFields(SettingsRecord& run, const SettingsRecord& fixed) {
 
 }  // namespace
 
-JobResult RunEngineJob(FileServices& files, JobHost& host, const SettingsRecord& settings, const JobRequest& request) {
-  if (request.Mode == PrintFromFiles) return PrintSideFiles(files, host, settings, request);
+JobResult RunEngineJob(FileServices& files, JobHost& userHost, const SettingsRecord& settings,
+                       const JobRequest& request) {
+  if (request.Mode == PrintFromFiles) return PrintSideFiles(files, userHost, settings, request);
+  CancelWatch host(userHost);
 
   JobResult result;
   // The run writes new files beside the pair; the pair is replaced only by
@@ -207,6 +242,7 @@ JobResult RunEngineJob(FileServices& files, JobHost& host, const SettingsRecord&
       if (run.Outcome == RunOutcome::Finished) {
         port.Close();
       } else {
+        if (run.Outcome == RunOutcome::Cancelled && !host.printerRefused) EndCancelledSide(port, setup.Codes);
         port.Abandon();
       }
     }
@@ -225,6 +261,7 @@ JobResult RunEngineJob(FileServices& files, JobHost& host, const SettingsRecord&
       }
       FileDocument side2File(files, side2.handle);
       result.Outcome = PrintSideFile(side2File, 2, port, host);
+      if (result.Outcome == RunOutcome::Cancelled && !host.printerRefused) EndCancelledSide(port, setup.Codes);
     }
   }();
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/file_io.h"
+#include "engine/side_printer.h"
 #include "host/file_services.h"
 
 namespace tvx {
@@ -63,7 +64,12 @@ int InstallSideFiles(FileServices& files, const std::string& directory, std::str
 JobResult PrintSideFiles(FileServices& files, JobHost& host, const SettingsRecord& settings,
                          const JobRequest& request) {
   JobResult result;
-  PortLink port(files, settings.PrinterPort);
+  SidePrinter printer(files, host, settings, "");
+  if (const std::string problem = printer.Problem(); !problem.empty()) {
+    result.Outcome = RunOutcome::Failed;
+    result.Message = problem;
+    return result;
+  }
   for (int side : {1, 2}) {
     const std::string name = SideFileName(request.SideDirectory, side);
     OpenFileGuard file{files};
@@ -81,49 +87,14 @@ JobResult PrintSideFiles(FileServices& files, JobHost& host, const SettingsRecor
       count = ReadSheetCount(std::string_view(header, static_cast<size_t>(n)));
       result.Sheets = count.Value;
     }
-    if (!host.ConfirmSide(side, count)) {
+    if (side == 1 && !host.ConfirmSide(side, count)) {
       result.Outcome = RunOutcome::Cancelled;
       return result;
     }
-    if (PrintSideFile(document, side, port, host) != RunOutcome::Finished) {
-      result.Outcome = RunOutcome::Cancelled;
-      return result;
-    }
+    result.Outcome = printer.PrintFile(document, side, result.Message);
+    if (result.Outcome != RunOutcome::Finished) return result;
   }
   return result;
-}
-
-// Passes everything on to the user's host and notes a CANCEL in the Printer
-// ERROR window: the printer then takes no data, and nothing more is sent.
-class CancelWatch : public JobHost {
- public:
-  explicit CancelWatch(JobHost& host) : host_(host) {}
-  bool RefreshStatus(const RunFigures& figures) override { return host_.RefreshStatus(figures); }
-  bool CheckPause() override { return host_.CheckPause(); }
-  bool PrinterError() override {
-    const bool resend = host_.PrinterError();
-    if (!resend) printerRefused = true;
-    return resend;
-  }
-  bool BeforeRun(PrintMode mode) override { return host_.BeforeRun(mode); }
-  bool ResolvePitchCode(SettingsRecord& settings) override { return host_.ResolvePitchCode(settings); }
-  bool ConfirmSide(int side, const SheetCount& count) override { return host_.ConfirmSide(side, count); }
-
-  bool printerRefused = false;
-
- private:
-  JobHost& host_;
-};
-
-// After a side was cancelled part way, a printer that still takes data
-// gets the run's closing string and a form feed, so it is not left mid-page
-// in the run's modes (compressed print, 8 lines per inch, bold, underline)
-// for the next job. One try: a printer that does not take it is left alone.
-void EndCancelledSide(PrinterLink& port, const PrinterCodeSet& codes) {
-  const std::string tail = codes.Pitch10 + codes.Spacing6Lpi + codes.UnderlineOff + codes.BoldOff + "\r" +
-                           (codes.FormFeed.empty() ? "" : codes.FormFeed + "\r");
-  int status = -1;
-  port.Write(tail, status);
 }
 
 }  // namespace
@@ -162,10 +133,8 @@ void TakePrinterFields(SettingsRecord& run, const SettingsRecord& fixed) {
 
 }  // namespace
 
-JobResult RunEngineJob(FileServices& files, JobHost& userHost, const SettingsRecord& settings,
-                       const JobRequest& request) {
-  if (request.Mode == PrintFromFiles) return PrintSideFiles(files, userHost, settings, request);
-  CancelWatch host(userHost);
+JobResult RunEngineJob(FileServices& files, JobHost& host, const SettingsRecord& settings, const JobRequest& request) {
+  if (request.Mode == PrintFromFiles) return PrintSideFiles(files, host, settings, request);
 
   JobResult result;
   // The run writes new files beside the pair; the pair is replaced only by
@@ -181,6 +150,16 @@ JobResult RunEngineJob(FileServices& files, JobHost& userHost, const SettingsRec
     result.Outcome = RunOutcome::Failed;
     result.Message = std::move(message);
   };
+
+  const std::string documentName = request.DocumentPath.substr(request.DocumentPath.find_last_of("\\:") + 1);
+  std::unique_ptr<SidePrinter> printer;
+  if (toPrinter) {
+    printer = std::make_unique<SidePrinter>(files, host, record, documentName);
+    if (const std::string problem = printer->Problem(); !problem.empty()) {
+      fail(problem);
+      return result;
+    }
+  }
 
   // Everything up to the closing steps; returns early when the run stops.
   [&] {
@@ -220,11 +199,11 @@ JobResult RunEngineJob(FileServices& files, JobHost& userHost, const SettingsRec
 
     NullSink nowhere;
     std::unique_ptr<FileSink> file1, file2;
-    PortLink port(files, setup.Settings.PrinterPort);
-    PrinterSink printer(port, host);
+    // The printer fields may have changed in the pitch check.
+    if (toPrinter) printer = std::make_unique<SidePrinter>(files, host, setup.Settings, documentName);
     if (side1.handle >= 0) file1 = std::make_unique<FileSink>(files, side1.handle);
     if (side2.handle >= 0) file2 = std::make_unique<FileSink>(files, side2.handle);
-    ByteSink& target1 = toPrinter ? static_cast<ByteSink&>(printer) : file1 ? static_cast<ByteSink&>(*file1) : nowhere;
+    ByteSink& target1 = toPrinter ? printer->Begin(1) : file1 ? static_cast<ByteSink&>(*file1) : nowhere;
     ByteSink& target2 = file2 ? static_cast<ByteSink&>(*file2) : nowhere;
     BufferedSink buffered1(target1), buffered2(target2);
     const bool analyze = request.Mode == AnalyzeOnly;
@@ -239,11 +218,15 @@ JobResult RunEngineJob(FileServices& files, JobHost& userHost, const SettingsRec
     result.Figures = run.Figures;
     result.Sheets = run.SheetCount();
     if (toPrinter) {
-      if (run.Outcome == RunOutcome::Finished) {
-        port.Close();
-      } else {
-        if (run.Outcome == RunOutcome::Cancelled && !host.printerRefused) EndCancelledSide(port, setup.Codes);
-        port.Abandon();
+      // A run stopped by the document or the side file abandons Side One;
+      // the messages below say why.
+      const bool stoppedElsewhere =
+          run.DocumentEnded || (run.Outcome == RunOutcome::Failed && file2 && file2->LastError() != 0);
+      const RunOutcome side1Outcome =
+          printer->End(1, stoppedElsewhere ? RunOutcome::Cancelled : run.Outcome, result.Message);
+      if (!stoppedElsewhere) {
+        result.Outcome = side1Outcome;
+        if (side1Outcome != RunOutcome::Finished) return;
       }
     }
     if (run.DocumentEnded) return fail(request.DocumentPath + " changed while it was being printed");
@@ -255,13 +238,8 @@ JobResult RunEngineJob(FileServices& files, JobHost& userHost, const SettingsRec
                                   : 0));
     }
     if (toPrinter && run.Outcome == RunOutcome::Finished) {
-      if (!host.ConfirmSide(2, SheetCount{})) {
-        result.Outcome = RunOutcome::Cancelled;
-        return;
-      }
       FileDocument side2File(files, side2.handle);
-      result.Outcome = PrintSideFile(side2File, 2, port, host);
-      if (result.Outcome == RunOutcome::Cancelled && !host.printerRefused) EndCancelledSide(port, setup.Codes);
+      result.Outcome = printer->PrintFile(side2File, 2, result.Message);
     }
   }();
 

@@ -24,7 +24,11 @@ struct ScriptedHost : JobHost {
   bool RefreshStatus(const RunFigures&) override { return ++refreshes != cancelAtRefresh; }
   int refreshes = 0;
   int cancelAtRefresh = 0;
-  bool CheckPause() override { return true; }
+  // cancelAtPause > 0: the pause at that check between side-file pieces is
+  // answered with CANCEL.
+  bool CheckPause() override { return ++pauses != cancelAtPause; }
+  int pauses = 0;
+  int cancelAtPause = 0;
   bool PrinterError() override {
     ++printerErrors;
     return false;
@@ -311,6 +315,27 @@ TEST_F(PrintJobTest, ACancelledSideLeavesThePrinterAtTheTopOfAFormWithItsModesOf
   EXPECT_LT(sent.size(), one.size());
   EXPECT_EQ(one.substr(0, sent.size()), sent);  // an exact prefix of Side One, then the tail
   EXPECT_FALSE(Exists("OUT/SIDE2.PRN"));
+}
+
+TEST_F(PrintJobTest, ASideFileCancelledPartWayEndsWithTheClosingStringAndAFormFeed) {
+  std::string body;
+  for (int i = 0; i < 20000; ++i) body += "line " + std::to_string(i) + "\n\r";
+  dir.Write("OUT/SIDE1.PRN", "    1" + body);
+  dir.Write("OUT/SIDE2.PRN", "two");
+  host.cancelAtPause = 3;
+  EXPECT_EQ(Run(PrintFromFiles).Outcome, RunOutcome::Cancelled);
+  const std::string tail(
+      "\x12\x1b"
+      "3$\x1b-\x00\x1b"
+      "F\r\f\r",
+      12);
+  const std::string printed = ReadAll(printerFile);
+  ASSERT_GT(printed.size(), tail.size());
+  const std::string sent = printed.substr(0, printed.size() - tail.size());
+  EXPECT_EQ(printed.substr(sent.size()), tail);
+  EXPECT_GT(sent.size(), 0u);
+  EXPECT_EQ(body.substr(0, sent.size()), sent);
+  EXPECT_EQ(host.confirmed, (std::vector<int>{1}));
 }
 
 TEST_F(PrintJobTest, PrinterThatRefusesDataAsksAndCancelRemovesTheSideFiles) {

@@ -92,6 +92,10 @@ JobResult PrintSideFiles(FileServices& files, JobHost& host, const SettingsRecor
       return result;
     }
     result.Outcome = printer.PrintFile(document, side, result.Message);
+    if (document.LastError() != 0) {
+      result.Outcome = RunOutcome::Failed;
+      result.Message = Failure("Cannot read", name, document.LastError());
+    }
     if (result.Outcome != RunOutcome::Finished) return result;
   }
   return result;
@@ -229,7 +233,10 @@ JobResult RunEngineJob(FileServices& files, JobHost& host, const SettingsRecord&
         if (side1Outcome != RunOutcome::Finished) return;
       }
     }
-    if (run.DocumentEnded) return fail(request.DocumentPath + " changed while it was being printed");
+    if (run.DocumentEnded) {
+      if (source.LastError() != 0) return fail(Failure("Cannot read", request.DocumentPath, source.LastError()));
+      return fail(request.DocumentPath + " changed while it was being printed");
+    }
     if (run.Outcome == RunOutcome::Failed) {
       const bool second = file2 && file2->LastError() != 0;
       return fail(Failure("Cannot write", second ? new2Name : new1Name,
@@ -240,6 +247,7 @@ JobResult RunEngineJob(FileServices& files, JobHost& host, const SettingsRecord&
     if (toPrinter && run.Outcome == RunOutcome::Finished) {
       FileDocument side2File(files, side2.handle);
       result.Outcome = printer->PrintFile(side2File, 2, result.Message);
+      if (side2File.LastError() != 0) fail(Failure("Cannot read", new2Name, side2File.LastError()));
     }
   }();
 

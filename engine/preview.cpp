@@ -53,7 +53,7 @@ PreviewResult RunPreview(FileServices& files, PrintHost& host, const SettingsRec
   // Besides the document, only the PDF file can fail a run that has no side files.
   const bool written = pages.Finish();
   const std::string error = pdf.Finish();
-  if (run.DocumentEnded) {
+  if (source.LastError() != 0 || run.DocumentEnded) {
     result.Outcome = RunOutcome::Failed;
     result.Message = source.LastError() != 0
                          ? "Cannot read " + documentPath + ": " + IoErrorText(source.LastError())

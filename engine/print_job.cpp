@@ -227,8 +227,8 @@ JobResult RunEngineJob(FileServices& files, JobHost& host, const SettingsRecord&
     if (toPrinter) {
       // A run stopped by the document or the side file abandons Side One;
       // the messages below say why.
-      const bool stoppedElsewhere =
-          run.DocumentEnded || (run.Outcome == RunOutcome::Failed && file2 && file2->LastError() != 0);
+      const bool stoppedElsewhere = run.DocumentEnded || file.LastError() != 0 ||
+                                    (run.Outcome == RunOutcome::Failed && file2 && file2->LastError() != 0);
       const RunOutcome side1Outcome =
           printer->End(1, stoppedElsewhere ? RunOutcome::Cancelled : run.Outcome, result.Message);
       if (!stoppedElsewhere) {
@@ -236,10 +236,8 @@ JobResult RunEngineJob(FileServices& files, JobHost& host, const SettingsRecord&
         if (side1Outcome != RunOutcome::Finished) return;
       }
     }
-    if (run.DocumentEnded) {
-      if (source.LastError() != 0) return fail(Failure("Cannot read", request.DocumentPath, source.LastError()));
-      return fail(request.DocumentPath + " changed while it was being printed");
-    }
+    if (file.LastError() != 0) return fail(Failure("Cannot read", request.DocumentPath, file.LastError()));
+    if (run.DocumentEnded) return fail(request.DocumentPath + " changed while it was being printed");
     if (run.Outcome == RunOutcome::Failed) {
       const bool second = file2 && file2->LastError() != 0;
       return fail(Failure("Cannot write", second ? new2Name : new1Name,

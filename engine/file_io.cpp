@@ -22,6 +22,9 @@ SendStatus FileSink::Send(std::string_view text) {
 
 void PortLink::Write(std::string_view data, int& status) { files_.PrinterWrite(port_, std::string(data), status); }
 
+bool PortLink::Lost(int64_t& certain) { return files_.PrinterLost(port_, certain); }
+int64_t PortLink::Certain() { return files_.PrinterCertain(port_); }
+
 void PortLink::Close() { files_.PrinterClose(port_); }
 void PortLink::Abandon() { files_.PrinterClose(port_, true); }
 

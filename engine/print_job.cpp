@@ -186,7 +186,7 @@ JobResult RunEngineJob(FileServices& files, JobHost& host, const SettingsRecord&
     NullSink nowhere;
     std::unique_ptr<FileSink> file1, file2;
     PortLink port(files, setup.Settings.PrinterPort);
-    PrinterSink printer(port, host);
+    PrinterSink printer(port, host, setup.Codes.FormFeed.empty() ? "\f" : setup.Codes.FormFeed);
     if (side1.handle >= 0) file1 = std::make_unique<FileSink>(files, side1.handle);
     if (side2.handle >= 0) file2 = std::make_unique<FileSink>(files, side2.handle);
     ByteSink& target1 = toPrinter ? static_cast<ByteSink&>(printer) : file1 ? static_cast<ByteSink&>(*file1) : nowhere;
@@ -205,9 +205,10 @@ JobResult RunEngineJob(FileServices& files, JobHost& host, const SettingsRecord&
     result.Sheets = run.SheetCount();
     if (toPrinter) {
       if (run.Outcome == RunOutcome::Finished) {
-        port.Close();
+        // A connection lost at the very end is resent like any other.
+        if (printer.Finish() != SendStatus::Sent) result.Outcome = RunOutcome::Cancelled;
       } else {
-        port.Abandon();
+        printer.Abandon();
       }
     }
     if (run.DocumentEnded) return fail(request.DocumentPath + " changed while it was being printed");
@@ -218,7 +219,7 @@ JobResult RunEngineJob(FileServices& files, JobHost& host, const SettingsRecord&
                           : file1 ? file1->LastError()
                                   : 0));
     }
-    if (toPrinter && run.Outcome == RunOutcome::Finished) {
+    if (toPrinter && result.Outcome == RunOutcome::Finished) {
       if (!host.ConfirmSide(2, SheetCount{})) {
         result.Outcome = RunOutcome::Cancelled;
         return;

@@ -153,21 +153,40 @@ int SocketTransport::Close(double timeoutSeconds) {
   if (shutdown(fd_, SHUT_WR) == 0) {
     Deadline deadline(timeoutSeconds);
     char sink[512];
+    bool printerClosed = false;
     while (!deadline.Passed()) {
       Sample();
+      if (printerClosed) {
+        // Its close is clean only once it has acknowledged every byte; bytes
+        // that reach a closed end are answered with a reset.
+        int unacknowledged = 0;
+        if (ioctl(fd_, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged == 0) {
+          certain_ = taken_;
+          break;
+        }
+        int soError = 0;
+        socklen_t len = sizeof soError;
+        if (getsockopt(fd_, SOL_SOCKET, SO_ERROR, &soError, &len) == 0 && soError != 0) {
+          if (ConnectionLost(soError)) err = kErrDeviceIo;
+          break;
+        }
+        poll(nullptr, 0, deadline.LeftMs(kSampleMs));
+        continue;
+      }
       pollfd p{fd_, POLLIN, 0};
       if (poll(&p, 1, deadline.LeftMs(kSampleMs)) <= 0) continue;
       ssize_t n = recv(fd_, sink, sizeof sink, MSG_DONTWAIT);
       if (n == 0) {
-        // The printer closed its end after reading all there was.
-        certain_ = taken_;
-        break;
+        printerClosed = true;
+        continue;
       }
       if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
         if (ConnectionLost(errno)) err = kErrDeviceIo;
         break;
       }
     }
+    // The printer ended the connection before it had everything.
+    if (printerClosed && certain_ < taken_ && err == kErrNone && deadline.Passed()) err = kErrDeviceIo;
   }
   close(fd_);
   fd_ = -1;

@@ -263,6 +263,50 @@ TEST_F(PrintE2e, APrinterThatStopsTakingDataGetsTheRestAfterOkWithNothingLostOrD
   EXPECT_TRUE(sides[1] == side2) << "Side Two differs from SIDE2.PRN";
 }
 
+// Whether every page of the stream (each up to its form feed) is in the
+// received bytes whole, in order.
+bool EveryPageArrived(const std::string& stream, const std::string& received) {
+  size_t at = 0, start = 0;
+  while (start < stream.size()) {
+    const size_t ff = stream.find('\f', start);
+    const size_t end = ff == std::string::npos ? stream.size() : ff + 1;
+    at = received.find(stream.substr(start, end - start), at);
+    if (at == std::string::npos) return false;
+    at += end - start;
+    start = end;
+  }
+  return true;
+}
+
+TEST_F(PrintE2e, APrinterThatDropsTheConnectionIsReportedAndNoPageIsLost) {
+  Reformatting(settings);
+  const fs::path document = dir.Write("docs/long.txt", LongDocument(200'000));
+  const auto [side1, side2] = BatchSideFiles(document, settings);
+  using Kind = host::LoopbackListener::FaultKind;
+  printer.Plan({{0, Kind::Reset, 30'000}, {2, Kind::Close, 15'000}});
+
+  std::unique_ptr<VtSession> s;
+  ASSERT_NO_FATAL_FAILURE(Start(s));
+  ASSERT_NO_FATAL_FAILURE(PrintMenu(*s, "p"));
+  ASSERT_NO_FATAL_FAILURE(ConfirmSettingsWindows(*s));
+  ASSERT_NO_FATAL_FAILURE(ConfirmWindow(*s, " Print Side One "));
+  for (const char* side : {"One", "Two"}) {
+    ASSERT_TRUE(WaitForTitle(*s, 10, " Printer ERROR... ", 8000)) << side << "\n" << s->Screen();
+    Step(*s);
+    Press(*s, VtKey::Enter);
+    ASSERT_TRUE(s->WaitUntil([&] { return s->Screen().find("Printer ERROR") == std::string::npos; }));
+    if (std::string(side) == "One") {
+      ASSERT_NO_FATAL_FAILURE(ConfirmWindow(*s, " Print Side Two ", 8000));
+    }
+  }
+  ASSERT_NO_FATAL_FAILURE(EndCompletionWait(*s));
+  const std::vector<std::string> got = printer.WaitForConnections(4, 5.0);
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_TRUE(EveryPageArrived(side1.substr(5), got[0] + got[1])) << "a page of Side One is missing";
+  EXPECT_TRUE(EveryPageArrived(side2, got[2] + got[3])) << "a page of Side Two is missing";
+  EXPECT_EQ(got[1].substr(0, 1), "\f");  // the page sent again starts a fresh sheet
+}
+
 TEST_F(PrintE2e, TwoFilesThenPrintFromThemSendsTheBatchBytes) {
   Reformatting(settings);
   const fs::path document = dir.Write("docs/three.txt", ThreePageDocument());

@@ -366,6 +366,34 @@ TEST_F(PrintE2e, TwoFilesThenPrintFromThemSendsTheBatchBytes) {
   EXPECT_TRUE(fs::exists(prog / "SIDE2.PRN"));
 }
 
+// Print to Two Files killed with its new files made: the pair made before
+// survives, and nothing the run left is taken for a pair. (The engine's
+// tests kill a run part way through its document.)
+TEST_F(PrintE2e, AKilledPrintToTwoFilesLeavesTheEarlierPair) {
+  const fs::path document = dir.Write("docs/long.txt", LongDocument(300'000));
+  for (bool term : {true, false}) {
+    dir.Write("prog/SIDE1.PRN", "    1earlier side one");
+    dir.Write("prog/SIDE2.PRN", "earlier side two");
+    std::unique_ptr<VtSession> s;
+    ASSERT_NO_FATAL_FAILURE(Start(s));
+    ASSERT_NO_FATAL_FAILURE(PrintMenu(*s, "f"));
+    ASSERT_NO_FATAL_FAILURE(ConfirmSettingsWindows(*s));
+    ASSERT_TRUE(WaitForTitle(*s, 8, " Print to Two Files ")) << s->Screen();
+    Step(*s);
+    EXPECT_TRUE(fs::exists(prog / "SIDE1.NEW"));
+    if (term) {
+      s->Terminate();
+    } else {
+      s->Kill();
+    }
+    int code = -1;
+    ASSERT_TRUE(s->WaitExit(code, 5000));
+    EXPECT_EQ(code, 128 + (term ? 15 : 9));
+    EXPECT_EQ(test::ReadAll(prog / "SIDE1.PRN"), "    1earlier side one") << term;
+    EXPECT_EQ(test::ReadAll(prog / "SIDE2.PRN"), "earlier side two") << term;
+  }
+}
+
 // Lines (line feeds) in a page of the manual's fixed layout: 66 at 6 lines
 // an inch on 11-inch paper, every page filled to the end with line feeds.
 constexpr size_t kManualPageLines = 66;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <filesystem>
 #include <functional>
 
@@ -216,6 +220,55 @@ TEST_F(PrintJobTest, ACancelledRunKeepsItsPartialPairMarkedWithThePagesItHolds) 
   ASSERT_EQ(Run(PrintFromFiles).Outcome, RunOutcome::Finished);
   EXPECT_EQ(host.counts[0], "8");
   EXPECT_EQ(ReadAll(printerFile), one.substr(5) + ReadAll(dir.Path() / "OUT/SIDE2.PRN"));
+}
+
+// A run killed part way through its document, by KILL and by TERM (which
+// ends the process as it comes): the earlier pair is left whole.
+TEST_F(PrintJobTest, ARunKilledPartWayLeavesTheEarlierPair) {
+  std::string doc;
+  for (int p = 1; p <= 200; ++p) doc += "page " + std::to_string(p) + "\r\n" + std::string(3000, 'x') + "\r\n\f";
+  for (int signal : {SIGKILL, SIGTERM}) {
+    dir.Write("DOC.TXT", doc);
+    dir.Write("OUT/SIDE1.PRN", "    7earlier");
+    dir.Write("OUT/SIDE2.PRN", "earlier");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // As the program has it: TERM ends the process (the shell that started
+      // the tests may have set it aside).
+      std::signal(SIGTERM, SIG_DFL);
+      sigset_t set;
+      sigemptyset(&set);
+      sigaddset(&set, SIGTERM);
+      sigprocmask(SIG_UNBLOCK, &set, nullptr);
+      struct Dying : ScriptedHost {
+        explicit Dying(int s) : signal(s) {}
+        bool RefreshStatus(const RunFigures&) override {
+          if (++refreshes == 600) raise(signal);  // 300 KB in: pages have been written
+          return true;
+        }
+        int signal;
+      } dying(signal);
+      JobRequest r;
+      r.Mode = PrintToFiles;
+      r.DocumentPath = "C:\\DOC.TXT";
+      r.DocumentSize = static_cast<int64_t>(doc.size());
+      r.SideDirectory = "C:\\OUT";
+      RunEngineJob(*files, dying, settings, r);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << signal;
+    EXPECT_EQ(WTERMSIG(status), signal);
+    EXPECT_GT(std::filesystem::file_size(dir.Path() / "OUT/SIDE1.NEW"), 100000u) << signal;
+    EXPECT_EQ(ReadAll(dir.Path() / "OUT/SIDE1.PRN"), "    7earlier") << signal;
+    EXPECT_EQ(ReadAll(dir.Path() / "OUT/SIDE2.PRN"), "earlier") << signal;
+    // The next run replaces what the killed one left.
+    ASSERT_EQ(Run(PrintToFiles, "x\n").Outcome, RunOutcome::Finished);
+    EXPECT_FALSE(Exists("OUT/SIDE1.NEW"));
+    EXPECT_EQ(ReadAll(dir.Path() / "OUT/SIDE1.PRN").substr(0, 5), "    1");
+  }
 }
 
 TEST(SideFileHeader, CountsAndPartialPairsReadBack) {

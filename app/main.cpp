@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "app/program_files_text.h"
+#include "host/fs/host_io.h"
 #include "host/shell/shell.h"
 #include "host/term/terminal_backend.h"
 #include "printer/code_filter_window.h"
@@ -10,19 +12,28 @@
 #include "printer/printer_setup_window.h"
 #include "printing/print_commands.h"
 #include "program/program.h"
+#include "program/settings_error.h"
 #include "viewer/file_viewer.h"
+#include "ui/text_helpers.h"
 #include "viewer/help.h"
 
 int main(int argc, char** argv) {
   using namespace tvx;
   const std::vector<std::string> args(argv + 1, argv + argc);
-  const StartFlags flags = ParseStartFlags(CommandLineOf(args));
+  // A word naming an existing file or directory is a document, not flags.
+  const CommandLine line = ReadCommandLine(args, [](const std::string& word) {
+    host::HostStat st;
+    return host::StatHost(word, st) == 0 && st.Kind != host::EntryKind::Other;
+  });
+  StartFlags flags = ParseStartFlags(line.FlagLine);
+  flags.StartDocument = line.Document;
   if (flags.Version) {
     std::printf("tarvenix %s\n", TVX_VERSION);
     return 0;
   }
   if (flags.Usage) {
     std::printf("%s\n", UsageText().c_str());
+    if (flags.LinuxHelp) std::printf("\n%s\n%s\nSee also: man tarvenix\n", EnvironmentHelp().c_str(), ProgramFilesHelp().c_str());
     return 0;
   }
 
@@ -47,10 +58,10 @@ int main(int argc, char** argv) {
   };
 
   // The viewer and the help system; the help keys reach every window.
-  HelpSystem help(con, files, colours, windows, menus, settings.ProgramDirectory);
+  HelpSystem help(con, files, colours, windows, menus, settings.Files);
   ConnectHelp(windows, help);
   commands.FileViewer = [&](const std::string& fileName) {
-    ViewerServices services{con, files, settings.ProgramDirectory};
+    ViewerServices services{con, files, settings.Files.HelpIndex};
     int mode = 0;
     FileViewer(services, fileName, 78, 22, colours.ChooseAttr(48, 7), 0, mode, 0);
     if (mode == 0 && files.IoFailed()) {
@@ -58,7 +69,7 @@ int main(int argc, char** argv) {
       const int openError = files.IoErrorNumber();
       colours.Palette[2] = colours.Palette[3] = colours.ChooseAttr(12, 15);
       con.Chime(6);
-      std::string name = fileName.substr(0, 56);
+      std::string name = CutLeft(fileName, 56);
       name.resize(56, ' ');
       std::string reason = "This file could not be opened: " + IoErrorText(openError) + ".";
       reason.resize(56, ' ');
@@ -67,7 +78,7 @@ int main(int argc, char** argv) {
     return mode != kViewerRefused;
   };
   commands.ShowHelp = [&](int topic) { help.ShowHelp(topic); };
-  commands.ContextHelpKeys = [&](int& topic, int& init, std::string& key) { help.ContextHelpKeys(topic, init, key); };
+  commands.ContextHelpKeys = [&](int topic, int& init, std::string& key) { help.ContextHelpKeys(topic, init, key); };
 
   // The settings windows of the Options menu.
   SettingsWindowServices settingsWindows{con, colours, windows, settings.Record, commands.ContextHelpKeys};
@@ -76,21 +87,20 @@ int main(int argc, char** argv) {
   commands.PrinterSetup = [&] {
     int floppies = 0, ports = 0, serial = 0;
     files.Equipment(floppies, ports, serial);
-    PrinterSetupWindow(settingsWindows, ports, [&] { settings.SaveSettings(files, colours.ColourScreen); });
+    PrinterSetupWindow(settingsWindows, ports, [&] { SaveSettingsReporting(con, colours, windows, files, settings); });
   };
 
   // The print commands of the Print and File menus.
   commands.RunPrintJob = [&](int mode, const std::string& listLine) {
-    PrintCommandServices print{con, colours, windows, files, settings, settingsWindows.helpKeys, [&] {
-                                 settings.SaveSettings(files, colours.ColourScreen);
-                               }};
+    PrintCommandServices print{con, colours, windows, files, settings, settingsWindows.helpKeys,
+                               [&] { SaveSettingsReporting(con, colours, windows, files, settings); }};
     std::string entry = listLine;
     RunPrintJob(print, mode, entry);
   };
 
   Program program(con, files, colours, windows, menus, settings, flags, std::move(commands));
   help.SetScreenFlag = [&program](int flag, bool on) { program.SetScreenFlag(flag, on); };
-  program.StartUp(files.ProgramPath());
+  program.StartUp(files.ProgramFiles());
   program.MainLoop();
   return 0;
 }

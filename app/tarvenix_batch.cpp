@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "app/batch_terminal.h"
+#include "app/program_files_text.h"
 #include "engine/paper_texts.h"
+#include "engine/preview.h"
 #include "engine/print_job.h"
 #include "host/file_services.h"
 #include "host/fs/drive_map.h"
@@ -40,13 +42,17 @@ const char* const kHelp =
     "                 instruction, waits for Enter, prints Side Two\n"
     "  sides          Print from Two Previously created Files, with the same\n"
     "                 two instructions\n"
+    "  preview FILE OUT.pdf\n"
+    "                 renders the whole job as the printed sheets will read,\n"
+    "                 page 1, 2, 3 ... with the margins of their sides, into\n"
+    "                 OUT.pdf, and prints the page and sheet counts\n"
     "\n"
     "Options:\n"
-    "  --settings PRM  parameter file to use instead of TARVENIX.PRM in the\n"
-    "                  program directory\n"
+    "  --settings PRM  parameter file to use instead of the program's TARVENIX.PRM\n"
     "  --dir DIR       where SIDE1.PRN and SIDE2.PRN are written and read\n"
-    "                  (default: the program directory)\n"
+    "                  (default: the program's side-file directory, below)\n"
     "  --help          this text\n"
+    "  --version       the version\n"
     "\n"
     "Page layout, printer kind, port and code filter come from the settings.\n"
     "The printer port is LPT1 to LPT3 as set there; TARVENIX_LPT1..3 name their\n"
@@ -55,10 +61,11 @@ const char* const kHelp =
     "end of input, cancels. Progress is shown on stderr when it is a terminal.\n"
     "\n"
     "Exit status: 0 done, 1 failed (message on stderr), 2 wrong usage,\n"
-    "3 cancelled.\n";
+    "3 cancelled.\n"
+    "\n";
 
 struct Options {
-  std::string Command, File, SettingsFile, Dir;
+  std::string Command, File, SettingsFile, Dir, Output;
 };
 
 int Usage(const std::string& message) {
@@ -134,7 +141,7 @@ int Run(const Options& o) {
 
   FileServices files(std::move(drives), host::PrinterPorts::FromEnvironment());
   Settings settings;
-  settings.SetProgramPath(files.ProgramPath());
+  settings.SetLocations(files.ProgramFiles());
   if (settingsFile.empty()) {
     settings.Load(files, "");
   } else {
@@ -153,7 +160,7 @@ int Run(const Options& o) {
               << (settingsFile.empty() ? files.HostPath(settings.ParameterFile()) : o.SettingsFile)
               << " was damaged: the settings no settings window can make were set to their defaults\n";
   }
-  if (sideDir.empty()) sideDir = settings.ProgramDirectory;
+  if (sideDir.empty()) sideDir = settings.Files.SideFiles;
 
   JobRequest request;
   request.DocumentPath = document;
@@ -178,6 +185,15 @@ int Run(const Options& o) {
     const JobResult r = RunEngineJob(files, host, settings.Record, request);
     if (r.Outcome == RunOutcome::Finished) PrintFigures(r.Figures, host.ElapsedSeconds());
     return Finish(r);
+  }
+  if (o.Command == "preview") {
+    const PreviewResult r =
+        RunPreview(files, host, settings.Record, document, request.DocumentSize, AbsoluteHostPath(o.Output));
+    if (r.Outcome == RunOutcome::Failed) return Fail(r.Message);
+    if (r.Outcome == RunOutcome::Cancelled) return Finish(JobResult{RunOutcome::Cancelled, {}, 0, {}});
+    std::cout << o.Output << ": " << r.Pages << (r.Pages == 1 ? " page" : " pages") << " on " << r.Sheets
+              << (r.Sheets == 1 ? " sheet" : " sheets") << " of paper.\n";
+    return kExitOk;
   }
   if (o.Command == "files") {
     request.Mode = PrintToFiles;
@@ -211,7 +227,11 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
-      std::cout << kHelp;
+      std::cout << kHelp << EnvironmentHelp() << "\n" << ProgramFilesHelp() << "\nSee also: man tarvenix-batch\n";
+      return kExitOk;
+    }
+    if (a == "--version") {
+      std::cout << "tarvenix-batch " << TVX_VERSION << "\n";
       return kExitOk;
     }
     if (a == "--settings" || a == "--dir") {
@@ -227,14 +247,18 @@ int main(int argc, char** argv) {
       o.Command = a;
     } else if (o.File.empty()) {
       o.File = a;
+    } else if (o.Command == "preview" && o.Output.empty()) {
+      o.Output = a;
     } else {
       return Usage("too many arguments");
     }
   }
   if (o.Command.empty()) return Usage("no command given");
-  if (o.Command != "analyze" && o.Command != "files" && o.Command != "print" && o.Command != "sides")
+  if (o.Command != "analyze" && o.Command != "files" && o.Command != "print" && o.Command != "sides" &&
+      o.Command != "preview")
     return Usage("unknown command " + o.Command);
   if (o.Command == "sides" && !o.File.empty()) return Usage("sides takes no FILE");
   if (o.Command != "sides" && o.File.empty()) return Usage(o.Command + " needs a FILE");
+  if (o.Command == "preview" && o.Output.empty()) return Usage("preview needs a FILE and an OUT.pdf");
   return Run(o);
 }

@@ -1,6 +1,7 @@
 #include "engine/duplex_run.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -167,7 +168,7 @@ class Run {
         figures_.BytesProcessed = size;
         return;
       }
-      std::string_view bytes = reader_.At(next);
+      const std::string_view bytes = reader_.At(next);
       if (bytes.empty()) {
         // The document is shorter than it was when the run began: what
         // follows is not there to print, and the run must not look finished.
@@ -175,28 +176,88 @@ class Run {
         status_ = SendStatus::Failed;
         return;
       }
-      figures_.BytesProcessed = next + 1;
-      const unsigned char b = static_cast<unsigned char>(bytes[0]);
-      if (b == 27) {
-        next = Escape(next);
-        continue;
+      // The bytes of the window up to the block end, a run at a time where
+      // the bytes need nothing but appending.
+      const int64_t stop = std::min({blockEnd_, size, next + static_cast<int64_t>(bytes.size())});
+      const char* const window = bytes.data() - next;
+      bool escaped = false;
+      while (next < stop && Running()) {
+        const unsigned char b = static_cast<unsigned char>(window[next]);
+        if (b == 27) {
+          figures_.BytesProcessed = next + 1;
+          next = Escape(next);  // may move the window
+          escaped = true;
+          break;
+        }
+        if (b >= 32) {
+          const int64_t n = b == ' ' && !nonBlankSeen_ ? IndentRun(window + next, stop - next)
+                                                         : TextRun(window + next, stop - next);
+          if (n > 0) {
+            next += n;
+            continue;
+          }
+        } else if (b == 13 && !wideLine_) {
+          passedWideLine_ = false;  // a carriage return ends nothing else
+          ++next;
+          continue;
+        }
+        HandleByte(b);
+        ++next;
       }
-      if (b >= 32 && nonBlankSeen_ && !reformat_) {
-        // A run of plain text: taken whole, up to the block end.
-        const int64_t limit = std::min({blockEnd_, size, next + static_cast<int64_t>(bytes.size())}) - next;
-        int64_t n = 1;
-        while (n < limit && static_cast<unsigned char>(bytes[n]) >= 32 && bytes[n] != 27) ++n;
-        line_.append(bytes.substr(0, static_cast<size_t>(n)));
-        AddWidth(n);
-        fromDocument_ = true;
-        next += n;
-        figures_.BytesProcessed = next;
-        if (line_.size() > kLineFlushBytes) FlushLineHead();
-        continue;
-      }
-      HandleByte(b);
-      ++next;
+      if (!escaped) figures_.BytesProcessed = next;
     }
+  }
+
+  // Text bytes (32 and above) from p on, at most n of them: taken whole as
+  // long as they fit the line. Returns how many were taken (0: none fit, the
+  // first is handled alone).
+  int64_t TextRun(const char* p, int64_t available) {
+    int64_t n = TextLength(p, available);
+    nonBlankSeen_ = true;  // a run that starts in the indentation starts with text
+    if (reformat_) {
+      // Up to the byte that wraps the line, or that makes the line long
+      // enough to be sent in pieces.
+      n = std::min(n, g_.CharsPerLine - Visible());
+      if (line_.size() <= kLineFlushBytes) n = std::min<int64_t>(n, kLineFlushBytes + 1 - line_.size());
+      if (n <= 0) return 0;
+    }
+    line_.append(p, static_cast<size_t>(n));
+    AddWidth(n);
+    fromDocument_ = true;
+    if (line_.size() > kLineFlushBytes) FlushLineHead();
+    return n;
+  }
+
+  // Blanks of a line's indentation.
+  int64_t IndentRun(const char* p, int64_t available) {
+    int64_t n = 1;
+    while (n < available && p[n] == ' ') ++n;
+    // Blanks that make a reformatted line long enough to be sent in pieces
+    // go one by one, as that decides where the line is wrapped.
+    if (reformat_ && line_.size() + static_cast<size_t>(n) > kLineFlushBytes) return 0;
+    indentWidth_ = std::min(indentWidth_ + n, kIndentLimit);
+    const int64_t kept = reformat_ ? std::clamp<int64_t>(g_.CharsPerLine - Visible(), 0, n) : n;
+    line_.append(static_cast<size_t>(kept), ' ');
+    AddWidth(kept);
+    fromDocument_ = true;
+    if (line_.size() > kLineFlushBytes) FlushLineHead();
+    return n;
+  }
+
+  // The length of the run of bytes of 32 and above at p, at most n.
+  static int64_t TextLength(const char* p, int64_t n) {
+    int64_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      // Eight at a time: the lowest flagged byte is the first one under 32.
+      constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+      for (; i + 8 <= n; i += 8) {
+        uint64_t x;
+        std::memcpy(&x, p + i, 8);
+        if (const uint64_t low = (x - 32 * kOnes) & ~x & kHigh; low != 0) return i + std::countr_zero(low) / 8;
+      }
+    }
+    while (i < n && static_cast<unsigned char>(p[i]) >= 32) ++i;
+    return i;
   }
 
   // The escape byte at offset e; returns the offset of the next byte to take.
@@ -328,11 +389,22 @@ class Run {
   }
 
   void TextByte(unsigned char b) {
-    if (b == 9) {
-      if (tabWidth_ > 0) {
-        line_.append(static_cast<size_t>(tabWidth_), ' ');
-        AddWidth(tabWidth_);
+    const bool indentation = !nonBlankSeen_ && (b == ' ' || b == 9);
+    if (b == 9 || indentation) {
+      int64_t blanks = b == 9 ? std::max(0, tabWidth_) : 1;
+      if (reformat_) {
+        // An indentation wider than the line is cut at its width, and a tab
+        // wider than the line fills the rest of it: the blanks never make
+        // lines of their own or run past the line.
+        const int64_t room = g_.CharsPerLine - Visible();
+        if (indentation) {
+          blanks = std::clamp<int64_t>(room, 0, blanks);
+        } else if (blanks > g_.CharsPerLine) {
+          blanks = std::max<int64_t>(1, room);
+        }
       }
+      line_.append(static_cast<size_t>(blanks), ' ');
+      AddWidth(blanks);
     } else {
       line_.push_back(static_cast<char>(b));
       AddWidth(1);
@@ -361,7 +433,7 @@ class Run {
     const size_t text = flushedBytes_ > 0 ? 0 : line_.find_first_not_of(' ', reOnBytes_);
     if (text == std::string::npos || (blank != std::string::npos && blank < text)) blank = std::string::npos;
     if (blank != std::string::npos) {
-      carry_ = line_.substr(blank + 1);
+      carry_.assign(line_, blank + 1);
       line_.resize(blank);
     } else {
       // A line always keeps a byte, so that a width under 1 cannot make the
@@ -369,7 +441,7 @@ class Run {
       const int64_t keep = flushedBytes_ > 0 ? std::max<int64_t>(0, g_.CharsPerLine - flushedBytes_)
                                              : std::max<int64_t>(1, g_.CharsPerLine);
       if (static_cast<size_t>(keep) < line_.size()) {
-        carry_ = line_.substr(static_cast<size_t>(keep));
+        carry_.assign(line_, static_cast<size_t>(keep));
         line_.resize(static_cast<size_t>(keep));
       }
     }
@@ -402,6 +474,22 @@ class Run {
     reOnBytes_ = 0;
   }
 
+  // The finished line goes out with its codes, margin and line end.
+  void SendLine() {
+    lineOut_.clear();
+    if (flushedBytes_ == 0) {
+      if (s_.Filter != FilterMode::Remove) {
+        const bool attributes = wasWideLine_ || wideLine_ || wasDoubleWide_ || doubleWide_ || wasCompressed_ ||
+                                compressed_ || wasUnderline_ || underline_;
+        lineOut_ += attributes ? LineStartCodes() : s_.Pitch;  // without attributes: the pitch
+      }
+      lineOut_ += g_.MarginFor(figures_.CurrentSide);
+    }
+    SendToSide(lineOut_);
+    line_ += "\n\r";  // the line is emptied next
+    SendToSide(line_);
+  }
+
   void LineDone() {
     // Without reformatting, a line that needs more rows than the page has
     // left starts the next page, as at a form feed, so that no line runs over
@@ -413,12 +501,7 @@ class Run {
       pageBreak_ = pending;
       rows = PrinterRows();
     }
-    if (flushedBytes_ == 0) {
-      if (s_.Filter != FilterMode::Remove) SendToSide(LineStartCodes());
-      SendToSide(g_.MarginFor(figures_.CurrentSide));
-    }
-    SendToSide(line_);
-    SendToSide("\n\r");
+    if (!analyzeOnly_) SendLine();  // Analyze File sends nothing
     if (s_.Filter != FilterMode::Remove) {
       wasWideLine_ = wideLine_;
       wasDoubleWide_ = doubleWide_;
@@ -565,6 +648,7 @@ class Run {
   int64_t blockEnd_ = 0;
 
   std::string line_;
+  std::string lineOut_;  // the codes and margin before a finished line
   std::string carry_;
   int64_t codeBytes_ = 0;
   size_t reOnBytes_ = 0;      // the codes that switched attributes on again

@@ -8,6 +8,7 @@
 #include "host/fs/drive_map.h"
 #include "host/fs/host_io.h"
 #include "host/fs/io_errors.h"
+#include "host/fs/program_files.h"
 #include "host/lpt/printer_ports.h"
 
 namespace tvx {
@@ -25,12 +26,20 @@ static_assert(kIoFileNotFound == host::kErrFileNotFound && kIoPathNotFound == ho
 
 namespace {
 
-constexpr size_t kMaxNameLength = 64;
+// A DOS path of the host's depth: Linux directories are often deeper than
+// the 64 characters DOS allowed, and each component stays a 12-character
+// name. The limit is the host's own (PATH_MAX), also for the program's own
+// files named by host path outside the drives; a typed file name
+// (ValidFileName) keeps the DOS limit.
+constexpr size_t kMaxPathLength = 4096;
+constexpr size_t kMaxTypedNameLength = 64;
 constexpr int kFirstHandle = 5;  // 0 to 4 are the standard devices
 constexpr int kMaxHandles = 255;
 constexpr char kCtrlZ = 26;
 
-bool NameFits(const std::string& name) { return !name.empty() && name.size() <= kMaxNameLength; }
+bool IsHostPath(const std::string& name) { return !name.empty() && name[0] == '/'; }
+
+bool NameFits(const std::string& name) { return !name.empty() && name.size() <= kMaxPathLength; }
 
 std::string Padded12(const std::string& name) {
   std::string out = name.substr(0, 12);
@@ -49,6 +58,8 @@ struct FileServices::Impl {
   std::unique_ptr<host::DriveMap> Drives;
   std::unique_ptr<host::PrinterPorts> Ports;
   std::map<int, Handle> Handles;
+  std::vector<std::string> StateDirectories;  // per-user directories made on first use
+  std::string Home;                           // shown as "~"
 
   Handle* Find(int handle) {
     auto it = Handles.find(handle);
@@ -63,6 +74,18 @@ struct FileServices::Impl {
     if (!r.Exists) return r.Last.empty() ? kIoAccessError : kIoFileNotFound;
     if (r.Found.Kind == host::EntryKind::Directory) return kIoAccessError;
     return 0;
+  }
+
+  // A name a file is to be created under. A per-user directory of the
+  // program's files that is still missing is made first.
+  int ResolveNewFile(const std::string& name, host::DriveMap::Resolved& r) {
+    int err = Drives->Resolve(name, r);
+    if (err == kIoPathNotFound && IsHostPath(name) &&
+        std::find(StateDirectories.begin(), StateDirectories.end(), r.DirHostPath) != StateDirectories.end() &&
+        host::MakeHostDirectories(r.DirHostPath) == 0)
+      err = Drives->Resolve(name, r);
+    if (err != 0) return err;
+    return r.NamesDirectory() ? kIoAccessError : 0;
   }
 
   // The entries a specification matches, of the given kind.
@@ -127,12 +150,8 @@ void FileServices::CreateFile(const std::string& name) {
     return;
   }
   host::DriveMap::Resolved r;
-  ioError_ = impl_->Drives->Resolve(name, r);
+  ioError_ = impl_->ResolveNewFile(name, r);
   if (ioError_ != 0) return;
-  if (r.NamesDirectory()) {
-    ioError_ = kIoAccessError;
-    return;
-  }
   ioError_ = host::CreateHostFile(r.HostPath);
   impl_->Drives->Invalidate(r.DirHostPath);
 }
@@ -367,12 +386,8 @@ void FileServices::CreateNewFile(const std::string& name) {
     return;
   }
   host::DriveMap::Resolved r;
-  ioError_ = impl_->Drives->Resolve(name, r);
+  ioError_ = impl_->ResolveNewFile(name, r);
   if (ioError_ != 0) return;
-  if (r.NamesDirectory()) {
-    ioError_ = kIoAccessError;
-    return;
-  }
   ioError_ = host::CreateNewHostFile(r.HostPath);
   impl_->Drives->Invalidate(r.DirHostPath);
 }
@@ -486,6 +501,56 @@ std::string FileServices::ProgramPath() {
   return impl_->Drives->DosPathOf(host::ExecutablePath());
 }
 
+ProgramLocations FileServices::ProgramFiles() {
+  return ProgramFiles(host::LocateProgramFiles(), host::ProgramFileEnvironment::FromProcess().Home);
+}
+
+ProgramLocations FileServices::ProgramFiles(const host::ProgramFileDirs& dirs, const std::string& home) {
+  ioError_ = 0;
+  impl_->Home = home;
+  while (impl_->Home.size() > 1 && impl_->Home.back() == '/') impl_->Home.pop_back();
+  ProgramLocations out;
+  if (dirs.Executable.empty()) return out;
+  // Beside the program on a drive: the DOS directory of its DOS path, as
+  // ever; elsewhere the host directory itself.
+  std::string besideHost = dirs.Executable.substr(0, std::max<size_t>(dirs.Executable.rfind('/'), 1));
+  std::string beside = besideHost;
+  out.ProgramFile = impl_->Drives->DosPathOf(dirs.Executable);
+  if (out.ProgramFile.empty()) {
+    out.ProgramFile = dirs.Executable;
+  } else {
+    beside = out.ProgramFile.substr(0, out.ProgramFile.rfind('\\'));
+    while (!beside.empty() && beside.back() == '\\') beside.pop_back();
+  }
+  auto shown = [&](const std::string& dir) { return dir == besideHost ? beside : dir; };
+  out.Manual = shown(dirs.Manual);
+  out.Settings = shown(dirs.Settings);
+  out.HelpIndex = shown(dirs.HelpIndex);
+  out.SideFiles = shown(dirs.SideFiles);
+  if (!dirs.Portable) impl_->StateDirectories = {dirs.Settings, dirs.HelpIndex, dirs.SideFiles};
+  return out;
+}
+
+std::string FileServices::InDirectory(const std::string& directory, const std::string& name) {
+  if (!IsHostPath(directory)) return directory + "\\" + name;
+  return directory + (directory.back() == '/' ? "" : "/") + name;
+}
+
+std::string FileServices::ShownPath(const std::string& path, size_t width) const {
+  if (!IsHostPath(path)) return path;
+  std::string shown = path;
+  const std::string& home = impl_->Home;
+  if (home.size() > 1 && (path == home || path.compare(0, home.size() + 1, home + "/") == 0))
+    shown = "~" + path.substr(home.size());
+  if (shown.size() > width && width > 3) shown = "..." + shown.substr(shown.size() - (width - 3));
+  return shown;
+}
+
+std::string FileServices::DosPathOfHost(const std::string& hostPath) {
+  ioError_ = 0;
+  return impl_->Drives->DosPathOf(host::CanonicalHostPath(hostPath));
+}
+
 void FileServices::Equipment(int& floppies, int& printers, int& serialPorts) {
   ioError_ = 0;
   floppies = 0;
@@ -494,7 +559,7 @@ void FileServices::Equipment(int& floppies, int& printers, int& serialPorts) {
 }
 
 int FileServices::ValidFileName(const std::string& name) {
-  if (name.empty() || name.size() > kMaxNameLength) return 0;
+  if (name.empty() || name.size() > kMaxTypedNameLength) return 0;
   if (name.back() == ':' || name.back() == '\\') return 0;
   static constexpr std::string_view kForbidden = "\"/*+,;<=>?[]|";
   bool dotInComponent = false;
@@ -527,6 +592,16 @@ void FileServices::PrinterClose(int port, bool abandon) { ioError_ = impl_->Port
 bool FileServices::PrinterLost(int port, int64_t& certain) { return impl_->Ports->Lost(port, certain); }
 
 int64_t FileServices::PrinterCertain(int port) { return impl_->Ports->Certain(port); }
+
+std::string FileServices::PrinterDestination(int port) {
+  ioError_ = 0;
+  return impl_->Ports->Destination(port);
+}
+
+host::PortRoute FileServices::PrinterRoute(int port) {
+  ioError_ = 0;
+  return host::RouteOf(impl_->Ports->Destination(port));
+}
 
 std::string FileServices::HostPath(const std::string& name) {
   ioError_ = 0;

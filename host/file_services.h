@@ -9,11 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "host/lpt/route.h"
+
 namespace tvx {
 
 namespace host {
 class DriveMap;
 class PrinterPorts;
+struct ProgramFileDirs;
 }  // namespace host
 
 // Error numbers of the error status.
@@ -60,6 +63,20 @@ struct FileInfoRecord {
   int Year = 0, Month = 0, Day = 0, Hour = 0, Minute = 0, Second = 0;
   int64_t Size = 0;  // whole size; files may exceed what 32 bits hold
   int Attribute = 0;
+};
+
+// Where the program's own files are, each directory in the form the file
+// services take: a DOS path ("C:\UTIL", "C:" for a root) when it lies
+// beside the program on a drive, as on DOS; otherwise an absolute host path
+// ("/home/ann/.config/tarvenix"), which bypasses the drive map, so the
+// program's files work whatever the drives are and the windows name a
+// directory the user can find.
+struct ProgramLocations {
+  std::string ProgramFile;  // the running program ("" when unknown)
+  std::string Manual;       // TARVENIX.DOC, read only
+  std::string Settings;     // TARVENIX.PRM
+  std::string HelpIndex;    // HELP.NDX
+  std::string SideFiles;    // SIDE1.PRN, SIDE2.PRN
 };
 
 class FileServices {
@@ -117,6 +134,21 @@ class FileServices {
   std::string CurrentDirOf(char letter);  // "\" or "\DOCS"
   void ChangeDir(const std::string& path);
   std::string ProgramPath();  // e.g. C:\USR\LOCAL\BIN\TARVENIX
+  // Where the program's files are (host/fs/program_files.h). A per-user
+  // directory among them is made when a file is first created in it.
+  ProgramLocations ProgramFiles();
+  // The same for host directories found otherwise; home is shown as "~".
+  ProgramLocations ProgramFiles(const host::ProgramFileDirs& dirs, const std::string& home);
+  // A file of a directory in the program's form: "\" after a DOS path,
+  // "/" after a host path.
+  static std::string InDirectory(const std::string& directory, const std::string& name);
+  // A path as a window shows it in at most width characters: a DOS path as
+  // it is; a host path with "~" for the home directory and, when longer,
+  // "..." and its end.
+  std::string ShownPath(const std::string& path, size_t width) const;
+  // An absolute host path expressed through the drive that holds it
+  // ("" when none does), e.g. C:\SRV\TAXES\LETTER.TXT.
+  std::string DosPathOfHost(const std::string& hostPath);
   int SystemVersion() const { return 622; }
   void Equipment(int& floppies, int& printers, int& serialPorts);
   static int ValidFileName(const std::string& name);
@@ -138,6 +170,10 @@ class FileServices {
   // Of the bytes written since the port was opened, how many the printer
   // certainly received (0 while it is closed).
   int64_t PrinterCertain(int port);
+  // The port's destination as set ("" = no printer), and how it takes a
+  // side: raw bytes or rendered pages (host/lpt/route.h; asks the spooler).
+  std::string PrinterDestination(int port);
+  host::PortRoute PrinterRoute(int port);
 
   // The host path a DOS name resolves to ("" when it cannot be resolved).
   std::string HostPath(const std::string& name);

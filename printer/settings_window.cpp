@@ -10,7 +10,7 @@ void ShowHelpBar(SettingsWindowServices& s) {
 }
 
 std::string RunList(SettingsWindowServices& s, ItemList& items, int& sel, int top, int left, int width, int maxRow,
-                    int split, int& topic, const std::function<void()>& decorate, int mode) {
+                    int split, int topic, const std::function<void()>& decorate, int mode) {
   std::string key;
   const bool opening = mode == ListOpen;
   if (opening) s.con.Locate(top, left);

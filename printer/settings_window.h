@@ -26,10 +26,10 @@ void ShowHelpBar(SettingsWindowServices& s);
 
 // Opens a list with its frame's top-left corner at (top, left) and polls it
 // until a pass ends with a choice, handing every key to the help keys with
-// *topic. decorate runs once the list is drawn. mode is ListOpen, or
+// topic. decorate runs once the list is drawn. mode is ListOpen, or
 // ListRefresh to redraw the current window in place. Returns the key.
 std::string RunList(SettingsWindowServices& s, ItemList& items, int& sel, int top, int left, int width, int maxRow,
-                    int split, int& topic, const std::function<void()>& decorate, int mode = ListOpen);
+                    int split, int topic, const std::function<void()>& decorate, int mode = ListOpen);
 
 // Enter, Space and a double-click choose; every other ending counts as Esc.
 bool Chosen(const std::string& key);

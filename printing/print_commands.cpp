@@ -14,6 +14,9 @@
 namespace tvx {
 namespace {
 
+// The longest directory the Print to Two Files window shows whole.
+constexpr size_t kShownDirectoryWidth = 50;
+
 const char* const kHint = " <Ctrl>+letter for Drive. <Alt>+letter for Menus. <F1> or <Shift>+<F1> for Help";
 
 int PaperWindow(PrintScreens& screens, Colours& colours, const PaperText& text, int row, int helpTopic) {
@@ -93,12 +96,12 @@ void RunPrintJob(PrintCommandServices& s, int mode, std::string& entry) {
 
   JobRequest request;
   request.Mode = static_cast<PrintMode>(mode);
-  request.SideDirectory = s.settings.ProgramDirectory;
+  request.SideDirectory = s.settings.Files.SideFiles;
 
   if (mode == PrintManual) {
     windows.windows.StatusLine(kHint);
     if (PaperWindow(screens, s.colours, ManualText(), 9, 12) == 27) return;
-    request.DocumentPath = s.settings.ProgramDirectory + "\\TARVENIX.DOC";
+    request.DocumentPath = FileServices::InDirectory(s.settings.Files.Manual, "TARVENIX.DOC");
     FileInfoRecord info;
     s.files.FileInfo(request.DocumentPath, info);
     entry = "TARVENIX.DOC" + std::string(48, ' ');
@@ -135,7 +138,9 @@ void RunPrintJob(PrintCommandServices& s, int mode, std::string& entry) {
   // The pitch check above has run before any file is made, so a restart
   // through Printer Setup leaves nothing half-written; the engine asks
   // again only if the record changed since.
-  StatusWindow status(screens, entry, request.DocumentSize, s.settings.ProgramDirectory, [&](SettingsRecord& record) {
+  // The Print to Two Files window names the side files' directory.
+  const std::string sideDirectory = s.files.ShownPath(request.SideDirectory, kShownDirectoryWidth);
+  StatusWindow status(screens, entry, request.DocumentSize, sideDirectory, [&](SettingsRecord& record) {
     if (CheckPitchCodes(s, screens, windows, mode) != 0) return false;
     record = s.settings.Record;
     return true;

@@ -7,11 +7,13 @@
 #include "dirlist/dir_lines.h"
 #include "dirlist/drive_list.h"
 #include "program/program.h"
+#include "ui/text_helpers.h"
 
 namespace tvx {
 namespace {
 
 constexpr int kScanF1 = 59, kScanShiftF1 = 84;
+constexpr size_t kPathField = 69;  // columns 11 to 79 of the path line
 
 std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -29,8 +31,8 @@ bool CtrlLetterKey(const std::string& key) {
 
 }  // namespace
 
-bool Program::ProgramFileExists(const std::string& name) {
-  return files_.FileExists(settings_.ProgramDirectory + "\\" + name) != 0;
+bool Program::ProgramFileExists(const std::string& directory, const std::string& name) {
+  return files_.FileExists(FileServices::InDirectory(directory, name)) != 0;
 }
 
 bool Program::IsDirectoryEntry(int entry) const { return entry >= 1 && entry <= list_.DirEntryCount; }
@@ -40,8 +42,9 @@ void Program::Disable(int item, int menu, bool disabled) {
 }
 
 void Program::SetMenuItemsForProgramFiles() {
-  const bool sides = ProgramFileExists("SIDE1.PRN") && ProgramFileExists("SIDE2.PRN");
-  const bool manual = ProgramFileExists("TARVENIX.DOC");
+  const std::string& sideFiles = settings_.Files.SideFiles;
+  const bool sides = ProgramFileExists(sideFiles, "SIDE1.PRN") && ProgramFileExists(sideFiles, "SIDE2.PRN");
+  const bool manual = ProgramFileExists(settings_.Files.Manual, "TARVENIX.DOC");
   const bool print = static_cast<bool>(commands_.RunPrintJob);
   const bool help = static_cast<bool>(commands_.ShowHelp);
   Disable(4, 1, !sides || !print);
@@ -116,9 +119,17 @@ void Program::OuterPassStart() {
     }
     state_.Clear(ScreenState::ReadDirectory);
     listMode_ = ListOpen;
+    HighlightStartDocument();
   }
   hintPending_ = true;
   lastSelected_ = -1;
+}
+
+void Program::HighlightStartDocument() {
+  if (startName_.empty()) return;
+  for (int entry = 1; entry <= list_.EntryCount && static_cast<size_t>(entry) < list_.Lines.size(); ++entry)
+    if (NameColumn(list_.Lines[static_cast<size_t>(entry)]) == startName_) selected_ = entry;
+  startName_.clear();
 }
 
 void Program::UpdatePathAndItems() {
@@ -137,8 +148,10 @@ void Program::UpdatePathAndItems() {
     namePart = NameColumn(list_.Lines[static_cast<size_t>(selected_)]);
     if (!IsDirectoryEntry(selected_)) namePart = Lower(namePart);
   }
-  std::string path = std::string(1, drive) + ":\\" + dirPart + namePart + " " + std::string(80, '\xB0');
-  con_.PrintAt(path.substr(0, 69), 5, 11, 112);
+  // A path too long for the line shows its end, the directory the user is in.
+  std::string path = CutLeft(std::string(1, drive) + ":\\" + dirPart + namePart, kPathField - 1) + " ";
+  path.resize(kPathField, '\xB0');
+  con_.PrintAt(path, 5, 11, 112);
 
   if (list_.DriveError != kIoDiskNotReady && list_.DriveError != 1) {
     const int count = list_.EntryCount;
@@ -297,7 +310,7 @@ bool Program::InnerPass() {
 bool Program::PrintManualOnce() {
   if (manualChecked_) return false;
   manualChecked_ = true;
-  if (!flags_.PrintManual || !ProgramFileExists("TARVENIX.DOC") || !commands_.RunPrintJob) return false;
+  if (!flags_.PrintManual || !ProgramFileExists(settings_.Files.Manual, "TARVENIX.DOC") || !commands_.RunPrintJob) return false;
   commands_.RunPrintJob(PrintManual, std::string());
   state_.Set(ScreenState::ReadDirectory);
   state_.Set(ScreenState::RestoreFrame);

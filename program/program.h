@@ -65,13 +65,16 @@ class Program {
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
-  // Brings the program up to the main screen; programPath is the running
-  // program's DOS path (the file services' ProgramPath).
+  // Brings the program up to the main screen with the program's files where
+  // the file services found them (FileServices::ProgramFiles).
+  void StartUp(const ProgramLocations& locations);
+  // The same with every file beside the program at its DOS path.
   void StartUp(const std::string& programPath);
   // Runs the main screen until the user leaves through the Exit window;
   // shut-down has then been done.
   void MainLoop();
-  // Saves the settings and puts back what start-up found.
+  // Saves the settings (a parameter file that cannot be written is reported
+  // in a message box) and puts back what start-up found.
   void ShutDown();
 
   // Runs the opened menu and carries out the chosen item.
@@ -114,8 +117,10 @@ class Program {
   bool EnterSelected();
   void ViewFile(const std::string& selectedLine);
   bool Exit();  // true when the user left
-  bool ProgramFileExists(const std::string& name);
+  bool ProgramFileExists(const std::string& directory, const std::string& name);
   bool IsDirectoryEntry(int entry) const;
+  void GoToStartDocument();
+  void HighlightStartDocument();
   void Disable(int item, int menu, bool disabled);
   char CurrentDriveLetter();
 
@@ -146,6 +151,7 @@ class Program {
   bool manualChecked_ = false;
   bool skipDispatch_ = false;
   bool finished_ = false;
+  std::string startName_;  // the named document's entry, until it is highlighted
 };
 
 }  // namespace tvx

@@ -31,6 +31,21 @@ std::string CommandLineOf(const std::vector<std::string>& args) {
   return line;
 }
 
+CommandLine ReadCommandLine(const std::vector<std::string>& args,
+                            const std::function<bool(const std::string&)>& namesExistingPath) {
+  CommandLine line;
+  std::vector<std::string> flagWords;
+  for (const std::string& word : args) {
+    if (!word.empty() && namesExistingPath(word)) {
+      if (line.Document.empty()) line.Document = word;
+    } else {
+      flagWords.push_back(word);
+    }
+  }
+  line.FlagLine = CommandLineOf(flagWords);
+  return line;
+}
+
 bool HasFlag(const std::string& upperLine, char letter) { return FindFlag(upperLine, letter) != std::string::npos; }
 
 StartFlags ParseStartFlags(const std::string& line) {
@@ -42,7 +57,8 @@ StartFlags ParseStartFlags(const std::string& line) {
     }
     return false;
   };
-  f.Usage = line.find('?') != std::string::npos || hasWord("--HELP");
+  f.LinuxHelp = hasWord("--HELP");
+  f.Usage = line.find('?') != std::string::npos || f.LinuxHelp;
   f.Version = hasWord("--VERSION");
   f.IgnoreParameterFile = HasFlag(line, 'I');
   f.PrintManual = HasFlag(line, 'M');

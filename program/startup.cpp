@@ -3,6 +3,7 @@
 
 #include "dirlist/drive_list.h"
 #include "program/program.h"
+#include "program/settings_error.h"
 #include "ui/cp437.h"
 
 namespace tvx {
@@ -64,6 +65,12 @@ void Program::ReportRepairedSettings() {
 }
 
 void Program::StartUp(const std::string& programPath) {
+  Settings beside;
+  beside.SetProgramPath(programPath);
+  StartUp(beside.Files);
+}
+
+void Program::StartUp(const ProgramLocations& locations) {
   const CursorState& cursor = con_.Cursor();
   start_.StartRow = cursor.row;
   start_.StartColumn = cursor.col;
@@ -71,7 +78,7 @@ void Program::StartUp(const std::string& programPath) {
 
   start_.StartDrive = CurrentDriveLetter();
   start_.StartDirectory = std::string(1, start_.StartDrive) + ":" + files_.CurrentDirOf(start_.StartDrive);
-  settings_.SetProgramPath(programPath);
+  settings_.SetLocations(locations);
 
   settings_.Load(files_, flags_.IgnoreParameterFile ? "/I" : "");
   con_.MouseReset(start_.MouseButtons);
@@ -109,6 +116,7 @@ void Program::StartUp(const std::string& programPath) {
   }
   colours_.TandyMonitor = record.TandyMonitor;
   if (flags_.HasDriveList) record.IgnoredDrives = flags_.IgnoredDrives;
+  GoToStartDocument();
 
   colours_.FillStartValues();
   DrawMainFrame();
@@ -128,8 +136,21 @@ void Program::StartUp(const std::string& programPath) {
   lastHintTime_ = con_.Timer();
 }
 
+void Program::GoToStartDocument() {
+  if (flags_.StartDocument.empty()) return;
+  const std::string dos = files_.DosPathOfHost(flags_.StartDocument);
+  if (dos.size() < 3) return;  // no drive holds it
+  files_.SelectDrive(dos[0]);
+  // A directory is entered; a file's directory is, and the file highlighted.
+  files_.ChangeDir(dos);
+  if (!files_.IoFailed()) return;
+  const size_t cut = dos.rfind('\\');
+  files_.ChangeDir(cut <= 2 ? dos.substr(0, 3) : dos.substr(0, cut));
+  if (!files_.IoFailed()) startName_ = dos.substr(cut + 1);
+}
+
 void Program::ShutDown() {
-  settings_.SaveSettings(files_, colours_.ColourScreen);
+  SaveSettingsReporting(con_, colours_, windows_, files_, settings_);
   clock_.SetClock(0);
   con_.MouseHide();
   files_.SelectDrive(start_.StartDrive);

@@ -35,6 +35,15 @@ std::string Settings::DirectoryOf(const std::string& programPath) {
 void Settings::SetProgramPath(const std::string& programPath) {
   ProgramFile = programPath;
   ProgramDirectory = DirectoryOf(programPath);
+  Files = {programPath, ProgramDirectory, ProgramDirectory, ProgramDirectory, ProgramDirectory};
+}
+
+void Settings::SetLocations(const ProgramLocations& locations) {
+  SetProgramPath(locations.ProgramFile);
+  // A host path's directory ends at its last "/".
+  if (!locations.ProgramFile.empty() && locations.ProgramFile[0] == '/')
+    ProgramDirectory = locations.ProgramFile.substr(0, std::max<size_t>(locations.ProgramFile.rfind('/'), 1));
+  Files = locations;
 }
 
 int Settings::LoadSettings(FileServices& files) {
@@ -108,7 +117,7 @@ void Settings::Load(FileServices& files, const std::string& commandLine) {
   TakeListArgs();
 }
 
-void Settings::SaveSettings(FileServices& files, int colourScreen) {
+int Settings::SaveSettings(FileServices& files, int colourScreen) {
   Record.MonoAtSave = static_cast<int16_t>(colourScreen + 1);
   const std::array<std::array<char, 12>*, 4> args = {&Record.ListArg1, &Record.ListArg2, &Record.ListArg3,
                                                      &Record.ListArg4};
@@ -120,15 +129,21 @@ void Settings::SaveSettings(FileServices& files, int colourScreen) {
   }
   StoreText(Record.ExcludePrograms, ListArgs[4][1]);
 
-  if (ProgramFile.empty() || files.FileExists(ProgramFile) == 0) return;
+  if (ProgramFile.empty() || files.FileExists(ProgramFile) == 0) return kIoOk;
   const std::string name = ParameterFile();
-  if (files.FileExists(name) == 0) files.CreateFile(name);
+  if (files.FileExists(name) == 0) {
+    files.CreateFile(name);
+    if (files.IoFailed()) return files.IoErrorNumber();
+  }
   int handle = -1;
   files.OpenFile(name, handle);
-  if (handle == -1) return;
+  if (handle == -1) return files.IoFailed() ? files.IoErrorNumber() : kIoOtherFailure;
   const auto bytes = Record.ToBytes();
   files.WriteBlock(handle, bytes.data(), static_cast<int64_t>(bytes.size()));
+  int error = files.IoErrorNumber();
   files.CloseFile(handle);
+  if (error == kIoOk) error = files.IoErrorNumber();
+  return error;
 }
 
 }  // namespace tvx

@@ -21,16 +21,22 @@ class Settings {
   std::string ProgramDirectory;
   // The running program's file; settings are saved only while it exists.
   std::string ProgramFile;
+  // Where the manual, the parameter file, the help index and the side files
+  // are: all ProgramDirectory in a portable copy.
+  ProgramLocations Files;
   // The parameter file held values no settings window makes; they were set
   // to their defaults when it was read (the user is told once).
   bool Repaired = false;
 
-  // ProgramFile = programPath, ProgramDirectory = its directory.
+  // ProgramFile = programPath, ProgramDirectory = its directory, and every
+  // file of the program beside it.
   void SetProgramPath(const std::string& programPath);
+  // The program's file and the directories of its files (FileServices::ProgramFiles).
+  void SetLocations(const ProgramLocations& locations);
   // Everything after the last "\" removed, then every trailing "\"; the
   // whole path when it holds no "\".
   static std::string DirectoryOf(const std::string& programPath);
-  std::string ParameterFile() const { return ProgramDirectory + "\\TARVENIX.PRM"; }
+  std::string ParameterFile() const { return FileServices::InDirectory(Files.Settings, "TARVENIX.PRM"); }
 
   // Reads the parameter file into the record; the handle it had, -1 when
   // nothing was read. An empty file counts as none.
@@ -47,8 +53,10 @@ class Settings {
   // Copies the record's non-empty list arguments into the working copies.
   void TakeListArgs();
   // Stores the working copies and MonoAtSave (= colourScreen + 1) in the
-  // record and writes it to the parameter file; fails silently.
-  void SaveSettings(FileServices& files, int colourScreen);
+  // record and writes it to the parameter file. Returns the error number of
+  // a file that could not be created, opened or written (0 when saved, or
+  // when the program file is not there and nothing is to be saved).
+  int SaveSettings(FileServices& files, int colourScreen);
 };
 
 }  // namespace tvx

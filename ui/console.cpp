@@ -185,11 +185,11 @@ void Console::SetCursorShape(int startLine, int endLine) {
   cursor_.endLine = endLine;
 }
 
-void Console::Flush() { backend_.Present(display_, cursor_); }
+void Console::Flush() { backend_.PresentNow(display_, cursor_); }
 
 void Console::Pump(int timeoutMs) {
   if (idleHook_) idleHook_();
-  Flush();
+  backend_.Present(display_, cursor_);
   // Take everything that is already waiting, blocking only for the first.
   std::optional<InputEvent> event = backend_.Poll(timeoutMs);
   while (event) {

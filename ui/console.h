@@ -86,6 +86,10 @@ class ConsoleBackend {
   virtual ~ConsoleBackend() = default;
   // Shows the display and cursor; called before the console waits for input.
   virtual void Present(const Display& display, const CursorState& cursor) = 0;
+  // Shows them at once, whatever limits the backend puts on its frame rate:
+  // the program is about to work without waiting for input (a directory
+  // read), and the user must see what it drew first.
+  virtual void PresentNow(const Display& display, const CursorState& cursor) { Present(display, cursor); }
   // Waits at most timeoutMs milliseconds for one input event.
   virtual std::optional<InputEvent> Poll(int timeoutMs) = 0;
   // Seconds since local midnight, with fractions.
@@ -176,7 +180,8 @@ class Console {
   // Called on every wait for input; the main screen's clock hangs here.
   void SetIdleHook(std::function<void()> hook) { idleHook_ = std::move(hook); }
 
-  // Shows the display now (drawing is otherwise shown before each input wait).
+  // Shows the display now, before work that does not wait for input
+  // (drawing is otherwise shown before each input wait).
   void Flush();
 
   // See ConsoleBackend::HungUp: true once the terminal went away while a

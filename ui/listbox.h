@@ -43,8 +43,9 @@ inline constexpr int kDoubleClickKey = 255;
 // The help system's ContextHelpKeys(helpTopic, init, key) as a window that
 // shows a help-only menu bar calls it after every pass: with init -1 it
 // draws the bar and sets init to 0. The help system lives in a later layer,
-// so the program hands it in; unset, help keys are not answered.
-using HelpKeysHook = std::function<void(int& helpTopic, int& init, std::string& key)>;
+// so the program hands it in; unset, help keys are not answered. The
+// window's topic is its own: help never changes it.
+using HelpKeysHook = std::function<void(int helpTopic, int& init, std::string& key)>;
 
 class ListWindow {
  public:

@@ -57,7 +57,7 @@ class Viewer {
   Viewer(ViewerServices& s, const std::string& path, int width, int rows, ScreenAttr attr, bool clean, int helpLine)
       : con_(s.con),
         files_(s.files),
-        programDirectory_(s.programDirectory),
+        helpIndexDirectory_(s.helpIndexDirectory),
         path_(path),
         width_(std::max(width, 1)),
         rows_(std::max(rows, 1)),
@@ -94,7 +94,7 @@ class Viewer {
 
   Console& con_;
   FileServices& files_;
-  std::string programDirectory_;
+  std::string helpIndexDirectory_;
   std::string path_;
   int width_, rows_;
   ScreenAttr attr_, barAttr_ = 0;
@@ -221,7 +221,7 @@ void Viewer::DrawFrame() {
 bool Viewer::OpenHelp() {
   {
     BusyBox busy(con_);
-    const std::string name = HelpIndexPath(programDirectory_);
+    const std::string name = HelpIndexPath(helpIndexDirectory_);
     std::vector<int64_t> stored;
     const bool exists = LoadHelpIndex(files_, name, stored);
     if (!exists) {

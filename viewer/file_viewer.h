@@ -12,9 +12,9 @@ namespace tvx {
 struct ViewerServices {
   Console& con;
   FileServices& files;
-  // Where help.ndx lives (help mode only): the program's directory, no
+  // Where help.ndx lives (help mode only, ProgramLocations::HelpIndex), no
   // trailing "\".
-  std::string programDirectory;
+  std::string helpIndexDirectory;
 };
 
 // Mode value returned when a line of the file is too long to be read.

@@ -11,18 +11,20 @@ namespace tvx {
 namespace {
 constexpr int kHelpMenu = 3;
 constexpr int kHelpTop = 6, kHelpLeft = 8, kHelpWidth = 64, kHelpRows = 15;
+// A window's context number, whichever of its topics it hands in.
+int HowTo(int topic) { return topic < 0 ? -topic : topic; }
 }  // namespace
 
 HelpSystem::HelpSystem(Console& con, FileServices& files, Colours& colours, ListWindow& windows, Menus& menuBar,
-                       const std::string& programDirectory)
+                       const ProgramLocations& locations)
     : con_(con),
       files_(files),
       colours_(colours),
       windows_(windows),
       menuBar_(menuBar),
-      programDirectory_(programDirectory) {}
+      locations_(locations) {}
 
-bool HelpSystem::ManualExists() { return files_.FileExists(ManualPath(programDirectory_)) != 0; }
+bool HelpSystem::ManualExists() { return files_.FileExists(ManualPath(locations_.Manual)) != 0; }
 
 void HelpSystem::ShowHelp(int topic) {
   con_.ShowCursor(false);
@@ -36,29 +38,39 @@ void HelpSystem::ShowHelp(int topic) {
     const int line = HelpTopicLine(topic);
     con_.MouseHide();
     con_.Locate(kHelpTop, kHelpLeft);
-    ViewerServices services{con_, files_, programDirectory_};
+    ViewerServices services{con_, files_, locations_.HelpIndex};
     int mode = 0;
-    FileViewer(services, ManualPath(programDirectory_), kHelpWidth, kHelpRows, colours_.ChooseAttr(32, 7), 1, mode,
+    FileViewer(services, ManualPath(locations_.Manual), kHelpWidth, kHelpRows, colours_.ChooseAttr(32, 7), 1, mode,
                line);
     con_.MouseShow();
+    if (mode == kViewerRefused) {
+      // The viewer put back what it covered: without a word help would
+      // seem not to answer at all.
+      con_.Chime(6);
+      HelpErrorBox("  The file TARVENIX.DOC has a line too long to show.");
+    }
   } else {
     con_.Chime(6);
-    HelpErrorBox();
+    HelpErrorBox("         The file TARVENIX.DOC was not found.");
   }
   WaitMouseRelease(con_);
   Flag(3, false);
   con_.RestoreRect(25, 1, 25, Display::Cols, statusRow);
 }
 
-void HelpSystem::HelpErrorBox() {
-  std::vector<std::string> lines = {"         The file TARVENIX.DOC was not found.", std::string(52, '\xC4')};
-  const std::string drive = UpperAscii(programDirectory_.substr(0, 2));
+void HelpSystem::HelpErrorBox(const std::string& what) {
+  std::vector<std::string> lines = {what, std::string(52, '\xC4')};
+  const std::string& directory = locations_.Manual;
+  const std::string drive = UpperAscii(directory.substr(0, 2));
   if (drive == "A:" || drive == "B:") {
     lines.push_back("You will need to place the Program disk in drive " + drive);
     lines.push_back("in order for the Help function to work.");
   } else {
-    std::string dir = UpperAscii(programDirectory_);
-    if (dir.size() > 30) dir = dir.substr(dir.size() - 30);
+    // A DOS directory upper-cased, its last 30 characters; a host directory
+    // as the user finds it on Linux, as much as the line holds.
+    const bool hostPath = !directory.empty() && directory[0] == '/';
+    std::string dir = hostPath ? files_.ShownPath(directory, 52) : UpperAscii(directory);
+    if (!hostPath && dir.size() > 30) dir = dir.substr(dir.size() - 30);
     dir.erase(0, std::min(dir.find_first_not_of(' '), dir.size()));
     lines.push_back("     You will need to restore that file to the");
     lines.push_back(std::string((52 - dir.size()) / 2, ' ') + dir);
@@ -89,7 +101,7 @@ void HelpSystem::HelpErrorBox() {
   con_.RestoreRect(10, 12, n + 12, 69, saved);
 }
 
-void HelpSystem::ContextHelpKeys(int& helpTopic, int& init, std::string& key) {
+void HelpSystem::ContextHelpKeys(int helpTopic, int& init, std::string& key) {
   if (init == -1) {
     key.clear();
     LoadHelpOnlyMenus(menus_);
@@ -101,14 +113,12 @@ void HelpSystem::ContextHelpKeys(int& helpTopic, int& init, std::string& key) {
   }
   switch (KeyCode(key)) {
     case kHelpKeyHowTo:
-      ShowHelp(helpTopic);
+      ShowHelp(HowTo(helpTopic));
       return;
     case kHelpKeyReference:
-      helpTopic = -helpTopic;
-      ShowHelp(helpTopic);
+      ShowHelp(-HowTo(helpTopic));
       return;
     case kHelpKeyUsing:
-      helpTopic = 0;
       ShowHelp(0);
       return;
     default:
@@ -131,12 +141,10 @@ void HelpSystem::ContextHelpKeys(int& helpTopic, int& init, std::string& key) {
   key.clear();
   if (KeyCode(chosen) != 13 || menu != kHelpMenu) return;
   if (item == 1) {
-    ShowHelp(helpTopic);
+    ShowHelp(HowTo(helpTopic));
   } else if (item == 2) {
-    helpTopic = -helpTopic;
-    ShowHelp(helpTopic);
+    ShowHelp(-HowTo(helpTopic));
   } else if (item == 3) {
-    helpTopic = 0;
     ShowHelp(0);
   }
 }

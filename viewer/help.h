@@ -2,7 +2,7 @@
 // Context help: the manual TARVENIX.DOC shown in the file viewer at the
 // section of the current screen, the Help menu of the help-only menu bar
 // that settings windows show, and the " Help Error " box when the manual is
-// missing.
+// missing or cannot be shown.
 #include <functional>
 #include <string>
 
@@ -21,10 +21,10 @@ inline constexpr int kHelpKeyUsing = 63;       // "?"
 
 class HelpSystem {
  public:
-  // programDirectory is read at each use: start-up may set it after this
-  // object is made.
+  // locations (where the manual and the help index are) is read at each
+  // use: start-up may set it after this object is made.
   HelpSystem(Console& con, FileServices& files, Colours& colours, ListWindow& windows, Menus& menuBar,
-             const std::string& programDirectory);
+             const ProgramLocations& locations);
 
   // Shows the manual at the topic's line (c How to, -c Reference, 0 Using
   // Help), or the " Help Error " box.
@@ -33,9 +33,11 @@ class HelpSystem {
   // Called by a window after every input pass with its help context and
   // the pass's key. init -1 (first call): builds and draws the help-only
   // menu bar (its own table; the main screen reloads its table on every
-  // pass), empties key and sets init 0. Then F1, Shift+F1 (which negates
-  // helpTopic), "?" (which sets it to 0) and the bar's Help menu show help.
-  void ContextHelpKeys(int& helpTopic, int& init, std::string& key);
+  // pass), empties key and sets init 0. Then F1 (the context's own
+  // section), Shift+F1 (its reference section), "?" (help on help) and the
+  // bar's Help menu show help; the window's topic is never changed, so F1
+  // after Shift+F1 or "?" is again the window's own section.
+  void ContextHelpKeys(int helpTopic, int& init, std::string& key);
 
   // Tells the main screen what to rebuild after help covered it (flags 1,
   // 2 and 4 set when the manual was shown; flag 3 cleared at the end).
@@ -44,7 +46,8 @@ class HelpSystem {
 
  private:
   bool ManualExists();
-  void HelpErrorBox();
+  // what: the first line, what is wrong with the manual.
+  void HelpErrorBox(const std::string& what);
   void Flag(int flag, bool on) {
     if (SetScreenFlag) SetScreenFlag(flag, on);
   }
@@ -55,7 +58,7 @@ class HelpSystem {
   ListWindow& windows_;
   Menus& menuBar_;
   MenuTable menus_;  // the help-only bar
-  const std::string& programDirectory_;
+  const ProgramLocations& locations_;
 };
 
 // Lets every MessageBox answer the help keys through this help system.

@@ -11,8 +11,8 @@ int HelpTopicLine(int topic) {
   return HelpTopicTable[static_cast<size_t>(element)];
 }
 
-std::string ManualPath(const std::string& programDirectory) { return programDirectory + "\\TARVENIX.DOC"; }
-std::string HelpIndexPath(const std::string& programDirectory) { return programDirectory + "\\HELP.NDX"; }
+std::string ManualPath(const std::string& directory) { return FileServices::InDirectory(directory, "TARVENIX.DOC"); }
+std::string HelpIndexPath(const std::string& directory) { return FileServices::InDirectory(directory, "HELP.NDX"); }
 
 namespace {
 

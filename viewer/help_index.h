@@ -34,9 +34,9 @@ inline constexpr std::array<int, 27> HelpTopicTable = {
 // section on help itself.
 int HelpTopicLine(int topic);
 
-// ProgramDirectory + "\TARVENIX.DOC" and + "\HELP.NDX".
-std::string ManualPath(const std::string& programDirectory);
-std::string HelpIndexPath(const std::string& programDirectory);
+// The manual and the help index in their directories (ProgramLocations).
+std::string ManualPath(const std::string& directory);
+std::string HelpIndexPath(const std::string& directory);
 
 // The file's bytes: N (signed 16 bits), then the N entries of the manual's
 // whole line index (signed 32 bits), little-endian.

@@ -1,32 +1,63 @@
 #!/usr/bin/env bash
-# Times tarvenix-batch analyze and files on a 100 MB text document against
-# GNU pr paginating the same file (pr -f -l66 -o10), in one run, and reports
-# each as a ratio of pr's time, with the peak memory of every command.
+# Times tarvenix-batch on a text document of words against GNU pr paginating
+# the same file (pr -f -l66 -o10), in one run, and prints one line per mode
+# with its time as a ratio of pr's and its peak memory:
+#   analyze as-is, analyze reformat with page numbers, analyze remove,
+#   analyze translate, files as-is, files reformat with page numbers,
+#   analyze of the same words in UTF-8 (accents, box drawing, a euro sign)
+#   with its cost over the CP437 document.
 # Usage: bench/engine/run_bench.sh [SIZE_MB]   (needs GNU time: /usr/bin/time)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 size_mb=${1:-100}
 [ -x /usr/bin/time ] || { echo "Please install GNU time (apt-get install time)" >&2; exit 1; }
-build="$root/build-bench"
+build="${TVX_BENCH_BUILD:-$root/build-bench}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target tarvenix-batch -j 8 > "$build/bench-build.log" || { cat "$build/bench-build.log" >&2; exit 1; }
+cmake --build "$build" --target tarvenix-batch -j 6 > "$build/bench-build.log" || { cat "$build/bench-build.log" >&2; exit 1; }
 batch="$build/app/tarvenix-batch"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-doc="$work/doc.txt"
-# A deterministic document: CR LF lines of 0 to 90 characters of words,
-# a form feed every few hundred lines.
-awk -v bytes=$((size_mb * 1000000)) 'BEGIN {
-  srand(7); n = 0; split("the of and print page side paper sheet margin binding printer", w, " ");
-  while (n < bytes) {
-    len = int(rand() * 90); line = "";
-    while (length(line) < len) line = line w[1 + int(rand() * 11)] " ";
-    if (rand() < 0.003) line = line "\f";
-    printf "%s\r\n", line; n += length(line) + 2;
-  } }' > "$doc"
-# Fresh default settings: no parameter file is read.
-: > "$work/empty.prm"
+# Deterministic documents: CR LF lines of 0 to 90 characters of words, a form
+# feed every few hundred lines. The second holds the same text with some
+# words in accents and box drawing, once in CP437 bytes and once in UTF-8.
+python3 - "$work" $((size_mb * 1000000)) <<'PY'
+import random, sys
+work, size = sys.argv[1], int(sys.argv[2])
+random.seed(7)
+words = "the of and print page side paper sheet margin binding printer".split()
+special = ["café", "crème", "Größe", "señor", "┌──┐", "│ab│", "└──┘", "½", "±", "€"]
+def make(wordlist):
+    random.seed(7)
+    out, n = [], 0
+    while n < size:
+        length = random.randrange(90)
+        line = ""
+        while len(line) < length:
+            line += random.choice(wordlist) + " "
+        if random.random() < 0.003:
+            line += "\f"
+        out.append(line + "\r\n")
+        n += len(line) + 2
+    return "".join(out)
+open(f"{work}/doc.txt", "wb").write(make(words).encode("ascii"))
+mixed = make(words * 3 + special)
+open(f"{work}/cp437.txt", "wb").write(mixed.replace("€", "EUR").encode("cp437"))
+open(f"{work}/utf8.txt", "wb").write(mixed.encode("utf-8"))
+# Parameter files: the defaults of a fresh start, then one change each.
+import struct
+def record(reformat=0, numbers=0, remove=0, translate=0):
+    r = bytearray(157)
+    r[0] = ord("A")
+    struct.pack_into("<hh", r, 31, 4, 1)
+    struct.pack_into("<hh", r, 74, remove, translate)
+    struct.pack_into("<hhhhhhhhhhhhh", r, 131, 10, 10, 5, 3, 3, 6, 850, 1100, 5, numbers, reformat, 8, 0)
+    return bytes(r)
+open(f"{work}/asis.prm", "wb").write(record())
+open(f"{work}/reformat.prm", "wb").write(record(reformat=-1, numbers=-1))
+open(f"{work}/remove.prm", "wb").write(record(remove=-1))
+open(f"{work}/translate.prm", "wb").write(record(remove=-1, translate=-1))
+PY
 export TARVENIX_DRIVES="C=/"
 
 # Best of three: elapsed seconds and peak resident kilobytes.
@@ -41,15 +72,24 @@ measure() {
   echo "$best_t $best_m"
 }
 
+doc="$work/doc.txt"
 read -r pr_t pr_m < <(measure sh -c "pr -f -l66 -o10 '$doc' > '$work/pr.out'")
-read -r an_t an_m < <(measure "$batch" analyze "$doc" --settings "$work/empty.prm")
-read -r fi_t fi_m < <(measure "$batch" files "$doc" --settings "$work/empty.prm" --dir "$work")
-
-size=$(stat -c %s "$doc")
-printf 'document: %d bytes\n' "$size"
-printf '%-32s %8s s %8s MB peak\n' "pr -f -l66 -o10 > file" "$pr_t" "$(awk -v k="$pr_m" 'BEGIN{printf "%.1f", k/1024}')"
-for row in "tarvenix-batch analyze:$an_t:$an_m" "tarvenix-batch files:$fi_t:$fi_m"; do
-  IFS=: read -r name t m <<< "$row"
-  printf '%-32s %8s s %8s MB peak   %s x faster than pr\n' "$name" "$t" \
-    "$(awk -v k="$m" 'BEGIN{printf "%.1f", k/1024}')" "$(awk -v p="$pr_t" -v e="$t" 'BEGIN{ if (e > 0) printf "%.1f", p/e; else print "inf" }')"
+printf 'document: %d bytes of words\n' "$(stat -c %s "$doc")"
+printf '%-40s %7s s %7s MB peak\n' "pr -f -l66 -o10 > file" "$pr_t" "$(awk -v k="$pr_m" 'BEGIN{printf "%.1f", k/1024}')"
+row() {  # name, time, memory, [extra]
+  printf '%-40s %7s s %7s MB peak %6s x pr%s\n' "$1" "$2" "$(awk -v k="$3" 'BEGIN{printf "%.1f", k/1024}')" \
+    "$(awk -v p="$pr_t" -v e="$2" 'BEGIN{ if (e > 0) printf "%.1f", p/e; else print "inf" }')" "${4:-}"
+}
+for mode in asis reformat remove translate; do
+  read -r t m < <(measure "$batch" analyze "$doc" --settings "$work/$mode.prm")
+  row "analyze $mode" "$t" "$m"
 done
+for mode in asis reformat; do
+  read -r t m < <(measure "$batch" files "$doc" --settings "$work/$mode.prm" --dir "$work")
+  row "files $mode" "$t" "$m"
+done
+read -r c_t c_m < <(measure "$batch" analyze "$work/cp437.txt" --settings "$work/reformat.prm")
+row "analyze reformat, accented CP437" "$c_t" "$c_m"
+read -r u_t u_m < <(measure "$batch" analyze "$work/utf8.txt" --settings "$work/reformat.prm")
+row "analyze reformat, the same in UTF-8" "$u_t" "$u_m" \
+  "   UTF-8 costs $(awk -v u="$u_t" -v c="$c_t" 'BEGIN{ if (c > 0) printf "%+.0f", (u/c - 1) * 100; else print "?" }') % over CP437"

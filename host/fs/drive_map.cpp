@@ -220,8 +220,36 @@ const DriveMap::Entry* DriveMap::Lookup(const std::string& hostDir, const std::s
   return nullptr;
 }
 
+int DriveMap::ResolveHostPath(std::string_view name, Resolved& out) {
+  const size_t slash = name.rfind('/');
+  out.DirHostPath = slash == 0 ? std::string("/") : std::string(name.substr(0, slash));
+  const std::string last(name.substr(slash + 1));
+  if (last.find('\0') != std::string::npos) return kErrBadFileName;
+  if (last.empty() || last == "." || last == "..") {
+    out.HostPath = CanonicalHostPath(std::string(name));
+    out.DirHostPath = out.HostPath;
+    return kErrNone;
+  }
+  out.Last = UpperAscii(Utf8ToCp437(last));
+  out.HostPath = std::string(name);
+  if (HasWildcards(out.Last)) {
+    out.HostPath = out.DirHostPath;
+    return kErrNone;
+  }
+  int err = kErrNone;
+  const Entry* e = Lookup(out.DirHostPath, out.Last, err);
+  if (err != kErrNone) return err;
+  if (e != nullptr) {
+    out.Exists = true;
+    out.Found = *e;
+    out.HostPath = out.DirHostPath + (out.DirHostPath.back() == '/' ? "" : "/") + e->HostName;
+  }
+  return kErrNone;
+}
+
 int DriveMap::Resolve(std::string_view name, Resolved& out) {
   out = Resolved{};
+  if (!name.empty() && name[0] == '/') return ResolveHostPath(name, out);
   char drive = current_;
   if (name.size() >= 2 && name[1] == ':') {
     if (!IsLetter(name[0])) return kErrBadFileName;
@@ -294,6 +322,8 @@ int DriveMap::Resolve(std::string_view name, Resolved& out) {
 }
 
 int DriveMap::ChangeDir(std::string_view dosPath) {
+  // Host paths name the program's own files, never a current directory.
+  if (!dosPath.empty() && dosPath[0] == '/') return kErrPathNotFound;
   Resolved r;
   int err = Resolve(dosPath, r);
   if (err != kErrNone) return err == kErrFileNotFound ? kErrPathNotFound : err;

@@ -63,6 +63,9 @@ class DriveMap {
   // components, absolute or relative to the drive's current directory,
   // matched case-insensitively one by one; "." stays and ".." goes up but
   // never above the drive's root. Wildcards are left in Last for the caller.
+  // A name that starts with "/" is an absolute host path and bypasses the
+  // drives (Drive stays 0): the program's own files may lie where no drive
+  // reaches. Only its last component is matched without regard to case.
   int Resolve(std::string_view dosName, Resolved& out);
 
   // The entries of a host directory in DOS name order.
@@ -81,6 +84,7 @@ class DriveMap {
     std::map<std::string, std::string> Aliases;         // host name -> alias
   };
 
+  int ResolveHostPath(std::string_view hostPath, Resolved& out);
   int List(const std::string& hostDir, bool force, const std::vector<Entry>*& entries);
   const Entry* Lookup(const std::string& hostDir, const std::string& upperName, int& error);
   std::string HostPathOf(char drive, const std::vector<std::string>& components) const;

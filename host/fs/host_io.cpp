@@ -160,6 +160,19 @@ int UnlinkHost(const std::string& path) {
   return unlink(path.c_str()) == 0 ? kErrNone : ErrnoToError(errno);
 }
 
+int MakeHostDirectories(const std::string& path) {
+  if (path.empty()) return kErrPathNotFound;
+  for (size_t at = 1; at <= path.size(); ++at) {
+    if (at < path.size() && path[at] != '/') continue;
+    const std::string part = path.substr(0, at);
+    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return ErrnoToError(errno);
+  }
+  HostStat st;
+  int err = StatHost(path, st);
+  if (err == kErrNone && st.Kind != EntryKind::Directory) err = kErrPathNotFound;
+  return err;
+}
+
 int CreateNewHostFile(const std::string& path) {
   struct stat st;
   if (lstat(path.c_str(), &st) == 0) {

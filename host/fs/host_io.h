@@ -39,6 +39,9 @@ int WriteHost(int fd, const void* source, int64_t count, int64_t& written);
 int SeekHost(int fd, int64_t position);
 int TellHost(int fd, int64_t& position);
 int UnlinkHost(const std::string& path);
+// Creates a directory and the missing ones above it, for the user alone
+// (0700, as the XDG base directories ask); an existing one is fine.
+int MakeHostDirectories(const std::string& path);
 // A new, empty regular file in place of whatever entry had the name (a
 // symbolic link is removed, never followed); closed again.
 int CreateNewHostFile(const std::string& path);

@@ -129,7 +129,9 @@ void Renderer::SetAttr(std::string& out, uint8_t attr) {
     if (now.bold != was.bold) Join(params, now.bold);
     if (now.blink != was.blink) Join(params, now.blink);
   }
-  out += "\x1b[" + params + "m";
+  // Attributes that look alike (in monochrome many do) need nothing sent: a
+  // bare ESC [ m would reset reverse and bold behind the pen's back.
+  if (!params.empty()) out += "\x1b[" + params + "m";
   penAttr_ = attr;
 }
 

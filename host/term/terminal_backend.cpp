@@ -161,6 +161,11 @@ void TerminalBackend::Present(const Display& display, const CursorState& cursor)
   if (now - lastFrame_ >= kFrameInterval) Render(now);
 }
 
+void TerminalBackend::PresentNow(const Display& display, const CursorState& cursor) {
+  Present(display, cursor);
+  if (dirty_) Render(Monotonic());
+}
+
 void TerminalBackend::HandleSignals() {
   if (tty_->TakeContinue() && !suspended_) {
     // Back from a stop: the terminal was given back meanwhile.

@@ -33,6 +33,7 @@ class TerminalBackend : public ConsoleBackend {
   ~TerminalBackend() override;  // gives the terminal back as it was
 
   void Present(const Display& display, const CursorState& cursor) override;
+  void PresentNow(const Display& display, const CursorState& cursor) override;
   std::optional<InputEvent> Poll(int timeoutMs) override;
   double Timer() override;
   void Sound(int frequencyHz, double seconds) override;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "settings/settings_record.h"
 #include "tests/e2e/vterm_harness.h"
 #include "tests/host/temp_dir.h"
 
@@ -144,7 +145,7 @@ TEST(ProgramE2eTest, TitleMainScreenListArgumentsDrivesAndExit) {
 TEST(ProgramE2eTest, UsageAndVersionDoNotTakeTheScreen) {
   Installation inst;
   VtOptions o = inst.Options();
-  o.argv.push_back("--help");
+  o.argv.push_back("?");
   VtSession help(o);
   ASSERT_TRUE(help.Started()) << help.Error();
   ASSERT_TRUE(help.WaitForText("The start-up flags for Tarvenix! are as follows:"));
@@ -152,7 +153,21 @@ TEST(ProgramE2eTest, UsageAndVersionDoNotTakeTheScreen) {
   ASSERT_TRUE(help.WaitExit(code));
   EXPECT_EQ(code, 0);
   EXPECT_FALSE(help.AltScreen());
-  EXPECT_TRUE(help.Screen().find("Will display this screen.") != std::string::npos);
+  EXPECT_EQ(help.Text(24, 1, 30), "    ?        Will display this");
+  EXPECT_EQ(help.Screen().find("TARVENIX_DRIVES"), std::string::npos);
+
+  // --help goes on with the Linux environment and this copy's files.
+  o.argv.back() = "--help";
+  VtSession linuxHelp(o);
+  ASSERT_TRUE(linuxHelp.WaitForText("See also: man tarvenix"));
+  ASSERT_TRUE(linuxHelp.WaitExit(code));
+  EXPECT_EQ(code, 0);
+  const std::string shown = linuxHelp.Screen();
+  for (const char* text : {"Will display this screen.", "TARVENIX_DRIVES", "TARVENIX_LPT1 .. TARVENIX_LPT3",
+                           "TARVENIX_LPT_TIMEOUT", "(a portable copy: the program keeps its files beside itself)"})
+    EXPECT_NE(shown.find(text), std::string::npos) << text << "\n" << shown;
+  EXPECT_NE(shown.find("settings          " + (inst.dir.Path() / "prog" / "TARVENIX.PRM").string()), std::string::npos)
+      << shown;
 
   o.argv.back() = "--version";
   VtSession version(o);
@@ -188,6 +203,101 @@ TEST(ProgramE2eTest, DosShellRunsTheShellAndComesBack) {
   int code = -1;
   ASSERT_TRUE(s.WaitExit(code, 5000));
   EXPECT_EQ(code, 0);
+}
+
+// The " Please be Patient.... " box reaches the terminal before a directory
+// is read, however soon after the last frame the read starts.
+TEST(ProgramE2eTest, ThePatienceBoxIsShownWhileADirectoryIsRead) {
+  Installation inst;
+  for (int i = 0; i < 3000; ++i) {
+    inst.dir.Write("docs/LETTERS/L" + std::to_string(i) + ".TXT", "x");
+    inst.dir.Write("prog/P" + std::to_string(i) + ".TXT", "x");
+  }
+  VtSession s(inst.Options());
+  ASSERT_TRUE(s.Started()) << s.Error();
+  ASSERT_TRUE(s.WaitForText("to Continue....)"));
+  s.Settle();
+  s.Key(VtKey::Enter);
+  ASSERT_TRUE(s.WaitForTextAt(7, 24, " Directory List "));
+  s.Settle();
+  // Into LETTERS, and to drive D and back to C, where the drive line has
+  // just been drawn when the read starts.
+  const char* const paths[] = {"C:\\LETTERS\\..", "D:\\", "C:\\LETTERS\\.."};
+  for (const char* path : paths) {
+    const size_t before = s.Output().size();
+    if (path[0] == 'D')
+      s.Type("d", kVtCtrl);
+    else if (before > 0 && s.Text(5, 11, 1) == "D")
+      s.Type("c", kVtCtrl);
+    else
+      s.Key(VtKey::Enter);
+    ASSERT_TRUE(s.WaitForTextAt(5, 11, path, 10000)) << path;
+    s.Settle();
+    EXPECT_NE(s.Output().find(" Please be Patient.... ", before), std::string::npos) << path;
+  }
+}
+
+// A monochrome terminal with colour attributes forced (/C): attributes that
+// look alike there must not send a bare reset, which would turn reverse and
+// bold off while the renderer thinks them on.
+TEST(ProgramE2eTest, AMonochromeTerminalGetsNoStrayResets) {
+  Installation inst;
+  VtOptions o = inst.Options();
+  o.term = "vt100";
+  o.argv.push_back("/C");
+  VtSession s(o);
+  ASSERT_TRUE(s.Started()) << s.Error();
+  ASSERT_TRUE(s.WaitForText("to Continue....)"));
+  s.Settle();
+  s.Key(VtKey::Enter);
+  ASSERT_TRUE(s.WaitForTextAt(7, 24, " Directory List "));
+  s.Settle();
+  EXPECT_TRUE(s.CellAt(1, 4).reverse);     // the menu bar's "File"
+  EXPECT_FALSE(s.CellAt(3, 11).reverse);   // the current drive
+  EXPECT_TRUE(s.CellAt(3, 14).reverse);    // the other drive
+  s.Key(VtKey::Esc);
+  ASSERT_TRUE(s.WaitForText("Select \"OK\" to Exit Tarvenix."));
+  s.Settle();
+  s.Key(VtKey::Enter);
+  int code = -1;
+  ASSERT_TRUE(s.WaitExit(code, 5000));
+  EXPECT_EQ(s.Output().find("\x1b[m"), std::string::npos);
+}
+
+// A document named on the command line: the program starts in its
+// directory with it highlighted, and the "/T" and "/D" inside the path are
+// not read as flags; a flag elsewhere on the line still counts.
+TEST(ProgramE2eTest, ADocumentNamedOnTheCommandLineIsHighlighted) {
+  Installation inst;
+  inst.dir.MakeDir("docs/Taxes/Drafts");
+  inst.dir.Write("docs/Taxes/Drafts/a.txt", "a\r\n");
+  const fs::path letter = inst.dir.Write("docs/Taxes/Drafts/letter.txt", "Dear Sir\r\n");
+  inst.dir.Write("docs/Taxes/Drafts/z.txt", "z\r\n");
+  VtOptions o = inst.Options();
+  o.argv.push_back(letter.string());
+  o.argv.push_back("/i");
+  VtSession s(o);
+  ASSERT_TRUE(s.Started()) << s.Error();
+  ASSERT_TRUE(s.WaitForText("to Continue....)"));
+  s.Settle();
+  s.Key(VtKey::Enter);
+  ASSERT_TRUE(s.WaitForTextAt(7, 24, " Directory List "));
+  EXPECT_TRUE(s.WaitForTextAt(5, 11, "C:\\TAXES\\DRAFTS\\letter.txt ")) << s.Row(5);
+  EXPECT_TRUE(s.WaitForText(" 3 of 4 ")) << s.Screen();  // "..", A.TXT, LETTER.TXT, Z.TXT
+  EXPECT_EQ(s.Text(3, 2, 14), " Drive:  C  D ");          // no drive hidden by "/D"RAFTS
+  s.Key(VtKey::Esc);
+  ASSERT_TRUE(s.WaitForText("Select \"OK\" to Exit Tarvenix."));
+  s.Settle();
+  s.Key(VtKey::Enter);
+  int code = -1;
+  ASSERT_TRUE(s.WaitExit(code, 5000));
+  // Nothing of the path reached the settings: no Tandy display from "/T"AXES.
+  const std::string prm = test::ReadAll(inst.program.parent_path() / "TARVENIX.PRM");
+  ASSERT_EQ(prm.size(), 157u);
+  SettingsRecord record;
+  record.FromBytes(std::span(reinterpret_cast<const uint8_t*>(prm.data()), prm.size()));
+  EXPECT_EQ(record.TandyMonitor, 0);
+  for (char c : record.IgnoredDrives) EXPECT_FALSE(c >= 'A' && c <= 'Z') << "drive " << c << " ignored";
 }
 
 // At 80x24, the size most terminals open at, the program is fully usable:

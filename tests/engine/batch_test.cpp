@@ -12,6 +12,7 @@
 #include "host/testing/loopback_listener.h"
 #include "tests/engine/engine_test_util.h"
 #include "tests/host/temp_dir.h"
+#include "tests/support/pdf_readback.h"
 
 namespace tvx {
 namespace {
@@ -94,6 +95,36 @@ TEST_F(BatchTest, PrintSendsBothSidesAndLeavesNoSideFiles) {
   EXPECT_FALSE(std::filesystem::exists(dir.Path() / "lpt1.out"));
 }
 
+TEST_F(BatchTest, PreviewShowsTheSheetsInReadingOrderWithTheirSidesMargins) {
+  SettingsRecord s = test::DefaultSettings();
+  s.ReformatDocument = -1;  // top margin and page numbers
+  s.AutoPageNumbers = -1;
+  const auto bytes = s.ToBytes();
+  dir.Write("numbered.prm", std::string(bytes.begin(), bytes.end()));
+  dir.Write("doc.txt", "First page\r\n\fSecond page\r\n\fThird\r\n\fFourth\r\n\fFifth\r\n");
+  const Ran r = Batch("preview doc.txt out/all.pdf --settings numbered.prm");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out, "out/all.pdf: 5 pages on 3 sheets of paper.\n");
+  const std::string pdf = (dir.Path() / "out/all.pdf").string();
+  ASSERT_EQ(test::PdfPages(pdf), 5);
+  const char* first[] = {"First", "Second", "Third", "Fourth", "Fifth"};
+  for (int page = 1; page <= 5; ++page) {
+    SCOPED_TRACE(page);
+    // Letter paper: the 8-inch print line starts a quarter inch in.
+    const std::vector<test::Word> words = test::Words(pdf, page, 18);
+    ASSERT_GE(words.size(), 2u);
+    EXPECT_EQ(words.front().Text, first[page - 1]);
+    EXPECT_EQ(words.front().Line, 3);                         // below the top margin
+    EXPECT_EQ(words.front().Column, page % 2 == 1 ? 10 : 5);  // inside margin in front, outside on the back
+    EXPECT_NE(test::Layout(pdf, page).find("Page " + std::to_string(page) + "\n"), std::string::npos)
+        << test::Layout(pdf, page);
+  }
+  EXPECT_EQ(Batch("preview doc.txt").status, 2);
+  const Ran unwritable = Batch("preview doc.txt nowhere/all.pdf");
+  EXPECT_EQ(unwritable.status, 1);
+  EXPECT_NE(unwritable.out.find("nowhere/all.pdf"), std::string::npos) << unwritable.out;
+}
+
 TEST_F(BatchTest, AnalyzeShowsTheFinishedFigures) {
   std::string doc;
   for (int i = 0; i < 10000; ++i) doc += "line " + std::to_string(i % 10) + "\r\n";  // 80,000 bytes, 167 pages
@@ -146,6 +177,11 @@ TEST_F(BatchTest, ErrorsAreReportedWithAStatus) {
   const Ran help = Batch("--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--settings PRM"), std::string::npos);
+  EXPECT_NE(help.out.find("TARVENIX_DRIVES"), std::string::npos);
+  EXPECT_NE(help.out.find("side files        "), std::string::npos);
+  const Ran version = Batch("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "tarvenix-batch " TVX_VERSION "\n");
 }
 
 TEST_F(BatchTest, SidesShowsOnlyTheDigitsOfTheHeader) {

@@ -158,6 +158,44 @@ TEST(DuplexRun, IndentWiderThanTheLineStillMovesTheTextOn) {
   EXPECT_EQ(xs, 300u);
 }
 
+// Reformatting at a width of 70: blanks never make lines of their own or run
+// past the width, however many tabs or blanks a line holds.
+TEST(DuplexRun, BlanksAndTabsStayWithinTheWidth) {
+  struct Case {
+    std::string doc;
+    int16_t tabWidth;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {Rep(10000, '\t') + "\n", 8, {Rep(70, ' ')}},               // an indentation is cut at the width
+      {Rep(100000, ' ') + "x\n", 8, {Rep(70, ' '), Rep(69, ' ') + "x"}},
+      {Rep(400, '\t') + "x\n", 32767, {Rep(70, ' '), Rep(69, ' ') + "x"}},
+      {"a\t\tb\n", 32767, {"a" + Rep(69, ' '), "b"}},  // a tab wider than the line fills it
+      {Rep(65, 'a') + "\tb\n", 8, {Rep(65, 'a') + Rep(7, ' '), "b"}},  // a narrower one stays whole
+  };
+  for (const Case& c : cases) {
+    SettingsRecord s = Width70();
+    s.TabWidth = c.tabWidth;
+    const Output o = RunOn(s, c.doc);
+    std::string expected = kSetUp;
+    for (const std::string& line : c.lines) expected += Rep(10, ' ') + line + "\n\r";
+    expected += Rep(60 - static_cast<int>(c.lines.size()), '\n') + "\r" + B({12, 13}) + kClosing;
+    EXPECT_EQ(o.side1, expected) << c.doc.size() << " " << c.tabWidth;
+  }
+}
+
+TEST(DuplexRun, LongLinesAreWrappedWithinTheWidth) {
+  for (const std::string& doc : {Rep(300000, 'x'), Rep(30000, '\t') + "y", "y" + Rep(300000, ' ') + "z"}) {
+    const Output o = RunOn(Width70(), doc + "\n");
+    for (const std::string& side : {o.side1, o.side2}) {
+      size_t start = kSetUp.size();
+      for (size_t end; (end = side.find("\n\r", start)) != std::string::npos; start = end + 2) {
+        const size_t margin = side.find_first_not_of("\n\r\x0c", start);
+        ASSERT_LE(end - std::min(end, margin), 80u) << doc.size() << " " << doc.back() << " at " << start;
+      }
+    }
+  }
+}
+
 TEST(DuplexRun, WrappedLineSwitchesItsAttributesOnBeforeTheCarriedText) {
   SettingsRecord s = Width70();
   s.RemoveCodes = 0;

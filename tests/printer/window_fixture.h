@@ -55,7 +55,7 @@ struct WindowFixture : ::testing::Test {
   }
 
   SettingsWindowServices Services() {
-    return SettingsWindowServices{con, colours, windows, rec, [this](int& topic, int& init, std::string&) {
+    return SettingsWindowServices{con, colours, windows, rec, [this](int topic, int& init, std::string&) {
                                     topics.push_back(init == -1 ? 0 : topic);
                                     if (init == -1) init = 0;
                                   }};

@@ -7,6 +7,7 @@
 #include "engine/document_entry.h"
 #include "host/file_services.h"
 #include "host/fs/drive_map.h"
+#include "host/fs/program_files.h"
 #include "host/lpt/printer_ports.h"
 #include "printing/status_window.h"
 #include "settings/settings_file.h"
@@ -34,7 +35,7 @@ struct PrintCommandsTest : test::WindowFixture {
     dir.MakeDir("PROG");
     Connect("file:" + printerFile);
     rec = test::DefaultSettings();
-    settings.ProgramDirectory = "C:\\PROG";
+    settings.SetProgramPath("C:\\PROG\\TARVENIX");
   }
   void Connect(const std::string& destination) {
     files.reset();
@@ -114,6 +115,31 @@ TEST_F(PrintCommandsTest, AnalyzeShowsTheFinishedFiguresAndBeepsUntilAKey) {
   EXPECT_FALSE(Exists("PROG/SIDE1.PRN"));
   EXPECT_FALSE(Exists("PROG/SIDE2.PRN"));
   EXPECT_FALSE(Exists("lpt1.out"));
+}
+
+TEST_F(PrintCommandsTest, LargeSizesKeepTheBlankBeforeBytesAndTheFrame) {
+  struct Case {
+    int64_t size;
+    const char* shown;
+  } cases[] = {
+      {999999, " 999,999"},       {1183500, " 1183500"},    // too wide with separators: the digits alone
+      {12345678, "12345678"},     {123456789, "120,563K"},  // too wide for digits: whole units
+      {5000000000LL, "  4,768M"},
+  };
+  for (const Case& c : cases) {
+    StatusWindow status(printScreens, "DOC.TXT", c.size, "C:\\PROG", nullptr);
+    RunFigures figures;
+    figures.DocumentSize = c.size;
+    figures.BytesProcessed = c.size;
+    ASSERT_TRUE(status.RefreshStatus(figures));
+    const std::string value = c.shown;
+    EXPECT_EQ(DumpChars(con.Screen(), 10, 25, 12, 67), "║              File Size │ " + value +
+                                                           " bytes ║\n"
+                                                           "║ ───────────────────────┼─────────────── ║\n"
+                                                           "║        Bytes Processed │ " +
+                                                           value + " bytes ║")
+        << c.size;
+  }
 }
 
 TEST_F(PrintCommandsTest, ElapsedTimeAndPauseWithOkRedrawsTheWindow) {
@@ -224,6 +250,28 @@ TEST_F(PrintCommandsTest, TwoFilesThenPrintingThemSendsTheSameBytes) {
   EXPECT_TRUE(Saw("    Total sheets with PULL tractor = 5 SHEETS."));
 }
 
+// Side files of an installed program go to the user's data directory, off
+// the drives; the Print to Two Files window names it as a Linux path.
+TEST_F(PrintCommandsTest, SideFilesOffTheDrivesAreWrittenThereAndTheWindowNamesThem) {
+  const std::string data = dir.MakeDir("home/.local/share/tarvenix").string();
+  files->ProgramFiles({}, (dir.Path() / "home").string());  // sets the home shown as "~"
+  ProgramLocations at = settings.Files;
+  at.SideFiles = data;
+  settings.SetLocations(at);
+  const std::string doc = "page 1\r\n\fpage 2\r\n";
+  const std::string entry = Document(doc);
+  Enter();
+  Enter();
+  Enter();                    // Print to Two Files window
+  backend.Wait(5).Key("\r");  // completion wait
+  Run(PrintToFiles, entry);
+  EXPECT_TRUE(Saw("in the ~/.local/share/tarvenix directory."));
+  const auto [one, two] = Streams(doc);
+  EXPECT_EQ(test::ReadAll(data + "/SIDE1.PRN"), "    1" + one);
+  EXPECT_EQ(test::ReadAll(data + "/SIDE2.PRN"), two);
+  EXPECT_FALSE(Exists("PROG/SIDE1.PRN"));
+}
+
 TEST_F(PrintCommandsTest, PrinterOutOfPaperShowsTheErrorWindowAndCancelEndsTheRun) {
   Connect("file:/dev/full");
   const std::string entry = Document(Lines(10, 20));
@@ -268,7 +316,7 @@ TEST_F(PrintCommandsTest, SideFilesGoOutWithoutIdlingAndAKeyStillPauses) {
 }
 
 TEST_F(PrintCommandsTest, UnwritableProgramDirectoryStopsWithAMessage) {
-  settings.ProgramDirectory = "C:\\NOWHERE";
+  settings.SetProgramPath("C:\\NOWHERE\\TARVENIX");
   const std::string entry = Document(Lines(10, 20));
   Enter();
   Enter();
@@ -310,7 +358,8 @@ TEST(WrapMessage, BreaksAfterBlanksAndBackslashesAndCutsOnlyOverlongWords) {
     size_t width;
     std::vector<std::string> lines;
   } cases[] = {
-      {"Cannot create C:\\PROG\\SIDE1.NEW: Path/File access error", 54,
+      {"Cannot create C:\\PROG\\SIDE1.NEW: Path/File access error",
+       54,
        {"Cannot create C:\\PROG\\SIDE1.NEW: Path/File access", "error"}},
       {"C:\\AVERYLONG\\DIRNAME\\SIDE1.NEW", 12, {"C:\\", "AVERYLONG\\", "DIRNAME\\", "SIDE1.NEW"}},
       {"abcdefghij", 4, {"abcd", "efgh", "ij"}},

@@ -207,6 +207,25 @@ TEST_F(ProgramTest, RightClickOpensExitAndCancelKeepsTheList) {
   EXPECT_EQ(std::filesystem::file_size(D("TARVENIX.PRM")), 157u);
 }
 
+// Settings that cannot be saved are not lost without a word: the box names
+// the file and the error, and OK still ends the program.
+TEST_F(ProgramTest, ExitReportsAParameterFileThatCannotBeWritten) {
+  std::filesystem::create_directory(D("TARVENIX.PRM"));  // a directory where the file belongs
+  backend.Wait(1.0).Key("\r").Wait(0.3);
+  ExitKeys();
+  backend.Wait(0.3).Key(kSnap).Key("\r");
+  Run();
+  ASSERT_EQ(backend.snaps.size(), 1u);
+  const Display& box = Snap(0);
+  std::string shown;
+  for (int row = 1; row <= 25; ++row) shown += Row(box, row) + "\n";
+  EXPECT_NE(shown.find(" Settings Error "), std::string::npos) << shown;
+  EXPECT_NE(shown.find("The settings could not be saved in the file"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("D:\\TARVENIX.PRM"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("because of this error: Path/File access error."), std::string::npos) << shown;
+  EXPECT_TRUE(program->Finished());
+}
+
 TEST_F(ProgramTest, DosShellHandsOverAndTheListIsReadAgain) {
   dir.Write("c/KEEP.TXT", "x");
   dir.Write("c/GONE.TXT", "x");

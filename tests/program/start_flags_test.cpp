@@ -24,6 +24,31 @@ TEST(StartFlags, FoundAnywhereInTheUpperCasedLine) {
   EXPECT_FALSE(g.Usage);
 }
 
+TEST(StartFlags, AWordNamingAFileOrDirectoryIsNotSearchedForFlags) {
+  const auto exists = [](const std::string& word) {
+    return word == "/srv/Taxes/Drafts/letter.txt" || word == "/media/Bills" || word == "notes-2024.txt";
+  };
+  struct Case {
+    std::vector<std::string> args;
+    std::string flagLine, document;
+  } cases[] = {
+      {{"/srv/Taxes/Drafts/letter.txt"}, "", "/srv/Taxes/Drafts/letter.txt"},
+      {{"/c", "/srv/Taxes/Drafts/letter.txt", "-dbf"}, "/C -DBF", "/srv/Taxes/Drafts/letter.txt"},
+      {{"/media/Bills", "notes-2024.txt"}, "", "/media/Bills"},  // the first one counts
+      {{"/srv/Taxes/Missing.txt", "/i"}, "/SRV/TAXES/MISSING.TXT /I", ""},  // not there: read as typed
+      {{}, "", ""},
+  };
+  for (const Case& c : cases) {
+    const CommandLine line = ReadCommandLine(c.args, exists);
+    EXPECT_EQ(line.FlagLine, c.flagLine);
+    EXPECT_EQ(line.Document, c.document);
+  }
+  const StartFlags f = ParseStartFlags(ReadCommandLine({"/srv/Taxes/Drafts/letter.txt", "/b"}, exists).FlagLine);
+  EXPECT_FALSE(f.MonitorT);
+  EXPECT_FALSE(f.HasDriveList);
+  EXPECT_TRUE(f.MonitorB);
+}
+
 TEST(StartFlags, UsageAndHelp) {
   EXPECT_TRUE(ParseStartFlags(CommandLineOf({"/c", "?"})).Usage);
   EXPECT_TRUE(ParseStartFlags(CommandLineOf({"/A?"})).Usage);

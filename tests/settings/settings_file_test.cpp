@@ -251,5 +251,38 @@ TEST_F(SettingsFileTest, NothingIsSavedWithoutTheProgramFile) {
   EXPECT_EQ(std::string(settings.Record.ListArg2.begin(), settings.Record.ListArg2.end()), Blanks("*.DOC", 12));
 }
 
+// A parameter file that cannot be written is reported to the caller with
+// its error; the record is kept in memory either way.
+TEST_F(SettingsFileTest, SavingReportsTheErrorOfAFileThatCannotBeWritten) {
+  settings.Load(files, "");
+  EXPECT_EQ(settings.SaveSettings(files, -1), kIoOk);
+  fs::remove(prm);
+  fs::create_directory(prm);  // a directory where the file belongs
+  EXPECT_EQ(settings.SaveSettings(files, -1), kIoAccessError);
+  // Off the drives: a settings directory that is gone.
+  ProgramLocations at = settings.Files;
+  at.ProgramFile = (dir.Path() / "util" / "tarvenix").string();
+  at.Settings = (dir.Path() / "gone").string();
+  settings.SetLocations(at);
+  EXPECT_EQ(settings.ParameterFile(), (dir.Path() / "gone" / "TARVENIX.PRM").string());
+  EXPECT_EQ(settings.SaveSettings(files, -1), kIoPathNotFound);
+}
+
+TEST_F(SettingsFileTest, SettingsOffTheDrivesAreSavedAndLoadedByTheirHostPath) {
+  ProgramLocations at{(dir.Path() / "util" / "tarvenix").string(), "/usr/share/tarvenix", "", "", ""};
+  at.Settings = dir.MakeDir("conf").string();
+  settings.SetLocations(at);
+  EXPECT_EQ(settings.ProgramDirectory, (dir.Path() / "util").string());
+  settings.Load(files, "");
+  settings.Record.PrinterKind = 7;
+  ASSERT_EQ(settings.SaveSettings(files, -1), kIoOk);
+  EXPECT_EQ(fs::file_size(dir.Path() / "conf" / "TARVENIX.PRM"), SettingsRecord::Size);
+
+  Settings next;
+  next.SetLocations(at);
+  next.Load(files, "");
+  EXPECT_EQ(next.Record.PrinterKind, 7);
+}
+
 }  // namespace
 }  // namespace tvx

@@ -29,11 +29,13 @@ struct HelpTest : test::ViewerTest {
   ListWindow windows{con, colours};
   Menus menuBar{con, colours};
   std::string programDir = "C:\\TVX";
+  ProgramLocations locations;
   std::unique_ptr<HelpSystem> help;
   std::vector<std::pair<int, bool>> flags;
 
   void Start() {
-    help = std::make_unique<HelpSystem>(con, files, colours, windows, menuBar, programDir);
+    locations = {programDir + "\\TARVENIX", programDir, programDir, programDir, programDir};
+    help = std::make_unique<HelpSystem>(con, files, colours, windows, menuBar, locations);
     help->SetScreenFlag = [this](int flag, bool on) { flags.emplace_back(flag, on); };
   }
   void InstallManual(int lines = 3000) { drive.Write("TVX/TARVENIX.DOC", Manual(lines)); }
@@ -157,6 +159,33 @@ TEST_F(HelpTest, HelpErrorBoxTellsWhereTheManualBelongs) {
   EXPECT_EQ(con.Screen(), before);
 }
 
+TEST_F(HelpTest, AManualLineTooLongToShowGivesTheHelpErrorBox) {
+  // Before any index exists, and with one that fits the manual's other lines.
+  for (bool indexFirst : {false, true}) {
+    InstallManual();
+    if (indexFirst) {
+      Start();
+      backend.Snap().Key("\x1b");
+      help->ShowHelp(1);
+    }
+    drive.Write("TVX/TARVENIX.DOC",
+                Manual(40) + std::string(400, 'x') + "\r\n" + Manual(3000).substr(Manual(40).size()));
+    Start();
+    const Display before = con.Screen();
+    backend.sounds.clear();
+    backend.snaps.clear();
+    backend.Wait(2.0).Snap().Key("\r");
+    help->ShowHelp(1);
+    EXPECT_FALSE(backend.sounds.empty()) << indexFirst;
+    const Display& d = backend.LastSnap();
+    EXPECT_EQ(RowText(d, 10, 34, 45), " Help Error ") << indexFirst;
+    EXPECT_EQ(RowText(d, 11, 14, 65), "  The file TARVENIX.DOC has a line too long to show.") << indexFirst;
+    EXPECT_EQ(RowText(d, 13, 14, 59), "     You will need to restore that file to the") << indexFirst;
+    EXPECT_EQ(con.Screen(), before);
+    EXPECT_TRUE(backend.Done());
+  }
+}
+
 TEST_F(HelpTest, HelpKeysOfASettingsWindow) {
   InstallManual();
   Start();
@@ -168,31 +197,43 @@ TEST_F(HelpTest, HelpKeysOfASettingsWindow) {
   EXPECT_EQ(RowText(con.Screen(), 1, 54, 59), " Help ");
   EXPECT_EQ(RowText(con.Screen(), 1, 1, 24), "   File  Print  Options ");  // titles without entries
 
+  // Whatever was asked before, F1 is the window's own section and Shift+F1
+  // its reference section.
   struct Step {
     std::string key;
-    int topicAfter;
     int line;
   } steps[] = {
-      {std::string("\0;", 2), 4, 1276},   // F1: How to
-      {std::string("\0T", 2), -4, 2330},  // Shift+F1: Reference, topic left negated
-      {std::string("\0;", 2), -4, 2330},  // ... so F1 now opens the reference too
-      {"?", 0, 606},                      // Using Help
+      {std::string("\0;", 2), 1276},  // F1: How to
+      {std::string("\0T", 2), 2330},  // Shift+F1: Reference
+      {std::string("\0;", 2), 1276},  // F1 again: How to, not the reference
+      {std::string("\0T", 2), 2330},  // Shift+F1 again: Reference, not How to
+      {"?", 606},                     // Using Help
+      {std::string("\0;", 2), 1276},  // F1 after "?"
+      {std::string("\0T", 2), 2330},
   };
   for (const Step& s : steps) {
     backend.Snap().Key("\x1b");
     key = s.key;
     help->ContextHelpKeys(topic, init, key);
-    EXPECT_EQ(topic, s.topicAfter) << testing::PrintToString(s.key);
     EXPECT_EQ(FirstShown(backend.LastSnap()), Shows(s.line)) << testing::PrintToString(s.key);
   }
 
-  // The Help menu of the bar: Alt+H, Down to "Reference...", Enter.
+  // The Help menu of the bar: Alt+H, Down to "Reference...", Enter; then
+  // "How to..." and "Reference..." again after "Using Help...".
   topic = 8;
-  backend.Key(std::string("\0#", 2), true).Extended(80).Key("\r").Snap().Key("\x1b");
-  key = con.InKey();
-  help->ContextHelpKeys(topic, init, key);
-  EXPECT_EQ(topic, -8);
-  EXPECT_EQ(FirstShown(backend.LastSnap()), Shows(2683));
+  const int kDown = 80;
+  struct MenuStep {
+    int downs;
+    int line;
+  } menuSteps[] = {{1, 2683}, {0, 1028}, {2, 606}, {0, 1028}, {1, 2683}, {1, 2683}};
+  for (const MenuStep& m : menuSteps) {
+    backend.Key(std::string("\0#", 2), true);
+    for (int i = 0; i < m.downs; ++i) backend.Extended(kDown);
+    backend.Key("\r").Snap().Key("\x1b");
+    key = con.InKey();
+    help->ContextHelpKeys(topic, init, key);
+    EXPECT_EQ(FirstShown(backend.LastSnap()), Shows(m.line)) << m.downs;
+  }
   EXPECT_TRUE(backend.Done());
 }
 
@@ -205,8 +246,7 @@ TEST_F(HelpTest, AClickOnTheHelpTitleOpensItsMenu) {
   backend.MouseAt(1, 56, 1).Wait(0.05).MouseAt(1, 56, 0).Wait(0.05).Extended(80).Extended(80).Key("\r");
   backend.Snap().Key("\x1b");
   help->ContextHelpKeys(topic, init, key);
-  EXPECT_EQ(topic, 0);  // "Using Help..."
-  EXPECT_EQ(FirstShown(backend.LastSnap()), Shows(606));
+  EXPECT_EQ(FirstShown(backend.LastSnap()), Shows(606));  // "Using Help..."
 }
 
 TEST_F(HelpTest, WithoutTheManualTheHelpMenuIsDisabled) {
@@ -238,6 +278,33 @@ TEST_F(HelpTest, MessageBoxesAnswerF1ThroughTheHook) {
   windows.MessageBox(10, -1, lines, " Print Side One ", kind, 9);
   EXPECT_EQ(FirstShown(Snap(0)), Shows(1496));
   EXPECT_EQ(kind, 13);  // the box carried on after help
+}
+
+// An installed program: the manual in the data directory and the index in
+// the user's cache, both host paths beside the drives; the Help Error box
+// names the data directory as the user finds it, not upper-cased.
+TEST_F(HelpTest, AnInstalledManualAndItsIndexLiveApartAsHostPaths) {
+  const std::string share = drive.Path("share/tarvenix").string();
+  const std::string cache = drive.Path("cache").string();
+  std::filesystem::create_directories(cache);
+  Start();
+  locations = {"/usr/bin/tarvenix", share, "", cache, ""};
+  auto inner = [](const std::string& text) {
+    std::string s = " " + text;
+    s.resize(54, ' ');
+    return "║" + s + "║";
+  };
+  backend.Wait(2.0).Snap().Key("\r");
+  help->ShowHelp(1);
+  std::string shown = share.size() > 52 ? "..." + share.substr(share.size() - 49) : share;
+  EXPECT_EQ(RowText(Snap(0), 14, 12, 67), inner(std::string((52 - shown.size()) / 2, ' ') + shown));
+
+  drive.Write("share/tarvenix/TARVENIX.DOC", Manual(3000));
+  backend.Snap().Key("\x1b");
+  help->ShowHelp(1);
+  EXPECT_EQ(FirstShown(Snap(1)), Shows(756));
+  EXPECT_EQ(std::filesystem::file_size(drive.Path("cache/HELP.NDX")), 12006u);
+  EXPECT_FALSE(std::filesystem::exists(drive.Path("share/tarvenix/HELP.NDX")));
 }
 
 }  // namespace

@@ -157,6 +157,35 @@ TEST(RendererTest, AttributeSelection) {
   for (const Case& c : cases) EXPECT_EQ(Renderer::SgrFor(static_cast<uint8_t>(c.attr), c.mode), c.sgr) << c.attr;
 }
 
+// On a monochrome terminal many attributes look alike; from one to another
+// only what really changes is sent, never a bare reset.
+TEST(RendererTest, MonochromeSendsOnlyRealChanges) {
+  struct Case {
+    int from, to;
+    const char* sent;  // the bytes between the two glyphs
+  } cases[] = {
+      {0x70, 0x71, ""},          // black and blue on grey: both reversed
+      {0x1F, 0x4F, ""},          // bright on blue, bright on red: reversed and bold
+      {0x07, 0x01, ""},          // grey and blue on black: plain
+      {0x70, 0x07, "\x1b[27m"},  // reverse off
+      {0x30, 0x3F, "\x1b[1m"},   // bold on, still reversed
+      {0x7F, 0x07, "\x1b[27;22m"},
+      {0x07, 0x87, "\x1b[5m"},
+  };
+  for (const Case& c : cases) {
+    Display d;
+    d.At(3, 1) = Cell{'a', static_cast<uint8_t>(c.from)};
+    d.At(3, 2) = Cell{'b', static_cast<uint8_t>(c.to)};
+    Renderer r(ColourMode::Mono);
+    const std::string out = r.Frame(d, Hidden());
+    const size_t a = out.find('a'), b = out.find('b');
+    ASSERT_NE(a, std::string::npos);
+    ASSERT_NE(b, std::string::npos);
+    EXPECT_EQ(out.substr(a + 1, b - a - 1), c.sent) << std::hex << c.from << " to " << c.to;
+    EXPECT_EQ(out.find("\x1b[m"), std::string::npos) << std::hex << c.from << " to " << c.to;
+  }
+}
+
 TEST(RendererTest, ColourModeFromTheEnvironment) {
   EXPECT_EQ(ColourModeFor("xterm-256color", nullptr, nullptr), ColourMode::Ansi16);
   EXPECT_EQ(ColourModeFor("xterm-256color", "truecolor", nullptr), ColourMode::TrueColour);

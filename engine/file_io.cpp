@@ -20,7 +20,10 @@ SendStatus FileSink::Send(std::string_view text) {
   return SendStatus::Sent;
 }
 
-void PortLink::Write(std::string_view data, int& status) { files_.PrinterWrite(port_, std::string(data), status); }
+void PortLink::Write(std::string_view data, int& status) {
+  files_.PrinterWrite(port_, std::string(data), status);
+  lastRefused_ = status != -1;
+}
 
 bool PortLink::Lost(int64_t& certain) { return files_.PrinterLost(port_, certain); }
 int64_t PortLink::Certain() { return files_.PrinterCertain(port_); }

@@ -41,10 +41,13 @@ class PortLink : public PrinterLink {
   int64_t Certain() override;
   void Close() override;
   void Abandon() override;
+  // The last write was not taken whole: the printer stopped taking data.
+  bool LastRefused() const { return lastRefused_; }
 
  private:
   FileServices& files_;
   int port_;
+  bool lastRefused_ = false;
 };
 
 }  // namespace tvx

@@ -126,8 +126,6 @@ RunOutcome SidePrinter::End(int side, RunOutcome outcome, std::string& message) 
       // A connection lost at the very end is resent like any other.
       if (raw_ && raw_->Finish() != SendStatus::Sent) return RunOutcome::Cancelled;
       if (!raw_) port_->Close();
-    } else if (raw_) {
-      raw_->Abandon();
     } else {
       if (outcome == RunOutcome::Cancelled) EndCancelledSide(*port_, settings_);
       port_->Abandon();

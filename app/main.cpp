@@ -14,6 +14,7 @@
 #include "program/program.h"
 #include "program/settings_error.h"
 #include "viewer/file_viewer.h"
+#include "ui/text_helpers.h"
 #include "viewer/help.h"
 
 int main(int argc, char** argv) {
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
   HelpSystem help(con, files, colours, windows, menus, settings.Files);
   ConnectHelp(windows, help);
   commands.FileViewer = [&](const std::string& fileName) {
+    windows.StatusLine(ViewerKeyHelp());
     ViewerServices services{con, files, settings.Files.HelpIndex};
     int mode = 0;
     FileViewer(services, fileName, 78, 22, colours.ChooseAttr(48, 7), 0, mode, 0);
@@ -68,7 +70,7 @@ int main(int argc, char** argv) {
       const int openError = files.IoErrorNumber();
       colours.Palette[2] = colours.Palette[3] = colours.ChooseAttr(12, 15);
       con.Chime(6);
-      std::string name = fileName.substr(0, 56);
+      std::string name = CutLeft(fileName, 56);
       name.resize(56, ' ');
       std::string reason = "This file could not be opened: " + IoErrorText(openError) + ".";
       reason.resize(56, ' ');

@@ -26,17 +26,20 @@ static_assert(kIoFileNotFound == host::kErrFileNotFound && kIoPathNotFound == ho
 
 namespace {
 
-constexpr size_t kMaxNameLength = 64;
-constexpr size_t kMaxHostPathLength = 4096;  // the program's own files outside the drives
+// A DOS path of the host's depth: Linux directories are often deeper than
+// the 64 characters DOS allowed, and each component stays a 12-character
+// name. The limit is the host's own (PATH_MAX), also for the program's own
+// files named by host path outside the drives; a typed file name
+// (ValidFileName) keeps the DOS limit.
+constexpr size_t kMaxPathLength = 4096;
+constexpr size_t kMaxTypedNameLength = 64;
 constexpr int kFirstHandle = 5;  // 0 to 4 are the standard devices
 constexpr int kMaxHandles = 255;
 constexpr char kCtrlZ = 26;
 
 bool IsHostPath(const std::string& name) { return !name.empty() && name[0] == '/'; }
 
-bool NameFits(const std::string& name) {
-  return !name.empty() && name.size() <= (IsHostPath(name) ? kMaxHostPathLength : kMaxNameLength);
-}
+bool NameFits(const std::string& name) { return !name.empty() && name.size() <= kMaxPathLength; }
 
 std::string Padded12(const std::string& name) {
   std::string out = name.substr(0, 12);
@@ -556,7 +559,7 @@ void FileServices::Equipment(int& floppies, int& printers, int& serialPorts) {
 }
 
 int FileServices::ValidFileName(const std::string& name) {
-  if (name.empty() || name.size() > kMaxNameLength) return 0;
+  if (name.empty() || name.size() > kMaxTypedNameLength) return 0;
   if (name.back() == ':' || name.back() == '\\') return 0;
   static constexpr std::string_view kForbidden = "\"/*+,;<=>?[]|";
   bool dotInComponent = false;
@@ -585,6 +588,16 @@ void FileServices::PrinterWrite(int port, const std::string& data, int& status) 
 }
 
 void FileServices::PrinterClose(int port, bool abandon) { ioError_ = impl_->Ports->Close(port, abandon); }
+
+std::string FileServices::PrinterDestination(int port) {
+  ioError_ = 0;
+  return impl_->Ports->Destination(port);
+}
+
+host::PortRoute FileServices::PrinterRoute(int port) {
+  ioError_ = 0;
+  return host::RouteOf(impl_->Ports->Destination(port));
+}
 
 std::string FileServices::HostPath(const std::string& name) {
   ioError_ = 0;

@@ -407,6 +407,44 @@ TEST_F(PrintE2e, DashMOpensTheManualWindowAndCancelPrintsNothing) {
   EXPECT_FALSE(fs::exists(prog / "SIDE2.PRN"));
 }
 
+// A directory more than 120 characters deep in its DOS form is listed, the
+// path line shows its end cut at the left, and a document in it prints.
+TEST_F(PrintE2e, ADocumentInADirectoryDeeperThanADosPathPrints) {
+  std::string host = "docs", dos = "C:";
+  for (int level = 0; dos.size() < 120; ++level) {
+    host += "/Quarterly Reports " + std::to_string(level);
+    dos += "\\QUARTE~1";
+  }
+  const fs::path document = dir.Write(host + "/Letter to the Tax Office.txt", ThreePageDocument());
+  const auto [side1, side2] = BatchSideFiles(document, settings);
+
+  WriteSettings(prog / "TARVENIX.PRM", settings);
+  VtOptions o = Options();
+  o.workdir = (dir.Path() / host).string();
+  auto s = std::make_unique<VtSession>(o);
+  ASSERT_TRUE(s->Started()) << s->Error();
+  ASSERT_TRUE(s->WaitForText("to Continue"));
+  Step(*s);
+  Press(*s, VtKey::Enter);
+  ASSERT_TRUE(s->WaitForTextAt(7, 24, " Directory List "));
+  EXPECT_TRUE(s->WaitForTextAt(9, 5, "LETTER~1.TXT")) << s->Screen();
+  Press(*s, VtKey::End);
+  const std::string shown = "\\QUARTE~1\\QUARTE~1\\letter~1.txt ";
+  ASSERT_TRUE(s->WaitForTextAt(5, 11, "...")) << s->Row(5);
+  EXPECT_EQ(s->Text(5, 79 - static_cast<int>(shown.size()) + 1, static_cast<int>(shown.size())), shown) << s->Row(5);
+  EXPECT_EQ(s->Text(5, 80, 1), "│");  // the line stays inside the frame
+
+  ASSERT_NO_FATAL_FAILURE(PrintMenu(*s, "p"));
+  ASSERT_NO_FATAL_FAILURE(ConfirmSettingsWindows(*s));
+  ASSERT_NO_FATAL_FAILURE(ConfirmWindow(*s, " Print Side One "));
+  ASSERT_NO_FATAL_FAILURE(ConfirmWindow(*s, " Print Side Two ", 8000));
+  ASSERT_NO_FATAL_FAILURE(EndCompletionWait(*s));
+  const std::vector<std::string> sides = printer.WaitForConnections(2, 3.0);
+  ASSERT_EQ(sides.size(), 2u);
+  EXPECT_TRUE(sides[0] == side1.substr(5)) << "Side One differs from SIDE1.PRN";
+  EXPECT_TRUE(sides[1] == side2) << "Side Two differs from SIDE2.PRN";
+}
+
 // The terminal goes away during a run to a slow printer, with the hang-up
 // signal blocked: the run is cancelled through its closing steps (the
 // printer connection closed short of the whole side, its Side Two work file deleted) and

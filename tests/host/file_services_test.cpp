@@ -145,6 +145,27 @@ TEST_F(FilesTest, CurrentDirectoryIsKeptPerDrive) {
   EXPECT_EQ(files->CurrentDrive(), 'D');
 }
 
+// Linux directories are often deeper than the 64 characters of a DOS path;
+// each component keeps its 12-character DOS name.
+TEST_F(FilesTest, PathsDeeperThanSixtyFourCharactersWork) {
+  std::string host, dos;
+  for (int level = 0; dos.size() < 120; ++level) {
+    host += std::string(host.empty() ? "" : "/") + "Quarterly Reports " + std::to_string(level);  // an alias each
+    dos += "\\QUARTE~1";
+  }
+  dir.Write(host + "/Letter.txt", "deep");
+  files->ChangeDir("C:" + dos);
+  EXPECT_EQ(files->IoErrorNumber(), 0);
+  EXPECT_EQ(files->CurrentDirOf('C'), dos);
+  EXPECT_EQ(files->CountFiles("C:" + dos + "\\*.*"), 1);
+  EXPECT_EQ(FileNames("*.TXT"), std::vector<std::string>{"LETTER.TXT  "});
+  EXPECT_EQ(ReadWhole("C:" + dos + "\\LETTER.TXT").substr(0, 4), "deep");
+  FileInfoRecord info;
+  files->FileInfo("C:" + dos + "\\LETTER.TXT", info);
+  EXPECT_EQ(info.Size, 4);
+  EXPECT_EQ(files->DosPathOfHost((dir.Path() / host / "Letter.txt").string()), "C:" + dos + "\\LETTER.TXT");
+}
+
 // Each case: file bytes, buffer length, and the lines with their errors.
 TEST_F(FilesTest, ReadLineEndsLinesAtCrLfOrEitherAlone) {
   struct Line {
@@ -269,7 +290,10 @@ TEST_F(FilesTest, ErrorsOfNamesAndMissingFiles) {
   EXPECT_EQ(files->IoErrorNumber(), kIoAccessError);
   files->OpenFile("", h);
   EXPECT_EQ(files->IoErrorNumber(), kIoBadFileName);
+  // Longer than a DOS path, but within the host's: simply not there.
   files->OpenFile("C:\\" + std::string(62, 'A'), h);
+  EXPECT_EQ(files->IoErrorNumber(), kIoFileNotFound);
+  files->OpenFile("C:\\" + std::string(4094, 'A'), h);
   EXPECT_EQ(files->IoErrorNumber(), kIoBadFileName);
 
   EXPECT_EQ(files->FileExists("C:\\MISSING.TXT"), 0);

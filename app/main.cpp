@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
   HelpSystem help(con, files, colours, windows, menus, settings.Files);
   ConnectHelp(windows, help);
   commands.FileViewer = [&](const std::string& fileName) {
+    windows.StatusLine(ViewerKeyHelp());
     ViewerServices services{con, files, settings.Files.HelpIndex};
     int mode = 0;
     FileViewer(services, fileName, 78, 22, colours.ChooseAttr(48, 7), 0, mode, 0);

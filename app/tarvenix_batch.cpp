@@ -9,6 +9,7 @@
 #include "app/batch_terminal.h"
 #include "app/program_files_text.h"
 #include "engine/paper_texts.h"
+#include "engine/preview.h"
 #include "engine/print_job.h"
 #include "host/file_services.h"
 #include "host/fs/drive_map.h"
@@ -41,6 +42,10 @@ const char* const kHelp =
     "                 instruction, waits for Enter, prints Side Two\n"
     "  sides          Print from Two Previously created Files, with the same\n"
     "                 two instructions\n"
+    "  preview FILE OUT.pdf\n"
+    "                 renders the whole job as the printed sheets will read,\n"
+    "                 page 1, 2, 3 ... with the margins of their sides, into\n"
+    "                 OUT.pdf, and prints the page and sheet counts\n"
     "\n"
     "Options:\n"
     "  --settings PRM  parameter file to use instead of the program's TARVENIX.PRM\n"
@@ -60,7 +65,7 @@ const char* const kHelp =
     "\n";
 
 struct Options {
-  std::string Command, File, SettingsFile, Dir;
+  std::string Command, File, SettingsFile, Dir, Output;
 };
 
 int Usage(const std::string& message) {
@@ -181,6 +186,15 @@ int Run(const Options& o) {
     if (r.Outcome == RunOutcome::Finished) PrintFigures(r.Figures, host.ElapsedSeconds());
     return Finish(r);
   }
+  if (o.Command == "preview") {
+    const PreviewResult r =
+        RunPreview(files, host, settings.Record, document, request.DocumentSize, AbsoluteHostPath(o.Output));
+    if (r.Outcome == RunOutcome::Failed) return Fail(r.Message);
+    if (r.Outcome == RunOutcome::Cancelled) return Finish(JobResult{RunOutcome::Cancelled, {}, 0, {}});
+    std::cout << o.Output << ": " << r.Pages << (r.Pages == 1 ? " page" : " pages") << " on " << r.Sheets
+              << (r.Sheets == 1 ? " sheet" : " sheets") << " of paper.\n";
+    return kExitOk;
+  }
   if (o.Command == "files") {
     request.Mode = PrintToFiles;
     const JobResult r = RunEngineJob(files, host, settings.Record, request);
@@ -233,14 +247,18 @@ int main(int argc, char** argv) {
       o.Command = a;
     } else if (o.File.empty()) {
       o.File = a;
+    } else if (o.Command == "preview" && o.Output.empty()) {
+      o.Output = a;
     } else {
       return Usage("too many arguments");
     }
   }
   if (o.Command.empty()) return Usage("no command given");
-  if (o.Command != "analyze" && o.Command != "files" && o.Command != "print" && o.Command != "sides")
+  if (o.Command != "analyze" && o.Command != "files" && o.Command != "print" && o.Command != "sides" &&
+      o.Command != "preview")
     return Usage("unknown command " + o.Command);
   if (o.Command == "sides" && !o.File.empty()) return Usage("sides takes no FILE");
   if (o.Command != "sides" && o.File.empty()) return Usage(o.Command + " needs a FILE");
+  if (o.Command == "preview" && o.Output.empty()) return Usage("preview needs a FILE and an OUT.pdf");
   return Run(o);
 }

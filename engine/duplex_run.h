@@ -10,17 +10,10 @@
 #include "engine/geometry.h"
 #include "engine/run_io.h"
 #include "printer/code_set.h"
+#include "settings/print_mode.h"
 #include "settings/settings_record.h"
 
 namespace tvx {
-
-enum PrintMode : int {
-  PrintToPrinter = 1,
-  PrintToFiles = 2,
-  AnalyzeOnly = 3,
-  PrintFromFiles = 4,
-  PrintManual = 5,
-};
 
 // What becomes of printer codes found in the document. A record with
 // RemoveCodes off and TranslateCodes on keeps the codes as they are.

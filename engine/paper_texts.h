@@ -19,5 +19,9 @@ PaperText ManualText();
 PaperText PrinterSetupErrorText(int pitchCpi);
 PaperText PrintSideOneFromFileText(const SheetCount& count);  // before SIDE1.PRN prints
 PaperText PrintSideTwoText();
+// Before the backs of a rendered job: a cut-sheet printer whose output tray
+// stacks the sheets face down (the backs go in page order) or face up (the
+// backs go last page first).
+PaperText CutSheetSideTwoText(bool faceUp);
 
 }  // namespace tvx

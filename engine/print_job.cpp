@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/file_io.h"
+#include "engine/side_printer.h"
 #include "host/file_services.h"
 
 namespace tvx {
@@ -63,7 +64,12 @@ int InstallSideFiles(FileServices& files, const std::string& directory, std::str
 JobResult PrintSideFiles(FileServices& files, JobHost& host, const SettingsRecord& settings,
                          const JobRequest& request) {
   JobResult result;
-  PortLink port(files, settings.PrinterPort);
+  SidePrinter printer(files, host, settings, "");
+  if (const std::string problem = printer.Problem(); !problem.empty()) {
+    result.Outcome = RunOutcome::Failed;
+    result.Message = problem;
+    return result;
+  }
   for (int side : {1, 2}) {
     const std::string name = SideFileName(request.SideDirectory, side);
     OpenFileGuard file{files};
@@ -81,14 +87,12 @@ JobResult PrintSideFiles(FileServices& files, JobHost& host, const SettingsRecor
       count = ReadSheetCount(std::string_view(header, static_cast<size_t>(n)));
       result.Sheets = count.Value;
     }
-    if (!host.ConfirmSide(side, count)) {
+    if (side == 1 && !host.ConfirmSide(side, count)) {
       result.Outcome = RunOutcome::Cancelled;
       return result;
     }
-    if (PrintSideFile(document, side, port, host) != RunOutcome::Finished) {
-      result.Outcome = RunOutcome::Cancelled;
-      return result;
-    }
+    result.Outcome = printer.PrintFile(document, side, result.Message);
+    if (result.Outcome != RunOutcome::Finished) return result;
   }
   return result;
 }
@@ -147,6 +151,16 @@ JobResult RunEngineJob(FileServices& files, JobHost& host, const SettingsRecord&
     result.Message = std::move(message);
   };
 
+  const std::string documentName = request.DocumentPath.substr(request.DocumentPath.find_last_of("\\:") + 1);
+  std::unique_ptr<SidePrinter> printer;
+  if (toPrinter) {
+    printer = std::make_unique<SidePrinter>(files, host, record, documentName);
+    if (const std::string problem = printer->Problem(); !problem.empty()) {
+      fail(problem);
+      return result;
+    }
+  }
+
   // Everything up to the closing steps; returns early when the run stops.
   [&] {
     // The new files are made before anything is printed: a run that cannot
@@ -185,11 +199,11 @@ JobResult RunEngineJob(FileServices& files, JobHost& host, const SettingsRecord&
 
     NullSink nowhere;
     std::unique_ptr<FileSink> file1, file2;
-    PortLink port(files, setup.Settings.PrinterPort);
-    PrinterSink printer(port, host);
+    // The printer fields may have changed in the pitch check.
+    if (toPrinter) printer = std::make_unique<SidePrinter>(files, host, setup.Settings, documentName);
     if (side1.handle >= 0) file1 = std::make_unique<FileSink>(files, side1.handle);
     if (side2.handle >= 0) file2 = std::make_unique<FileSink>(files, side2.handle);
-    ByteSink& target1 = toPrinter ? static_cast<ByteSink&>(printer) : file1 ? static_cast<ByteSink&>(*file1) : nowhere;
+    ByteSink& target1 = toPrinter ? printer->Begin(1) : file1 ? static_cast<ByteSink&>(*file1) : nowhere;
     ByteSink& target2 = file2 ? static_cast<ByteSink&>(*file2) : nowhere;
     BufferedSink buffered1(target1), buffered2(target2);
     const bool analyze = request.Mode == AnalyzeOnly;
@@ -204,10 +218,15 @@ JobResult RunEngineJob(FileServices& files, JobHost& host, const SettingsRecord&
     result.Figures = run.Figures;
     result.Sheets = run.SheetCount();
     if (toPrinter) {
-      if (run.Outcome == RunOutcome::Finished) {
-        port.Close();
-      } else {
-        port.Abandon();
+      // A run stopped by the document or the side file abandons Side One;
+      // the messages below say why.
+      const bool stoppedElsewhere =
+          run.DocumentEnded || (run.Outcome == RunOutcome::Failed && file2 && file2->LastError() != 0);
+      const RunOutcome side1Outcome =
+          printer->End(1, stoppedElsewhere ? RunOutcome::Cancelled : run.Outcome, result.Message);
+      if (!stoppedElsewhere) {
+        result.Outcome = side1Outcome;
+        if (side1Outcome != RunOutcome::Finished) return;
       }
     }
     if (run.DocumentEnded) return fail(request.DocumentPath + " changed while it was being printed");
@@ -219,12 +238,8 @@ JobResult RunEngineJob(FileServices& files, JobHost& host, const SettingsRecord&
                                   : 0));
     }
     if (toPrinter && run.Outcome == RunOutcome::Finished) {
-      if (!host.ConfirmSide(2, SheetCount{})) {
-        result.Outcome = RunOutcome::Cancelled;
-        return;
-      }
       FileDocument side2File(files, side2.handle);
-      result.Outcome = PrintSideFile(side2File, 2, port, host);
+      result.Outcome = printer->PrintFile(side2File, 2, result.Message);
     }
   }();
 

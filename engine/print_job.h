@@ -9,11 +9,27 @@
 #include <string>
 
 #include "engine/duplex_run.h"
+#include "engine/paper_texts.h"
 #include "engine/side_files.h"
 
 namespace tvx {
 
 class FileServices;
+
+// A side's job at a spooler, as the host shows it while it prints.
+struct JobProgress {
+  bool Completed = false;
+  bool Ended = false;  // canceled or aborted, or gone from the spooler
+  std::string Text;    // "processing", "pending - printer stopped: paused", ...
+};
+
+class JobWatch {
+ public:
+  virtual ~JobWatch() = default;
+  virtual const std::string& Title() const = 0;  // "LETTER.TXT - Side One"
+  virtual JobProgress Poll() = 0;
+  virtual void Cancel() = 0;
+};
 
 class JobHost : public PrintHost {
  public:
@@ -33,6 +49,19 @@ class JobHost : public PrintHost {
   // Before a side file goes to the printer: the Print Side One (with the
   // sheet count of SIDE1.PRN) or Print Side Two instruction. false: CANCEL.
   virtual bool ConfirmSide(int side, const SheetCount& count) = 0;
+  // Before the backs of a rendered job: the reinsertion text for cut-sheet
+  // printers. false: CANCEL.
+  virtual bool ConfirmBacks(const PaperText& text) {
+    (void)text;
+    return ConfirmSide(2, SheetCount{});
+  }
+  // A side went to a spooler as a job: poll it until it is completed
+  // (true). false when the user cancelled it (the host calls Cancel) or it
+  // ended without printing.
+  virtual bool FollowJob(JobWatch& job) {
+    (void)job;
+    return true;
+  }
 };
 
 struct JobRequest {

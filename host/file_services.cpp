@@ -589,6 +589,16 @@ void FileServices::PrinterWrite(int port, const std::string& data, int& status) 
 
 void FileServices::PrinterClose(int port, bool abandon) { ioError_ = impl_->Ports->Close(port, abandon); }
 
+std::string FileServices::PrinterDestination(int port) {
+  ioError_ = 0;
+  return impl_->Ports->Destination(port);
+}
+
+host::PortRoute FileServices::PrinterRoute(int port) {
+  ioError_ = 0;
+  return host::RouteOf(impl_->Ports->Destination(port));
+}
+
 std::string FileServices::HostPath(const std::string& name) {
   ioError_ = 0;
   host::DriveMap::Resolved r;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "host/lpt/route.h"
+
 namespace tvx {
 
 namespace host {
@@ -160,6 +162,10 @@ class FileServices {
   // abandon: the side was cancelled; do not wait for a printer that stopped
   // taking data.
   void PrinterClose(int port, bool abandon = false);
+  // The port's destination as set ("" = no printer), and how it takes a
+  // side: raw bytes or rendered pages (host/lpt/route.h; asks the spooler).
+  std::string PrinterDestination(int port);
+  host::PortRoute PrinterRoute(int port);
 
   // The host path a DOS name resolves to ("" when it cannot be resolved).
   std::string HostPath(const std::string& name);

@@ -140,14 +140,19 @@ std::vector<std::string> BuildLayoutRows(const PageLayoutWork& w, const LayoutFi
   return rows;
 }
 
-void ToggleReformat(PageLayoutWork& w) { w.RF = w.RF != 0 ? 0 : -1; }
+void ToggleReformat(PageLayoutWork& w) {
+  w.RF = w.RF != 0 ? 0 : -1;
+  // Numbering comes into force with reformatting: a record that kept a
+  // smaller bottom margin gets room for the page numbers.
+  if (w.RF != 0 && w.APN != 0 && w.BM < kPageNumberLines) w.BM = kPageNumberLines;
+}
 
 void TogglePageNumbers(PageLayoutWork& w) {
   if (w.APNs != 0) {
     w.APN = 0;
   } else {
     w.BMs = w.BM;
-    if (w.BM < 4) w.BM = 4;
+    if (w.BM < kPageNumberLines) w.BM = kPageNumberLines;
     w.APN = -1;
   }
 }
@@ -240,15 +245,19 @@ std::optional<ValueList> LayoutValueList(int row, const PageLayoutWork& w, const
       if (lines >= 1) list = Numeric(lines, 1, w.LPI, w.TM + 1, "  Top Margin ");
       if (list) Place(*list, 16, 24, 10);
       break;
-    case 9:
-      if (linesBelowTop >= 1)
-        list = Numeric(linesBelowTop, 0, w.LPI, Trunc(HeightLines(w.LPI, w.H)) - w.TMs - w.BMs, "  Lines/Page ");
+    case 9: {
+      // Page numbers print in the bottom four lines: with numbering on, the
+      // longest page leaves them free.
+      const int most = linesBelowTop - (w.APN != 0 ? kPageNumberLines : 0);
+      if (most >= 1) list = Numeric(most, 0, w.LPI, Trunc(HeightLines(w.LPI, w.H)) - w.TMs - w.BMs, "  Lines/Page ");
       if (list) Place(*list, 16, 24, 10);
       break;
+    }
     case 10:
       if (w.APN != 0) {
         // Page numbers need the bottom four lines: the list starts at 4.
-        if (linesBelowTop - 4 >= 1) list = Numeric(linesBelowTop - 4, -3, w.LPI, w.BM - 3, " Bottom Margin ");
+        if (linesBelowTop - kPageNumberLines >= 1)
+          list = Numeric(linesBelowTop - kPageNumberLines, -3, w.LPI, w.BM - 3, " Bottom Margin ");
       } else if (linesBelowTop >= 1) {
         list = Numeric(linesBelowTop, 1, w.LPI, w.BM + 1, " Bottom Margin ");
       }
@@ -315,8 +324,10 @@ void ApplyLayoutChoice(int row, const std::string& text, int entry, PageLayoutWo
   }
 }
 
-bool WideCarriageNoteApplies(const PageLayoutWork& w, int printerKind) {
-  return w.W == 8.50f && IsWidePrinter(printerKind);
+bool WideCarriageNoteApplies(const PageLayoutWork& w, int printerKind, const PrintWidthRule& maxPrintWidth) {
+  // The note says 8.50 inches are printable: a carriage narrower than the
+  // paper (80 characters, 8.00 inches) makes that untrue.
+  return w.W == 8.50f && IsWidePrinter(printerKind) && maxPrintWidth(w.W) >= 8.50f;
 }
 
 }  // namespace tvx

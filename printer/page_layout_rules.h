@@ -48,6 +48,9 @@ struct LayoutFigures {
 };
 
 constexpr int kLayoutRows = 17;
+// Lines at the foot of the page that page numbers need: the bottom margin
+// is at least this while numbering is on.
+constexpr int kPageNumberLines = 4;
 constexpr int kLayoutWidth = 63;
 constexpr int kLayoutOkRow = 17;
 
@@ -91,7 +94,7 @@ void ApplyLayoutChoice(int row, const std::string& entryText, int entry, PageLay
                        const PrintWidthRule& maxPrintWidth);
 
 // The note on 8.50-inch paper with a wide carriage, shown before the lists
-// of rows 3 to 6.
-bool WideCarriageNoteApplies(const PageLayoutWork& work, int printerKind);
+// of rows 3 to 6 when the carriage does take the paper's whole width.
+bool WideCarriageNoteApplies(const PageLayoutWork& work, int printerKind, const PrintWidthRule& maxPrintWidth);
 
 }  // namespace tvx

@@ -42,7 +42,7 @@ void ShowWideCarriageNote(SettingsWindowServices& s, SaveBuffer& saved) {
 // Shows the value list of a row and carries out the choice.
 void ChooseValue(SettingsWindowServices& s, int row, ValueList& list, PageLayoutWork& work, const PrintWidthRule& rule,
                  int& listTopic) {
-  const bool note = row >= 3 && row <= 6 && WideCarriageNoteApplies(work, s.settings.PrinterKind);
+  const bool note = row >= 3 && row <= 6 && WideCarriageNoteApplies(work, s.settings.PrinterKind, rule);
   SaveBuffer noteArea;
   if (note) ShowWideCarriageNote(s, noteArea);
 

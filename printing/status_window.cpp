@@ -1,6 +1,8 @@
 #include "printing/status_window.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/paper_texts.h"
 #include "ui/text_helpers.h"
@@ -17,6 +19,25 @@ constexpr int kPathInBox = 50;
 
 // A label, the column rule and room for the value.
 std::string ValueItem(const std::string& label) { return label + " \xB3" + std::string(16, ' ') + kMark; }
+
+// A byte count in the mask's eight characters, so the blank before "bytes"
+// and the window's frame stay: with thousands separators while they fit,
+// else the digits alone, else whole K, M or G.
+std::string ByteCount(int64_t bytes) {
+  static constexpr size_t kField = 8;
+  auto field = [](std::string text) { return std::string(kField - std::min(kField, text.size()), ' ') + text; };
+  std::string text = FormatNumber(static_cast<long long>(bytes), "#######,");
+  if (text.size() <= kField && text[0] != '%') return field(text);
+  text = std::to_string(bytes);
+  if (text.size() <= kField) return field(text);
+  int64_t value = bytes;
+  for (const char* unit : {"K", "M", "G", "T"}) {
+    value /= 1024;
+    text = FormatNumber(static_cast<long long>(value), "######,");
+    if (text.size() < kField && text[0] != '%') return field(text + unit);
+  }
+  return field(std::to_string(value / 1024) + "P");
+}
 
 }  // namespace
 
@@ -97,11 +118,7 @@ void StatusWindow::SetUp() {
   startTime_ = std::round(s_.con.Timer());
   RunColours();
   SetValue(1, 26, entry_.substr(0, 12));
-  // A size past the mask's seven digits is shown whole, without the
-  // overflow sign; " bytes" follows as far as the item has room.
-  std::string size = FormatNumber(static_cast<long long>(documentSize_), "#######,");
-  if (!size.empty() && size[0] == '%') size.erase(0, 1);
-  SetValue(2, 26, size + " bytes");
+  SetValue(2, 26, ByteCount(documentSize_) + " bytes");
   SetValue(4, 35, "bytes");
   SetValue(5, 35, "%");
 }
@@ -109,7 +126,7 @@ void StatusWindow::SetUp() {
 bool StatusWindow::RefreshStatus(const RunFigures& figures) {
   if (s_.con.HungUp()) return false;  // nobody left to see the run: cancel it
   if (!started_) SetUp();
-  SetValue(4, 26, FormatNumber(static_cast<long long>(figures.BytesProcessed), "#######,"));
+  SetValue(4, 26, ByteCount(figures.BytesProcessed));
   // An empty document has nothing left to do: it shows as done.
   const double percent = figures.DocumentSize > 0 ? static_cast<double>(figures.BytesProcessed) /
                                                         static_cast<double>(figures.DocumentSize) * 100.0

@@ -12,8 +12,6 @@ void Program::ViewFile(const std::string& selectedLine) {
   const std::string fileName = std::string(1, drive) + ":" + dir + "\\" + NameColumn(selectedLine);
   // The lines are read again afterwards; the viewer gets their room.
   list_.Lines = {std::string()};
-  windows_.StatusLine(
-      std::string(" \x18\x19\x1D, <Ctrl><\x1B>, <PgUp>, <PgDn>, <Home>, <End>. <F3> to Search. <Esc> to Quit."));
   con_.MouseHide();
   clock_.SetClock(0);
   con_.Locate(1, 1);
@@ -64,58 +62,59 @@ void Program::DispatchMenu(std::string& key, int& menu, const std::string& selec
 
   if (KeyCode(key) == 27) {
     screenState.Clear(ScreenState::ListOnScreen);
-  } else if (menu == 0) {
+  } else if (menu == kFileMenu) {
     switch (item) {
-      case 1:
+      case kItemViewFile:
         if (commands_.FileViewer) ViewFile(selectedLine);
         afterPrint();
         break;
-      case 2:
+      case kItemAnalyzeFile:
         if (commands_.RunPrintJob) commands_.RunPrintJob(AnalyzeOnly, selectedLine);
         afterPrint();
         break;
-      case 3:
+      case kItemListArguments:
         ListArgsWindow(windows_, menus_, settings_.ListArgs, commands_.ContextHelpKeys);
         afterPrint();
         break;
-      case 5:
+      case kItemDosShell:
         DosShell(con_, screenState, commands_.RunInterpreter);
         break;
-      case 7:
+      case kItemAbout:
         ShowAbout(con_, clock_, start_.MouseButtons, start_.TitleScreenCopy);
         screenState.Set(ScreenState::RestoreFrame);
         screenState.Set(ScreenState::ListOnScreen);
         screenState.Clear(ScreenState::ReadDirectory);
         break;
-      case 9:
+      case kItemExit:
         if (Exit()) return;
         break;
       default:
         screenState.Clear(ScreenState::ListOnScreen);
         break;
     }
-  } else if (menu == 1) {
+  } else if (menu == kPrintMenu) {
     static constexpr int kModes[] = {0, AnalyzeOnly, PrintToPrinter, PrintToFiles, PrintFromFiles, PrintManual};
-    if (item >= 1 && item <= 5) {
+    static_assert(kModes[kItemPrintToPrinter] == PrintToPrinter && kModes[kItemPrintManual] == PrintManual);
+    if (item >= kItemPrintAnalyze && item <= kItemPrintManual) {
       if (commands_.RunPrintJob) commands_.RunPrintJob(kModes[item], selectedLine);
       afterPrint();
     } else {
       screenState.Clear(ScreenState::ListOnScreen);
     }
-  } else if (menu == 2) {
-    const std::function<void()>* window = item == 1   ? &commands_.SetPageLayout
-                                          : item == 2 ? &commands_.RemoveCodesWindow
-                                          : item == 3 ? &commands_.PrinterSetup
-                                                      : nullptr;
+  } else if (menu == kOptionsMenu) {
+    const std::function<void()>* window = item == kItemPageLayout     ? &commands_.SetPageLayout
+                                          : item == kItemRemoveCodes  ? &commands_.RemoveCodesWindow
+                                          : item == kItemPrinterSetup ? &commands_.PrinterSetup
+                                                                      : nullptr;
     if (window != nullptr) {
       if (*window) (*window)();
       afterOptions();
     } else {
       screenState.Clear(ScreenState::ListOnScreen);
     }
-  } else if (menu == 3) {
-    if (item >= 1 && item <= 3) {
-      if (commands_.ShowHelp) commands_.ShowHelp(item == 1 ? 1 : item == 2 ? -1 : 0);
+  } else if (menu == kHelpMenu) {
+    if (item >= kItemHowTo && item <= kItemUsingHelp) {
+      if (commands_.ShowHelp) commands_.ShowHelp(item == kItemHowTo ? 1 : item == kItemReference ? -1 : 0);
       screenState.Clear(ScreenState::ListOnScreen);
       return;
     }

@@ -12,7 +12,6 @@
 namespace tvx {
 namespace {
 
-constexpr int kScanF1 = 59, kScanShiftF1 = 84;
 constexpr size_t kPathField = 69;  // columns 11 to 79 of the path line
 
 std::string Lower(std::string s) {
@@ -37,8 +36,8 @@ bool Program::ProgramFileExists(const std::string& directory, const std::string&
 
 bool Program::IsDirectoryEntry(int entry) const { return entry >= 1 && entry <= list_.DirEntryCount; }
 
-void Program::Disable(int item, int menu, bool disabled) {
-  SetItemDisabled(menu_.MenuFlags[static_cast<size_t>(item)][static_cast<size_t>(menu)], disabled ? -1 : 0);
+void Program::Disable(int menu, int item, bool disabled) {
+  SetItemDisabled(menu_.Flags(menu, item), disabled ? -1 : 0);
 }
 
 void Program::SetMenuItemsForProgramFiles() {
@@ -47,16 +46,17 @@ void Program::SetMenuItemsForProgramFiles() {
   const bool manual = ProgramFileExists(settings_.Files.Manual, "TARVENIX.DOC");
   const bool print = static_cast<bool>(commands_.RunPrintJob);
   const bool help = static_cast<bool>(commands_.ShowHelp);
-  Disable(4, 1, !sides || !print);
-  Disable(5, 1, !manual || !print);
-  for (int item = 1; item <= 3; ++item) Disable(item, 3, !manual || !help);
-  Disable(1, 2, !commands_.SetPageLayout);
-  Disable(2, 2, !commands_.RemoveCodesWindow);
-  Disable(3, 2, !commands_.PrinterSetup);
+  Disable(kPrintMenu, kItemPrintFromFiles, !sides || !print);
+  Disable(kPrintMenu, kItemPrintManual, !manual || !print);
+  for (int item : {kItemHowTo, kItemReference, kItemUsingHelp}) Disable(kHelpMenu, item, !manual || !help);
+  Disable(kOptionsMenu, kItemPageLayout, !commands_.SetPageLayout);
+  Disable(kOptionsMenu, kItemRemoveCodes, !commands_.RemoveCodesWindow);
+  Disable(kOptionsMenu, kItemPrinterSetup, !commands_.PrinterSetup);
 }
 
 void Program::SetOptionTexts() {
-  std::string& remove = menu_.MenuText[2][2];
+  // "Remove any Printer Control Codes?... (NO) ": the answer in columns 38-42.
+  std::string& remove = menu_.Text(kOptionsMenu, kItemRemoveCodes);
   if (remove.size() >= 42) remove.replace(37, 5, settings_.Record.RemoveCodes == -1 ? "(YES)" : " (NO)");
   const char* kind = nullptr;
   switch (settings_.Record.PrinterKind) {
@@ -81,7 +81,8 @@ void Program::SetOptionTexts() {
     default:
       break;
   }
-  std::string& setup = menu_.MenuText[3][2];
+  // "Printer Setup...": the printer kind right-aligned in columns 27-42.
+  std::string& setup = menu_.Text(kOptionsMenu, kItemPrinterSetup);
   if (kind != nullptr && setup.size() >= 42) setup.replace(26, 16, kind);
 }
 
@@ -168,9 +169,10 @@ void Program::UpdatePathAndItems() {
   const std::string tail = name.size() >= 3 ? name.substr(name.size() - 3) : name;
   const bool noFile =
       !listed || IsDirectoryEntry(selected_) || tail == "EXE" || tail == "COM" || tail == "SYS" || tail == "OBJ";
-  Disable(1, 0, noFile || !commands_.FileViewer);
-  Disable(2, 0, noFile || !commands_.RunPrintJob);
-  for (int item = 1; item <= 3; ++item) Disable(item, 1, noFile || !commands_.RunPrintJob);
+  Disable(kFileMenu, kItemViewFile, noFile || !commands_.FileViewer);
+  Disable(kFileMenu, kItemAnalyzeFile, noFile || !commands_.RunPrintJob);
+  for (int item : {kItemPrintAnalyze, kItemPrintToPrinter, kItemPrintToFiles})
+    Disable(kPrintMenu, item, noFile || !commands_.RunPrintJob);
 }
 
 bool Program::Exit() {
@@ -192,9 +194,7 @@ bool Program::EnterSelected() {
 
 void Program::ShowHintWhenDue() {
   if (!hintPending_) return;
-  double since = con_.Timer() - lastHintTime_;
-  if (since < 0) since += 86400.0;
-  if (since > 3.0) {
+  if (SecondsSince(con_.Timer(), lastHintTime_) > 3.0) {
     windows_.StatusLine(HintText());
     lastHintTime_ = con_.Timer();
     hintPending_ = false;

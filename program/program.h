@@ -14,6 +14,7 @@
 #include "dirlist/patience_box.h"
 #include "host/file_services.h"
 #include "program/start_flags.h"
+#include "settings/print_mode.h"
 #include "ui/clock.h"
 #include "ui/colours.h"
 #include "ui/console.h"
@@ -23,13 +24,10 @@
 
 namespace tvx {
 
-// Print modes of the print commands.
-enum PrintMode : int { PrintToPrinter = 1, PrintToFiles = 2, AnalyzeOnly = 3, PrintFromFiles = 4, PrintManual = 5 };
-
 // The commands that live in other parts of the program. A menu item whose
 // command is not set stays disabled.
 struct ProgramCommands {
-  // Shows a text file; false when it cannot be shown.
+  // Shows a text file, with its key help on row 25; false when it cannot be shown.
   std::function<bool(const std::string& fileName)> FileViewer;
   std::function<void(int printMode, const std::string& listLine)> RunPrintJob;
   std::function<void()> SetPageLayout;
@@ -121,7 +119,7 @@ class Program {
   bool IsDirectoryEntry(int entry) const;
   void GoToStartDocument();
   void HighlightStartDocument();
-  void Disable(int item, int menu, bool disabled);
+  void Disable(int menu, int item, bool disabled);
   char CurrentDriveLetter();
 
   Console& con_;

@@ -19,12 +19,6 @@ void Colours::FillStartValues() {
   MenuColours = {ChooseAttr(48, 112), ChooseAttr(56, 120), ChooseAttr(71, 7), ChooseAttr(52, 127), ChooseAttr(79, 15)};
 }
 
-int KeyCode(const std::string& key) {
-  if (key.empty()) return 0;
-  if (key.size() == 1) return static_cast<unsigned char>(key[0]);
-  return -static_cast<int>(static_cast<unsigned char>(key[1]));
-}
-
 int MouseCell(int pixels) { return pixels / 8 + 1; }
 
 void WaitMouseRelease(Console& con) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ui/console.h"
+#include "ui/keys.h"
 
 namespace tvx {
 
@@ -23,7 +24,6 @@ struct Colours {
   void FillStartValues();
 };
 
-int KeyCode(const std::string& key);
 int MouseCell(int pixels);
 void WaitMouseRelease(Console& con);
 

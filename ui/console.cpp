@@ -331,12 +331,15 @@ void Console::Chime(int number) {
 
 double Console::Timer() { return backend_.Timer(); }
 
+double SecondsSince(double now, double then) {
+  double d = now - then;
+  return d < -1.0 ? d + 86400.0 : d;
+}
+
 void Console::Delay(double seconds) {
   double start = Timer();
   for (;;) {
-    double now = Timer();
-    if (now < start) now += 86400.0;  // passed midnight
-    double left = seconds - (now - start);
+    double left = seconds - SecondsSince(Timer(), start);
     if (left <= 0) return;
     Pump(std::max(1, static_cast<int>(left * 1000.0)));
   }

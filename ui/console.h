@@ -15,6 +15,11 @@
 
 namespace tvx {
 
+// Seconds from `then` to `now`, two readings of Console::Timer (seconds since
+// midnight): a reading before `then` by more than a second passed midnight;
+// one slightly before is a time set ahead (a repeat delay), not a wrap.
+double SecondsSince(double now, double then);
+
 // An attribute byte: background * 16 + foreground, + 128 for blink.
 // 255 passed to a writing operation keeps the attribute already on screen.
 using ScreenAttr = int;

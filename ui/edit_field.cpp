@@ -7,9 +7,11 @@
 namespace tvx {
 namespace {
 
-constexpr int kLeft = -75, kRight = -77, kHome = -71, kEnd = -79, kIns = -82, kDel = -83;
-constexpr int kAltC = -46, kAltR = -19;
-constexpr int kBackspace = 8;
+// Key codes (KeyCode) of the editing keys.
+constexpr int kLeft = -kScanLeft, kRight = -kScanRight, kHome = -kScanHome, kEnd = -kScanEnd, kIns = -kScanIns,
+              kDel = -kScanDel;
+constexpr int kAltC = -kScanAltC, kAltR = -kScanAltR;
+constexpr int kBackspace = kKeyBackspace;
 
 bool Accepted(int code, bool numericOnly) {
   if (!numericOnly) return true;

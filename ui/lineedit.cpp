@@ -1,5 +1,7 @@
 #include "ui/lineedit.h"
 
+#include "ui/keys.h"
+
 namespace tvx {
 namespace {
 
@@ -80,43 +82,43 @@ class Editor {
 
   int Extended(int scan, const std::string& original) {
     switch (scan) {
-      case 59:  // F1
-      case 35:  // Alt+H
+      case kScanF1:
+      case kScanAltH:
         return EditHelp;
-      case 15:  // Shift+Tab
-      case 72:  // Up
+      case kScanShiftTab:
+      case kScanUp:
         return EditPrevious;
-      case 46:  // Alt+C
+      case kScanAltC:
         Start("");
         break;
-      case 19:  // Alt+R
+      case kScanAltR:
         Start(original);
         break;
-      case 71:  // Home
+      case kScanHome:
         pos_ = 1;
         break;
-      case 75:  // Left
+      case kScanLeft:
         if (pos_ == 1) return EditPrevious;
         --pos_;
         break;
-      case 77:  // Right
+      case kScanRight:
         ++pos_;
         break;
-      case 79:  // End
+      case kScanEnd:
         pos_ = len_ + 1;
         break;
-      case 80:  // Down
+      case kScanDown:
         return EditNext;
-      case 82:  // Ins
+      case kScanIns:
         if (insert_)
           SetInsert(false);
         else if (pos_ <= len_ && len_ < maxLen_)
           SetInsert(true);
         break;
-      case 83:  // Del
+      case kScanDel:
         DeleteAtCursor();
         break;
-      case 115: {  // Ctrl+Left
+      case kScanCtrlLeft: {
         int p = pos_;
         if (p > 1) --p;
         while (p > 1 && At(p) == ' ') --p;
@@ -124,14 +126,14 @@ class Editor {
         pos_ = p;
         break;
       }
-      case 116: {  // Ctrl+Right
+      case kScanCtrlRight: {
         int p = pos_;
         while (p <= len_ && At(p) != ' ') ++p;
         while (p <= len_ && At(p) == ' ') ++p;
         if (p <= len_) pos_ = p;
         break;
       }
-      case 117:  // Ctrl+End
+      case kScanCtrlEnd:
         if (pos_ <= len_) {
           for (int p = pos_; p <= maxLen_; ++p) work_[static_cast<size_t>(p - 1)] = ' ';
           RewriteFrom(pos_);

@@ -23,10 +23,10 @@ constexpr double kDoubleClickTime = 0.5;
 
 const std::string kEnter = "\r";
 const std::string kEsc = "\x1b";
-const std::string kUp = std::string{'\0', 72};
-const std::string kDown = std::string{'\0', 80};
-const std::string kPgUp = std::string{'\0', 73};
-const std::string kPgDn = std::string{'\0', 81};
+const std::string kUp = ExtendedKey(kScanUp);
+const std::string kDown = ExtendedKey(kScanDown);
+const std::string kPgUp = ExtendedKey(kScanPgUp);
+const std::string kPgDn = ExtendedKey(kScanPgDn);
 
 unsigned char First(const std::string& s) { return s.empty() ? 0 : static_cast<unsigned char>(s.front()); }
 unsigned char Last(const std::string& s) { return s.empty() ? 0 : static_cast<unsigned char>(s.back()); }
@@ -62,13 +62,6 @@ void SeparatorsToRules(ItemList& items, int width) {
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
 }  // namespace
-
-double SecondsSince(double now, double then) {
-  double d = now - then;
-  // The clock restarts at midnight; a time slightly ahead (a repeat delay)
-  // is no wrap.
-  return d < -1.0 ? d + 86400.0 : d;
-}
 
 bool Selectable(const std::string& item) {
   unsigned char f = First(item);
@@ -418,21 +411,21 @@ bool ListWindow::KeyPass(ItemList& items, int& sel, std::string& key, const std:
     return 0;
   };
   switch (scan) {
-    case 72: {  // Up
+    case kScanUp: {
       int prev = firstFrom(sel - 1, -1);
       if (!prev && !g_.scrolls) prev = firstFrom(count, -1);
       if (prev) sel = prev;
       Redraw(items, sel, palette);
       break;
     }
-    case 80: {  // Down
+    case kScanDown: {
       int next = firstFrom(sel + 1, 1);
       if (!next && !g_.scrolls) next = firstFrom(1, 1);
       if (next) sel = next;
       Redraw(items, sel, palette);
       break;
     }
-    case 73:  // PgUp
+    case kScanPgUp:
       if (offset_ >= 1) {
         int onRow = sel - offset_;
         offset_ = std::max(0, offset_ - g_.visible);
@@ -440,7 +433,7 @@ bool ListWindow::KeyPass(ItemList& items, int& sel, std::string& key, const std:
         Redraw(items, sel, palette, true);
       }
       break;
-    case 81: {  // PgDn
+    case kScanPgDn: {
       int onRow = sel - offset_;
       int target = offset_ + 2 * g_.visible < count ? offset_ + g_.visible : count - g_.visible;
       if (target != offset_) {
@@ -450,13 +443,13 @@ bool ListWindow::KeyPass(ItemList& items, int& sel, std::string& key, const std:
       }
       break;
     }
-    case 71: {  // Home
+    case kScanHome: {
       int first = firstFrom(1, 1);
       if (first) sel = first;
       Redraw(items, sel, palette);
       break;
     }
-    case 79: {  // End
+    case kScanEnd: {
       int last = firstFrom(count, -1);
       if (last) sel = last;
       Redraw(items, sel, palette);

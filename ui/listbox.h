@@ -19,6 +19,7 @@
 
 #include "ui/colours.h"
 #include "ui/console.h"
+#include "ui/keys.h"
 
 namespace tvx {
 
@@ -37,8 +38,6 @@ inline constexpr int ListPoll = 3;     // one pass on the current window
 inline constexpr int ListChosen = 4;   // returned after Enter/Esc/Space/double-click
 inline constexpr int ListClose = 5;    // restore the screen under the window
 
-// Key code of a mouse double-click choice (a one-character key string).
-inline constexpr int kDoubleClickKey = 255;
 
 // The help system's ContextHelpKeys(helpTopic, init, key) as a window that
 // shows a help-only menu bar calls it after every pass: with init -1 it
@@ -158,8 +157,5 @@ class ListWindow {
 
 // True when an item may carry the highlight (not a rule, not a message line).
 bool Selectable(const std::string& item);
-
-// Seconds from then to now on the clock of seconds since midnight.
-double SecondsSince(double now, double then);
 
 }  // namespace tvx

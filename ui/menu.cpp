@@ -10,8 +10,6 @@ constexpr int kBarSaved = 63;  // columns of row 1 kept while a menu is open
 constexpr int kFirstTitle = 4;
 constexpr int kShadowAttr = 8;
 
-constexpr int kScanUp = 72, kScanDown = 80, kScanLeft = 75, kScanRight = 77;
-constexpr int kScanHome = 71, kScanEnd = 79;
 
 const std::string kEnter = "\r";
 const std::string kEsc = "\x1b";

@@ -62,7 +62,7 @@ void Load(MenuTable& table, bool helpOnly) {
   for (int m = 0; m < kMenuCount; ++m) {
     for (int i = 0; i < kMenuItems; ++i) {
       const MenuEntry& e = kMainMenus[static_cast<size_t>(m)][static_cast<size_t>(i)];
-      bool keep = !helpOnly || i == 0 || m == 3;
+      bool keep = !helpOnly || i == 0 || m == kHelpMenu;
       table.MenuText[static_cast<size_t>(i)][static_cast<size_t>(m)] = keep ? e.text : "";
       table.MenuFlags[static_cast<size_t>(i)][static_cast<size_t>(m)] = keep ? e.number : 0;
     }

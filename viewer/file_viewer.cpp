@@ -18,8 +18,6 @@ std::string ViewerKeyHelp() {
 
 namespace {
 
-constexpr int kScanUp = 72, kScanDown = 80, kScanPgUp = 73, kScanPgDn = 81, kScanHome = 71, kScanEnd = 79,
-              kScanLeft = 75, kScanRight = 77, kScanCtrlLeft = 115, kScanF3 = 61;
 constexpr int kEnter = 13, kEsc = 27;
 constexpr uint8_t kThumb = 4, kShade = 177;
 constexpr size_t kDisplayCut = 256;

@@ -9,7 +9,6 @@
 namespace tvx {
 
 namespace {
-constexpr int kHelpMenu = 3;
 constexpr int kHelpTop = 6, kHelpLeft = 8, kHelpWidth = 64, kHelpRows = 15;
 // A window's context number, whichever of its topics it hands in.
 int HowTo(int topic) { return topic < 0 ? -topic : topic; }
@@ -106,7 +105,7 @@ void HelpSystem::ContextHelpKeys(int helpTopic, int& init, std::string& key) {
     key.clear();
     LoadHelpOnlyMenus(menus_);
     if (!ManualExists())
-      for (int item = 1; item <= 3; ++item) SetItemDisabled(menus_.MenuFlags[item][kHelpMenu], -1);
+      for (int item : {kItemHowTo, kItemReference, kItemUsingHelp}) SetItemDisabled(menus_.Flags(kHelpMenu, item), -1);
     menuBar_.DrawMenuBar(menus_.MenuText, menus_.MenuFlags);
     init = 0;
     return;
@@ -140,11 +139,11 @@ void HelpSystem::ContextHelpKeys(int helpTopic, int& init, std::string& key) {
   menuBar_.PullDownMenu(menus_.MenuText, menus_.MenuFlags, menu, item, chosen, mode);
   key.clear();
   if (KeyCode(chosen) != 13 || menu != kHelpMenu) return;
-  if (item == 1) {
+  if (item == kItemHowTo) {
     ShowHelp(HowTo(helpTopic));
-  } else if (item == 2) {
+  } else if (item == kItemReference) {
     ShowHelp(-HowTo(helpTopic));
-  } else if (item == 3) {
+  } else if (item == kItemUsingHelp) {
     ShowHelp(0);
   }
 }

@@ -8,6 +8,7 @@
 
 #include "host/file_services.h"
 #include "ui/colours.h"
+#include "ui/keys.h"
 #include "ui/console.h"
 #include "ui/listbox.h"
 #include "ui/menu.h"
@@ -15,8 +16,8 @@
 namespace tvx {
 
 // The help keys as key codes.
-inline constexpr int kHelpKeyHowTo = -59;      // F1
-inline constexpr int kHelpKeyReference = -84;  // Shift+F1
+inline constexpr int kHelpKeyHowTo = -kScanF1;
+inline constexpr int kHelpKeyReference = -kScanShiftF1;
 inline constexpr int kHelpKeyUsing = 63;       // "?"
 
 class HelpSystem {

@@ -22,7 +22,8 @@ class PrinterTransport {
 };
 
 // The transport for a destination string: "file:PATH", "socket://HOST[:PORT]",
-// "cups:QUEUE" or "cups:", else a device path. nullptr for an empty string.
+// "cups:QUEUE" or "cups:", else a device path; options after "?" are not the
+// transport's (host/lpt/route.h). nullptr for an empty string and for pdf:.
 std::unique_ptr<PrinterTransport> MakeTransport(const std::string& destination);
 
 }  // namespace tvx::host

@@ -274,8 +274,6 @@ constexpr int kKittyLeftCtrl = 57442, kKittyLeftAlt = 57443, kKittyRightCtrl = 5
 
 }  // namespace
 
-std::string ExtendedKey(int scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }
-
 void InputDecoder::Feed(std::string_view bytes, double now) {
   if (bytes.empty()) return;
   buf_.append(bytes);

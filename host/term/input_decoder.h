@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "ui/console.h"
+#include "ui/keys.h"
 
 namespace tvx::term {
 
@@ -61,8 +62,5 @@ class InputDecoder {
   bool altTap_ = false;
   int altPresses_ = 0;
 };
-
-// DOS key string of an extended key.
-std::string ExtendedKey(int scanCode);
 
 }  // namespace tvx::term

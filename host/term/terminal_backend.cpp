@@ -195,7 +195,7 @@ std::optional<InputEvent> TerminalBackend::Decoded(double now) {
   bool seen = altPress_ == decoder_.AltPresses() && altReports_ >= 2;
   if (decoder_.TakeAltTap() && !seen && !tooSmall_) {
     InputEvent f10;
-    f10.key = ExtendedKey(68);
+    f10.key = ExtendedKey(kScanF10);
     return f10;
   }
   return std::nullopt;

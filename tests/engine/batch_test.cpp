@@ -11,6 +11,7 @@
 #include "engine/duplex_run.h"
 #include "tests/engine/engine_test_util.h"
 #include "tests/host/temp_dir.h"
+#include "tests/support/pdf_readback.h"
 
 namespace tvx {
 namespace {
@@ -90,6 +91,36 @@ TEST_F(BatchTest, PrintSendsBothSidesAndLeavesNoSideFiles) {
   std::filesystem::remove(dir.Path() / "lpt1.out");
   EXPECT_EQ(Batch("print doc.txt --settings worked.prm --dir out").status, 3);
   EXPECT_FALSE(std::filesystem::exists(dir.Path() / "lpt1.out"));
+}
+
+TEST_F(BatchTest, PreviewShowsTheSheetsInReadingOrderWithTheirSidesMargins) {
+  SettingsRecord s = test::DefaultSettings();
+  s.ReformatDocument = -1;  // top margin and page numbers
+  s.AutoPageNumbers = -1;
+  const auto bytes = s.ToBytes();
+  dir.Write("numbered.prm", std::string(bytes.begin(), bytes.end()));
+  dir.Write("doc.txt", "First page\r\n\fSecond page\r\n\fThird\r\n\fFourth\r\n\fFifth\r\n");
+  const Ran r = Batch("preview doc.txt out/all.pdf --settings numbered.prm");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out, "out/all.pdf: 5 pages on 3 sheets of paper.\n");
+  const std::string pdf = (dir.Path() / "out/all.pdf").string();
+  ASSERT_EQ(test::PdfPages(pdf), 5);
+  const char* first[] = {"First", "Second", "Third", "Fourth", "Fifth"};
+  for (int page = 1; page <= 5; ++page) {
+    SCOPED_TRACE(page);
+    // Letter paper: the 8-inch print line starts a quarter inch in.
+    const std::vector<test::Word> words = test::Words(pdf, page, 18);
+    ASSERT_GE(words.size(), 2u);
+    EXPECT_EQ(words.front().Text, first[page - 1]);
+    EXPECT_EQ(words.front().Line, 3);                         // below the top margin
+    EXPECT_EQ(words.front().Column, page % 2 == 1 ? 10 : 5);  // inside margin in front, outside on the back
+    EXPECT_NE(test::Layout(pdf, page).find("Page " + std::to_string(page) + "\n"), std::string::npos)
+        << test::Layout(pdf, page);
+  }
+  EXPECT_EQ(Batch("preview doc.txt").status, 2);
+  const Ran unwritable = Batch("preview doc.txt nowhere/all.pdf");
+  EXPECT_EQ(unwritable.status, 1);
+  EXPECT_NE(unwritable.out.find("nowhere/all.pdf"), std::string::npos) << unwritable.out;
 }
 
 TEST_F(BatchTest, AnalyzeShowsTheFinishedFigures) {

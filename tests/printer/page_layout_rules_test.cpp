@@ -81,12 +81,13 @@ TEST(PageLayoutRules, WithoutReformattingTheVerticalRowsAreZeroAndLocked) {
   EXPECT_EQ(rows[9], Cp("7.       Printed lines per page:│ (11.00 inches)  66 LINES     ") + "\xFF");
   EXPECT_EQ(rows[10], Cp("8.                Bottom Margin:│ ( 0.00 inches)   0 LINES     ") + "\xFF");
   EXPECT_EQ(rows[15], Cp("11.         Auto Page Numbering:│                 NO           ") + "\xFF");
-  // The kept values come back when reformatting is switched on again.
+  // The kept values come back when reformatting is switched on again, the
+  // bottom margin raised to the four lines the page numbers need.
   ToggleReformat(w);
   f = RecomputeLayout(w, Narrow());
   rows = BuildLayoutRows(w, f);
   EXPECT_EQ(At(rows[8], 50, 52), "  3");
-  EXPECT_EQ(At(rows[10], 50, 52), "  3");
+  EXPECT_EQ(At(rows[10], 50, 52), "  4");
   EXPECT_EQ(At(rows[15], 50, 52), "YES");
   EXPECT_EQ(rows[4].back(), ' ');
   // Storing keeps the user's values, not the zeros shown meanwhile.
@@ -95,7 +96,7 @@ TEST(PageLayoutRules, WithoutReformattingTheVerticalRowsAreZeroAndLocked) {
   SettingsRecord out;
   StorePageLayout(w, out);
   EXPECT_EQ(out.TopMarginLines, 3);
-  EXPECT_EQ(out.BottomMarginLines, 3);
+  EXPECT_EQ(out.BottomMarginLines, 4);
   EXPECT_EQ(out.AutoPageNumbers, -1);
   EXPECT_EQ(out.ReformatDocument, 0);
 }
@@ -235,6 +236,54 @@ TEST(PageLayoutRules, PageNumberingRaisesTheBottomMargin) {
   EXPECT_EQ(LayoutValueList(10, w, Narrow())->entries[1], "( 0.00\")   0");
 }
 
+TEST(PageLayoutRules, WhileNumberingPagesNoRowLeavesTheBottomMarginBelowFour) {
+  // Every row whose choice can move the bottom margin, at both ends of its
+  // list, on paper and spacings whose line counts are not whole.
+  struct Paper {
+    int width, height, lpi;
+  } papers[] = {{850, 1100, 6}, {693, 984, 8}, {583, 827, 6}};
+  for (const Paper& p : papers) {
+    for (int row : {8, 9, 10, 11, 13}) {
+      for (bool last : {false, true}) {
+        SettingsRecord r = Defaults();
+        r.PaperWidthHundredths = static_cast<int16_t>(p.width);
+        r.PaperHeightHundredths = static_cast<int16_t>(p.height);
+        r.LinesPerInch = static_cast<int16_t>(p.lpi);
+        r.AutoPageNumbers = -1;
+        r.BottomMarginLines = 4;
+        PageLayoutWork w = LoadPageLayout(r);
+        RecomputeLayout(w, Narrow());
+        auto list = LayoutValueList(row, w, Narrow());
+        ASSERT_TRUE(list) << row;
+        const int entry = last ? Count(*list) : 1;
+        ApplyLayoutChoice(row, list->entries[static_cast<size_t>(entry)], entry, w, Narrow());
+        LayoutFigures f = RecomputeLayout(w, Narrow());
+        EXPECT_GE(w.BM, 4) << p.height << " row " << row << " entry " << entry;
+        EXPECT_EQ(At(BuildLayoutRows(w, f)[15], 50, 52), "YES");
+      }
+    }
+  }
+  // 8.50 x 11.00, 6 lines per inch, top margin 3: the longest page is 59 lines.
+  PageLayoutWork w = LoadPageLayout(Defaults());
+  w.APN = -1;
+  w.BM = 4;
+  RecomputeLayout(w, Narrow());
+  auto list = LayoutValueList(9, w, Narrow());
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->entries.back(), "( 9.83\")  59");
+
+  // Row 1: a record that numbers pages with a smaller bottom margin gets
+  // the four lines once reformatting is switched on.
+  SettingsRecord kept = Defaults();
+  kept.ReformatDocument = 0;
+  kept.AutoPageNumbers = -1;
+  kept.BottomMarginLines = 1;
+  w = LoadPageLayout(kept);
+  ToggleReformat(w);
+  RecomputeLayout(w, Narrow());
+  EXPECT_EQ(w.BM, 4);
+}
+
 TEST(PageLayoutRules, StoredHundredthsFollowSinglePrecision) {
   struct Case {
     int entry;
@@ -307,13 +356,22 @@ TEST(PageLayoutRules, ListsWithoutAnyValueAreNotOffered) {
   for (int row : {8, 9, 10}) EXPECT_FALSE(LayoutValueList(row, w, Narrow())) << row;
 }
 
-TEST(PageLayoutRules, WideCarriageNoteOnlyForExactlyEightAndAHalfInches) {
-  PageLayoutWork w = LoadPageLayout(Defaults());
-  EXPECT_TRUE(WideCarriageNoteApplies(w, 5));
-  EXPECT_TRUE(WideCarriageNoteApplies(w, 2));
-  EXPECT_FALSE(WideCarriageNoteApplies(w, 4));
-  w.W = 8.27f;
-  EXPECT_FALSE(WideCarriageNoteApplies(w, 8));
+TEST(PageLayoutRules, WideCarriageNoteOnlyWhenTheWholeEightAndAHalfInchesPrint) {
+  struct Case {
+    int kind, carriage;
+    float width;
+    bool note;
+  } cases[] = {
+      {5, 136, 8.50f, true},  {2, 136, 8.50f, true}, {5, 85, 8.50f, true},  // a carriage of just the paper's width
+      {5, 80, 8.50f, false},                         // 8.00 inches printable: the note would not be true
+      {5, 84, 8.50f, false},  {4, 0, 8.50f, false},  // narrow
+      {5, 136, 8.27f, false},                        // other paper
+  };
+  for (const Case& c : cases) {
+    PageLayoutWork w = LoadPageLayout(Defaults());
+    w.W = c.width;
+    EXPECT_EQ(WideCarriageNoteApplies(w, c.kind, Rule(c.kind, c.carriage)), c.note) << c.kind << " " << c.carriage;
+  }
 }
 
 TEST(PageLayoutRules, InchesRoundHalvesAwayFromZero) {
@@ -366,8 +424,8 @@ TEST(PageLayoutRules, EveryRecordTheWindowStoresLoadsUnrepaired) {
           ApplyLayoutChoice(row, list->entries.back(), static_cast<int>(list->entries.size()) - 1, w, wide);
           StorePageLayout(w, rec);
           SettingsRecord checked = rec;
-          EXPECT_FALSE(RepairSettings(checked)) << papers[static_cast<size_t>(entry)] << " " << pitch << " "
-                                                << spacing << " row " << row;
+          EXPECT_FALSE(RepairSettings(checked))
+              << papers[static_cast<size_t>(entry)] << " " << pitch << " " << spacing << " row " << row;
           EXPECT_EQ(checked, rec);
           RecomputeLayout(w, wide);
         }

@@ -132,6 +132,19 @@ TEST_F(PageLayoutWindowTest, WideCarriageNoteWhileAHorizontalListIsOpen) {
   EXPECT_EQ(DumpChars(*after, 12, 4, 19, 58), DumpChars(screens.front(), 12, 4, 19, 58));
 }
 
+TEST_F(PageLayoutWindowTest, NoWideCarriageNoteWhenTheCarriageIsNarrowerThanThePaper) {
+  rec.PrinterKind = 5;
+  rec.CarriageWidthChars = 80;  // 8.00 of the 8.50 inches print
+  Type("2");
+  Enter();
+  Esc();
+  End();
+  Enter();
+  EXPECT_EQ(Run(), -1);
+  EXPECT_TRUE(FirstWith(Cp(" Inner Margin "), 11, 62) != nullptr);
+  EXPECT_EQ(LastWith(Cp(" Please Note... "), 12, 22), nullptr);
+}
+
 TEST_F(PageLayoutWindowTest, RowWithoutAnyFittingValueIsRefusedWithABeep) {
   rec.InsideMarginChars = 0;
   rec.OutsideMarginChars = 80;

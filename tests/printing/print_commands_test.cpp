@@ -117,6 +117,31 @@ TEST_F(PrintCommandsTest, AnalyzeShowsTheFinishedFiguresAndBeepsUntilAKey) {
   EXPECT_FALSE(Exists("lpt1.out"));
 }
 
+TEST_F(PrintCommandsTest, LargeSizesKeepTheBlankBeforeBytesAndTheFrame) {
+  struct Case {
+    int64_t size;
+    const char* shown;
+  } cases[] = {
+      {999999, " 999,999"},       {1183500, " 1183500"},    // too wide with separators: the digits alone
+      {12345678, "12345678"},     {123456789, "120,563K"},  // too wide for digits: whole units
+      {5000000000LL, "  4,768M"},
+  };
+  for (const Case& c : cases) {
+    StatusWindow status(printScreens, "DOC.TXT", c.size, "C:\\PROG", nullptr);
+    RunFigures figures;
+    figures.DocumentSize = c.size;
+    figures.BytesProcessed = c.size;
+    ASSERT_TRUE(status.RefreshStatus(figures));
+    const std::string value = c.shown;
+    EXPECT_EQ(DumpChars(con.Screen(), 10, 25, 12, 67), "║              File Size │ " + value +
+                                                           " bytes ║\n"
+                                                           "║ ───────────────────────┼─────────────── ║\n"
+                                                           "║        Bytes Processed │ " +
+                                                           value + " bytes ║")
+        << c.size;
+  }
+}
+
 TEST_F(PrintCommandsTest, ElapsedTimeAndPauseWithOkRedrawsTheWindow) {
   StatusWindow status(printScreens, "DOC.TXT", 600, "C:\\PROG", nullptr);
   RunFigures figures;
@@ -333,7 +358,8 @@ TEST(WrapMessage, BreaksAfterBlanksAndBackslashesAndCutsOnlyOverlongWords) {
     size_t width;
     std::vector<std::string> lines;
   } cases[] = {
-      {"Cannot create C:\\PROG\\SIDE1.NEW: Path/File access error", 54,
+      {"Cannot create C:\\PROG\\SIDE1.NEW: Path/File access error",
+       54,
        {"Cannot create C:\\PROG\\SIDE1.NEW: Path/File access", "error"}},
       {"C:\\AVERYLONG\\DIRNAME\\SIDE1.NEW", 12, {"C:\\", "AVERYLONG\\", "DIRNAME\\", "SIDE1.NEW"}},
       {"abcdefghij", 4, {"abcd", "efgh", "ij"}},

@@ -1,0 +1,62 @@
+#include "engine/preview.h"
+
+#include "engine/file_io.h"
+#include "engine/pdf_pages.h"
+#include "host/file_services.h"
+
+namespace tvx {
+
+bool InterleavedPages::Take(int side, const PrintedPage& page) {
+  held_[side - 1].push_back(page);
+  return Drain();
+}
+
+bool InterleavedPages::Drain() {
+  while (!held_[nextSide_ - 1].empty()) {
+    if (!target_.Page(held_[nextSide_ - 1].front())) return false;
+    held_[nextSide_ - 1].pop_front();
+    nextSide_ = 3 - nextSide_;
+  }
+  return true;
+}
+
+bool InterleavedPages::Finish() {
+  // A side that ran out leaves the other's pages in order.
+  for (int side : {0, 1})
+    for (; !held_[side].empty(); held_[side].pop_front())
+      if (!target_.Page(held_[side].front())) return false;
+  return true;
+}
+
+PreviewResult RunPreview(FileServices& files, PrintHost& host, const SettingsRecord& settings,
+                         const std::string& documentPath, int64_t documentSize, const std::string& pdfHostPath) {
+  PreviewResult result;
+  const RunSetup setup = PrepareRun(settings);
+  int handle = -1;
+  files.OpenFile(documentPath, handle);
+  if (files.IoFailed() || handle < 0) {
+    result.Outcome = RunOutcome::Failed;
+    result.Message = "Cannot open " + documentPath + ": " + IoErrorText(files.IoErrorNumber());
+    return result;
+  }
+  PdfPageSink pdf(pdfHostPath);
+  InterleavedPages pages(pdf);
+  const PaperSetup paper = PaperSetupFor(setup.Settings);
+  VirtualPrinter side1(paper, pages.Side(1)), side2(paper, pages.Side(2));
+  FileDocument source(files, handle);
+  const RunResult run = RunDocument(setup, source, documentSize, side1, side2, host, false);
+  files.CloseFile(handle);
+  result.Outcome = run.Outcome;
+  result.Sheets = run.SheetCount();
+  // Only the PDF file can fail a run that has no side files.
+  const bool written = pages.Finish();
+  const std::string error = pdf.Finish();
+  if (result.Outcome == RunOutcome::Failed || !written || !error.empty()) {
+    result.Outcome = RunOutcome::Failed;
+    result.Message = error.empty() ? "Cannot write " + pdfHostPath : error;
+  }
+  result.Pages = pdf.Pages();
+  return result;
+}
+
+}  // namespace tvx

@@ -1,0 +1,53 @@
+#pragma once
+// The whole job as the printed sheets will read: both sides rendered by the
+// virtual printer and put back in reading order (page 1 from Side One,
+// page 2 from Side Two, ...) in one PDF file.
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "engine/print_job.h"
+#include "engine/virtual_printer.h"
+
+namespace tvx {
+
+// Takes each side's pages as they come and passes them on as 1, 2, 3 ...
+class InterleavedPages {
+ public:
+  explicit InterleavedPages(PageSink& target) : target_(target), side1_(*this, 1), side2_(*this, 2) {}
+  PageSink& Side(int side) { return side == 1 ? static_cast<PageSink&>(side1_) : side2_; }
+  // Passes on what is left once both sides are done.
+  bool Finish();
+
+ private:
+  class Front : public PageSink {
+   public:
+    Front(InterleavedPages& owner, int side) : owner_(owner), side_(side) {}
+    bool Page(const PrintedPage& page) override { return owner_.Take(side_, page); }
+
+   private:
+    InterleavedPages& owner_;
+    int side_;
+  };
+  bool Take(int side, const PrintedPage& page);
+  bool Drain();
+
+  PageSink& target_;
+  Front side1_, side2_;
+  std::deque<PrintedPage> held_[2];
+  int nextSide_ = 1;
+};
+
+struct PreviewResult {
+  RunOutcome Outcome = RunOutcome::Finished;
+  int64_t Pages = 0;
+  int64_t Sheets = 0;
+  std::string Message;
+};
+
+// Renders the document as the run with these settings would print it into
+// pdfHostPath (a host path).
+PreviewResult RunPreview(FileServices& files, PrintHost& host, const SettingsRecord& settings,
+                         const std::string& documentPath, int64_t documentSize, const std::string& pdfHostPath);
+
+}  // namespace tvx

@@ -1,0 +1,186 @@
+#include "engine/side_printer.h"
+
+#include <filesystem>
+#include <random>
+#include <vector>
+
+#include "engine/file_io.h"
+#include "host/file_services.h"
+#include "host/lpt/cups_jobs.h"
+
+namespace tvx {
+namespace {
+
+class CupsWatch : public JobWatch {
+ public:
+  CupsWatch(std::string queue, int job, std::string title)
+      : queue_(std::move(queue)), job_(job), title_(std::move(title)) {}
+  const std::string& Title() const override { return title_; }
+  JobProgress Poll() override {
+    const host::CupsJobStatus status = host::CupsJob(queue_, job_);
+    last_.Completed = status.State == host::CupsJobState::Completed;
+    last_.Ended = status.State == host::CupsJobState::Canceled || status.State == host::CupsJobState::Aborted ||
+                  status.State == host::CupsJobState::Unknown;
+    last_.Text = host::CupsStatusText(status);
+    return last_;
+  }
+  void Cancel() override {
+    cancelled_ = true;
+    host::CupsCancel(queue_, job_);
+  }
+  bool Cancelled() const { return cancelled_; }
+  const JobProgress& Last() const { return last_; }
+
+ private:
+  std::string queue_;
+  int job_;
+  std::string title_;
+  JobProgress last_;
+  bool cancelled_ = false;
+};
+
+std::string TemporaryPdf(int side) {
+  std::random_device random;
+  std::error_code ec;
+  const std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
+  return ((ec ? std::filesystem::path("/tmp") : dir) /
+          ("tarvenix-side" + std::to_string(side) + "-" + std::to_string(random()) + ".pdf"))
+      .string();
+}
+
+}  // namespace
+
+std::string SideJobTitle(const std::string& documentName, int side) {
+  return (documentName.empty() ? std::string("Tarvenix") : documentName) +
+         (side == 1 ? " - Side One" : " - Side Two");
+}
+
+SidePrinter::SidePrinter(FileServices& files, JobHost& host, const SettingsRecord& settings, std::string documentName)
+    : files_(files),
+      host_(host),
+      settings_(settings),
+      documentName_(std::move(documentName)),
+      route_(files.PrinterRoute(settings.PrinterPort)),
+      port_(std::make_unique<PortLink>(files, settings.PrinterPort)) {}
+
+SidePrinter::~SidePrinter() = default;
+
+std::string SidePrinter::Problem() const {
+  const std::string port = "LPT" + std::to_string(settings_.PrinterPort);
+  switch (route_.Kind) {
+    case host::RouteKind::None:
+      return "No printer is set for " + port + ". Set one with TARVENIX_" + port +
+             " (a device, socket://HOST:PORT, cups:QUEUE, pdf:DIR or file:PATH), or choose another port in Printer "
+             "Setup.";
+    case host::RouteKind::Missing:
+      return "The printer queue " + (route_.Target.empty() ? std::string("(default)") : route_.Target) + " of " +
+             port + " does not exist. Check its name with lpstat -p.";
+    default:
+      return {};
+  }
+}
+
+bool SidePrinter::Rendered() const {
+  return route_.Kind == host::RouteKind::PdfFiles || route_.Kind == host::RouteKind::CupsPdf;
+}
+
+ByteSink& SidePrinter::Begin(int side) {
+  if (!Rendered()) {
+    raw_ = std::make_unique<PrinterSink>(*port_, host_);
+    return *raw_;
+  }
+  const std::string path = route_.Kind == host::RouteKind::PdfFiles
+                               ? (std::filesystem::path(route_.Target) / ("SIDE" + std::to_string(side) + ".PDF")).string()
+                               : TemporaryPdf(side);
+  pdf_ = std::make_unique<PdfPageSink>(path);
+  PageSink* pages = pdf_.get();
+  reversed_.reset();
+  if (side == 2 && route_.FaceUp) {
+    reversed_ = std::make_unique<ReversedPages>(*pdf_);
+    pages = reversed_.get();
+  }
+  printer_ = std::make_unique<VirtualPrinter>(PaperSetupFor(settings_), *pages);
+  return *printer_;
+}
+
+RunOutcome SidePrinter::End(int side, RunOutcome outcome, std::string& message) {
+  if (!Rendered()) {
+    if (outcome == RunOutcome::Finished) {
+      port_->Close();
+    } else {
+      port_->Abandon();
+    }
+    return outcome;
+  }
+  printer_->Flush();
+  if (reversed_) {
+    // Face up, the stack's top sheet is the last one printed; when it has
+    // no back, a blank page lets it pass so the rest meet their backs.
+    const int64_t lead = sideOnePages_ - static_cast<int64_t>(reversed_->Count());
+    reversed_->Finish(lead > 0 && reversed_->Count() > 0 ? static_cast<int>(lead) : 0);
+  }
+  std::string error = pdf_->Finish();
+  if (side == 1) sideOnePages_ = pdf_->Pages();
+  std::error_code ec;
+  if (outcome != RunOutcome::Finished || !error.empty()) {
+    std::filesystem::remove(pdf_->HostPath(), ec);
+    if (outcome == RunOutcome::Finished || outcome == RunOutcome::Failed) {
+      message = error.empty() ? message : "Cannot write " + error;
+      return RunOutcome::Failed;
+    }
+    return outcome;
+  }
+  return Deliver(side, message);
+}
+
+RunOutcome SidePrinter::Deliver(int side, std::string& message) {
+  if (route_.Kind != host::RouteKind::CupsPdf || pdf_->Pages() == 0) return RunOutcome::Finished;
+  const std::string title = SideJobTitle(documentName_, side);
+  std::string error;
+  const int job = host::CupsPrintPdf(route_.Target, pdf_->HostPath(), title, error);
+  std::error_code ec;
+  std::filesystem::remove(pdf_->HostPath(), ec);  // the spooler keeps its own copy
+  if (job == 0) {
+    message = title + ": " + error;
+    return RunOutcome::Failed;
+  }
+  CupsWatch watch(route_.Target, job, title);
+  if (host_.FollowJob(watch)) return RunOutcome::Finished;
+  if (watch.Cancelled()) return RunOutcome::Cancelled;
+  message = title + ": the job ended without printing (" + watch.Last().Text + ")";
+  return RunOutcome::Failed;
+}
+
+RunOutcome SidePrinter::PrintFile(DocumentSource& file, int side, std::string& message) {
+  if (!Rendered()) {
+    if (side == 2 && !host_.ConfirmSide(2, SheetCount{})) return RunOutcome::Cancelled;
+    return PrintSideFile(file, side, *port_, host_);
+  }
+  ByteSink& sink = Begin(side);
+  constexpr int64_t kPiece = 64 * 1024;
+  std::vector<char> buffer(kPiece);
+  int64_t offset = side == 1 ? kSheetCountFieldBytes : 0;
+  RunOutcome outcome = RunOutcome::Finished;
+  for (;;) {
+    if (!host_.CheckPause()) {
+      outcome = RunOutcome::Cancelled;
+      break;
+    }
+    const int64_t n = file.Read(offset, buffer.data(), kPiece);
+    if (n <= 0) break;
+    if (sink.Send(std::string_view(buffer.data(), static_cast<size_t>(n))) != SendStatus::Sent) {
+      outcome = RunOutcome::Failed;
+      break;
+    }
+    offset += n;
+  }
+  if (side == 1 || outcome != RunOutcome::Finished) return End(side, outcome, message);
+  // The backs are laid out before the user turns the stack: with no page
+  // (a one-page document) there is nothing to turn it for.
+  printer_->Flush();
+  if (printer_->PagesPrinted() == 0) return End(side, outcome, message);
+  if (!host_.ConfirmBacks(CutSheetSideTwoText(route_.FaceUp))) return End(side, RunOutcome::Cancelled, message);
+  return End(side, outcome, message);
+}
+
+}  // namespace tvx

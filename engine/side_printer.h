@@ -1,0 +1,60 @@
+#pragma once
+// Where a run's sides go on the chosen port: the raw byte stream to the
+// printer, or the virtual printer's pages as a PDF, one per side: as files
+// (pdf:DIR) or as spooler jobs that are followed until they are printed.
+#include <memory>
+#include <string>
+
+#include "engine/pdf_pages.h"
+#include "engine/print_job.h"
+#include "engine/virtual_printer.h"
+#include "host/lpt/route.h"
+
+namespace tvx {
+
+class FileServices;
+class PortLink;
+
+// "LETTER.TXT - Side One"
+std::string SideJobTitle(const std::string& documentName, int side);
+
+class SidePrinter {
+ public:
+  // documentName: the document's name for the jobs' titles ("" for side files).
+  SidePrinter(FileServices& files, JobHost& host, const SettingsRecord& settings, std::string documentName);
+  ~SidePrinter();
+
+  // What stops a run before anything is printed: no printer on the port, a
+  // spooler queue that does not exist ("" when the port can print).
+  std::string Problem() const;
+  bool Rendered() const;
+
+  // The sink for a side the run produces now (Side One of Print to Printer).
+  ByteSink& Begin(int side);
+  // Ends that side. outcome: how the run ended; a finished side is
+  // delivered (a spooler's job followed until it is completed). Failed sets
+  // message.
+  RunOutcome End(int side, RunOutcome outcome, std::string& message);
+  // A side file (SIDE1.PRN from offset 5, SIDE2.PRN), after its paper
+  // instruction: Side One's is asked by the caller with the sheet count,
+  // Side Two's here, as a rendered side knows only once it is laid out
+  // whether it has any page (a one-page document has no backs).
+  RunOutcome PrintFile(DocumentSource& file, int side, std::string& message);
+
+ private:
+  RunOutcome Deliver(int side, std::string& message);
+
+  FileServices& files_;
+  JobHost& host_;
+  SettingsRecord settings_;
+  std::string documentName_;
+  host::PortRoute route_;
+  std::unique_ptr<PortLink> port_;
+  std::unique_ptr<PrinterSink> raw_;
+  std::unique_ptr<PdfPageSink> pdf_;
+  std::unique_ptr<ReversedPages> reversed_;
+  std::unique_ptr<VirtualPrinter> printer_;
+  int64_t sideOnePages_ = 0;
+};
+
+}  // namespace tvx

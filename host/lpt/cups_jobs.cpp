@@ -1,0 +1,137 @@
+#include "host/lpt/cups_jobs.h"
+
+#include <cups/cups.h>
+
+#include <cstdio>
+
+namespace tvx::host {
+namespace {
+
+// An IPP request with the attributes every request of a client carries.
+ipp_t* Request(ipp_op_t op, const char* uriName, const std::string& uri) {
+  ipp_t* request = ippNewRequest(op);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, uriName, nullptr, uri.c_str());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  return request;
+}
+
+std::string LocalUri(const std::string& resource) {
+  char uri[1024];
+  httpAssembleURI(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), resource.c_str());
+  return uri;
+}
+
+}  // namespace
+
+CupsQueueInfo CupsQueue(const std::string& queue) {
+  CupsQueueInfo info;
+  cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.empty() ? nullptr : queue.c_str(), nullptr);
+  if (dest == nullptr) return info;
+  info.Exists = true;
+  info.Name = dest->name;
+  // A queue made without a driver ("-m raw") has this model and sends the
+  // bytes to its device as they are.
+  const char* model = cupsGetOption("printer-make-and-model", dest->num_options, dest->options);
+  info.Raw = model != nullptr && std::string(model) == "Local Raw Printer";
+  cupsFreeDests(1, dest);
+  return info;
+}
+
+int CupsPrintPdf(const std::string& queue, const std::string& path, const std::string& title, std::string& error) {
+  const CupsQueueInfo info = CupsQueue(queue);
+  if (!info.Exists) {
+    error = "the printer queue " + queue + " does not exist";
+    return 0;
+  }
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    error = "cannot read " + path;
+    return 0;
+  }
+  const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, info.Name.c_str(), title.c_str(), 0, nullptr);
+  bool sent = job != 0 && cupsStartDocument(CUPS_HTTP_DEFAULT, info.Name.c_str(), job, title.c_str(), CUPS_FORMAT_PDF,
+                                            1) == HTTP_STATUS_CONTINUE;
+  char buffer[65536];
+  size_t n = 0;
+  while (sent && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+    sent = cupsWriteRequestData(CUPS_HTTP_DEFAULT, buffer, n) == HTTP_STATUS_CONTINUE;
+  std::fclose(file);
+  if (sent) sent = cupsFinishDocument(CUPS_HTTP_DEFAULT, info.Name.c_str()) <= IPP_STATUS_OK_EVENTS_COMPLETE;
+  if (!sent) {
+    error = std::string("the printer queue ") + info.Name + " refused the job: " + cupsLastErrorString();
+    if (job != 0) cupsCancelJob2(CUPS_HTTP_DEFAULT, info.Name.c_str(), job, 0);
+    return 0;
+  }
+  return job;
+}
+
+CupsJobStatus CupsJob(const std::string& queue, int job) {
+  CupsJobStatus status;
+  ipp_t* request = Request(IPP_OP_GET_JOB_ATTRIBUTES, "job-uri", LocalUri("/jobs/" + std::to_string(job)));
+  if (ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/")) {
+    if (ipp_attribute_t* state = ippFindAttribute(response, "job-state", IPP_TAG_ENUM)) {
+      switch (ippGetInteger(state, 0)) {
+        case IPP_JSTATE_PENDING:
+          status.State = CupsJobState::Pending;
+          break;
+        case IPP_JSTATE_HELD:
+          status.State = CupsJobState::Held;
+          break;
+        case IPP_JSTATE_PROCESSING:
+          status.State = CupsJobState::Processing;
+          break;
+        case IPP_JSTATE_STOPPED:
+          status.State = CupsJobState::Stopped;
+          break;
+        case IPP_JSTATE_CANCELED:
+          status.State = CupsJobState::Canceled;
+          break;
+        case IPP_JSTATE_ABORTED:
+          status.State = CupsJobState::Aborted;
+          break;
+        case IPP_JSTATE_COMPLETED:
+          status.State = CupsJobState::Completed;
+          break;
+        default:
+          break;
+      }
+    }
+    ippDelete(response);
+  }
+  const CupsQueueInfo info = CupsQueue(queue);
+  if (!info.Exists) return status;
+  request = Request(IPP_OP_GET_PRINTER_ATTRIBUTES, "printer-uri", LocalUri("/printers/" + info.Name));
+  static const char* const kWanted[] = {"printer-state", "printer-state-reasons"};
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, kWanted);
+  if (ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/")) {
+    if (ipp_attribute_t* state = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM))
+      status.PrinterStopped = ippGetInteger(state, 0) == IPP_PSTATE_STOPPED;
+    if (ipp_attribute_t* reasons = ippFindAttribute(response, "printer-state-reasons", IPP_TAG_KEYWORD)) {
+      for (int i = 0; i < ippGetCount(reasons); ++i) {
+        const char* reason = ippGetString(reasons, i, nullptr);
+        if (reason == nullptr || std::string(reason) == "none") continue;
+        if (!status.Reasons.empty()) status.Reasons += ", ";
+        status.Reasons += reason;
+      }
+    }
+    ippDelete(response);
+  }
+  return status;
+}
+
+bool CupsCancel(const std::string& queue, int job) {
+  const CupsQueueInfo info = CupsQueue(queue);
+  return cupsCancelJob2(CUPS_HTTP_DEFAULT, info.Exists ? info.Name.c_str() : nullptr, job, 0) == IPP_STATUS_OK;
+}
+
+std::string CupsStatusText(const CupsJobStatus& status) {
+  static const char* const kNames[] = {"pending",  "held",    "processing", "stopped",
+                                       "canceled", "aborted", "completed",  "unknown"};
+  std::string text = kNames[static_cast<int>(status.State)];
+  if (status.State == CupsJobState::Completed) return text;
+  if (status.PrinterStopped) text += " - printer stopped";
+  if (!status.Reasons.empty()) text += (status.PrinterStopped ? ": " : " - ") + status.Reasons;
+  return text;
+}
+
+}  // namespace tvx::host

@@ -1,0 +1,33 @@
+#pragma once
+// How a printer port's destination takes a side: as the raw byte stream, or
+// as rendered pages (a PDF) for a spooler queue with a driver or for files.
+//   cups:QUEUE        raw for a raw queue, pages for every other queue
+//   cups:QUEUE?raw    raw bytes whatever the queue says (also ?pdf: pages)
+//   pdf:DIR           SIDE1.PDF and SIDE2.PDF written in DIR
+//   ...?faceup        the printer stacks its sheets face up
+// Options follow a "?" and are separated by commas.
+#include <string>
+
+namespace tvx::host {
+
+enum class RouteKind {
+  None,      // no destination on the port
+  Missing,   // a spooler queue that does not exist
+  Raw,       // bytes to the transport
+  PdfFiles,  // SIDEn.PDF in a directory
+  CupsPdf,   // one PDF job per side
+};
+
+struct PortRoute {
+  RouteKind Kind = RouteKind::None;
+  std::string Target;   // the directory or the queue ("" = the default queue)
+  bool FaceUp = false;  // sheets come out printed side up
+};
+
+// The destination without its options ("cups:QUEUE?raw" -> "cups:QUEUE").
+std::string DestinationBase(const std::string& destination);
+
+// Asks the spooler about a cups: queue; the others are known from the text.
+PortRoute RouteOf(const std::string& destination);
+
+}  // namespace tvx::host

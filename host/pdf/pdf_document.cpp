@@ -1,0 +1,126 @@
+#include "host/pdf/pdf_document.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace tvx::host {
+namespace {
+
+// Double width stretches the glyph across; any other pitch scales the font
+// as a whole, so text extractors see ordinary character widths.
+constexpr double kWideFactor = 2.0;
+
+}  // namespace
+
+std::string MonospacedFamily() {
+  std::string family = "monospace";
+  if (!FcInit()) return family;
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("monospace:spacing=mono"));
+  if (pattern == nullptr) return family;
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+    FcChar8* name = nullptr;
+    if (FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch && name != nullptr)
+      family = reinterpret_cast<const char*>(name);
+    FcPatternDestroy(match);
+  }
+  FcPatternDestroy(pattern);
+  return family;
+}
+
+struct PdfDocument::Impl {
+  cairo_surface_t* surface = nullptr;
+  cairo_t* cr = nullptr;
+  std::string family;
+  double unitAdvance[2] = {0, 0};  // a glyph's advance at size 1, regular and bold
+  bool pageOpen = false;
+};
+
+std::unique_ptr<PdfDocument> PdfDocument::Create(const std::string& path, std::string& error) {
+  // cairo reports a file it cannot write only at the end; find out now.
+  if (FILE* probe = std::fopen(path.c_str(), "wb")) {
+    std::fclose(probe);
+  } else {
+    error = path + ": " + std::strerror(errno);
+    return nullptr;
+  }
+  auto impl = std::make_unique<Impl>();
+  impl->surface = cairo_pdf_surface_create(path.c_str(), 612, 792);
+  if (cairo_surface_status(impl->surface) != CAIRO_STATUS_SUCCESS) {
+    error = path + ": " + cairo_status_to_string(cairo_surface_status(impl->surface));
+    cairo_surface_destroy(impl->surface);
+    return nullptr;
+  }
+  cairo_pdf_surface_set_metadata(impl->surface, CAIRO_PDF_METADATA_CREATOR, "Tarvenix");
+  impl->cr = cairo_create(impl->surface);
+  impl->family = MonospacedFamily();
+  for (int bold = 0; bold < 2; ++bold) {
+    cairo_select_font_face(impl->cr, impl->family.c_str(), CAIRO_FONT_SLANT_NORMAL,
+                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(impl->cr, 1.0);
+    cairo_text_extents_t extents;
+    cairo_text_extents(impl->cr, "M", &extents);
+    impl->unitAdvance[bold] = extents.x_advance > 0 ? extents.x_advance : 0.6;
+  }
+  return std::unique_ptr<PdfDocument>(new PdfDocument(std::move(impl)));
+}
+
+PdfDocument::PdfDocument(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+PdfDocument::~PdfDocument() {
+  if (impl_->cr != nullptr) cairo_destroy(impl_->cr);
+  if (impl_->surface != nullptr) cairo_surface_destroy(impl_->surface);
+}
+
+void PdfDocument::BeginPage(double widthPoints, double heightPoints) {
+  cairo_pdf_surface_set_size(impl_->surface, widthPoints, heightPoints);
+  impl_->pageOpen = true;
+}
+
+void PdfDocument::Text(const PdfText& t) {
+  cairo_t* cr = impl_->cr;
+  cairo_select_font_face(cr, impl_->family.c_str(), CAIRO_FONT_SLANT_NORMAL,
+                         t.Bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  // Scaled so every glyph's advance is exactly the cell's width.
+  const double unit = impl_->unitAdvance[t.Bold ? 1 : 0];
+  const double across = t.Advance / unit;
+  const double size = t.Wide ? across / kWideFactor : across;
+  cairo_matrix_t matrix;
+  cairo_matrix_init_scale(&matrix, across, size);
+  cairo_set_font_matrix(cr, &matrix);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_move_to(cr, t.X, t.Baseline);
+  cairo_show_text(cr, t.Utf8.c_str());
+  if (t.Underline) {
+    const double y = t.Baseline + size * 0.12;
+    cairo_set_line_width(cr, size * 0.06);
+    cairo_move_to(cr, t.X, y);
+    cairo_line_to(cr, t.X + t.Advance * static_cast<double>(t.Cells), y);
+    cairo_stroke(cr);
+  }
+}
+
+void PdfDocument::EndPage() {
+  cairo_show_page(impl_->cr);
+  impl_->pageOpen = false;
+}
+
+std::string PdfDocument::Finish() {
+  if (impl_->pageOpen) EndPage();
+  cairo_destroy(impl_->cr);
+  impl_->cr = nullptr;
+  cairo_surface_finish(impl_->surface);
+  const cairo_status_t status = cairo_surface_status(impl_->surface);
+  cairo_surface_destroy(impl_->surface);
+  impl_->surface = nullptr;
+  return status == CAIRO_STATUS_SUCCESS ? std::string() : cairo_status_to_string(status);
+}
+
+}  // namespace tvx::host

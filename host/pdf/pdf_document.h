@@ -1,0 +1,43 @@
+#pragma once
+// A PDF file of printed pages, drawn with cairo in a monospaced font that
+// fontconfig finds. Text is placed cell by cell at the pitch it is given.
+#include <memory>
+#include <string>
+
+namespace tvx::host {
+
+struct PdfText {
+  double X = 0;         // points from the left edge
+  double Baseline = 0;  // points from the top edge
+  double Advance = 0;   // width of one character cell
+  bool Bold = false;
+  bool Underline = false;
+  bool Wide = false;  // double width: Advance is twice the pitch's
+  std::string Utf8;
+  size_t Cells = 0;  // characters in Utf8
+};
+
+class PdfDocument {
+ public:
+  // nullptr, with the reason in error, when the file cannot be written.
+  static std::unique_ptr<PdfDocument> Create(const std::string& path, std::string& error);
+  ~PdfDocument();
+  PdfDocument(const PdfDocument&) = delete;
+  PdfDocument& operator=(const PdfDocument&) = delete;
+
+  void BeginPage(double widthPoints, double heightPoints);
+  void Text(const PdfText& text);
+  void EndPage();
+  // Writes the rest of the file; "" when it was written, else the reason.
+  std::string Finish();
+
+ private:
+  struct Impl;
+  explicit PdfDocument(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+// The family fontconfig gives for a monospaced font ("DejaVu Sans Mono").
+std::string MonospacedFamily();
+
+}  // namespace tvx::host

@@ -1,0 +1,15 @@
+#pragma once
+// The print commands, by the number the menus, the print engine and the
+// print screens know them by (below all three, so each can name them).
+
+namespace tvx {
+
+enum PrintMode : int {
+  PrintToPrinter = 1,
+  PrintToFiles = 2,
+  AnalyzeOnly = 3,
+  PrintFromFiles = 4,
+  PrintManual = 5,
+};
+
+}  // namespace tvx

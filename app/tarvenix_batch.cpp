@@ -51,6 +51,10 @@ const char* const kHelp =
     "  --settings PRM  parameter file to use instead of the program's TARVENIX.PRM\n"
     "  --dir DIR       where SIDE1.PRN and SIDE2.PRN are written and read\n"
     "                  (default: the program's side-file directory, below)\n"
+    "  --encoding ENC  how FILE is read: utf-8, cp437 or auto (default): a file\n"
+    "                  that is valid UTF-8 and not plain ASCII is read as\n"
+    "                  UTF-8 and printed in code page 437, the printers'\n"
+    "                  character set; any other file byte for byte\n"
     "  --help          this text\n"
     "  --version       the version\n"
     "\n"
@@ -66,6 +70,7 @@ const char* const kHelp =
 
 struct Options {
   std::string Command, File, SettingsFile, Dir, Output;
+  DocumentEncoding Encoding = DocumentEncoding::Auto;
 };
 
 int Usage(const std::string& message) {
@@ -165,6 +170,7 @@ int Run(const Options& o) {
   JobRequest request;
   request.DocumentPath = document;
   request.SideDirectory = sideDir;
+  request.Encoding = o.Encoding;
   if (!document.empty()) {
     FileInfoRecord info;
     files.FileInfo(document, info);
@@ -241,6 +247,10 @@ int main(int argc, char** argv) {
       o.SettingsFile = a.substr(11);
     } else if (a.starts_with("--dir=")) {
       o.Dir = a.substr(6);
+    } else if (a == "--encoding" || a.starts_with("--encoding=")) {
+      if (a == "--encoding" && i + 1 >= args.size()) return Usage(a + " needs a value");
+      const std::string value = a == "--encoding" ? args[++i] : a.substr(11);
+      if (!ParseDocumentEncoding(value, o.Encoding)) return Usage("unknown encoding " + value + " (utf-8, cp437 or auto)");
     } else if (a.starts_with("-") && a != "-") {
       return Usage("unknown option " + a);
     } else if (o.Command.empty()) {

@@ -64,6 +64,7 @@ class Run {
       : s_(setup),
         c_(setup.Codes),
         g_(setup.Geometry),
+        source_(source),
         reader_(source, size),
         host_(host),
         analyzeOnly_(analyzeOnly),
@@ -91,10 +92,10 @@ class Run {
     }
     if (status_ == SendStatus::Sent) {
       figures_.Finished = true;
-      if (!host_.RefreshStatus(figures_)) status_ = SendStatus::Cancelled;
+      if (!host_.RefreshStatus(Shown())) status_ = SendStatus::Cancelled;
     }
     RunResult result;
-    result.Figures = figures_;
+    result.Figures = Shown();
     result.DocumentEnded = documentEnded_;
     result.Outcome = status_ == SendStatus::Sent        ? RunOutcome::Finished
                      : status_ == SendStatus::Cancelled ? RunOutcome::Cancelled
@@ -104,6 +105,14 @@ class Run {
 
  private:
   bool Running() const { return status_ == SendStatus::Sent; }
+
+  // The figures in bytes of the file, for a document read through a conversion.
+  const RunFigures& Shown() {
+    shown_ = figures_;
+    shown_.DocumentSize = source_.FileOffset(figures_.DocumentSize);
+    shown_.BytesProcessed = source_.FileOffset(figures_.BytesProcessed);
+    return shown_;
+  }
   int Other() const { return 3 - figures_.CurrentSide; }
 
   void SendTo(int side, std::string_view text) {
@@ -158,7 +167,7 @@ class Run {
     int64_t next = 0;
     while (Running()) {
       if (next >= blockEnd_) {
-        if (!host_.RefreshStatus(figures_)) {
+        if (!host_.RefreshStatus(Shown())) {
           status_ = SendStatus::Cancelled;
           return;
         }
@@ -620,6 +629,7 @@ class Run {
   const RunSetup& s_;
   const PrinterCodeSet& c_;
   const PageGeometry& g_;
+  DocumentSource& source_;
   Reader reader_;
   PrintHost& host_;
   ByteSink* sinks_[2] = {};
@@ -632,6 +642,7 @@ class Run {
   SendStatus status_ = SendStatus::Sent;
   bool documentEnded_ = false;
   RunFigures figures_;
+  RunFigures shown_;
   int64_t blockSize_ = 512;
   int64_t blockEnd_ = 0;
 

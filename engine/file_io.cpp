@@ -20,7 +20,10 @@ SendStatus FileSink::Send(std::string_view text) {
   return SendStatus::Sent;
 }
 
-void PortLink::Write(std::string_view data, int& status) { files_.PrinterWrite(port_, std::string(data), status); }
+void PortLink::Write(std::string_view data, int& status) {
+  files_.PrinterWrite(port_, std::string(data), status);
+  lastRefused_ = status != -1;
+}
 
 void PortLink::Close() { files_.PrinterClose(port_); }
 void PortLink::Abandon() { files_.PrinterClose(port_, true); }

@@ -39,10 +39,13 @@ class PortLink : public PrinterLink {
   void Write(std::string_view data, int& status) override;
   void Close() override;
   void Abandon() override;
+  // The last write was not taken whole: the printer stopped taking data.
+  bool LastRefused() const { return lastRefused_; }
 
  private:
   FileServices& files_;
   int port_;
+  bool lastRefused_ = false;
 };
 
 }  // namespace tvx

@@ -2,6 +2,7 @@
 
 #include "engine/file_io.h"
 #include "engine/pdf_pages.h"
+#include "engine/utf8_document.h"
 #include "host/file_services.h"
 
 namespace tvx {
@@ -44,7 +45,8 @@ PreviewResult RunPreview(FileServices& files, PrintHost& host, const SettingsRec
   const PaperSetup paper = PaperSetupFor(setup.Settings);
   VirtualPrinter side1(paper, pages.Side(1)), side2(paper, pages.Side(2));
   FileDocument source(files, handle);
-  const RunResult run = RunDocument(setup, source, documentSize, side1, side2, host, false);
+  DocumentText text(source, documentSize, DocumentEncoding::Auto);  // as a print run reads it
+  const RunResult run = RunDocument(setup, text.Source(), text.Size(), side1, side2, host, false);
   files.CloseFile(handle);
   result.Outcome = run.Outcome;
   result.Sheets = run.SheetCount();

@@ -210,10 +210,13 @@ JobResult RunEngineJob(FileServices& files, JobHost& host, const SettingsRecord&
     ByteSink& out1 = analyze ? static_cast<ByteSink&>(nowhere) : buffered1;
     ByteSink& out2 = analyze ? static_cast<ByteSink&>(nowhere) : buffered2;
 
-    FileDocument source(files, document.handle);
+    // A UTF-8 document is read in CP437, the printers' character set.
+    FileDocument file(files, document.handle);
+    const DocumentEncoding encoding = request.Mode == PrintManual ? DocumentEncoding::Cp437 : request.Encoding;
+    DocumentText text(file, request.DocumentSize, encoding);
     documentRun = true;
     result.RunBegan = true;
-    const RunResult run = RunDocument(setup, source, request.DocumentSize, out1, out2, host, analyze);
+    const RunResult run = RunDocument(setup, text.Source(), text.Size(), out1, out2, host, analyze);
     result.Outcome = run.Outcome;
     result.Figures = run.Figures;
     result.Sheets = run.SheetCount();

@@ -11,6 +11,7 @@
 #include "engine/duplex_run.h"
 #include "engine/paper_texts.h"
 #include "engine/side_files.h"
+#include "engine/utf8_document.h"
 
 namespace tvx {
 
@@ -69,6 +70,7 @@ struct JobRequest {
   std::string DocumentPath;   // DOS path of the document (EntryDocumentPath)
   int64_t DocumentSize = 0;   // the size of the list entry (EntryDocumentSize)
   std::string SideDirectory;  // where SIDE1.PRN and SIDE2.PRN live (ProgramLocations::SideFiles)
+  DocumentEncoding Encoding = DocumentEncoding::Auto;  // the manual is always CP437
 };
 
 struct JobResult {

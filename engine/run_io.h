@@ -51,6 +51,9 @@ class DocumentSource {
   virtual ~DocumentSource() = default;
   // Bytes copied to dest, fewer than count at the end of the data.
   virtual int64_t Read(int64_t offset, char* dest, int64_t count) = 0;
+  // The position in the file that an offset of the data stands for (they
+  // differ for a document read through a conversion), for the figures.
+  virtual int64_t FileOffset(int64_t offset) { return offset; }
 };
 
 enum class SendStatus { Sent, Cancelled, Failed };

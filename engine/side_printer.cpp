@@ -48,11 +48,24 @@ std::string TemporaryPdf(int side) {
       .string();
 }
 
+// After a side was cancelled part way, a printer that still takes data
+// gets the run's closing string and a form feed, so that it is not left
+// mid-page in the run's modes (compressed print, 8 lines per inch, bold,
+// underline) for the next job. One try: a printer that stopped taking
+// data is left alone.
+void EndCancelledSide(PortLink& port, const SettingsRecord& settings) {
+  if (port.LastRefused()) return;
+  const PrinterCodeSet codes = PrepareRun(settings).Codes;
+  const std::string closing = codes.Pitch10 + codes.Spacing6Lpi + codes.UnderlineOff + codes.BoldOff;
+  if (closing.empty() && codes.FormFeed.empty()) return;  // a printer without codes
+  int status = -1;
+  port.Write(closing + "\r" + (codes.FormFeed.empty() ? "" : codes.FormFeed + "\r"), status);
+}
+
 }  // namespace
 
 std::string SideJobTitle(const std::string& documentName, int side) {
-  return (documentName.empty() ? std::string("Tarvenix") : documentName) +
-         (side == 1 ? " - Side One" : " - Side Two");
+  return (documentName.empty() ? std::string("Tarvenix") : documentName) + (side == 1 ? " - Side One" : " - Side Two");
 }
 
 SidePrinter::SidePrinter(FileServices& files, JobHost& host, const SettingsRecord& settings, std::string documentName)
@@ -73,8 +86,8 @@ std::string SidePrinter::Problem() const {
              " (a device, socket://HOST:PORT, cups:QUEUE, pdf:DIR or file:PATH), or choose another port in Printer "
              "Setup.";
     case host::RouteKind::Missing:
-      return "The printer queue " + (route_.Target.empty() ? std::string("(default)") : route_.Target) + " of " +
-             port + " does not exist. Check its name with lpstat -p.";
+      return "The printer queue " + (route_.Target.empty() ? std::string("(default)") : route_.Target) + " of " + port +
+             " does not exist. Check its name with lpstat -p.";
     default:
       return {};
   }
@@ -89,9 +102,10 @@ ByteSink& SidePrinter::Begin(int side) {
     raw_ = std::make_unique<PrinterSink>(*port_, host_);
     return *raw_;
   }
-  const std::string path = route_.Kind == host::RouteKind::PdfFiles
-                               ? (std::filesystem::path(route_.Target) / ("SIDE" + std::to_string(side) + ".PDF")).string()
-                               : TemporaryPdf(side);
+  const std::string path =
+      route_.Kind == host::RouteKind::PdfFiles
+          ? (std::filesystem::path(route_.Target) / ("SIDE" + std::to_string(side) + ".PDF")).string()
+          : TemporaryPdf(side);
   pdf_ = std::make_unique<PdfPageSink>(path);
   PageSink* pages = pdf_.get();
   reversed_.reset();
@@ -108,6 +122,7 @@ RunOutcome SidePrinter::End(int side, RunOutcome outcome, std::string& message) 
     if (outcome == RunOutcome::Finished) {
       port_->Close();
     } else {
+      if (outcome == RunOutcome::Cancelled) EndCancelledSide(*port_, settings_);
       port_->Abandon();
     }
     return outcome;
@@ -154,7 +169,9 @@ RunOutcome SidePrinter::Deliver(int side, std::string& message) {
 RunOutcome SidePrinter::PrintFile(DocumentSource& file, int side, std::string& message) {
   if (!Rendered()) {
     if (side == 2 && !host_.ConfirmSide(2, SheetCount{})) return RunOutcome::Cancelled;
-    return PrintSideFile(file, side, *port_, host_);
+    const RunOutcome outcome = PrintSideFile(file, side, *port_, host_);
+    if (outcome == RunOutcome::Cancelled) EndCancelledSide(*port_, settings_);
+    return outcome;
   }
   ByteSink& sink = Begin(side);
   constexpr int64_t kPiece = 64 * 1024;

@@ -10,6 +10,7 @@
 #include "engine/duplex_run.h"
 #include "engine/escape.h"
 #include "engine/side_files.h"
+#include "engine/utf8_document.h"
 
 namespace {
 
@@ -76,6 +77,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A listed size that differs from the data: the run must still end.
     const int64_t listed = static_cast<int64_t>(document.size()) + (settings.TandyMonitor & 0xFF) - 128;
     RunDocument(setup, source, listed, one, two, host, analyze);
+  }
+  // The document read as UTF-8, whatever it holds.
+  {
+    StringSource file{std::string(document)};
+    const int64_t fileSize = static_cast<int64_t>(document.size());
+    const EncodingCheck check = CheckEncoding(file, fileSize, (size & 2) ? DocumentEncoding::Utf8 : DocumentEncoding::Auto);
+    Utf8Document utf8(file, fileSize, check.Cp437Size);
+    CountingSink one, two;
+    FuzzHost host(document);
+    RunDocument(setup, check.Utf8 ? static_cast<DocumentSource&>(utf8) : file, check.Cp437Size, one, two, host, false);
   }
   StringSource side{std::string(document)};
   FlakyPrinter printer(document);

@@ -16,12 +16,7 @@ int HowTo(int topic) { return topic < 0 ? -topic : topic; }
 
 HelpSystem::HelpSystem(Console& con, FileServices& files, Colours& colours, ListWindow& windows, Menus& menuBar,
                        const ProgramLocations& locations)
-    : con_(con),
-      files_(files),
-      colours_(colours),
-      windows_(windows),
-      menuBar_(menuBar),
-      locations_(locations) {}
+    : con_(con), files_(files), colours_(colours), windows_(windows), menuBar_(menuBar), locations_(locations) {}
 
 bool HelpSystem::ManualExists() { return files_.FileExists(ManualPath(locations_.Manual)) != 0; }
 
@@ -66,9 +61,16 @@ void HelpSystem::HelpErrorBox(const std::string& what) {
     lines.push_back("in order for the Help function to work.");
   } else {
     // A DOS directory upper-cased, its last 30 characters; a host directory
-    // as the user finds it on Linux, as much as the line holds.
-    const bool hostPath = !directory.empty() && directory[0] == '/';
-    std::string dir = hostPath ? files_.ShownPath(directory, 52) : UpperAscii(directory);
+    // as the user finds it on Linux, as much as the line holds. A drive's
+    // root ("E:") names no directory the user could find: its host
+    // directory stands instead.
+    std::string where = directory;
+    if (where.size() == 2 && where[1] == ':') {
+      const std::string host = files_.HostPath(where + "\\");
+      if (!host.empty()) where = host;
+    }
+    const bool hostPath = !where.empty() && where[0] == '/';
+    std::string dir = hostPath ? files_.ShownPath(where, 52) : UpperAscii(where);
     if (!hostPath && dir.size() > 30) dir = dir.substr(dir.size() - 30);
     dir.erase(0, std::min(dir.find_first_not_of(' '), dir.size()));
     lines.push_back("     You will need to restore that file to the");

@@ -144,6 +144,32 @@ TEST_F(BatchTest, AnalyzeShowsTheFinishedFigures) {
   EXPECT_TRUE(std::filesystem::is_empty(dir.Path() / "out"));
 }
 
+TEST_F(BatchTest, EncodingOfTheDocument) {
+  const std::string doc = "Caf\xC3\xA9 \xE2\x82\xAC\r\n";  // 11 bytes, 10 in CP437
+  dir.Write("doc.txt", doc);
+  struct Case {
+    std::string option, line;
+  } cases[] = {
+      {"", "Caf\x82 EUR"},
+      {" --encoding auto", "Caf\x82 EUR"},
+      {" --encoding=utf-8", "Caf\x82 EUR"},
+      {" --encoding cp437", "Caf\xC3\xA9 \xE2\x82\xAC"},
+  };
+  for (const Case& c : cases) {
+    const Ran r = Batch("files doc.txt --settings worked.prm --dir out" + c.option);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(ReadAll(dir.Path() / "out/SIDE1.PRN").find(Rep(10, ' ') + c.line + "\n\r"), std::string::npos)
+        << c.option;
+  }
+  const Ran analyzed = Batch("analyze doc.txt --settings worked.prm");
+  EXPECT_NE(analyzed.out.find("File Size: 11 bytes\nBytes Processed: 11 bytes\nPercent Done: 100.0%"),
+            std::string::npos)
+      << analyzed.out;
+  const Ran wrong = Batch("analyze doc.txt --encoding latin1");
+  EXPECT_EQ(wrong.status, 2);
+  EXPECT_NE(wrong.out.find("unknown encoding latin1"), std::string::npos) << wrong.out;
+}
+
 TEST_F(BatchTest, ErrorsAreReportedWithAStatus) {
   SettingsRecord custom = test::DefaultSettings();
   custom.PrinterKind = 1;

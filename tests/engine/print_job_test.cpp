@@ -24,7 +24,11 @@ struct ScriptedHost : JobHost {
   bool RefreshStatus(const RunFigures&) override { return ++refreshes != cancelAtRefresh; }
   int refreshes = 0;
   int cancelAtRefresh = 0;
-  bool CheckPause() override { return true; }
+  // cancelAtPause > 0: the pause at that check between side-file pieces is
+  // answered with CANCEL.
+  bool CheckPause() override { return ++pauses != cancelAtPause; }
+  int pauses = 0;
+  int cancelAtPause = 0;
   bool PrinterError() override {
     ++printerErrors;
     return false;
@@ -158,9 +162,9 @@ TEST_F(PrintJobTest, ARunThatMakesNoNewPairLeavesTheEarlierPairAsItWas) {
   const std::string earlier1 = "    2earlier side one", earlier2 = "earlier side two";
   struct Case {
     const char* what;
-    bool proceed;     // OK in the Print to Two Files window
-    bool document;    // the document exists
-    bool fixPitch;    // Printer Setup gives the Custom printer its code
+    bool proceed;   // OK in the Print to Two Files window
+    bool document;  // the document exists
+    bool fixPitch;  // Printer Setup gives the Custom printer its code
     RunOutcome outcome;
   } cases[] = {
       {"CANCEL in the Print to Two Files window", false, true, true, RunOutcome::Cancelled},
@@ -281,6 +285,57 @@ TEST_F(PrintJobTest, PrintFromMissingFilesIsReported) {
   EXPECT_EQ(r.Outcome, RunOutcome::Failed);
   EXPECT_NE(r.Message.find("SIDE1.PRN"), std::string::npos);
   EXPECT_TRUE(host.confirmed.empty());
+}
+
+TEST_F(PrintJobTest, ACancelledSideLeavesThePrinterAtTheTopOfAFormWithItsModesOff) {
+  // Compressed print, 8 lines per inch; pages long enough that the printer
+  // has taken part of Side One when the pause is cancelled.
+  dir.MakeDir("OUT");
+  settings.PitchCpi = 17;
+  settings.LinesPerInch = 8;
+  std::string doc;
+  for (int p = 1; p <= 40; ++p) doc += "page " + std::to_string(p) + "\r\n" + std::string(6000, 'x') + "\r\n\f";
+  host.cancelAtRefresh = 300;
+  EXPECT_EQ(Run(PrintToPrinter, doc).Outcome, RunOutcome::Cancelled);
+  const PrinterCodeSet codes = PrepareRun(settings).Codes;
+  const std::string tail =
+      codes.Pitch10 + codes.Spacing6Lpi + codes.UnderlineOff + codes.BoldOff + "\r" + codes.FormFeed + "\r";
+  // 10 pitch (compressed off), 6 lines per inch, underline off, bold off,
+  // then the form feed.
+  EXPECT_EQ(tail, std::string("\x12\x1b"
+                              "3$\x1b-\x00\x1b"
+                              "F\r\f\r",
+                              12));
+  const std::string printed = ReadAll(printerFile);
+  ASSERT_GT(printed.size(), tail.size());
+  const std::string sent = printed.substr(0, printed.size() - tail.size());
+  EXPECT_EQ(printed.substr(sent.size()), tail);
+  const std::string one = Streams(doc).first;
+  EXPECT_GT(sent.size(), 0u);
+  EXPECT_LT(sent.size(), one.size());
+  EXPECT_EQ(one.substr(0, sent.size()), sent);  // an exact prefix of Side One, then the tail
+  EXPECT_FALSE(Exists("OUT/SIDE2.PRN"));
+}
+
+TEST_F(PrintJobTest, ASideFileCancelledPartWayEndsWithTheClosingStringAndAFormFeed) {
+  std::string body;
+  for (int i = 0; i < 20000; ++i) body += "line " + std::to_string(i) + "\n\r";
+  dir.Write("OUT/SIDE1.PRN", "    1" + body);
+  dir.Write("OUT/SIDE2.PRN", "two");
+  host.cancelAtPause = 3;
+  EXPECT_EQ(Run(PrintFromFiles).Outcome, RunOutcome::Cancelled);
+  const std::string tail(
+      "\x12\x1b"
+      "3$\x1b-\x00\x1b"
+      "F\r\f\r",
+      12);
+  const std::string printed = ReadAll(printerFile);
+  ASSERT_GT(printed.size(), tail.size());
+  const std::string sent = printed.substr(0, printed.size() - tail.size());
+  EXPECT_EQ(printed.substr(sent.size()), tail);
+  EXPECT_GT(sent.size(), 0u);
+  EXPECT_EQ(body.substr(0, sent.size()), sent);
+  EXPECT_EQ(host.confirmed, (std::vector<int>{1}));
 }
 
 TEST_F(PrintJobTest, PrinterThatRefusesDataAsksAndCancelRemovesTheSideFiles) {

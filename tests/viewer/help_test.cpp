@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tests/viewer/viewer_fixture.h"
 #include "ui/listbox.h"
 #include "ui/menu.h"
@@ -157,6 +159,18 @@ TEST_F(HelpTest, HelpErrorBoxTellsWhereTheManualBelongs) {
   EXPECT_EQ(RowText(f, 17, 12, 67), "╚" + Rep("═", 54) + "╝");
   EXPECT_TRUE(backend.Done());
   EXPECT_EQ(con.Screen(), before);
+}
+
+TEST_F(HelpTest, AManualBelongingInADrivesRootIsNamedByItsHostDirectory) {
+  programDir = "C:";
+  Start();
+  backend.Wait(2.0).Snap().Key("\r");
+  help->ShowHelp(1);
+  const std::string root = std::filesystem::canonical(drive.Path("")).string();
+  ASSERT_LE(root.size(), 52u);
+  std::string line = std::string((52 - root.size()) / 2, ' ') + root;
+  line.resize(52, ' ');
+  EXPECT_EQ(RowText(Snap(0), 14, 14, 65), line);
 }
 
 TEST_F(HelpTest, AManualLineTooLongToShowGivesTheHelpErrorBox) {

@@ -6,8 +6,13 @@ namespace tvx {
 
 int64_t FileDocument::Read(int64_t offset, char* dest, int64_t count) {
   files_.Seek(handle_, offset);
-  if (files_.IoFailed()) return 0;
-  const int64_t n = files_.ReadBlock(handle_, dest, count);
+  int64_t n = 0;
+  if (!files_.IoFailed()) n = files_.ReadBlock(handle_, dest, count);
+  // A short read at the end of the file is no error.
+  if (files_.IoFailed() && files_.IoErrorNumber() != kIoPastEnd) {
+    if (error_ == 0) error_ = files_.IoErrorNumber();
+    return 0;
+  }
   return n > 0 ? n : 0;
 }
 

@@ -8,15 +8,20 @@ namespace tvx {
 
 class FileServices;
 
-// A file open in the file services, read at any offset.
+// A file open in the file services, read at any offset. A seek or read
+// that fails reads as the end of the data and is kept in LastError, so that
+// the caller can fail the run instead of taking the file as ended.
 class FileDocument : public DocumentSource {
  public:
   FileDocument(FileServices& files, int handle) : files_(files), handle_(handle) {}
   int64_t Read(int64_t offset, char* dest, int64_t count) override;
+  // The error status of the first failed seek or read, 0 while none failed.
+  int LastError() const { return error_; }
 
  private:
   FileServices& files_;
   int handle_;
+  int error_ = 0;
 };
 
 // Writes to an open file; any failed write fails the run.

@@ -50,10 +50,15 @@ PreviewResult RunPreview(FileServices& files, PrintHost& host, const SettingsRec
   files.CloseFile(handle);
   result.Outcome = run.Outcome;
   result.Sheets = run.SheetCount();
-  // Only the PDF file can fail a run that has no side files.
+  // Besides the document, only the PDF file can fail a run that has no side files.
   const bool written = pages.Finish();
   const std::string error = pdf.Finish();
-  if (result.Outcome == RunOutcome::Failed || !written || !error.empty()) {
+  if (source.LastError() != 0 || run.DocumentEnded) {
+    result.Outcome = RunOutcome::Failed;
+    result.Message = source.LastError() != 0
+                         ? "Cannot read " + documentPath + ": " + IoErrorText(source.LastError())
+                         : documentPath + " changed while it was being printed";
+  } else if (result.Outcome == RunOutcome::Failed || !written || !error.empty()) {
     result.Outcome = RunOutcome::Failed;
     result.Message = error.empty() ? "Cannot write " + pdfHostPath : error;
   }

@@ -92,6 +92,10 @@ JobResult PrintSideFiles(FileServices& files, JobHost& host, const SettingsRecor
       return result;
     }
     result.Outcome = printer.PrintFile(document, side, result.Message);
+    if (document.LastError() != 0) {
+      result.Outcome = RunOutcome::Failed;
+      result.Message = Failure("Cannot read", name, document.LastError());
+    }
     if (result.Outcome != RunOutcome::Finished) return result;
   }
   return result;
@@ -223,8 +227,8 @@ JobResult RunEngineJob(FileServices& files, JobHost& host, const SettingsRecord&
     if (toPrinter) {
       // A run stopped by the document or the side file abandons Side One;
       // the messages below say why.
-      const bool stoppedElsewhere =
-          run.DocumentEnded || (run.Outcome == RunOutcome::Failed && file2 && file2->LastError() != 0);
+      const bool stoppedElsewhere = run.DocumentEnded || file.LastError() != 0 ||
+                                    (run.Outcome == RunOutcome::Failed && file2 && file2->LastError() != 0);
       const RunOutcome side1Outcome =
           printer->End(1, stoppedElsewhere ? RunOutcome::Cancelled : run.Outcome, result.Message);
       if (!stoppedElsewhere) {
@@ -232,6 +236,7 @@ JobResult RunEngineJob(FileServices& files, JobHost& host, const SettingsRecord&
         if (side1Outcome != RunOutcome::Finished) return;
       }
     }
+    if (file.LastError() != 0) return fail(Failure("Cannot read", request.DocumentPath, file.LastError()));
     if (run.DocumentEnded) return fail(request.DocumentPath + " changed while it was being printed");
     if (run.Outcome == RunOutcome::Failed) {
       const bool second = file2 && file2->LastError() != 0;
@@ -243,6 +248,7 @@ JobResult RunEngineJob(FileServices& files, JobHost& host, const SettingsRecord&
     if (toPrinter && run.Outcome == RunOutcome::Finished) {
       FileDocument side2File(files, side2.handle);
       result.Outcome = printer->PrintFile(side2File, 2, result.Message);
+      if (side2File.LastError() != 0) fail(Failure("Cannot read", new2Name, side2File.LastError()));
     }
   }();
 

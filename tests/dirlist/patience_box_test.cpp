@@ -13,9 +13,9 @@ TEST(PatienceBox, DrawsOverTheListAndPutsItBack) {
   Console con(backend);
   Colours colours;
   PatienceBox box(con, colours);
-  box.Show(0);  // never shown: nothing happens
-  con.FillRect(1, 1, 25, 80, 0x1B, 'x');
-  Display before = con.Screen();
+  con.FillRect(1, 1, 25, 80, 0x1B, 'x');  // the list under the box
+  const Display before = con.Screen();
+  box.Show(0);  // never shown: nothing is put back over the list
   EXPECT_EQ(con.Screen(), before);
 
   box.Show(-1);
@@ -32,6 +32,12 @@ TEST(PatienceBox, DrawsOverTheListAndPutsItBack) {
   EXPECT_EQ(d.At(13, 21).attr, 0x1B);
   EXPECT_EQ(backend.lastPresented, d);  // shown at once: the read does not wait for input
 
+  box.Show(0);
+  EXPECT_EQ(con.Screen(), before);
+
+  // Shown again while it is up, it keeps what was under it the first time.
+  box.Show(-1);
+  box.Show(-1);
   box.Show(0);
   EXPECT_EQ(con.Screen(), before);
 

@@ -280,6 +280,32 @@ TEST_F(PrintJobTest, ADocumentThatShrinksWhileItPrintsStopsTheRunWithAMessage) {
   EXPECT_EQ(host.confirmed, std::vector<int>{});  // Side Two was not printed
 }
 
+// A document whose reads fail (memory at address 0 cannot be read) fails the
+// run with the file's name, rather than ending it as if the file had ended.
+TEST_F(PrintJobTest, ADocumentThatCannotBeReadFailsTheRunNamingIt) {
+  std::filesystem::create_symlink("/proc/self/mem", dir.Path() / "DOC.TXT");
+  dir.MakeDir("OUT");
+  for (PrintMode mode : {PrintToFiles, PrintToPrinter, AnalyzeOnly}) {
+    JobRequest r;
+    r.Mode = mode;
+    r.DocumentPath = "C:\\DOC.TXT";
+    r.DocumentSize = 5000;
+    r.SideDirectory = "C:\\OUT";
+    const JobResult result = RunEngineJob(*files, host, settings, r);
+    EXPECT_EQ(result.Outcome, RunOutcome::Failed) << mode;
+    EXPECT_EQ(result.Message.rfind("Cannot read C:\\DOC.TXT: ", 0), 0u) << mode << ": [" << result.Message << "]";
+    EXPECT_FALSE(Exists("OUT/SIDE1.PRN"));
+  }
+  EXPECT_EQ(host.confirmed, std::vector<int>{});
+
+  // So does a side file that cannot be read while it prints.
+  dir.Write("OUT/SIDE1.PRN", "    1side one");
+  std::filesystem::create_symlink("/proc/self/mem", dir.Path() / "OUT/SIDE2.PRN");
+  const JobResult later = Run(PrintFromFiles);
+  EXPECT_EQ(later.Outcome, RunOutcome::Failed);
+  EXPECT_EQ(later.Message.rfind("Cannot read C:\\OUT\\SIDE2.PRN: ", 0), 0u) << later.Message;
+}
+
 TEST_F(PrintJobTest, PrintFromMissingFilesIsReported) {
   const JobResult r = Run(PrintFromFiles);
   EXPECT_EQ(r.Outcome, RunOutcome::Failed);

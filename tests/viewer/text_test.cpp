@@ -34,15 +34,11 @@ TEST(ViewerText, CleanLinesLoseControlsAndHighBits) {
   EXPECT_EQ(PrepareLine("", true), "");
 }
 
-TEST(HelpTopics, TopicsPickTheirLineFromTheFlatTable) {
-  struct Case {
-    int topic, line;
-  } cases[] = {
-      {0, 606},   {1, 756},  {-1, 956},  {2, 1337},  {-2, 2561},  {4, 1276}, {-4, 2330}, {7, 1149},
-      {-7, 2725}, {8, 1028}, {-8, 2683}, {13, 1050}, {-13, 2725}, {14, 606}, {-99, 606},  // unknown contexts open the
-                                                                                          // section on help
-  };
-  for (const Case& c : cases) EXPECT_EQ(HelpTopicLine(c.topic), c.line) << c.topic;
+// Which line each topic opens is checked against the manual itself
+// (tests/manual); a context the table does not know opens the section on help.
+TEST(HelpTopics, UnknownContextsOpenTheSectionOnHelp) {
+  for (int topic : {14, -14, 99, -99}) EXPECT_EQ(HelpTopicLine(topic), HelpTopicLine(0)) << topic;
+  EXPECT_NE(HelpTopicLine(1), HelpTopicLine(0));
 }
 
 }  // namespace

@@ -556,6 +556,7 @@ class Run {
       // one line alone ran on over further sheets, which are filled up.
       if (g_.PageLengthLines > 0 && used > g_.PageLengthLines && used % g_.PageLengthLines != 0)
         SendRepeated('\n', g_.PageLengthLines - used % g_.PageLengthLines);
+      MarkNextPage();
       SwitchPage();
       line_.clear();
       codeBytes_ = 0;
@@ -581,12 +582,23 @@ class Run {
     pageBreak_ = false;
     const int fill = FillCount();
     if (!c_.FormFeed.empty() && g_.PageLengthLines > lineOnPage_ && !numbered_) {
-      SendToSide(c_.FormFeed + g_.TopFeeds + "\r");
+      SendToSide(c_.FormFeed);
     } else {
       EndPage(fill);
-      SendToSide(g_.TopFeeds + "\r");
     }
+    MarkNextPage();
+    SendToSide(g_.TopFeeds + "\r");
     SwitchPage();
+  }
+
+  // The next page of the current side begins here. A printer that has to
+  // be sent it again (its connection was lost) gets the set-up codes and
+  // the bold that was on first; every line restores the other attributes.
+  void MarkNextPage() {
+    if (!Running()) return;
+    std::string restore = s_.Pitch + s_.Spacing;
+    if (s_.Filter != FilterMode::Remove && bold_) restore += c_.BoldOn;
+    sinks_[figures_.CurrentSide - 1]->PageStart(restore);
   }
 
   // Long runs of one byte (absurd page sizes) go out in pieces, never as one

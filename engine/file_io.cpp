@@ -30,6 +30,9 @@ void PortLink::Write(std::string_view data, int& status) {
   lastRefused_ = status != -1;
 }
 
+bool PortLink::Lost(int64_t& certain) { return files_.PrinterLost(port_, certain); }
+int64_t PortLink::Certain() { return files_.PrinterCertain(port_); }
+
 void PortLink::Close() { files_.PrinterClose(port_); }
 void PortLink::Abandon() { files_.PrinterClose(port_, true); }
 

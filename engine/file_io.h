@@ -42,6 +42,8 @@ class PortLink : public PrinterLink {
  public:
   PortLink(FileServices& files, int port) : files_(files), port_(port) {}
   void Write(std::string_view data, int& status) override;
+  bool Lost(int64_t& certain) override;
+  int64_t Certain() override;
   void Close() override;
   void Abandon() override;
   // The last write was not taken whole: the printer stopped taking data.

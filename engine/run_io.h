@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace tvx {
 
@@ -65,6 +66,11 @@ class ByteSink {
   virtual SendStatus Send(std::string_view text) = 0;
   // Pushes out anything held back; the status of the last write.
   virtual SendStatus Flush() { return SendStatus::Sent; }
+  // A page of this side begins with the next byte; `restore` puts a printer
+  // that lost its modes back into the ones the page starts in.
+  virtual void PageStart(std::string_view restore) { (void)restore; }
+  // Whether PageStart matters here (so a buffer in front must pass it on).
+  virtual bool WantsPageStarts() const { return false; }
 };
 
 // A printer port: status -1 when every byte went, else the number of bytes
@@ -73,6 +79,17 @@ class PrinterLink {
  public:
   virtual ~PrinterLink() = default;
   virtual void Write(std::string_view data, int& status) = 0;
+  // After a Write or Close that failed: true when the connection to the
+  // printer was lost, and then `certain` is how many bytes of the port's
+  // current opening the printer certainly received; the next Write opens
+  // it anew.
+  virtual bool Lost(int64_t& certain) {
+    certain = 0;
+    return false;
+  }
+  // Of the bytes written since the port was opened, how many the printer
+  // certainly has (-1: all of them).
+  virtual int64_t Certain() { return -1; }
   virtual void Close() {}
   // Ends a cancelled side without waiting for the printer to take the rest.
   virtual void Abandon() { Close(); }
@@ -104,16 +121,58 @@ class NullSink : public ByteSink {
   SendStatus Send(std::string_view) override { return SendStatus::Sent; }
 };
 
-// Sends to a printer and, while it refuses data, asks the host whether to
-// resend the rest.
+// Sends one side to a printer. While the printer refuses data it asks the
+// host whether to resend what the printer did not take. A lost connection
+// is asked about the same way, but the bytes it took with it are unknown:
+// after OK the side is sent again from the start of the page that holds
+// the first byte the printer may not have received, after a form feed and
+// the codes that put the printer in that page's modes. The bytes since
+// that page are kept for it.
 class PrinterSink : public ByteSink {
  public:
-  PrinterSink(PrinterLink& link, PrintHost& host) : link_(link), host_(host) {}
+  // formFeed ejects a partly printed sheet before a page is sent again.
+  // findPages: pages start after each form feed byte of the stream (a side
+  // file), else where PageStart says.
+  PrinterSink(PrinterLink& link, PrintHost& host, std::string formFeed = "\f", bool findPages = false)
+      : link_(link), host_(host), formFeed_(std::move(formFeed)), findPages_(findPages) {}
   SendStatus Send(std::string_view text) override;
+  void PageStart(std::string_view restore) override;
+  bool WantsPageStarts() const override { return true; }
+  // Closes the side; a connection lost at its very end is asked about and
+  // resent like any other.
+  SendStatus Finish();
+  // The side was cancelled: closes it without waiting.
+  void Abandon() { link_.Abandon(); }
+
+  // At most this much of the side is kept for a resend.
+  static constexpr size_t kMaxKept = size_t{64} << 20;
 
  private:
+  struct Mark {
+    int64_t Offset;  // in the side's stream
+    std::string Restore;
+  };
+  // Writes `prefix` and the stream from `from` to its end, asking the host
+  // at each failure. Cancelled when the user gave up.
+  SendStatus Deliver(int64_t from, std::string prefix);
+  // After a loss: the stream offset the new opening starts from, and the
+  // bytes to send before it.
+  int64_t Restart(int64_t certain, std::string& prefix);
+  // Forgets what the printer certainly has, up to the page it is in.
+  void Forget(int64_t certain);
+
   PrinterLink& link_;
   PrintHost& host_;
+  std::string formFeed_;
+  bool findPages_;
+  std::string kept_;         // the stream from keptStart_ on
+  int64_t keptStart_ = 0;
+  int64_t end_ = 0;          // stream bytes handed in
+  std::vector<Mark> marks_{{0, ""}};
+  // The port's current opening: its first stream byte and the bytes sent
+  // before it (a restart's form feed and codes).
+  int64_t openingStart_ = 0;
+  int64_t openingPrefix_ = 0;
 };
 
 // Gathers small writes into larger ones for a slower sink behind it.
@@ -122,11 +181,14 @@ class BufferedSink : public ByteSink {
   explicit BufferedSink(ByteSink& target, size_t capacity = 64 * 1024) : target_(target), capacity_(capacity) {}
   SendStatus Send(std::string_view text) override;
   SendStatus Flush() override;
+  void PageStart(std::string_view restore) override;
+  bool WantsPageStarts() const override { return target_.WantsPageStarts(); }
 
  private:
   ByteSink& target_;
   size_t capacity_;
   std::string held_;
+  SendStatus pendingStatus_ = SendStatus::Sent;  // of a write made for a page mark
 };
 
 }  // namespace tvx

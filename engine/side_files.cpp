@@ -45,7 +45,8 @@ RunOutcome PrintSideFile(DocumentSource& file, int side, PrinterLink& printer, P
   int64_t offset = side == 1 ? kSheetCountFieldBytes : 0;
   bool sentAny = false;
   RunOutcome outcome = RunOutcome::Finished;
-  PrinterSink sink(printer, host);
+  // A side file's pages begin after its form feeds.
+  PrinterSink sink(printer, host, "\f", true);
   while (true) {
     if (!host.CheckPause()) {
       outcome = RunOutcome::Cancelled;
@@ -64,9 +65,9 @@ RunOutcome PrintSideFile(DocumentSource& file, int side, PrinterLink& printer, P
     offset += n;
   }
   if (outcome == RunOutcome::Finished) {
-    printer.Close();
+    if (sink.Finish() != SendStatus::Sent) outcome = RunOutcome::Cancelled;
   } else {
-    printer.Abandon();
+    sink.Abandon();
   }
   return outcome;
 }

@@ -7,6 +7,7 @@
 #include "engine/file_io.h"
 #include "host/file_services.h"
 #include "host/lpt/cups_jobs.h"
+#include "printer/code_set.h"
 
 namespace tvx {
 namespace {
@@ -99,7 +100,9 @@ bool SidePrinter::Rendered() const {
 
 ByteSink& SidePrinter::Begin(int side) {
   if (!Rendered()) {
-    raw_ = std::make_unique<PrinterSink>(*port_, host_);
+    // A page sent again after a lost connection starts a fresh sheet.
+    const std::string formFeed = BuildCodeSet(settings_.PrinterKind, settings_).FormFeed;
+    raw_ = std::make_unique<PrinterSink>(*port_, host_, formFeed.empty() ? "\f" : formFeed);
     return *raw_;
   }
   const std::string path =
@@ -120,7 +123,9 @@ ByteSink& SidePrinter::Begin(int side) {
 RunOutcome SidePrinter::End(int side, RunOutcome outcome, std::string& message) {
   if (!Rendered()) {
     if (outcome == RunOutcome::Finished) {
-      port_->Close();
+      // A connection lost at the very end is resent like any other.
+      if (raw_ && raw_->Finish() != SendStatus::Sent) return RunOutcome::Cancelled;
+      if (!raw_) port_->Close();
     } else {
       if (outcome == RunOutcome::Cancelled) EndCancelledSide(*port_, settings_);
       port_->Abandon();

@@ -589,6 +589,10 @@ void FileServices::PrinterWrite(int port, const std::string& data, int& status) 
 
 void FileServices::PrinterClose(int port, bool abandon) { ioError_ = impl_->Ports->Close(port, abandon); }
 
+bool FileServices::PrinterLost(int port, int64_t& certain) { return impl_->Ports->Lost(port, certain); }
+
+int64_t FileServices::PrinterCertain(int port) { return impl_->Ports->Certain(port); }
+
 std::string FileServices::PrinterDestination(int port) {
   ioError_ = 0;
   return impl_->Ports->Destination(port);

@@ -162,6 +162,14 @@ class FileServices {
   // abandon: the side was cancelled; do not wait for a printer that stopped
   // taking data.
   void PrinterClose(int port, bool abandon = false);
+  // True when the last PrinterWrite or PrinterClose of the port ended
+  // because the connection to the printer was lost: the bytes after
+  // `certain` (counted from the port's opening) may not have arrived, and
+  // the next write opens the port anew. Clears the report.
+  bool PrinterLost(int port, int64_t& certain);
+  // Of the bytes written since the port was opened, how many the printer
+  // certainly received (0 while it is closed).
+  int64_t PrinterCertain(int port);
   // The port's destination as set ("" = no printer), and how it takes a
   // side: raw bytes or rendered pages (host/lpt/route.h; asks the spooler).
   std::string PrinterDestination(int port);

@@ -31,6 +31,7 @@ int CupsTransport::Open(double) {
     return kErrDeviceIo;
   }
   job_ = job;
+  finished_ = false;
   return kErrNone;
 }
 
@@ -52,7 +53,8 @@ int CupsTransport::Close(double) {
   if (job_ == 0) return kErrNone;
   job_ = 0;
   ipp_status_t status = cupsFinishDocument(CUPS_HTTP_DEFAULT, destName_.c_str());
-  return status <= IPP_STATUS_OK_EVENTS_COMPLETE ? kErrNone : kErrDeviceIo;
+  finished_ = status <= IPP_STATUS_OK_EVENTS_COMPLETE;
+  return finished_ ? kErrNone : kErrDeviceIo;
 }
 
 }  // namespace tvx::host

@@ -15,9 +15,13 @@ class CupsTransport : public PrinterTransport {
   int Open(double timeoutSeconds) override;
   int Write(const uint8_t* data, size_t count, double timeoutSeconds, size_t& taken, bool& lost) override;
   int Close(double timeoutSeconds) override;
+  // The spooler prints a job only once it is complete: until then nothing
+  // of it is certain, and a job that fails loses all of it.
+  uint64_t CertainBytes() const override { return finished_ ? UINT64_MAX : 0; }
 
  private:
   std::string queue_;
+  bool finished_ = false;
   std::string destName_;  // the queue the job went to
   int job_ = 0;
 };

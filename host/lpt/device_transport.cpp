@@ -29,6 +29,7 @@ int DeviceTransport::Open(double timeoutSeconds) {
   if (fd_ >= 0) return kErrNone;
   fd_ = open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd_ < 0) return errno == ENOENT ? kErrDeviceUnavailable : ErrnoToError(errno);
+  taken_ = 0;
   // Parallel port driver: report printer errors at once instead of
   // retrying forever. Other devices refuse these requests, which is fine.
   ioctl(fd_, LPABORT, 1);
@@ -56,6 +57,7 @@ int DeviceTransport::Write(const uint8_t* data, size_t count, double timeoutSeco
     ssize_t n = write(fd_, data + taken, count - taken);
     if (n > 0) {
       taken += static_cast<size_t>(n);
+      taken_ += static_cast<uint64_t>(n);
       deadline = Deadline(timeoutSeconds);
       continue;
     }

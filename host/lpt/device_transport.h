@@ -14,8 +14,13 @@ class DeviceTransport : public PrinterTransport {
   int Open(double timeoutSeconds) override;
   int Write(const uint8_t* data, size_t count, double timeoutSeconds, size_t& taken, bool& lost) override;
   int Close(double timeoutSeconds) override;
+  // A device that goes away (unplugged) loses what its driver and the
+  // printer still held: assumed at most kHeldBytes.
+  uint64_t CertainBytes() const override { return taken_ > kHeldBytes ? taken_ - kHeldBytes : 0; }
+  static constexpr uint64_t kHeldBytes = 64 * 1024;
 
  private:
+  uint64_t taken_ = 0;
   // The error for a refused byte: from the port status where the driver
   // has one, else from errno.
   int RefusalError(int err) const;

@@ -1,5 +1,6 @@
 #include "host/lpt/printer_ports.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
@@ -68,6 +69,7 @@ int PrinterPorts::Write(int port, const std::string& data, int& status) {
     return kErrDeviceUnavailable;
   }
   int i = port - 1;
+  lost_[i] = false;
   const auto* bytes = reinterpret_cast<const uint8_t*>(data.data());
   size_t sent = 0;
   int tries = 0;  // failed tries of the byte at `sent`
@@ -77,17 +79,24 @@ int PrinterPorts::Write(int port, const std::string& data, int& status) {
       if (!transports_[i]) transports_[i] = MakeTransport(destinations_[i]);
       err = transports_[i] ? transports_[i]->Open(timeoutSeconds_) : kErrDeviceUnavailable;
       open_[i] = err == kErrNone;
+      taken_[i] = 0;
     }
     if (open_[i]) {
       size_t taken = 0;
       bool lost = false;
       err = transports_[i]->Write(bytes + sent, data.size() - sent, timeoutSeconds_, taken, lost);
       sent += taken;
+      taken_[i] += taken;
       if (err == kErrNone && sent == data.size()) break;
       if (taken > 0) tries = 0;
       if (lost) {
+        // Bytes the connection took with it cannot be sent again from here:
+        // only the caller knows where a safe restart is. Never a quiet retry.
         transports_[i]->Close(0);
         open_[i] = false;
+        NoteLoss(i);
+        status = static_cast<int>(sent);
+        return err == kErrNone ? kErrDeviceIo : err;
       }
     }
     if (++tries >= 2) {
@@ -99,12 +108,34 @@ int PrinterPorts::Write(int port, const std::string& data, int& status) {
   return kErrNone;
 }
 
+void PrinterPorts::NoteLoss(int i) {
+  lost_[i] = true;
+  lostCertain_[i] = static_cast<int64_t>(std::min(taken_[i], transports_[i]->CertainBytes()));
+}
+
 int PrinterPorts::Close(int port, bool abandon) {
   if (port < 1 || port > kPorts) return kErrBadFileNumber;
   int i = port - 1;
+  lost_[i] = false;
   if (!open_[i]) return kErrNone;
   open_[i] = false;
-  return transports_[i]->Close(abandon ? 0 : timeoutSeconds_);
+  const int err = transports_[i]->Close(abandon ? 0 : timeoutSeconds_);
+  // A connection reset while the printer was reading the end of the side.
+  if (err == kErrDeviceIo && !abandon) NoteLoss(i);
+  return err;
+}
+
+int64_t PrinterPorts::Certain(int port) {
+  if (port < 1 || port > kPorts || !open_[port - 1]) return 0;
+  return static_cast<int64_t>(std::min(taken_[port - 1], transports_[port - 1]->CertainBytes()));
+}
+
+bool PrinterPorts::Lost(int port, int64_t& certain) {
+  certain = 0;
+  if (port < 1 || port > kPorts || !lost_[port - 1]) return false;
+  lost_[port - 1] = false;
+  certain = lostCertain_[port - 1];
+  return true;
 }
 
 }  // namespace tvx::host

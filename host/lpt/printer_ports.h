@@ -2,6 +2,7 @@
 // The printer ports LPT1 to LPT3 over host destinations, with the retry and
 // time-out rule of PrinterWrite.
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -31,16 +32,27 @@ class PrinterPorts {
   // abandoned side (the user cancelled) does not wait for a printer that
   // stopped taking data to take what is still on its way.
   int Close(int port, bool abandon = false);
+  // Whether the last Write or Close ended because the connection to the
+  // printer was lost (it was not tried again); certain: how many bytes of
+  // that opening the printer certainly received. Clears the report.
+  bool Lost(int port, int64_t& certain);
+  // Of the bytes taken since the port was opened, how many the printer
+  // certainly received (0 while it is closed).
+  int64_t Certain(int port);
 
   double TimeoutSeconds() const { return timeoutSeconds_; }
 
  private:
   PrinterPorts() = default;
   void ResolveDefault();
+  void NoteLoss(int index);
 
   std::array<std::string, kPorts> destinations_;
   std::array<std::unique_ptr<PrinterTransport>, kPorts> transports_;
   std::array<bool, kPorts> open_{};
+  std::array<uint64_t, kPorts> taken_{};  // since the port was opened
+  std::array<bool, kPorts> lost_{};
+  std::array<int64_t, kPorts> lostCertain_{};
   double timeoutSeconds_ = kDefaultTimeoutSeconds;
   bool autoDetect_ = false;
 };

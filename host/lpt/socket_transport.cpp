@@ -1,9 +1,15 @@
 #include "host/lpt/socket_transport.h"
 
+#include <linux/sockios.h>
+#include <linux/tcp.h>  // the kernel's tcp_info, with the peer's window
 #include <netdb.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <cerrno>
 
@@ -16,6 +22,11 @@ namespace {
 // A small send buffer keeps few bytes in flight, so little is at stake
 // when a connection is lost and "taken" stays close to "printed".
 constexpr int kSendBuffer = 32 * 1024;
+// While the printer takes nothing, how often its progress is looked at.
+constexpr int kSampleMs = 50;
+// Connection states of tcp_info (the kernel's numbering) in which the send
+// queue still tells what the printer has not acknowledged.
+constexpr int kEstablished = 1, kFinWait1 = 4, kFinWait2 = 5, kCloseWait = 8;
 
 bool ConnectionLost(int err) {
   return err == EPIPE || err == ECONNRESET || err == ENOTCONN || err == ECONNABORTED || err == ETIMEDOUT ||
@@ -39,6 +50,28 @@ bool SocketTransport::Parse(const std::string& destination, std::string& host, s
     if (colon != std::string::npos) port = rest.substr(colon + 1);
   }
   return !host.empty() && !port.empty();
+}
+
+void SocketTransport::Sample() {
+  // SIOCOUTQ: bytes in the send queue, sent or not, that the printer has not
+  // acknowledged. An acknowledged byte may still sit in the printer's
+  // receive buffer, which a reset throws away; the widest window it ever
+  // offered bounds how much that buffer holds.
+  int unacknowledged = 0;
+  tcp_info info{};
+  socklen_t len = sizeof info;
+  if (ioctl(fd_, SIOCOUTQ, &unacknowledged) != 0 || unacknowledged < 0) return;
+  if (getsockopt(fd_, IPPROTO_TCP, TCP_INFO, &info, &len) != 0) return;
+  // Once the connection is reset the queue is emptied: it tells nothing.
+  const int state = info.tcpi_state;
+  if (state != kEstablished && state != kFinWait1 && state != kFinWait2 && state != kCloseWait) return;
+  widestWindow_ = std::max<uint64_t>(widestWindow_, info.tcpi_snd_wnd);
+  const uint64_t acknowledged = taken_ - std::min<uint64_t>(taken_, static_cast<uint64_t>(unacknowledged));
+  // Without a window ever seen (a kernel that does not report it), nothing
+  // counts as certain.
+  if (widestWindow_ == 0) return;
+  const uint64_t read = acknowledged - std::min(acknowledged, widestWindow_);
+  certain_ = std::max(certain_, read);
 }
 
 SocketTransport::~SocketTransport() {
@@ -70,6 +103,7 @@ int SocketTransport::Open(double timeoutSeconds) {
     }
     if (rc == 0) {
       fd_ = fd;
+      taken_ = certain_ = widestWindow_ = 0;
       err = kErrNone;
     } else {
       close(fd);
@@ -87,6 +121,8 @@ int SocketTransport::Write(const uint8_t* data, size_t count, double timeoutSeco
     ssize_t n = send(fd_, data + taken, count - taken, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n > 0) {
       taken += static_cast<size_t>(n);
+      taken_ += static_cast<uint64_t>(n);
+      Sample();
       deadline = Deadline(timeoutSeconds);  // the printer is taking data
       continue;
     }
@@ -94,7 +130,9 @@ int SocketTransport::Write(const uint8_t* data, size_t count, double timeoutSeco
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       if (deadline.Passed()) return kErrDeviceFault;  // stopped taking data
       pollfd p{fd_, POLLOUT, 0};
-      poll(&p, 1, deadline.LeftMs());
+      // Woken now and then to see how far the printer has read.
+      poll(&p, 1, deadline.LeftMs(kSampleMs));
+      Sample();
       if ((p.revents & (POLLERR | POLLHUP)) == 0) continue;
       int soError = 0;
       socklen_t len = sizeof soError;
@@ -115,16 +153,40 @@ int SocketTransport::Close(double timeoutSeconds) {
   if (shutdown(fd_, SHUT_WR) == 0) {
     Deadline deadline(timeoutSeconds);
     char sink[512];
+    bool printerClosed = false;
     while (!deadline.Passed()) {
+      Sample();
+      if (printerClosed) {
+        // Its close is clean only once it has acknowledged every byte; bytes
+        // that reach a closed end are answered with a reset.
+        int unacknowledged = 0;
+        if (ioctl(fd_, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged == 0) {
+          certain_ = taken_;
+          break;
+        }
+        int soError = 0;
+        socklen_t len = sizeof soError;
+        if (getsockopt(fd_, SOL_SOCKET, SO_ERROR, &soError, &len) == 0 && soError != 0) {
+          if (ConnectionLost(soError)) err = kErrDeviceIo;
+          break;
+        }
+        poll(nullptr, 0, deadline.LeftMs(kSampleMs));
+        continue;
+      }
       pollfd p{fd_, POLLIN, 0};
-      if (poll(&p, 1, deadline.LeftMs()) <= 0) continue;
+      if (poll(&p, 1, deadline.LeftMs(kSampleMs)) <= 0) continue;
       ssize_t n = recv(fd_, sink, sizeof sink, MSG_DONTWAIT);
-      if (n == 0) break;
+      if (n == 0) {
+        printerClosed = true;
+        continue;
+      }
       if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
         if (ConnectionLost(errno)) err = kErrDeviceIo;
         break;
       }
     }
+    // The printer ended the connection before it had everything.
+    if (printerClosed && certain_ < taken_ && err == kErrNone && deadline.Passed()) err = kErrDeviceIo;
   }
   close(fd_);
   fd_ = -1;

@@ -18,10 +18,18 @@ class SocketTransport : public PrinterTransport {
   int Open(double timeoutSeconds) override;
   int Write(const uint8_t* data, size_t count, double timeoutSeconds, size_t& taken, bool& lost) override;
   int Close(double timeoutSeconds) override;
+  uint64_t CertainBytes() const override { return certain_; }
 
  private:
+  // Updates certain_ from what the socket reports: the bytes the printer
+  // acknowledged, less what its receive window shows it may still hold.
+  void Sample();
+
   std::string host_, port_;
   int fd_ = -1;
+  uint64_t taken_ = 0;    // since Open
+  uint64_t certain_ = 0;  // of those, certainly read by the printer
+  uint64_t widestWindow_ = 0;
 };
 
 }  // namespace tvx::host

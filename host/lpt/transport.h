@@ -19,6 +19,10 @@ class PrinterTransport {
   virtual int Write(const uint8_t* data, size_t count, double timeoutSeconds, size_t& taken, bool& lost) = 0;
   // Ends the use for one side: flushes, and finishes a spooler job.
   virtual int Close(double timeoutSeconds) = 0;
+  // Of the bytes taken since the last Open, how many the printer certainly
+  // received: what a lost connection cannot have taken with it. Kept after
+  // a loss or a Close until the next Open. The default: all of them.
+  virtual uint64_t CertainBytes() const { return UINT64_MAX; }
 };
 
 // The transport for a destination string: "file:PATH", "socket://HOST[:PORT]",

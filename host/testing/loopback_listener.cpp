@@ -50,6 +50,11 @@ void LoopbackListener::ResetAfter(size_t bytes) {
   resetArmed_ = true;
 }
 
+void LoopbackListener::Plan(std::vector<Fault> faults) {
+  std::lock_guard lock(mutex_);
+  plan_ = std::move(faults);
+}
+
 std::vector<std::string> LoopbackListener::WaitForConnections(size_t count, double seconds) {
   std::unique_lock lock(mutex_);
   changed_.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return finished_.size() >= count; });
@@ -61,6 +66,8 @@ void LoopbackListener::Run() {
   std::string data;
   bool resetThis = false;
   size_t resetAt = 0;
+  Fault fault{0, FaultKind::Reset, 0};  // still to come on this connection when armed
+  bool armed = false;
   while (!stop_) {
     bool paused;
     size_t slow;
@@ -79,20 +86,39 @@ void LoopbackListener::Run() {
       resetThis = resetArmed_;
       resetAt = resetAfter_;
       resetArmed_ = false;
+      armed = false;
+      for (const Fault& f : plan_) {
+        if (f.Connection == accepted_) {
+          fault = f;
+          armed = true;
+        }
+      }
+      ++accepted_;
       continue;
     }
     char buf[4096];
     size_t want = sizeof buf;
     if (resetThis) want = std::min(want, resetAt - data.size());
+    if (armed) want = std::min(want, fault.At - std::min(fault.At, data.size()));
     if (slow > 0) {
       want = std::min(want, slow);
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    if (armed && data.size() >= fault.At && fault.Kind == FaultKind::Stall) {
+      std::lock_guard lock(mutex_);
+      paused_ = true;
+      armed = false;
+      continue;
+    }
     ssize_t n = want == 0 ? 0 : read(conn, buf, want);
     if (n > 0) data.append(buf, static_cast<size_t>(n));
-    bool reset = resetThis && data.size() >= resetAt;
-    if (n > 0 && !reset) continue;
-    if (reset) {
+    const bool faultNow = armed && data.size() >= fault.At && fault.Kind != FaultKind::Stall;
+    bool reset = (resetThis && data.size() >= resetAt) || (faultNow && fault.Kind == FaultKind::Reset);
+    if (n > 0 && !reset && !faultNow) continue;
+    if (faultNow && reset) {
+      linger hard{1, 0};
+      setsockopt(conn, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    } else if (reset) {
       linger hard{1, 0};
       setsockopt(conn, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
       close(listenFd_);

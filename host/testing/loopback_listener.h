@@ -28,6 +28,18 @@ class LoopbackListener {
   // The next connection is reset (not closed cleanly) once it delivered
   // `bytes` bytes, and the listener stops accepting connections.
   void ResetAfter(size_t bytes);
+  // Faults for the connections to come, counted in the order they are
+  // accepted from 0, each once that connection has delivered `at` bytes:
+  // Reset (an abortive close, as a printer switched off), Close (a normal
+  // close with whatever is unread, as a printer that ends the job) or
+  // Stall (it stops reading until Resume). The listener keeps accepting.
+  enum class FaultKind { Reset, Close, Stall };
+  struct Fault {
+    size_t Connection;
+    FaultKind Kind;
+    size_t At;
+  };
+  void Plan(std::vector<Fault> faults);
   // Waits at most `seconds` for `count` connections to end; the data of
   // each connection that ended, in order.
   std::vector<std::string> WaitForConnections(size_t count, double seconds);
@@ -44,6 +56,8 @@ class LoopbackListener {
   size_t slow_ = 0;
   size_t resetAfter_ = 0;
   bool resetArmed_ = false;
+  std::vector<Fault> plan_;
+  size_t accepted_ = 0;
   std::vector<std::string> finished_;
   std::thread thread_;
 };

@@ -263,6 +263,52 @@ TEST_F(PrintE2e, APrinterThatStopsTakingDataGetsTheRestAfterOkWithNothingLostOrD
   EXPECT_TRUE(sides[1] == side2) << "Side Two differs from SIDE2.PRN";
 }
 
+// Whether every page of the stream (each up to its form feed) is in the
+// received bytes whole, in order.
+bool EveryPageArrived(const std::string& stream, const std::string& received) {
+  size_t at = 0, start = 0;
+  while (start < stream.size()) {
+    const size_t ff = stream.find('\f', start);
+    const size_t end = ff == std::string::npos ? stream.size() : ff + 1;
+    at = received.find(stream.substr(start, end - start), at);
+    if (at == std::string::npos) return false;
+    at += end - start;
+    start = end;
+  }
+  return true;
+}
+
+TEST_F(PrintE2e, APrinterThatDropsTheConnectionIsReportedAndNoPageIsLost) {
+  Reformatting(settings);
+  const fs::path document = dir.Write("docs/long.txt", LongDocument(200'000));
+  const auto [side1, side2] = BatchSideFiles(document, settings);
+  using Kind = host::LoopbackListener::FaultKind;
+  printer.Plan({{0, Kind::Reset, 30'000}, {2, Kind::Close, 15'000}});
+
+  std::unique_ptr<VtSession> s;
+  ASSERT_NO_FATAL_FAILURE(Start(s));
+  ASSERT_NO_FATAL_FAILURE(PrintMenu(*s, "p"));
+  ASSERT_NO_FATAL_FAILURE(ConfirmSettingsWindows(*s));
+  ASSERT_NO_FATAL_FAILURE(ConfirmWindow(*s, " Print Side One "));
+  for (const char* side : {"One", "Two"}) {
+    ASSERT_TRUE(WaitForTitle(*s, 10, " Printer ERROR... ", 8000)) << side << "\n" << s->Screen();
+    Step(*s);
+    Press(*s, VtKey::Enter);
+    ASSERT_TRUE(s->WaitUntil([&] { return s->Screen().find("Printer ERROR") == std::string::npos; }));
+    if (std::string(side) == "One") {
+      ASSERT_NO_FATAL_FAILURE(ConfirmWindow(*s, " Print Side Two ", 8000));
+    }
+  }
+  ASSERT_NO_FATAL_FAILURE(EndCompletionWait(*s));
+  const std::vector<std::string> got = printer.WaitForConnections(4, 5.0);
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_TRUE(EveryPageArrived(side1.substr(5), got[0] + got[1])) << "a page of Side One is missing";
+  EXPECT_TRUE(EveryPageArrived(side2, got[2] + got[3])) << "a page of Side Two is missing";
+  // The page sent again starts a fresh sheet, unless it is the first (when
+  // the printer had acknowledged too little), which opens with the set-up.
+  EXPECT_TRUE(got[1].substr(0, 1) == "\f" || got[1].substr(0, 16) == side1.substr(5, 16));
+}
+
 TEST_F(PrintE2e, TwoFilesThenPrintFromThemSendsTheBatchBytes) {
   Reformatting(settings);
   const fs::path document = dir.Write("docs/three.txt", ThreePageDocument());
@@ -320,6 +366,34 @@ TEST_F(PrintE2e, TwoFilesThenPrintFromThemSendsTheBatchBytes) {
   // Printing from the files keeps them for another copy.
   EXPECT_TRUE(fs::exists(prog / "SIDE1.PRN"));
   EXPECT_TRUE(fs::exists(prog / "SIDE2.PRN"));
+}
+
+// Print to Two Files killed with its new files made: the pair made before
+// survives, and nothing the run left is taken for a pair. (The engine's
+// tests kill a run part way through its document.)
+TEST_F(PrintE2e, AKilledPrintToTwoFilesLeavesTheEarlierPair) {
+  const fs::path document = dir.Write("docs/long.txt", LongDocument(300'000));
+  for (bool term : {true, false}) {
+    dir.Write("prog/SIDE1.PRN", "    1earlier side one");
+    dir.Write("prog/SIDE2.PRN", "earlier side two");
+    std::unique_ptr<VtSession> s;
+    ASSERT_NO_FATAL_FAILURE(Start(s));
+    ASSERT_NO_FATAL_FAILURE(PrintMenu(*s, "f"));
+    ASSERT_NO_FATAL_FAILURE(ConfirmSettingsWindows(*s));
+    ASSERT_TRUE(WaitForTitle(*s, 8, " Print to Two Files ")) << s->Screen();
+    Step(*s);
+    EXPECT_TRUE(fs::exists(prog / "SIDE1.NEW"));
+    if (term) {
+      s->Terminate();
+    } else {
+      s->Kill();
+    }
+    int code = -1;
+    ASSERT_TRUE(s->WaitExit(code, 5000));
+    EXPECT_EQ(code, 128 + (term ? 15 : 9));
+    EXPECT_EQ(test::ReadAll(prog / "SIDE1.PRN"), "    1earlier side one") << term;
+    EXPECT_EQ(test::ReadAll(prog / "SIDE2.PRN"), "earlier side two") << term;
+  }
 }
 
 // Lines (line feeds) in a page of the manual's fixed layout: 66 at 6 lines

@@ -356,6 +356,9 @@ void VtSession::Hangup() {
 void VtSession::Terminate() {
   if (child_) child_->Send(term::PtyChild::Signal::Terminate);
 }
+void VtSession::Kill() {
+  if (child_) child_->Send(term::PtyChild::Signal::Kill);
+}
 void VtSession::Interrupt() {
   if (child_) child_->Send(term::PtyChild::Signal::Interrupt);
 }

@@ -127,6 +127,7 @@ class VtSession {
   void Hangup();
   void Terminate();
   void Interrupt();
+  void Kill();
   // Closes the terminal under the program, as closing its window does
   // (with blockHangupSignal, no hang-up signal reaches the program).
   void CloseTerminal();

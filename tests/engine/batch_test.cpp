@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "engine/duplex_run.h"
+#include "host/testing/loopback_listener.h"
 #include "tests/engine/engine_test_util.h"
 #include "tests/host/temp_dir.h"
 #include "tests/support/pdf_readback.h"
@@ -40,11 +41,12 @@ class BatchTest : public ::testing::Test {
   }
   // Runs the command in the directory with stdin from a file; stdout and
   // stderr together.
-  Ran Batch(const std::string& args, const std::string& input = "") {
+  // printer: the LPT1 destination, a file in the directory unless given.
+  Ran Batch(const std::string& args, const std::string& input = "", const std::string& printer = "") {
     dir.Write("stdin.txt", input);
-    const std::string command = "cd '" + dir.Str() + "' && TARVENIX_DRIVES='C=" + dir.Str() +
-                                "' TARVENIX_LPT1='file:" + dir.Str() + "/lpt1.out' '" TVX_BATCH_PATH "' " + args +
-                                " < stdin.txt 2>&1";
+    const std::string lpt1 = printer.empty() ? "file:" + dir.Str() + "/lpt1.out" : printer;
+    const std::string command = "cd '" + dir.Str() + "' && TARVENIX_DRIVES='C=" + dir.Str() + "' TARVENIX_LPT1='" +
+                                lpt1 + "' TARVENIX_LPT_TIMEOUT=5 '" TVX_BATCH_PATH "' " + args + " < stdin.txt 2>&1";
     Ran r;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return r;
@@ -308,6 +310,50 @@ TEST_F(BatchTest, ADocumentThatShrinksBeforeItIsPrintedEndsTheRunWithStatusOne) 
   EXPECT_NE(ReadAll(dir.Path() / "said.txt").find("DOC.TXT changed while it was being printed"), std::string::npos)
       << ReadAll(dir.Path() / "said.txt");
   EXPECT_EQ(ReadAll(dir.Path() / "said.txt").find("Print Side Two"), std::string::npos);
+}
+
+// A network printer that drops the connection on Side One and on Side Two:
+// each loss asks the retry question, and after Enter every page arrives.
+TEST_F(BatchTest, PrintAsksAtEachLostConnectionAndLosesNoPage) {
+  using host::LoopbackListener;
+  std::string doc;
+  for (int p = 1; p <= 60; ++p)
+    for (int l = 1; l <= 50; ++l) doc += "page " + std::to_string(p) + " line " + std::to_string(l) + " of text\r\n";
+  dir.Write("doc.txt", doc);
+  ASSERT_EQ(Batch("files doc.txt --settings worked.prm --dir out").status, 0);
+  const std::string side1 = ReadAll(dir.Path() / "out/SIDE1.PRN").substr(5), side2 = ReadAll(dir.Path() / "out/SIDE2.PRN");
+  std::filesystem::remove(dir.Path() / "out/SIDE1.PRN");
+  std::filesystem::remove(dir.Path() / "out/SIDE2.PRN");
+
+  LoopbackListener printer(4096);
+  printer.Plan({{0, LoopbackListener::FaultKind::Reset, 20000}, {2, LoopbackListener::FaultKind::Close, 9000}});
+  // Enter for Side One, the retry, Side Two and its retry.
+  const Ran r = Batch("print doc.txt --settings worked.prm --dir out", "\n\n\n\n\n\n",
+                      "socket://127.0.0.1:" + std::to_string(printer.Port()));
+  EXPECT_EQ(r.status, 0) << r.out;
+  size_t asked = 0;
+  for (size_t at = r.out.find("A problem with your printer"); at != std::string::npos;
+       at = r.out.find("A problem with your printer", at + 1))
+    ++asked;
+  EXPECT_EQ(asked, 2u) << r.out;
+  const std::vector<std::string> got = printer.WaitForConnections(4, 10);
+  ASSERT_EQ(got.size(), 4u);
+  auto whole = [](const std::string& stream, const std::string& received) {
+    size_t at = 0, start = 0;
+    for (size_t ff = stream.find('\f');; ff = stream.find('\f', ff + 1)) {
+      const std::string page = stream.substr(start, ff == std::string::npos ? std::string::npos : ff + 1 - start);
+      if (!page.empty()) {
+        at = received.find(page, at);
+        if (at == std::string::npos) return false;
+        at += page.size();
+      }
+      if (ff == std::string::npos) return true;
+      start = ff + 1;
+    }
+  };
+  EXPECT_TRUE(whole(side1, got[0] + got[1])) << "a page of Side One is missing";
+  EXPECT_TRUE(whole(side2, got[2] + got[3])) << "a page of Side Two is missing";
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Path() / "out"));
 }
 
 }  // namespace

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <filesystem>
+#include <functional>
 
 #include "engine/document_entry.h"
 #include "host/file_services.h"
@@ -31,8 +36,11 @@ struct ScriptedHost : JobHost {
   int cancelAtPause = 0;
   bool PrinterError() override {
     ++printerErrors;
-    return false;
+    if (onPrinterError) onPrinterError();
+    return answerOk;
   }
+  std::function<void()> onPrinterError;
+  bool answerOk = false;
   bool BeforeRun(PrintMode) override { return proceed; }
   bool ResolvePitchCode(SettingsRecord& settings) override {
     ++setupWindows;
@@ -216,6 +224,55 @@ TEST_F(PrintJobTest, ACancelledRunKeepsItsPartialPairMarkedWithThePagesItHolds) 
   ASSERT_EQ(Run(PrintFromFiles).Outcome, RunOutcome::Finished);
   EXPECT_EQ(host.counts[0], "8");
   EXPECT_EQ(ReadAll(printerFile), one.substr(5) + ReadAll(dir.Path() / "OUT/SIDE2.PRN"));
+}
+
+// A run killed part way through its document, by KILL and by TERM (which
+// ends the process as it comes): the earlier pair is left whole.
+TEST_F(PrintJobTest, ARunKilledPartWayLeavesTheEarlierPair) {
+  std::string doc;
+  for (int p = 1; p <= 200; ++p) doc += "page " + std::to_string(p) + "\r\n" + std::string(3000, 'x') + "\r\n\f";
+  for (int signal : {SIGKILL, SIGTERM}) {
+    dir.Write("DOC.TXT", doc);
+    dir.Write("OUT/SIDE1.PRN", "    7earlier");
+    dir.Write("OUT/SIDE2.PRN", "earlier");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // As the program has it: TERM ends the process (the shell that started
+      // the tests may have set it aside).
+      std::signal(SIGTERM, SIG_DFL);
+      sigset_t set;
+      sigemptyset(&set);
+      sigaddset(&set, SIGTERM);
+      sigprocmask(SIG_UNBLOCK, &set, nullptr);
+      struct Dying : ScriptedHost {
+        explicit Dying(int s) : signal(s) {}
+        bool RefreshStatus(const RunFigures&) override {
+          if (++refreshes == 600) raise(signal);  // 300 KB in: pages have been written
+          return true;
+        }
+        int signal;
+      } dying(signal);
+      JobRequest r;
+      r.Mode = PrintToFiles;
+      r.DocumentPath = "C:\\DOC.TXT";
+      r.DocumentSize = static_cast<int64_t>(doc.size());
+      r.SideDirectory = "C:\\OUT";
+      RunEngineJob(*files, dying, settings, r);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << signal;
+    EXPECT_EQ(WTERMSIG(status), signal);
+    EXPECT_GT(std::filesystem::file_size(dir.Path() / "OUT/SIDE1.NEW"), 100000u) << signal;
+    EXPECT_EQ(ReadAll(dir.Path() / "OUT/SIDE1.PRN"), "    7earlier") << signal;
+    EXPECT_EQ(ReadAll(dir.Path() / "OUT/SIDE2.PRN"), "earlier") << signal;
+    // The next run replaces what the killed one left.
+    ASSERT_EQ(Run(PrintToFiles, "x\n").Outcome, RunOutcome::Finished);
+    EXPECT_FALSE(Exists("OUT/SIDE1.NEW"));
+    EXPECT_EQ(ReadAll(dir.Path() / "OUT/SIDE1.PRN").substr(0, 5), "    1");
+  }
 }
 
 TEST(SideFileHeader, CountsAndPartialPairsReadBack) {
@@ -411,6 +468,92 @@ TEST_F(PrintJobTest, CustomPrinterWithoutPitchCodeIsSetUpBeforeTheDocumentIsRead
   EXPECT_EQ(Run(PrintToPrinter, "x\n").Outcome, RunOutcome::Cancelled);
   EXPECT_FALSE(Exists("OUT/SIDE2.PRN"));
   EXPECT_FALSE(Exists("lpt1.out"));
+}
+
+// Pages of a side stream, each with the form feed that ends it.
+std::vector<std::string> PagesOf(const std::string& stream) {
+  std::vector<std::string> pages;
+  size_t start = 0;
+  for (size_t ff = stream.find('\f'); ff != std::string::npos; ff = stream.find('\f', ff + 1)) {
+    pages.push_back(stream.substr(start, ff + 1 - start));
+    start = ff + 1;
+  }
+  if (start < stream.size()) pages.push_back(stream.substr(start));
+  return pages;
+}
+
+// Every page of the stream reached the printer whole, in order (pages the
+// printer may have lost are there again later). Returns the bytes of the
+// stream not found, 0 when nothing is missing.
+size_t Missing(const std::string& stream, const std::string& received) {
+  size_t at = 0, missing = 0;
+  for (const std::string& page : PagesOf(stream)) {
+    const size_t found = received.find(page, at);
+    if (found == std::string::npos) {
+      missing += page.size();
+    } else {
+      at = found + page.size();
+    }
+  }
+  return missing;
+}
+
+// A printer on loopback that drops the connection, or stops reading for a
+// while, at chosen byte counts on Side One and on Side Two: each time the
+// user is asked, and after OK every page is there, in order.
+TEST_F(PrintJobTest, LostConnectionsAreReportedAndResumeAtAPageThatWasCertainlyNotLost) {
+  using host::LoopbackListener;
+  using Kind = LoopbackListener::FaultKind;
+  settings.ReformatDocument = -1;
+  settings.RemoveCodes = 0;
+  std::string doc;
+  for (int p = 1; p <= 100; ++p) {
+    if (p == 7) doc += "\x1b" "E";  // bold from page 7 on, restored when a page is sent again
+    for (int l = 1; l <= 50; ++l) doc += "page " + std::to_string(p) + " line " + std::to_string(l) + " text\r\n";
+  }
+  const auto [one, two] = Streams(doc);
+  ASSERT_GT(one.size(), 60000u);
+  struct Case {
+    const char* what;
+    std::vector<LoopbackListener::Fault> faults;
+    int sideOneConnections;  // connections Side One takes
+  } cases[] = {
+      {"reset after 1,000 bytes", {{0, Kind::Reset, 1000}}, 2},
+      {"reset after 30,000 bytes", {{0, Kind::Reset, 30000}}, 2},
+      {"closed after 20,000 bytes", {{0, Kind::Close, 20000}}, 2},
+      {"reset just before the end of Side One", {{0, Kind::Reset, one.size() - 40}}, 2},
+      {"reset twice", {{0, Kind::Reset, 15000}, {1, Kind::Reset, 5000}}, 3},
+      {"reset on Side Two", {{1, Kind::Reset, 12000}}, 1},
+      {"closed at the end of Side Two", {{1, Kind::Close, two.size() - 10}}, 1},
+      {"stall on Side One", {{0, Kind::Stall, 25000}}, 1},
+  };
+  for (const Case& c : cases) {
+    // A small receive buffer, as a printer has: little is in flight.
+    LoopbackListener printer(4096);
+    printer.Plan(c.faults);
+    Connect("socket://127.0.0.1:" + std::to_string(printer.Port()));
+    host = ScriptedHost();
+    host.answerOk = true;
+    host.onPrinterError = [&] { printer.Resume(); };
+    dir.MakeDir("OUT");
+    const JobResult r = Run(PrintToPrinter, doc);
+    EXPECT_EQ(r.Outcome, RunOutcome::Finished) << c.what;
+    EXPECT_GE(host.printerErrors, static_cast<int>(c.faults.size())) << c.what;
+    const size_t total = static_cast<size_t>(c.sideOneConnections) + (c.sideOneConnections == 1 && c.faults[0].Connection == 1 ? 2 : 1);
+    const std::vector<std::string> got = printer.WaitForConnections(total, 10);
+    ASSERT_EQ(got.size(), total) << c.what;
+    std::string sideOne, sideTwo;
+    for (size_t i = 0; i < got.size(); ++i) (static_cast<int>(i) < c.sideOneConnections ? sideOne : sideTwo) += got[i];
+    EXPECT_EQ(Missing(one, sideOne), 0u) << c.what;
+    EXPECT_EQ(Missing(two, sideTwo), 0u) << c.what;
+    if (c.faults[0].Kind == Kind::Stall) {
+      EXPECT_TRUE(sideOne == one) << c.what;  // a stall resends exactly
+    } else if (c.sideOneConnections > 1) {
+      // The page sent again comes after a form feed and its modes, unless
+      // it is the first, which brings its own.
+      EXPECT_TRUE(got[1].substr(0, 1) == "\f" || got[1].substr(0, 20) == one.substr(0, 20)) << c.what;
+    }
+  }
 }
 
 TEST(DocumentEntry, SizesOfTenMillionBytesAndMoreAreReadWhole) {

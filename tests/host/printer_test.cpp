@@ -159,3 +159,45 @@ TEST(PrinterTest, LostConnectionIsReported) {
 
 }  // namespace
 }  // namespace tvx
+
+namespace tvx {
+namespace {
+
+// What the port calls certain after a loss never exceeds what the printer
+// read, whatever the buffers between: large (the kernel's defaults) or small.
+TEST(PrinterTest, ALostConnectionIsNeverRetriedAndItsCertainBytesWereRead) {
+  using host::LoopbackListener;
+  struct Case {
+    int receiveBuffer;
+    LoopbackListener::FaultKind kind;
+    size_t at;
+  } cases[] = {
+      {0, LoopbackListener::FaultKind::Reset, 1000},      {0, LoopbackListener::FaultKind::Reset, 100000},
+      {0, LoopbackListener::FaultKind::Reset, 1000000},   {0, LoopbackListener::FaultKind::Close, 300000},
+      {4096, LoopbackListener::FaultKind::Reset, 50000},  {4096, LoopbackListener::FaultKind::Close, 2000000},
+  };
+  const std::string data = Pattern(4 << 20);
+  for (const Case& c : cases) {
+    LoopbackListener printer(c.receiveBuffer);
+    printer.Plan({{0, c.kind, c.at}});
+    host::PrinterPorts ports({"socket://127.0.0.1:" + std::to_string(printer.Port()), "", ""}, 5.0);
+    int status = -1;
+    EXPECT_EQ(ports.Write(1, data, status), host::kErrDeviceIo) << c.at;
+    ASSERT_GE(status, 0);
+    int64_t certain = -1;
+    ASSERT_TRUE(ports.Lost(1, certain)) << c.at;
+    EXPECT_FALSE(ports.Lost(1, certain));  // reported once
+    const std::vector<std::string> got = printer.WaitForConnections(1, 10);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], data.substr(0, c.at));
+    EXPECT_LE(certain, static_cast<int64_t>(c.at)) << c.receiveBuffer << " " << c.at;
+    EXPECT_GE(certain, 0);
+    // The next write opens a new connection: the listener is still there.
+    EXPECT_EQ(ports.Write(1, "again", status), host::kErrNone);
+    ports.Close(1);
+    EXPECT_EQ(printer.WaitForConnections(2, 10).back(), "again");
+  }
+}
+
+}  // namespace
+}  // namespace tvx

@@ -11,6 +11,7 @@
 #include "printing/port_choices.h"
 #include "printing/status_window.h"
 #include "settings/settings_file.h"
+#include "ui/screen_state.h"
 
 namespace tvx {
 namespace {
@@ -18,7 +19,6 @@ namespace {
 // The longest directory the Print to Two Files window shows whole.
 constexpr size_t kShownDirectoryWidth = 50;
 
-const char* const kHint = " <Ctrl>+letter for Drive. <Alt>+letter for Menus. <F1> or <Shift>+<F1> for Help";
 
 int PaperWindow(PrintScreens& screens, Colours& colours, const PaperText& text, int row, int helpTopic) {
   colours.Palette[2] = colours.Palette[3] = 112;
@@ -98,7 +98,7 @@ void RunPrintJob(PrintCommandServices& s, int mode, std::string& entry) {
   request.SideDirectory = s.settings.Files.SideFiles;
 
   if (mode == PrintManual) {
-    windows.windows.StatusLine(kHint);
+    windows.windows.StatusLine(kMainScreenHint);
     if (PaperWindow(screens, s.colours, ManualText(), 9, 12) == 27) return;
     request.DocumentPath = FileServices::InDirectory(s.settings.Files.Manual, "TARVENIX.DOC");
     FileInfoRecord info;

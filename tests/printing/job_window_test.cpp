@@ -10,7 +10,7 @@ namespace {
 
 // A job whose state moves on at each poll, then stays at the last.
 struct ScriptedJob : JobWatch {
-  explicit ScriptedJob(std::vector<JobProgress> states) : states(std::move(states)) {}
+  explicit ScriptedJob(std::vector<JobProgress> script) : states(std::move(script)) {}
   const std::string& Title() const override { return title; }
   JobProgress Poll() override {
     ++polls;

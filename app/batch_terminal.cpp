@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <istream>
 #include <ostream>
+#include <thread>
 
 namespace tvx {
 
@@ -76,6 +77,34 @@ bool TerminalHost::ConfirmSide(int side, const SheetCount& count) {
   const PaperText text = side == 1 ? PrintSideOneFromFileText(shown) : PrintSideTwoText();
   return Instruct(
       text, "Press Enter to print Side " + std::string(side == 1 ? "One" : "Two") + ", or type C and Enter to cancel:");
+}
+
+bool TerminalHost::ConfirmBacks(const PaperText& text) {
+  return Instruct(text, "Press Enter to print Side Two, or type C and Enter to cancel:");
+}
+
+bool TerminalHost::FollowJob(JobWatch& job) {
+  if (barShown_) {
+    err_ << "\n";
+    barShown_ = false;
+  }
+  // Each new state once, as the spooler reports it; the texts come from the
+  // spooler, so only printable characters reach the terminal.
+  std::string shown;
+  for (;;) {
+    const JobProgress progress = job.Poll();
+    std::string text = progress.Text;
+    for (char& c : text)
+      if (c < 32 || c > 126) c = '?';
+    if (text != shown) {
+      out_ << job.Title() << ": " << text << "\n";
+      out_.flush();
+      shown = text;
+    }
+    if (progress.Completed) return true;
+    if (progress.Ended) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(pollMilliseconds_));
+  }
 }
 
 std::string WithThousands(int64_t value) {

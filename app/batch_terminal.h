@@ -20,6 +20,9 @@ class TerminalHost : public JobHost {
   bool PrinterError() override;
   bool BeforeRun(PrintMode) override { return true; }
   bool ConfirmSide(int side, const SheetCount& count) override;
+  bool ConfirmBacks(const PaperText& text) override;
+  // Shows each state of a spooler job until it is completed or ends.
+  bool FollowJob(JobWatch& job) override;
 
   // Shows a paper instruction and waits for Enter; false when the user
   // cancels (a line starting with C or Q, or the end of input).
@@ -34,6 +37,7 @@ class TerminalHost : public JobHost {
   bool progress_;
   bool barShown_ = false;
   int lastTenths_ = -1;
+  int pollMilliseconds_ = 250;
   RunFigures last_;
   std::chrono::steady_clock::time_point start_;
 };

@@ -8,8 +8,10 @@
 #include "printer/code_filter_window.h"
 #include "printer/page_layout_window.h"
 #include "printer/printer_setup_window.h"
+#include "printing/port_choices.h"
 #include "printing/status_window.h"
 #include "settings/settings_file.h"
+#include "ui/screen_state.h"
 
 namespace tvx {
 namespace {
@@ -17,7 +19,6 @@ namespace {
 // The longest directory the Print to Two Files window shows whole.
 constexpr size_t kShownDirectoryWidth = 50;
 
-const char* const kHint = " <Ctrl>+letter for Drive. <Alt>+letter for Menus. <F1> or <Shift>+<F1> for Help";
 
 int PaperWindow(PrintScreens& screens, Colours& colours, const PaperText& text, int row, int helpTopic) {
   colours.Palette[2] = colours.Palette[3] = 112;
@@ -39,9 +40,7 @@ int CheckPitchCodes(PrintCommandServices& s, PrintScreens& screens, SettingsWind
     const int answer = screens.windows.ShowMessage(8, text.Title, text.Lines, 2, 13);
     palette[5] = s.colours.ChooseAttr(71, 15);
     if (answer == 27) return 27;
-    int floppies, printers, serial;
-    s.files.Equipment(floppies, printers, serial);
-    if (PrinterSetupWindow(windows, printers, s.saveSettings) == 27) return 27;
+    if (PrinterSetupWindow(windows, PortChoices(s.files), s.saveSettings) == 27) return 27;
     if (mode == PrintToPrinter && PaperWindow(screens, s.colours, PrintSideOneText(), 8, 9) == 27) return 2;
   }
   return 0;
@@ -99,7 +98,7 @@ void RunPrintJob(PrintCommandServices& s, int mode, std::string& entry) {
   request.SideDirectory = s.settings.Files.SideFiles;
 
   if (mode == PrintManual) {
-    windows.windows.StatusLine(kHint);
+    windows.windows.StatusLine(kMainScreenHint);
     if (PaperWindow(screens, s.colours, ManualText(), 9, 12) == 27) return;
     request.DocumentPath = FileServices::InDirectory(s.settings.Files.Manual, "TARVENIX.DOC");
     FileInfoRecord info;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/paper_texts.h"
+#include "printing/job_window.h"
 #include "ui/text_helpers.h"
 
 namespace tvx {
@@ -222,14 +223,24 @@ void StatusWindow::EndSideFile() {
 }
 
 bool StatusWindow::ConfirmSide(int side, const SheetCount& count) {
+  return ShowSideText(side == 1 ? PrintSideOneFromFileText(count) : PrintSideTwoText(), side == 1 ? 9 : 10);
+}
+
+bool StatusWindow::ConfirmBacks(const PaperText& text) { return ShowSideText(text, 10); }
+
+bool StatusWindow::FollowJob(JobWatch& job) {
+  if (s_.con.HungUp()) return false;
+  return FollowJobWindow(s_, job);
+}
+
+bool StatusWindow::ShowSideText(const PaperText& text, int helpTopic) {
   if (s_.con.HungUp()) return false;
   EndSideFile();
   s_.con.SaveRect(3, 3, 23, 77, sideArea_);
   sideSaved_ = true;
   auto& palette = s_.colours.Palette;
   palette[2] = palette[3] = 112;
-  const PaperText text = side == 1 ? PrintSideOneFromFileText(count) : PrintSideTwoText();
-  const int answer = s_.windows.ShowMessage(8, text.Title, text.Lines, 2, side == 1 ? 9 : 10, true);
+  const int answer = s_.windows.ShowMessage(8, text.Title, text.Lines, 2, helpTopic, true);
   if (answer == 27) {
     s_.windows.CloseCurrent();
     EndSideFile();

@@ -42,6 +42,8 @@ class StatusWindow : public JobHost {
     return !s_.con.HungUp() && resolvePitch_ && resolvePitch_(settings);
   }
   bool ConfirmSide(int side, const SheetCount& count) override;
+  bool ConfirmBacks(const PaperText& text) override;
+  bool FollowJob(JobWatch& job) override;
 
   // Puts back what the last side file's instruction window covered.
   void EndSideFile();
@@ -52,6 +54,8 @@ class StatusWindow : public JobHost {
 
  private:
   void SetUp();
+  // A paper instruction before a side; false: CANCEL.
+  bool ShowSideText(const PaperText& text, int helpTopic);
   void SetValue(int item, int at, const std::string& text);
   void RunColours();
 

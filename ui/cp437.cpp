@@ -1,6 +1,7 @@
 #include "ui/cp437.h"
 
 #include <array>
+#include <string_view>
 
 namespace tvx {
 namespace {
@@ -69,6 +70,17 @@ Utf8Char DecodeUtf8(std::string_view bytes) {
     high = 0xBF;
   }
   return {Utf8Char::Status::Ok, cp, len};
+}
+
+char Cp437ToUpper(char c) {
+  // Capitals of 0x80 to 0xA5, the letters of the code page.
+  static constexpr std::string_view kHighCapitals =
+      "\x80\x9A\x90" "A\x8E" "A\x8F\x80" "EEEIII\x8E\x8F\x90\x92\x92" "O\x99" "OUUY\x99\x9A\x9B\x9C\x9D\x9E\x9F"
+      "AIOU\xA5\xA5";
+  const auto b = static_cast<uint8_t>(c);
+  if (b >= 'a' && b <= 'z') return static_cast<char>(b - 'a' + 'A');
+  if (b >= 0x80 && b < 0x80 + kHighCapitals.size()) return kHighCapitals[b - 0x80];
+  return c;
 }
 
 void AppendUtf8(std::string& out, char32_t cp) {

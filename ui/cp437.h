@@ -35,6 +35,12 @@ struct Utf8Char {
 // is decoded again as the start of the next).
 Utf8Char DecodeUtf8(std::string_view bytes);
 
+// The capital of a CP437 byte as DOS upper-cases names: the ASCII letters,
+// the accented letters that have a capital in the code page (é É, ä Ä, ñ Ñ,
+// ç Ç, å Å, æ Æ, ö Ö, ü Ü), and the others the plain capital letter (à A,
+// ê E). Every other byte is its own capital.
+char Cp437ToUpper(char c);
+
 // Appends the UTF-8 bytes of a code point.
 void AppendUtf8(std::string& out, char32_t codePoint);
 

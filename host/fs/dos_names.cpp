@@ -36,7 +36,7 @@ void AliasBasis(std::string_view cp437, std::string& base, std::string& ext) {
       out += IsNameChar(c) ? c : '_';
       if (out.size() == max) break;
     }
-    return UpperAscii(out);
+    return UpperDosName(out);
   };
   base = clean(namePart, 8);
   ext = clean(extPart, 3);
@@ -67,10 +67,9 @@ std::string NameField(std::string_view name, size_t width) {
 
 }  // namespace
 
-std::string UpperAscii(std::string_view text) {
+std::string UpperDosName(std::string_view text) {
   std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (char& c : out) c = Cp437ToUpper(c);
   return out;
 }
 
@@ -95,7 +94,7 @@ std::vector<std::string> AssignShortNames(const std::vector<std::string>& hostNa
   std::set<std::string> taken;
   std::vector<size_t> needAlias;
   for (size_t i : order) {
-    std::string upper = UpperAscii(Utf8ToCp437(hostNames[i]));
+    std::string upper = UpperDosName(Utf8ToCp437(hostNames[i]));
     if (IsShortName(upper) && taken.insert(upper).second)
       result[i] = upper;
     else
@@ -129,8 +128,8 @@ std::vector<std::string> AssignShortNames(const std::vector<std::string>& hostNa
 }
 
 bool MatchesSpec(std::string_view spec, std::string_view dosName) {
-  std::string upperSpec = UpperAscii(spec);
-  std::string upperName = UpperAscii(dosName);
+  std::string upperSpec = UpperDosName(spec);
+  std::string upperName = UpperDosName(dosName);
   size_t sdot = upperSpec.find('.');
   size_t ndot = upperName.find('.');
   std::string pattern = PatternField(std::string_view(upperSpec).substr(0, sdot), 8) +

@@ -1,7 +1,7 @@
 #pragma once
 // DOS 8.3 names for host names: which host names keep their own (upper-cased)
 // name, the ~N aliases for the rest, and DOS wildcard matching. Names here
-// are CP437 bytes; only the ASCII letters have a case.
+// are CP437 bytes, upper-cased as DOS does (Cp437ToUpper: café is CAFÉ).
 #include <map>
 #include <string>
 #include <string_view>
@@ -9,7 +9,7 @@
 
 namespace tvx::host {
 
-std::string UpperAscii(std::string_view text);
+std::string UpperDosName(std::string_view text);
 
 // True for a valid 8.3 name: 1 to 8 name characters, optionally a dot and 1
 // to 3 extension characters, none of them a blank, control character or one

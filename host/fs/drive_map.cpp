@@ -215,7 +215,7 @@ const DriveMap::Entry* DriveMap::Lookup(const std::string& hostDir, const std::s
     auto hit = dir.ByDosName.find(upperName);
     if (hit != dir.ByDosName.end()) return &dir.Entries[hit->second];
     for (const Entry& e : *entries)
-      if (UpperAscii(Utf8ToCp437(e.HostName)) == upperName) return &e;
+      if (UpperDosName(Utf8ToCp437(e.HostName)) == upperName) return &e;
   }
   return nullptr;
 }
@@ -230,7 +230,7 @@ int DriveMap::ResolveHostPath(std::string_view name, Resolved& out) {
     out.DirHostPath = out.HostPath;
     return kErrNone;
   }
-  out.Last = UpperAscii(Utf8ToCp437(last));
+  out.Last = UpperDosName(Utf8ToCp437(last));
   out.HostPath = std::string(name);
   if (HasWildcards(out.Last)) {
     out.HostPath = out.DirHostPath;
@@ -285,7 +285,7 @@ int DriveMap::Resolve(std::string_view name, Resolved& out) {
       if (!comps.empty()) comps.pop_back();
       continue;
     }
-    std::string upper = UpperAscii(part);
+    std::string upper = UpperDosName(part);
     if (last) {
       out.Last = upper;
       break;

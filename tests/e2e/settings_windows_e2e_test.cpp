@@ -201,5 +201,45 @@ TEST_F(SettingsWindowsE2e, EachWindowFromTheOptionsMenuStoresWhatWasChosen) {
   EXPECT_EQ(bytes[132], 0);
 }
 
+// A parameter file that cannot be written (here a directory holds its
+// name) is named with the error after Printer Setup and again at Exit, and
+// the program still ends normally.
+TEST_F(SettingsWindowsE2e, AParameterFileThatCannotBeWrittenIsReportedAfterPrinterSetupAndAtExit) {
+  fs::create_directory(dir / "TARVENIX.PRM");
+  VtSession s(Options());
+  ASSERT_TRUE(s.Started()) << s.Error();
+  ASSERT_TRUE(s.WaitForText("to Continue"));
+  Step(s);
+  Press(s, VtKey::Enter);
+  ASSERT_TRUE(s.WaitForText("Directory List"));
+  Step(s);
+
+  OpenOption(s, 3);
+  ASSERT_TRUE(s.WaitForTextAt(7, 39, " Printer Setup "));
+  Step(s);
+  Press(s, VtKey::End);
+  Press(s, VtKey::Enter);
+  ASSERT_TRUE(s.WaitForText(" Settings Error ")) << s.Screen();
+  EXPECT_NE(s.Screen().find("C:\\TARVENIX.PRM"), std::string::npos) << s.Screen();
+  EXPECT_NE(s.Screen().find("because of this error: Path/File access error."), std::string::npos) << s.Screen();
+  Step(s);
+  Press(s, VtKey::Enter);
+  ASSERT_TRUE(s.WaitUntil([&] { return s.Screen().find(" Settings Error ") == std::string::npos; })) << s.Screen();
+  ASSERT_TRUE(s.WaitUntil([&] { return s.Screen().find(" Printer Setup ") == std::string::npos; })) << s.Screen();
+  Step(s);
+
+  Press(s, VtKey::Esc);
+  ASSERT_TRUE(s.WaitForText("Select \"OK\" to Exit Tarvenix.")) << s.Screen();
+  Step(s);
+  Press(s, VtKey::Enter);
+  ASSERT_TRUE(s.WaitForText(" Settings Error ")) << s.Screen();
+  Step(s);
+  s.Key(VtKey::Enter);
+  int code = -1;
+  ASSERT_TRUE(s.WaitExit(code, 5000)) << s.Screen();
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(fs::is_directory(dir / "TARVENIX.PRM"));
+}
+
 }  // namespace
 }  // namespace tvx

@@ -63,7 +63,7 @@ TEST_F(FilesTest, HostNamesAppearAsUpperCaseShortNamesWithStableAliases) {
   dir.Write("a.b.c", "abc");
   dir.Write("\xe6\x97\xa5\xe6\x9c\xac.txt", "jp");
   EXPECT_EQ(FileNames("C:\\*.*"),
-            (std::vector<std::string>{"AB~1.C      ", "CAF\x82.TXT    ", "NOTES.TXT   ", "NOTES~1.TXT ", "PROFIL~1    ",
+            (std::vector<std::string>{"AB~1.C      ", "CAF\x90.TXT    ", "NOTES.TXT   ", "NOTES~1.TXT ", "PROFIL~1    ",
                                       "QUARTE~1.TXT", "QUARTE~2.TXT", "README      ", "__.TXT      "}));
   // Each name finds its own host file again, in any case.
   EXPECT_EQ(ReadWhole("C:\\NOTES.TXT"), "upper");

@@ -1,0 +1,172 @@
+// Print to Printer through the private scheduler: a raw queue takes the
+// bytes, a queue with a driver gets one PDF job per side, each followed
+// until it is completed.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include "engine/print_job.h"
+#include "host/file_services.h"
+#include "host/fs/drive_map.h"
+#include "host/lpt/cups_jobs.h"
+#include "host/lpt/printer_ports.h"
+#include "host/lpt/route.h"
+#include "host/testing/loopback_listener.h"
+#include "tests/engine/engine_test_util.h"
+#include "tests/host/temp_dir.h"
+#include "tests/support/pdf_readback.h"
+
+namespace tvx {
+namespace {
+
+using test::TempDir;
+
+// model: "raw", or a driver that hands the printer PDF.
+bool AddQueue(const std::string& name, int port, const std::string& model) {
+  const std::string cmd = "lpadmin -p " + name + " -E -v 'socket://127.0.0.1:" + std::to_string(port) +
+                          "/?snmp=false' -m " + model + " 2>/dev/null";
+  return std::system(cmd.c_str()) == 0;
+}
+const std::string kPdfDriver = "lsb/usr/cupsfilters/Generic-PDF_Printer-PDF.ppd";
+
+struct QueueHost : JobHost {
+  bool RefreshStatus(const RunFigures&) override { return true; }
+  bool CheckPause() override { return true; }
+  bool PrinterError() override { return false; }
+  bool BeforeRun(PrintMode) override { return true; }
+  bool ConfirmSide(int side, const SheetCount&) override {
+    events.push_back("side " + std::to_string(side));
+    return true;
+  }
+  bool ConfirmBacks(const PaperText&) override {
+    events.push_back("backs");
+    return true;
+  }
+  // Polls as the window does; cancels once the text holds cancelAt.
+  bool FollowJob(JobWatch& job) override {
+    events.push_back("job " + job.Title());
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < until) {
+      const JobProgress p = job.Poll();
+      if (texts.empty() || texts.back() != p.Text) texts.push_back(p.Text);
+      if (p.Completed) {
+        events.push_back("completed");
+        return true;
+      }
+      if (p.Ended) return false;
+      if (!cancelAt.empty() && p.Text.find(cancelAt) != std::string::npos) {
+        job.Cancel();
+        events.push_back("cancelled");
+        return false;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+  std::vector<std::string> events, texts;
+  std::string cancelAt;
+};
+
+class CupsPrintTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  QueueHost host;
+  SettingsRecord settings = test::DefaultSettings();
+
+  void SetUp() override {
+    if (std::getenv("CUPS_SERVER") == nullptr) GTEST_SKIP() << "needs the private scheduler (run through ctest)";
+    dir.MakeDir("OUT");
+  }
+  JobResult Print(int pages, const std::string& destination) {
+    FileServices files(std::make_unique<host::DriveMap>(std::map<char, std::string>{{'C', dir.Str()}}),
+                       std::make_unique<host::PrinterPorts>(std::array<std::string, 3>{destination, "", ""}, 5.0));
+    std::string document;
+    for (int p = 1; p <= pages; ++p) document += (p > 1 ? "\f" : "") + std::string("Text ") + std::to_string(p) + "\r\n";
+    dir.Write("LETTER.TXT", document);
+    JobRequest r;
+    r.Mode = PrintToPrinter;
+    r.DocumentPath = "C:\\LETTER.TXT";
+    r.DocumentSize = static_cast<int64_t>(document.size());
+    r.SideDirectory = "C:\\OUT";
+    return RunEngineJob(files, host, settings, r);
+  }
+  int PagesOf(const std::string& bytes) {
+    const std::string path = (dir.Path() / "received.pdf").string();
+    std::ofstream(path, std::ios::binary) << bytes;
+    return test::PdfPages(path);
+  }
+};
+
+TEST_F(CupsPrintTest, QueuesAreRawOrRenderedAsTheirDriverSaysUnlessForced) {
+  host::LoopbackListener printer;
+  ASSERT_TRUE(AddQueue("TVXROUTERAW", printer.Port(), "raw"));
+  ASSERT_TRUE(AddQueue("TVXROUTEPDF", printer.Port(), kPdfDriver));
+  struct Case {
+    std::string destination;
+    host::RouteKind kind;
+  } cases[] = {
+      {"cups:TVXROUTERAW", host::RouteKind::Raw},         {"cups:TVXROUTEPDF", host::RouteKind::CupsPdf},
+      {"cups:TVXROUTEPDF?raw", host::RouteKind::Raw},     {"cups:TVXROUTERAW?pdf,faceup", host::RouteKind::CupsPdf},
+      {"cups:NO_SUCH_QUEUE", host::RouteKind::Missing},   {"socket://127.0.0.1:9", host::RouteKind::Raw},
+      {"pdf:/tmp", host::RouteKind::PdfFiles},            {"", host::RouteKind::None},
+  };
+  for (const Case& c : cases) EXPECT_EQ(host::RouteOf(c.destination).Kind, c.kind) << c.destination;
+  EXPECT_TRUE(host::RouteOf("cups:TVXROUTERAW?pdf,faceup").FaceUp);
+  EXPECT_FALSE(host::RouteOf("cups:TVXROUTEPDF").FaceUp);
+}
+
+TEST_F(CupsPrintTest, ARenderedQueueGetsTwoPdfJobsAndSideTwoWaitsForSideOneToBeCompleted) {
+  host::LoopbackListener printer;
+  ASSERT_TRUE(AddQueue("TVXPDF", printer.Port(), kPdfDriver));
+  const JobResult r = Print(5, "cups:TVXPDF");
+  ASSERT_EQ(r.Outcome, RunOutcome::Finished) << r.Message;
+  EXPECT_EQ(host.events, (std::vector<std::string>{"job LETTER.TXT - Side One", "completed", "backs",
+                                                   "job LETTER.TXT - Side Two", "completed"}));
+  const std::vector<std::string> jobs = printer.WaitForConnections(2, 30);
+  ASSERT_EQ(jobs.size(), 2u);
+  EXPECT_EQ(PagesOf(jobs[0]), 3);
+  EXPECT_EQ(PagesOf(jobs[1]), 2);
+  EXPECT_EQ(host.texts.back(), "completed");
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Path() / "OUT"));
+}
+
+TEST_F(CupsPrintTest, AStoppedQueueShowsItsReasonAndItsJobCanBeCancelled) {
+  host::LoopbackListener printer;
+  ASSERT_TRUE(AddQueue("TVXSTOP", printer.Port(), kPdfDriver));
+  ASSERT_EQ(std::system("cupsdisable TVXSTOP"), 0);
+  host.cancelAt = "printer stopped";
+  const JobResult r = Print(3, "cups:TVXSTOP");
+  EXPECT_EQ(r.Outcome, RunOutcome::Cancelled);
+  EXPECT_EQ(host.events, (std::vector<std::string>{"job LETTER.TXT - Side One", "cancelled"}));
+  ASSERT_FALSE(host.texts.empty());
+  EXPECT_EQ(host.texts.back(), "pending - printer stopped: paused");
+  // Nothing is left in the queue, and nothing reached the printer.
+  EXPECT_EQ(test::Output("lpstat -o TVXSTOP"), "");
+  std::system("cupsenable TVXSTOP");
+  EXPECT_TRUE(printer.WaitForConnections(1, 1).empty());
+}
+
+TEST_F(CupsPrintTest, TheRawQueueStillGetsTheBytesUnchanged) {
+  host::LoopbackListener printer;
+  ASSERT_TRUE(AddQueue("TVXRAWPRINT", printer.Port(), "raw"));
+  const JobResult r = Print(3, "cups:TVXRAWPRINT");
+  ASSERT_EQ(r.Outcome, RunOutcome::Finished) << r.Message;
+  EXPECT_EQ(host.events, (std::vector<std::string>{"side 2"}));
+  // The same bytes the engine makes for the two sides.
+  StringSource source(test::ReadAll(dir.Path() / "LETTER.TXT"));
+  StringSink one, two;
+  struct Quiet : PrintHost {
+    bool RefreshStatus(const RunFigures&) override { return true; }
+    bool CheckPause() override { return true; }
+    bool PrinterError() override { return false; }
+  } quiet;
+  RunDocument(PrepareRun(settings), source, static_cast<int64_t>(test::ReadAll(dir.Path() / "LETTER.TXT").size()), one,
+              two, quiet, false);
+  EXPECT_EQ(printer.WaitForConnections(2, 30), (std::vector<std::string>{one.bytes, two.bytes}));
+}
+
+}  // namespace
+}  // namespace tvx

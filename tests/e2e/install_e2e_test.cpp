@@ -141,6 +141,7 @@ TEST_F(InstallE2e, InstallLaysOutTheProgramsManualAndManPages) {
     EXPECT_NE(text.find("NAME"), std::string::npos) << text;
     EXPECT_NE(text.find("TARVENIX_DRIVES"), std::string::npos) << text;
     EXPECT_NE(text.find("EXIT STATUS"), std::string::npos) << text;
+    EXPECT_NE(text.find("Tarvenix " TVX_VERSION), std::string::npos) << text;
     EXPECT_EQ(text.find("warning"), std::string::npos) << text;
   }
 }

@@ -207,7 +207,7 @@ class Layout:
         self.used = 0
         right = f"Page {self.page}"
         left = self.chapter
-        gap = WIDTH - len(left) - len(right)
+        gap = WIDTH - len(FF) - len(left) - len(right)
         self.lines.append(FF + left + " " * gap + right)
         self.lines.append("")
         self.used = HEADER_LINES
@@ -333,7 +333,7 @@ def fix_running_head(lay):
     """A chapter that starts at the top of a page names itself in the head."""
     if lay.page > 1 and lay.used == HEADER_LINES:
         right = f"Page {lay.page}"
-        gap = WIDTH - len(lay.chapter) - len(right)
+        gap = WIDTH - len(FF) - len(lay.chapter) - len(right)
         lay.lines[-2] = FF + lay.chapter + " " * gap + right
 
 

@@ -10,6 +10,7 @@
 #include "printer/printer_setup_window.h"
 #include "printing/status_window.h"
 #include "settings/settings_file.h"
+#include "ui/screen_state.h"
 
 namespace tvx {
 namespace {
@@ -17,7 +18,6 @@ namespace {
 // The longest directory the Print to Two Files window shows whole.
 constexpr size_t kShownDirectoryWidth = 50;
 
-const char* const kHint = " <Ctrl>+letter for Drive. <Alt>+letter for Menus. <F1> or <Shift>+<F1> for Help";
 
 int PaperWindow(PrintScreens& screens, Colours& colours, const PaperText& text, int row, int helpTopic) {
   colours.Palette[2] = colours.Palette[3] = 112;
@@ -99,7 +99,7 @@ void RunPrintJob(PrintCommandServices& s, int mode, std::string& entry) {
   request.SideDirectory = s.settings.Files.SideFiles;
 
   if (mode == PrintManual) {
-    windows.windows.StatusLine(kHint);
+    windows.windows.StatusLine(kMainScreenHint);
     if (PaperWindow(screens, s.colours, ManualText(), 9, 12) == 27) return;
     request.DocumentPath = FileServices::InDirectory(s.settings.Files.Manual, "TARVENIX.DOC");
     FileInfoRecord info;

@@ -21,11 +21,11 @@ std::string Lower(std::string s) {
 
 // A control character that a terminal sends for Ctrl and a letter; Tab,
 // Enter and Backspace are left to their own meaning unless the terminal
-// reports Ctrl with them.
-bool CtrlLetterKey(const std::string& key) {
+// reports Ctrl with them (withCtrl).
+bool CtrlLetterKey(const std::string& key, bool withCtrl) {
   if (key.size() != 1) return false;
   int code = static_cast<unsigned char>(key[0]);
-  return code >= 1 && code <= 26 && code != 8 && code != 9 && code != 13;
+  return code >= 1 && code <= 26 && (withCtrl || (code != 8 && code != 9 && code != 13));
 }
 
 }  // namespace
@@ -162,18 +162,17 @@ void Program::UpdatePathAndItems() {
     con_.PrintAt(counter, bottom, 27, kKeepAttr);
   }
 
-  if (list_.DriveError != kIoDiskNotReady) {
-    // Directories and program files cannot be viewed or printed; neither can
-    // a message line.
-    const std::string name = listed ? NameColumn(list_.Lines[static_cast<size_t>(selected_)]) : "";
-    const std::string tail = name.size() >= 3 ? name.substr(name.size() - 3) : name;
-    const bool noFile =
-        !listed || IsDirectoryEntry(selected_) || tail == "EXE" || tail == "COM" || tail == "SYS" || tail == "OBJ";
-    Disable(kFileMenu, kItemViewFile, noFile || !commands_.FileViewer);
-    Disable(kFileMenu, kItemAnalyzeFile, noFile || !commands_.RunPrintJob);
-    for (int item : {kItemPrintAnalyze, kItemPrintToPrinter, kItemPrintToFiles})
-      Disable(kPrintMenu, item, noFile || !commands_.RunPrintJob);
-  }
+  // Directories and program files cannot be viewed or printed; neither can
+  // a message line, whether it says the drive is not ready or that nothing
+  // was found.
+  const std::string name = listed ? NameColumn(list_.Lines[static_cast<size_t>(selected_)]) : "";
+  const std::string tail = name.size() >= 3 ? name.substr(name.size() - 3) : name;
+  const bool noFile =
+      !listed || IsDirectoryEntry(selected_) || tail == "EXE" || tail == "COM" || tail == "SYS" || tail == "OBJ";
+  Disable(kFileMenu, kItemViewFile, noFile || !commands_.FileViewer);
+  Disable(kFileMenu, kItemAnalyzeFile, noFile || !commands_.RunPrintJob);
+  for (int item : {kItemPrintAnalyze, kItemPrintToPrinter, kItemPrintToFiles})
+    Disable(kPrintMenu, item, noFile || !commands_.RunPrintJob);
 }
 
 bool Program::Exit() {
@@ -250,7 +249,7 @@ bool Program::MenuBarKeys() {
 bool Program::DriveChosen() {
   int buttons;
   const int mouseRow = MouseRowNow(buttons);
-  const bool ctrl = con_.CtrlDown() != 0 || CtrlLetterKey(key_);
+  const bool ctrl = con_.CtrlDown() != 0 || CtrlLetterKey(key_, con_.LastKeyCtrl());
   if (!((buttons != 0 && mouseRow == kDriveLineRow) || ctrl)) return false;
   int letter = PickDrive(con_, colours_, driveList_, ctrl ? key_ : std::string());
   if (letter != 0) {

@@ -31,7 +31,7 @@ std::string Program::Banner() {
 }
 
 const char* Program::HintText() {
-  return " <Ctrl>+letter for Drive. <Alt>+letter for Menus. <F1> or <Shift>+<F1> for Help";
+  return kMainScreenHint;
 }
 
 char Program::CurrentDriveLetter() { return static_cast<char>(files_.CurrentDrive()); }

@@ -165,6 +165,10 @@ class Console {
   // tenth of a second, then 0; F10 itself is never delivered as a key.
   int AltDown();
   int CtrlDown();
+  // Whether the key InKey returned last came with Ctrl, as far as the
+  // terminal tells: where it reports keys fully (the kitty protocol) Ctrl+I
+  // and Ctrl+M are told from Tab and Enter this way, even once Ctrl is up.
+  bool LastKeyCtrl() const { return lastKeyCtrl_; }
   void FlushKeys();
 
   // --- Mouse ---

@@ -5,6 +5,11 @@
 
 namespace tvx {
 
+// The main screen's key hint on the status line. F10 is named beside Alt:
+// most terminals cannot show Alt tapped alone, and F10 stands in for it.
+inline constexpr const char* kMainScreenHint =
+    " <Ctrl>+letter: Drive. <Alt>+letter or <F10>: Menus. <F1> or <Shift>+<F1>: Help";
+
 class ScreenState {
  public:
   // Flag numbers.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <vector>
 
 #include "ui/cp437.h"
@@ -234,6 +235,15 @@ std::optional<int> TildeKey(int n) {
   return std::nullopt;
 }
 
+// F13 to F20 of the Linux console and rxvt, which send them for Shift+F3 to
+// Shift+F10 (Shift+F1 and Shift+F2 arrive as F11 and F12 there).
+std::optional<int> ShiftedFunctionKey(int n) {
+  static constexpr int kCodes[] = {25, 26, 28, 29, 31, 32, 33, 34};
+  for (size_t i = 0; i < std::size(kCodes); ++i)
+    if (kCodes[i] == n) return static_cast<int>(Named::F1) + 2 + static_cast<int>(i);
+  return std::nullopt;
+}
+
 std::optional<int> LetterKey(char final) {
   switch (final) {
     case 'A':
@@ -411,8 +421,14 @@ InputDecoder::Step InputDecoder::ParseDoubleEscape(bool settle, InputEvent& out,
   return Step::Event;
 }
 
-// ESC and a key: that key with Alt.
+// ESC and a key: that key with Alt. ESC Tab is the Linux console's
+// Shift+Tab (window managers keep Alt+Tab for themselves).
 InputDecoder::Step InputDecoder::ParseAltKey(bool settle, InputEvent& out, size_t& used) {
+  if (buf_[1] == '\t') {
+    used = 2;
+    out = KeyEvent(ExtendedKey(15), kShift);
+    return Step::Event;
+  }
   Utf8Char c = DecodeUtf8(std::string_view(buf_).substr(1));
   if (c.status == Utf8Char::Status::Incomplete && !settle) return Step::Partial;
   used = 1 + c.length;
@@ -441,10 +457,27 @@ InputDecoder::Step InputDecoder::ParseCsi(size_t start, bool settle, InputEvent&
     std::string sgr = std::to_string(std::max(0, code)) + ";" + std::to_string(col) + ";" + std::to_string(row);
     return MouseReport(sgr, (code & 3) == 3 && !(code & 64), out) ? Step::Event : Step::Dropped;
   }
+  if (buf_.size() > start && buf_[start] == '[') {
+    // The Linux console's F1 to F5: ESC [ [ A to ESC [ [ E.
+    if (buf_.size() == start + 1) {
+      if (!settle) return Step::Partial;
+      used = buf_.size();
+      return Step::Dropped;
+    }
+    used = start + 2;
+    const char final = buf_[start + 1];
+    if (final < 'A' || final > 'E') return Step::Dropped;
+    out = NamedKey(static_cast<int>(Named::F1) + (final - 'A'), 0);
+    return Step::Event;
+  }
   size_t i = start;
   while (i < buf_.size()) {
     auto c = static_cast<uint8_t>(buf_[i]);
-    if (c >= 0x40 && c <= 0x7E) break;                       // final byte
+    if (c >= 0x40 && c <= 0x7E) break;  // final byte
+    // rxvt ends a shifted key with "$" (ESC [ 23 $): a final there.
+    if (c == '$' && i > start && std::isdigit(static_cast<uint8_t>(buf_[start])) &&
+        std::isdigit(static_cast<uint8_t>(buf_[i - 1])))
+      break;
     if (c < 0x20 || c > 0x3F || i - start > kMaxSequence) {  // not a CSI after all
       used = i;
       return Step::Dropped;
@@ -484,8 +517,17 @@ bool InputDecoder::CsiEvent(char prefix, std::string_view text, char final, Inpu
   Params p(text);
   if (p.EventType() == 3) return false;  // kitty key release
   int mods = p.Mods();
+  // rxvt marks modified keys by the final: "$" Shift, "^" Ctrl, "@" both.
+  if (final == '$' || final == '^' || final == '@') {
+    mods |= final == '$' ? kShift : final == '^' ? kCtrl : kCtrl | kShift;
+    final = '~';
+  }
   if (final == '~') {
     int n = p.Get(0, 0, 0);
+    if (auto k = ShiftedFunctionKey(n)) {
+      out = NamedKey(*k, mods | kShift);
+      return true;
+    }
     if (n == 27) {  // xterm modifyOtherKeys: CSI 27 ; mods ; code ~
       auto e = CharKey(static_cast<char32_t>(p.Get(2, 0, 0)), mods);
       if (e) out = *e;

@@ -85,7 +85,7 @@ TEST(ProgramE2eTest, TitleMainScreenListArgumentsDrivesAndExit) {
   EXPECT_EQ(s.Text(9, 30, 5), "N...A");
   EXPECT_EQ(s.Bg(9, 5), kCyan);
   EXPECT_EQ(s.Text(10, 27, 7), " 1 of 2");  // SETUP.EXE is left out
-  ASSERT_TRUE(s.WaitForTextAt(25, 1, " <Ctrl>+letter for Drive.", 5000));
+  ASSERT_TRUE(s.WaitForTextAt(25, 1, " <Ctrl>+letter: Drive. <Alt>+letter or <F10>: Menus.", 5000));
   EXPECT_EQ(s.Bg(25, 1), kCyan);
 
   // The Directory List Arguments window from the File menu: left by Esc
@@ -300,6 +300,39 @@ TEST(ProgramE2eTest, ADocumentNamedOnTheCommandLineIsHighlighted) {
   for (char c : record.IgnoredDrives) EXPECT_FALSE(c >= 'A' && c <= 'Z') << "drive " << c << " ignored";
 }
 
+// Ctrl+I and Ctrl+M reach as Tab and Enter on most terminals; where the
+// kitty keyboard protocol is active they are keys of their own and pick
+// drives I and M, however quickly Ctrl is let go again.
+TEST(ProgramE2eTest, CtrlIAndCtrlMPickDrivesWhereTheKittyProtocolTellsThemApart) {
+  Installation inst;
+  inst.dir.MakeDir("idrive");
+  inst.dir.MakeDir("mdrive");
+  VtOptions o = inst.Options();
+  o.env[0].second += ",I=" + (inst.dir.Path() / "idrive").string() + ",M=" + (inst.dir.Path() / "mdrive").string();
+  VtSession s(o);
+  ASSERT_TRUE(s.Started()) << s.Error();
+  ASSERT_TRUE(s.WaitForText("to Continue....)"));
+  s.Send("\x1b[?0u");  // the answer a kitty-protocol terminal gives
+  s.Settle();
+  s.Send("\x1b[13u");  // Enter
+  ASSERT_TRUE(s.WaitForTextAt(7, 24, " Directory List "));
+  s.Settle();
+  struct Case {
+    const char* keys;
+    const char* path;
+  } cases[] = {
+      {"\x1b[57442;5u\x1b[105;5u\x1b[105;5:3u\x1b[57442;1:3u", " I:\\ "},  // Ctrl+I, all in one read
+      {"\x1b[57442;5u\x1b[109;5u\x1b[109;5:3u\x1b[57442;1:3u", " M:\\ "},  // Ctrl+M
+      {"\x1b[57442;5u\x1b[99;5u\x1b[99;5:3u\x1b[57442;1:3u", " C:\\LETTERS "},  // and Ctrl+C back
+      {"\x1b[9u", " C:\\LETTERS "},  // Tab alone picks no drive
+  };
+  for (const Case& c : cases) {
+    s.Send(c.keys);
+    EXPECT_TRUE(s.WaitForTextAt(5, 10, c.path)) << c.path << "\n" << s.Row(5);
+    s.Settle();
+  }
+}
+
 // At 80x24, the size most terminals open at, the program is fully usable:
 // row 24 shows the bottom frame line with the status line's text over it
 // (the banner, the key hints, each window's hints), and a row 24 with text
@@ -317,7 +350,7 @@ TEST(ProgramE2eTest, EightyByTwentyFourIsFullyUsable) {
   s.Settle();
   s.Key(VtKey::Enter);
   ASSERT_TRUE(s.WaitForTextAt(7, 24, " Directory List "));
-  EXPECT_TRUE(s.WaitForTextAt(24, 1, "└<Ctrl>+letter for Drive.", 6000)) << s.Row(24);
+  EXPECT_TRUE(s.WaitForTextAt(24, 1, "└<Ctrl>+letter: Drive.", 6000)) << s.Row(24);
   EXPECT_EQ(s.Text(24, 80, 1), "┘");
   EXPECT_EQ(s.Fg(24, 2), kBlack);
   EXPECT_EQ(s.Bg(24, 2), kCyan);

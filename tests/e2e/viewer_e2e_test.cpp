@@ -81,8 +81,9 @@ TEST_F(ViewerE2eTest, ViewFileShowsADosDocumentAndSearchesIt) {
   ASSERT_TRUE(s->WaitForTextAt(2, 2, "Document line 1 ")) << s->Screen();
   EXPECT_EQ(s->Text(1, 1, 13), "╔═[F3-Search]");
   EXPECT_NE(s->Row(1).find("[ C:\\DOC.TXT ]"), std::string::npos) << s->Row(1);
-  EXPECT_EQ(s->Text(23, 2, 17), "Document line 22 ");
-  EXPECT_EQ(s->Text(25, 1, 17), " ↑↓↔, <Ctrl><←>, ");
+  // The first frame may reach the terminal in more than one piece.
+  EXPECT_TRUE(s->WaitForTextAt(23, 2, "Document line 22 ")) << s->Screen();
+  EXPECT_TRUE(s->WaitForTextAt(25, 1, " ↑↓↔, <Ctrl><←>, ")) << s->Screen();
   EXPECT_EQ(s->Bg(2, 2), kCyan);
   EXPECT_EQ(s->Fg(2, 2), kBlack);
 

@@ -91,11 +91,12 @@ TEST(Manual, FiftyFivePagesThatPrintAsFiftyFive) {
 }
 
 TEST(Manual, LinesFitTheHelpWindow) {
-  // The help window is 64 columns wide; the printed layout adds a 12-blank
+  // The help window is 64 columns wide and shows a page's form feed as a
+  // blank, so a page head counts it; the printed layout adds a 12-blank
   // margin at 10 characters per inch, well inside a narrow carriage.
   const auto lines = Lines(Manual());
   for (size_t i = 0; i < lines.size(); ++i) {
-    EXPECT_LE(WithoutFormFeed(lines[i]).size(), 64u) << "line " << i + 1;
+    EXPECT_LE(lines[i].size(), 64u) << "line " << i + 1;
   }
 }
 

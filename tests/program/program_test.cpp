@@ -302,6 +302,38 @@ TEST_F(ProgramTest, AClickOnTheDriveLinePicksTheDriveAndANotReadyDriveSaysSo) {
   EXPECT_EQ(program->List().DriveError, 71);
 }
 
+// A drive that is not ready and a drive with nothing to list leave no file
+// to view or print: File items 1 and 2 and Print items 1 to 3 are disabled
+// alike on both (drive E: is picked with a click).
+void ExpectNoFileItems(const Program& program) {
+  EXPECT_NE(MenuDisabled(program, 1, 0), 0);  // View File
+  EXPECT_NE(MenuDisabled(program, 2, 0), 0);  // Analyze File
+  for (int item = 1; item <= 3; ++item) EXPECT_NE(MenuDisabled(program, item, 1), 0) << item;
+}
+
+TEST_F(ProgramTest, NoFileToShowOnANotReadyDriveDisablesTheFileItems) {
+  Recorder rec;
+  rec.Install(commands);
+  dir.Write("c/NOTES.TXT", "x");
+  afterStart = [this] { std::filesystem::remove(dir.Path() / "e"); };
+  backend.Wait(1.0).Key("\r").Wait(0.3).MouseAt(3, 17, 1).Wait(0.1).MouseAt(3, 17, 0).Wait(0.3).Key(kSnap);
+  ExitKeys();
+  Run();
+  EXPECT_EQ(program->List().DriveError, 71);
+  ExpectNoFileItems(*program);
+}
+
+TEST_F(ProgramTest, NoFileToShowOnAnEmptyDriveDisablesTheFileItems) {
+  Recorder rec;
+  rec.Install(commands);
+  dir.Write("c/NOTES.TXT", "x");
+  backend.Wait(1.0).Key("\r").Wait(0.3).MouseAt(3, 17, 1).Wait(0.1).MouseAt(3, 17, 0).Wait(0.3).Key(kSnap);
+  ExitKeys();
+  Run();
+  EXPECT_EQ(program->List().DriveError, 1);  // nothing found: a message line
+  ExpectNoFileItems(*program);
+}
+
 TEST_F(ProgramTest, SideFilesAndManualEnableTheirItems) {
   Recorder rec;
   rec.Install(commands);

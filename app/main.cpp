@@ -10,6 +10,7 @@
 #include "printer/code_filter_window.h"
 #include "printer/page_layout_window.h"
 #include "printer/printer_setup_window.h"
+#include "printing/port_choices.h"
 #include "printing/print_commands.h"
 #include "program/program.h"
 #include "program/settings_error.h"
@@ -86,9 +87,8 @@ int main(int argc, char** argv) {
   commands.SetPageLayout = [&settingsWindows] { SetPageLayoutWindow(settingsWindows); };
   commands.RemoveCodesWindow = [&settingsWindows] { RemoveCodesWindow(settingsWindows); };
   commands.PrinterSetup = [&] {
-    int floppies = 0, ports = 0, serial = 0;
-    files.Equipment(floppies, ports, serial);
-    PrinterSetupWindow(settingsWindows, ports, [&] { SaveSettingsReporting(con, colours, windows, files, settings); });
+    PrinterSetupWindow(settingsWindows, PortChoices(files),
+                       [&] { SaveSettingsReporting(con, colours, windows, files, settings); });
   };
 
   // The print commands of the Print and File menus.

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "app/program_files_text.h"
+#include "engine/file_io.h"
+#include "engine/utf8_document.h"
 #include "host/fs/host_io.h"
 #include "host/shell/shell.h"
 #include "host/term/terminal_backend.h"
@@ -64,6 +66,14 @@ int main(int argc, char** argv) {
   commands.FileViewer = [&](const std::string& fileName) {
     windows.StatusLine(ViewerKeyHelp());
     ViewerServices services{con, files, settings.Files.HelpIndex};
+    // A UTF-8 file shows as it prints, judged by its first megabyte.
+    services.readsUtf8 = [&](int handle) {
+      FileDocument document(files, handle);
+      const bool utf8 = ReadsAsUtf8(document, int64_t{1} << 20);
+      files.Seek(handle, 0);
+      return utf8;
+    };
+    services.utf8Text = [](std::string_view line) { return Utf8TextToCp437(line); };
     int mode = 0;
     FileViewer(services, fileName, 78, 22, colours.ChooseAttr(48, 7), 0, mode, 0);
     if (mode == 0 && files.IoFailed()) {

@@ -4,12 +4,15 @@
 #include <vector>
 
 #include "app/program_files_text.h"
+#include "engine/file_io.h"
+#include "engine/utf8_document.h"
 #include "host/fs/host_io.h"
 #include "host/shell/shell.h"
 #include "host/term/terminal_backend.h"
 #include "printer/code_filter_window.h"
 #include "printer/page_layout_window.h"
 #include "printer/printer_setup_window.h"
+#include "printing/port_choices.h"
 #include "printing/print_commands.h"
 #include "program/program.h"
 #include "program/settings_error.h"
@@ -63,6 +66,14 @@ int main(int argc, char** argv) {
   commands.FileViewer = [&](const std::string& fileName) {
     windows.StatusLine(ViewerKeyHelp());
     ViewerServices services{con, files, settings.Files.HelpIndex};
+    // A UTF-8 file shows as it prints, judged by its first megabyte.
+    services.readsUtf8 = [&](int handle) {
+      FileDocument document(files, handle);
+      const bool utf8 = ReadsAsUtf8(document, int64_t{1} << 20);
+      files.Seek(handle, 0);
+      return utf8;
+    };
+    services.utf8Text = [](std::string_view line) { return Utf8TextToCp437(line); };
     int mode = 0;
     FileViewer(services, fileName, 78, 22, colours.ChooseAttr(48, 7), 0, mode, 0);
     if (mode == 0 && files.IoFailed()) {
@@ -86,9 +97,8 @@ int main(int argc, char** argv) {
   commands.SetPageLayout = [&settingsWindows] { SetPageLayoutWindow(settingsWindows); };
   commands.RemoveCodesWindow = [&settingsWindows] { RemoveCodesWindow(settingsWindows); };
   commands.PrinterSetup = [&] {
-    int floppies = 0, ports = 0, serial = 0;
-    files.Equipment(floppies, ports, serial);
-    PrinterSetupWindow(settingsWindows, ports, [&] { SaveSettingsReporting(con, colours, windows, files, settings); });
+    PrinterSetupWindow(settingsWindows, PortChoices(files),
+                       [&] { SaveSettingsReporting(con, colours, windows, files, settings); });
   };
 
   // The print commands of the Print and File menus.

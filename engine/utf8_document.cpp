@@ -138,18 +138,26 @@ std::string Utf8TextToCp437(std::string_view utf8) {
   return out;
 }
 
-EncodingCheck CheckEncoding(DocumentSource& file, int64_t fileSize, DocumentEncoding encoding) {
+namespace {
+
+// CheckEncoding over the first `size` bytes; the file may go on after them
+// when !sizeIsEnd.
+EncodingCheck Check(DocumentSource& file, int64_t size, DocumentEncoding encoding, bool sizeIsEnd) {
   EncodingCheck check;
-  check.Cp437Size = fileSize;
+  check.Cp437Size = size;
   if (encoding == DocumentEncoding::Cp437) return check;
   DecodeState st;
   std::vector<char> chunk(static_cast<size_t>(kChunkBytes));
   std::string raw, scratch;
   for (int64_t pos = 0;;) {
-    const int64_t want = std::min(kChunkBytes, fileSize - pos);
+    const int64_t want = std::min(kChunkBytes, size - pos);
     const int64_t got = want > 0 ? std::max<int64_t>(0, file.Read(pos, chunk.data(), want)) : 0;
     pos += got;
-    const bool final = got <= 0 || pos >= fileSize;
+    const bool final = got < want || (sizeIsEnd && pos >= size);
+    if (!final && pos >= size) {
+      Decode(raw + std::string(chunk.data(), static_cast<size_t>(got)), false, true, st, scratch, nullptr);
+      break;  // judged by its first bytes
+    }
     raw.append(chunk.data(), static_cast<size_t>(got));
     const size_t taken = Decode(raw, final, encoding == DocumentEncoding::Auto, st, scratch, nullptr);
     if (st.invalid && encoding == DocumentEncoding::Auto) return check;
@@ -157,9 +165,19 @@ EncodingCheck CheckEncoding(DocumentSource& file, int64_t fileSize, DocumentEnco
     scratch.clear();
     if (final) break;
   }
-  check.Utf8 = encoding == DocumentEncoding::Utf8 || st.nonAscii;
+  check.Utf8 = encoding == DocumentEncoding::Utf8 || (st.nonAscii && !st.invalid);
   if (check.Utf8) check.Cp437Size = st.text;
   return check;
+}
+
+}  // namespace
+
+EncodingCheck CheckEncoding(DocumentSource& file, int64_t fileSize, DocumentEncoding encoding) {
+  return Check(file, fileSize, encoding, true);
+}
+
+bool ReadsAsUtf8(DocumentSource& file, int64_t judged) {
+  return Check(file, judged, DocumentEncoding::Auto, false).Utf8;
 }
 
 bool Utf8Document::DecodeMore() {

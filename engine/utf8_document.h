@@ -35,6 +35,11 @@ struct EncodingCheck {
 // counts; Cp437 reads nothing.
 EncodingCheck CheckEncoding(DocumentSource& file, int64_t fileSize, DocumentEncoding encoding);
 
+// The same judgement by the first `judged` bytes of a file of any length
+// (the viewer's, which must open at once): a character cut by the limit
+// counts as well formed.
+bool ReadsAsUtf8(DocumentSource& file, int64_t judged);
+
 // A UTF-8 file seen as its CP437 text, read forward. Offsets are CP437
 // offsets; FileOffset gives the file's own position for the status window.
 class Utf8Document : public DocumentSource {

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "ui/cp437.h"
+
 namespace tvx {
 
 namespace {
@@ -10,13 +12,30 @@ constexpr char kCheck = static_cast<char>(251);
 
 std::string Separator() { return std::string(50, '\xC4') + "\xC5\xC4"; }
 
-}  // namespace
-
-int ShownPrinterPort(int storedPort, int portCount) {
-  return storedPort < 1 || storedPort > portCount ? 1 : storedPort;
+// "LPT2  cups:laser", cut with "..." to the 49 columns before the rule's blank.
+std::string PortRow(const PrinterPortChoice& port) {
+  constexpr size_t kText = 49;
+  std::string text = "LPT" + std::to_string(port.Number) + "  " + Utf8ToCp437(port.Destination, '?');
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 32) c = '?';
+  if (text.size() > kText) text = text.substr(0, kText - 3) + "...";
+  return text + std::string(kText - text.size(), ' ') + " \xB3 ";
 }
 
-std::vector<std::string> BuildSetupRows(int kind, int port, int portCount) {
+int RowOfPort(int port, const std::vector<PrinterPortChoice>& ports) {
+  for (size_t i = 0; i < ports.size(); ++i)
+    if (ports[i].Number == port) return static_cast<int>(i) + 10;
+  return 0;
+}
+
+}  // namespace
+
+int ShownPrinterPort(int storedPort, const std::vector<PrinterPortChoice>& ports) {
+  if (RowOfPort(storedPort, ports) != 0) return storedPort;
+  return ports.empty() ? 1 : ports.front().Number;
+}
+
+std::vector<std::string> BuildSetupRows(int kind, int port, const std::vector<PrinterPortChoice>& ports) {
   std::vector<std::string> rows = {
       "",
       "1. Custom (Noncompatible)...    (Narrow Carriage) \xB3 ",
@@ -29,10 +48,7 @@ std::vector<std::string> BuildSetupRows(int kind, int port, int portCount) {
       "6. Epson FX / EX or Compatible  (Wide Carriage)   \xB3 ",
       std::string(52, '\x04') + "\xFF",
   };
-  for (int k = 1; k <= portCount; ++k) {
-    const std::string n = std::to_string(k);
-    rows.push_back("LPT" + n + "                    Printer connected to LPT" + n + " \xB3 ");
-  }
+  for (const PrinterPortChoice& p : ports) rows.push_back(PortRow(p));
   rows.push_back(std::string(26, '\xCD') + "\xCB" + std::string(23, '\xCD') + "\xCF\xCD");
   rows.push_back("\xFF     OK [ENTER key]      \xBA      CANCEL [ESC key]");
   auto mark = [&](int row) {
@@ -40,11 +56,12 @@ std::vector<std::string> BuildSetupRows(int kind, int port, int portCount) {
   };
   // Kind rows are 1 to 8 without the separators 3 and 6.
   if (kind >= 1 && kind <= 8 && kind != 3 && kind != 6) mark(kind);
-  if (portCount > 0) mark(port + 9);
+  if (const int row = RowOfPort(port, ports); row != 0) mark(row);
   return rows;
 }
 
-void ChooseSetupRow(int row, int portCount, std::vector<std::string>& rows, int& kind, int& port) {
+void ChooseSetupRow(int row, const std::vector<PrinterPortChoice>& ports, std::vector<std::string>& rows, int& kind,
+                    int& port) {
   auto clear = [&](int r) {
     if (r >= 1 && r < static_cast<int>(rows.size()) && rows[r].size() == 52) rows[r][51] = ' ';
   };
@@ -52,9 +69,9 @@ void ChooseSetupRow(int row, int portCount, std::vector<std::string>& rows, int&
     clear(kind);
     kind = row;
     rows[row][51] = kCheck;
-  } else if (row >= 10 && row <= portCount + 9) {
-    clear(port + 9);
-    port = row - 9;
+  } else if (row >= 10 && row < static_cast<int>(ports.size()) + 10) {
+    clear(RowOfPort(port, ports));
+    port = ports[static_cast<size_t>(row - 10)].Number;
     rows[row][51] = kCheck;
   }
 }

@@ -87,7 +87,8 @@ void CarriageWidthWindow(SettingsWindowServices& s) {
   con.RestoreRect(9, 15, 17, 66, saved);
 }
 
-int PrinterSetupWindow(SettingsWindowServices& s, int printerPorts, const std::function<void()>& saveSettings) {
+int PrinterSetupWindow(SettingsWindowServices& s, const std::vector<PrinterPortChoice>& printerPorts,
+                       const std::function<void()>& saveSettings) {
   Console& con = s.con;
   auto& palette = s.colours.Palette;
   ShowHelpBar(s);
@@ -96,10 +97,12 @@ int PrinterSetupWindow(SettingsWindowServices& s, int printerPorts, const std::f
   s.windows.StatusLine("  \x18\x19 <Home> or <End> to move, <Enter> or <Space> to Select.");
   palette[2] = 112;
   palette[3] = 112;
-  const int ports = std::clamp(printerPorts, 0, 3);
+  const std::vector<PrinterPortChoice> choices(printerPorts.begin(),
+                                               printerPorts.begin() + std::min<size_t>(printerPorts.size(), 3));
+  const int ports = static_cast<int>(choices.size());
   int kind = s.settings.PrinterKind;
-  int port = ShownPrinterPort(s.settings.PrinterPort, ports);
-  ItemList rows = BuildSetupRows(kind, port, ports);
+  int port = ShownPrinterPort(s.settings.PrinterPort, choices);
+  ItemList rows = BuildSetupRows(kind, port, choices);
   const int okRow = ports + 11;
   int sel = okRow;
   int topic = 8;
@@ -128,7 +131,7 @@ int PrinterSetupWindow(SettingsWindowServices& s, int printerPorts, const std::f
       break;
     }
     if (sel != okRow) {
-      ChooseSetupRow(sel, ports, rows, kind, port);
+      ChooseSetupRow(sel, choices, rows, kind, port);
       continue;
     }
     if (IsCustomPrinter(kind)) {

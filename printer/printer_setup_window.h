@@ -3,15 +3,18 @@
 // a Custom printer, the carriage width of a wide one. The only settings
 // window that writes the parameter file.
 #include <functional>
+#include <vector>
 
+#include "printer/printer_setup_rules.h"
 #include "printer/settings_window.h"
 
 namespace tvx {
 
 // Runs the window; 13 when the settings were stored (and saveSettings
-// called), 27 when the user left it by cancelling. printerPorts is the
-// number of ports the machine has (FileServices::Equipment).
-int PrinterSetupWindow(SettingsWindowServices& s, int printerPorts, const std::function<void()>& saveSettings);
+// called), 27 when the user left it by cancelling. printerPorts: the ports
+// that have a destination, in order (at most three are listed).
+int PrinterSetupWindow(SettingsWindowServices& s, const std::vector<PrinterPortChoice>& printerPorts,
+                       const std::function<void()>& saveSettings);
 
 // The Carriage Width window: asks for the characters per line at 10 pitch.
 // Esc keeps the old value; 0 (or an empty field) is refused with a beep.

@@ -8,6 +8,7 @@
 #include "printer/code_filter_window.h"
 #include "printer/page_layout_window.h"
 #include "printer/printer_setup_window.h"
+#include "printing/port_choices.h"
 #include "printing/status_window.h"
 #include "settings/settings_file.h"
 #include "ui/screen_state.h"
@@ -39,9 +40,7 @@ int CheckPitchCodes(PrintCommandServices& s, PrintScreens& screens, SettingsWind
     const int answer = screens.windows.ShowMessage(8, text.Title, text.Lines, 2, 13);
     palette[5] = s.colours.ChooseAttr(71, 15);
     if (answer == 27) return 27;
-    int floppies, printers, serial;
-    s.files.Equipment(floppies, printers, serial);
-    if (PrinterSetupWindow(windows, printers, s.saveSettings) == 27) return 27;
+    if (PrinterSetupWindow(windows, PortChoices(s.files), s.saveSettings) == 27) return 27;
     if (mode == PrintToPrinter && PaperWindow(screens, s.colours, PrintSideOneText(), 8, 9) == 27) return 2;
   }
   return 0;

@@ -56,6 +56,8 @@ class Viewer {
       : con_(s.con),
         files_(s.files),
         helpIndexDirectory_(s.helpIndexDirectory),
+        readsUtf8_(s.readsUtf8),
+        utf8Text_(s.utf8Text),
         path_(path),
         width_(std::max(width, 1)),
         rows_(std::max(rows, 1)),
@@ -93,6 +95,9 @@ class Viewer {
   Console& con_;
   FileServices& files_;
   std::string helpIndexDirectory_;
+  std::function<bool(int)> readsUtf8_;
+  std::function<std::string(std::string_view)> utf8Text_;
+  bool utf8_ = false;  // the lines are UTF-8, shown in CP437
   std::string path_;
   int width_, rows_;
   ScreenAttr attr_, barAttr_ = 0;
@@ -138,6 +143,7 @@ int Viewer::Run() {
 
   files_.OpenFile(path_, handle_);
   if (files_.IoFailed() || handle_ < 0) return 0;
+  utf8_ = !Help() && readsUtf8_ && utf8Text_ && readsUtf8_(handle_);
   reader_.emplace(files_, handle_, index_);
   window_.assign(static_cast<size_t>(rows_), std::string());
 
@@ -245,7 +251,7 @@ bool Viewer::OpenHelp() {
 }
 
 std::string Viewer::Shown(const std::string& raw) {
-  std::string line = PrepareLine(raw, clean_);
+  std::string line = PrepareLine(utf8_ ? utf8Text_(raw) : raw, clean_);
   if (line.size() > kDisplayCut) line.resize(kDisplayCut);
   longest_ = std::max(longest_, static_cast<int>(line.size()));
   return line;
@@ -401,7 +407,7 @@ bool Viewer::Search() {
       LineRead r = reader_->Read(searchLine_, raw);
       if (r == LineRead::GiveUp) return false;
       if (r == LineRead::Ok) {
-        std::string line = PrepareLine(UpperAscii(raw), clean_);
+        std::string line = PrepareLine(UpperAscii(utf8_ ? utf8Text_(raw) : raw), clean_);
         if (line.size() > kDisplayCut) line.resize(kDisplayCut);
         size_t pos = line.find(searchText_, static_cast<size_t>(matchCol_));
         if (pos != std::string::npos) {

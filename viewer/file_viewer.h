@@ -2,7 +2,9 @@
 // The file viewer: a text file of any length in a framed window with scroll
 // bars, scrolled by line, page and column and searched with F3. Only the
 // lines on show are held; the rest is found again through the line index.
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "host/file_services.h"
 #include "ui/console.h"
@@ -15,6 +17,11 @@ struct ViewerServices {
   // Where help.ndx lives (help mode only, ProgramLocations::HelpIndex), no
   // trailing "\".
   std::string helpIndexDirectory;
+  // UTF-8 files as the print engine reads them (set by the program; unset,
+  // every file is shown byte for byte): whether the file open at a handle
+  // is UTF-8, and the CP437 text of one of its lines.
+  std::function<bool(int handle)> readsUtf8;
+  std::function<std::string(std::string_view)> utf8Text;
 };
 
 // Mode value returned when a line of the file is too long to be read.

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <tuple>
 
 namespace tvx::host {
 namespace {
@@ -39,9 +41,36 @@ struct PdfDocument::Impl {
   cairo_surface_t* surface = nullptr;
   cairo_t* cr = nullptr;
   std::string family;
-  double unitAdvance[2] = {0, 0};  // a glyph's advance at size 1, regular and bold
+  cairo_font_face_t* faces[2] = {nullptr, nullptr};  // regular, bold
+  double unitAdvance[2] = {0, 0};                    // a glyph's advance at size 1
+  // Fonts made once per weight, cell width and double width: a page has
+  // runs of only a few kinds.
+  std::map<std::tuple<bool, double, bool>, cairo_scaled_font_t*> fonts;
   bool pageOpen = false;
+
+  ~Impl() {
+    for (auto& [key, font] : fonts) cairo_scaled_font_destroy(font);
+    for (cairo_font_face_t* face : faces)
+      if (face != nullptr) cairo_font_face_destroy(face);
+  }
+  cairo_scaled_font_t* Font(bool bold, double advance, bool wide, double& size);
 };
+
+cairo_scaled_font_t* PdfDocument::Impl::Font(bool bold, double advance, bool wide, double& size) {
+  const double across = advance / unitAdvance[bold ? 1 : 0];
+  size = wide ? across / kWideFactor : across;
+  auto& font = fonts[{bold, advance, wide}];
+  if (font == nullptr) {
+    // Scaled so every glyph's advance is exactly the cell's width.
+    cairo_matrix_t matrix, identity;
+    cairo_matrix_init_scale(&matrix, across, size);
+    cairo_matrix_init_identity(&identity);
+    cairo_font_options_t* options = cairo_font_options_create();
+    font = cairo_scaled_font_create(faces[bold ? 1 : 0], &matrix, &identity, options);
+    cairo_font_options_destroy(options);
+  }
+  return font;
+}
 
 std::unique_ptr<PdfDocument> PdfDocument::Create(const std::string& path, std::string& error) {
   // cairo reports a file it cannot write only at the end; find out now.
@@ -60,10 +89,12 @@ std::unique_ptr<PdfDocument> PdfDocument::Create(const std::string& path, std::s
   }
   cairo_pdf_surface_set_metadata(impl->surface, CAIRO_PDF_METADATA_CREATOR, "Tarvenix");
   impl->cr = cairo_create(impl->surface);
+  cairo_set_source_rgb(impl->cr, 0, 0, 0);
   impl->family = MonospacedFamily();
   for (int bold = 0; bold < 2; ++bold) {
-    cairo_select_font_face(impl->cr, impl->family.c_str(), CAIRO_FONT_SLANT_NORMAL,
-                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    impl->faces[bold] = cairo_toy_font_face_create(impl->family.c_str(), CAIRO_FONT_SLANT_NORMAL,
+                                                   bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_face(impl->cr, impl->faces[bold]);
     cairo_set_font_size(impl->cr, 1.0);
     cairo_text_extents_t extents;
     cairo_text_extents(impl->cr, "M", &extents);
@@ -86,16 +117,8 @@ void PdfDocument::BeginPage(double widthPoints, double heightPoints) {
 
 void PdfDocument::Text(const PdfText& t) {
   cairo_t* cr = impl_->cr;
-  cairo_select_font_face(cr, impl_->family.c_str(), CAIRO_FONT_SLANT_NORMAL,
-                         t.Bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-  // Scaled so every glyph's advance is exactly the cell's width.
-  const double unit = impl_->unitAdvance[t.Bold ? 1 : 0];
-  const double across = t.Advance / unit;
-  const double size = t.Wide ? across / kWideFactor : across;
-  cairo_matrix_t matrix;
-  cairo_matrix_init_scale(&matrix, across, size);
-  cairo_set_font_matrix(cr, &matrix);
-  cairo_set_source_rgb(cr, 0, 0, 0);
+  double size = 0;
+  cairo_set_scaled_font(cr, impl_->Font(t.Bold, t.Advance, t.Wide, size));
   cairo_move_to(cr, t.X, t.Baseline);
   cairo_show_text(cr, t.Utf8.c_str());
   if (t.Underline) {

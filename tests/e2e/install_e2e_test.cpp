@@ -67,9 +67,18 @@ struct InstallE2e : ::testing::Test {
 
   // Root may hand the programs to another user; anyone else cannot.
   bool CanRunAsAnotherUser() const { return geteuid() == 0 && fs::exists(kSetpriv); }
+  // The user may read (not write) everything but its home, whatever the
+  // umask the tests run under.
   void HandHomeToTheUser() const {
+    const fs::perms readable = fs::perms::group_read | fs::perms::others_read;
+    const fs::perms enterable = readable | fs::perms::group_exec | fs::perms::others_exec;
+    fs::permissions(dir.Path(), enterable, fs::perm_options::add);
+    for (const auto& e : fs::recursive_directory_iterator(dir.Path()))
+      fs::permissions(e.path(), e.is_directory() || (e.status().permissions() & fs::perms::owner_exec) != fs::perms::none
+                                    ? enterable
+                                    : readable,
+                      fs::perm_options::add);
     ASSERT_EQ(chown(home.c_str(), kNobody, kNobody), 0);
-    ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
   }
 
   std::vector<std::string> AsTheUser(const std::string& program) const {
@@ -132,6 +141,7 @@ TEST_F(InstallE2e, InstallLaysOutTheProgramsManualAndManPages) {
     EXPECT_NE(text.find("NAME"), std::string::npos) << text;
     EXPECT_NE(text.find("TARVENIX_DRIVES"), std::string::npos) << text;
     EXPECT_NE(text.find("EXIT STATUS"), std::string::npos) << text;
+    EXPECT_NE(text.find("Tarvenix " TVX_VERSION), std::string::npos) << text;
     EXPECT_EQ(text.find("warning"), std::string::npos) << text;
   }
 }

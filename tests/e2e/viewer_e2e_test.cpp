@@ -39,6 +39,7 @@ struct ViewerE2eTest : ::testing::Test {
     for (int i = 1; i <= kLongLines; ++i)
       longer += "Long line " + std::to_string(i) + (i == kLongLines ? " Zebra" : "") + "\n";
     Write("LONG.TXT", longer);
+    Write("ACCENTS.TXT", "Caf\xC3\xA9 cr\xC3\xA8me, 12,50 \xE2\x82\xAC \xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90\n");  // UTF-8
 
     VtOptions o;
     o.argv = {(dir / "tarvenix").string()};
@@ -100,6 +101,13 @@ TEST_F(ViewerE2eTest, ViewFileShowsADosDocumentAndSearchesIt) {
   s->Key(VtKey::Esc);
   ASSERT_TRUE(s->WaitForText("Directory List")) << s->Screen();
   EXPECT_EQ(s->Text(1, 1, 2), "  ");  // the menu bar is back instead of the frame
+}
+
+TEST_F(ViewerE2eTest, AUtf8FileShowsItsAccentsAsItPrints) {
+  ViewFile("A");
+  ASSERT_TRUE(s->WaitForTextAt(2, 2, "Café crème, 12,50 EUR ┌─┐")) << s->Screen();
+  s->Key(VtKey::Esc);
+  ASSERT_TRUE(s->WaitForText("Directory List"));
 }
 
 TEST_F(ViewerE2eTest, ViewFileShowsAUnixFileLineByLine) {

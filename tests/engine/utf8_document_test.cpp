@@ -178,6 +178,16 @@ TEST(Utf8Document, LargeDocumentReadsLikeItsText) {
   EXPECT_EQ(p.result.Outcome, RunOutcome::Finished);
 }
 
+// The viewer judges a file by its first bytes: a character cut there is no fault.
+TEST(Utf8Document, JudgedByTheFirstBytes) {
+  const std::string doc = "ab\xC3\xA9" + Rep(100, 'x') + "\x82";  // UTF-8, then a CP437 byte far on
+  StringSource file(doc);
+  EXPECT_FALSE(ReadsAsUtf8(file, 3));  // "ab" and a cut "é": nothing but ASCII yet, and no fault
+  EXPECT_TRUE(ReadsAsUtf8(file, 4));
+  EXPECT_TRUE(ReadsAsUtf8(file, 50));
+  EXPECT_FALSE(ReadsAsUtf8(file, 1000));
+}
+
 TEST(Utf8Document, EncodingNames) {
   DocumentEncoding e = DocumentEncoding::Auto;
   EXPECT_TRUE(ParseDocumentEncoding("utf-8", e));

@@ -101,38 +101,62 @@ TEST(CustomCodesRules, ByteList) {
   EXPECT_EQ(ByteEntryValue(entries[1]), 0);
 }
 
-TEST(PrinterSetupRules, RowsForThreePorts) {
-  auto rows = BuildSetupRows(4, 2, 3);
+// Ports as the environment may set them: LPT1 to LPT3, or only some.
+std::vector<PrinterPortChoice> Ports(std::initializer_list<int> numbers) {
+  std::vector<PrinterPortChoice> ports;
+  for (int n : numbers) ports.push_back({n, "cups:QUEUE" + std::to_string(n)});
+  return ports;
+}
+
+TEST(PrinterSetupRules, RowsForThreePortsNameTheirDestinations) {
+  auto rows = BuildSetupRows(4, 2, Ports({1, 2, 3}));
   ASSERT_EQ(rows.size(), 15u);
   EXPECT_EQ(rows[1], Cp("1. Custom (Noncompatible)...    (Narrow Carriage) │ "));
   EXPECT_EQ(rows[3], Cp("──────────────────────────────────────────────────┼─"));
   EXPECT_EQ(rows[4], Cp("3. IBM Proprinter or Compatible (Narrow Carriage) │√"));
   EXPECT_EQ(rows[9], std::string(52, '\x04') + "\xFF");
-  EXPECT_EQ(rows[10], Cp("LPT1                    Printer connected to LPT1 │ "));
-  EXPECT_EQ(rows[11], Cp("LPT2                    Printer connected to LPT2 │√"));
+  EXPECT_EQ(rows[10], Cp("LPT1  cups:QUEUE1                                 │ "));
+  EXPECT_EQ(rows[11], Cp("LPT2  cups:QUEUE2                                 │√"));
   EXPECT_EQ(rows[13], Cp("══════════════════════════╦═══════════════════════╧═"));
   EXPECT_EQ(rows[14], "\xFF" + Cp("     OK [ENTER key]      ║      CANCEL [ESC key]"));
+  // A long destination is cut; control characters and what CP437 lacks never reach the screen.
+  const auto cut = BuildSetupRows(4, 1, {{1, "socket://printer.with.a.very.long.name.example:9100"}, {2, "a\tb\xE2\x82\xAC"}});
+  EXPECT_EQ(cut[10], Cp("LPT1  socket://printer.with.a.very.long.name.e... │√"));
+  EXPECT_EQ(cut[11], Cp("LPT2  a?b?                                        │ "));
 }
 
 TEST(PrinterSetupRules, ChoosingMovesTheMarks) {
   int kind = 4, port = 1;
-  auto rows = BuildSetupRows(kind, port, 2);
-  ChooseSetupRow(8, 2, rows, kind, port);
-  ChooseSetupRow(11, 2, rows, kind, port);
-  ChooseSetupRow(3, 2, rows, kind, port);   // separator
-  ChooseSetupRow(12, 2, rows, kind, port);  // the frame row under the ports
+  auto rows = BuildSetupRows(kind, port, Ports({1, 2}));
+  ChooseSetupRow(8, Ports({1, 2}), rows, kind, port);
+  ChooseSetupRow(11, Ports({1, 2}), rows, kind, port);
+  ChooseSetupRow(3, Ports({1, 2}), rows, kind, port);   // separator
+  ChooseSetupRow(12, Ports({1, 2}), rows, kind, port);  // the frame row under the ports
   EXPECT_EQ(kind, 8);
   EXPECT_EQ(port, 2);
   EXPECT_EQ(Marks(rows, {1, 2, 4, 5, 7, 8, 10, 11}, 52), ".....V.V");
-  EXPECT_EQ(rows, BuildSetupRows(8, 2, 2));
+  EXPECT_EQ(rows, BuildSetupRows(8, 2, Ports({1, 2})));
 }
 
-TEST(PrinterSetupRules, PortsTheMachineLacksShowAsLpt1) {
-  EXPECT_EQ(ShownPrinterPort(3, 1), 1);
-  EXPECT_EQ(ShownPrinterPort(3, 3), 3);
-  EXPECT_EQ(ShownPrinterPort(0, 2), 1);
-  EXPECT_EQ(ShownPrinterPort(2, 0), 1);
-  auto rows = BuildSetupRows(4, 1, 0);
+// TARVENIX_LPT1 and TARVENIX_LPT3 offer LPT1 and LPT3; TARVENIX_LPT2 alone offers LPT2.
+TEST(PrinterSetupRules, EveryConfiguredPortIsOfferedByItsOwnNumber) {
+  int kind = 4, port = 1;
+  auto rows = BuildSetupRows(kind, port, Ports({1, 3}));
+  ASSERT_EQ(rows.size(), 14u);
+  EXPECT_EQ(rows[11], Cp("LPT3  cups:QUEUE3                                 │ "));
+  ChooseSetupRow(11, Ports({1, 3}), rows, kind, port);
+  EXPECT_EQ(port, 3);
+  EXPECT_EQ(rows, BuildSetupRows(4, 3, Ports({1, 3})));
+  EXPECT_EQ(ShownPrinterPort(1, Ports({2})), 2);
+  EXPECT_EQ(BuildSetupRows(4, 2, Ports({2}))[10], Cp("LPT2  cups:QUEUE2                                 │√"));
+}
+
+TEST(PrinterSetupRules, APortWithoutADestinationShowsAsTheFirstThatHasOne) {
+  EXPECT_EQ(ShownPrinterPort(3, Ports({1})), 1);
+  EXPECT_EQ(ShownPrinterPort(3, Ports({1, 2, 3})), 3);
+  EXPECT_EQ(ShownPrinterPort(0, Ports({2, 3})), 2);
+  EXPECT_EQ(ShownPrinterPort(2, {}), 1);
+  auto rows = BuildSetupRows(4, 1, {});
   ASSERT_EQ(rows.size(), 12u);
   EXPECT_EQ(rows[10], Cp("══════════════════════════╦═══════════════════════╧═"));
 }

@@ -164,9 +164,12 @@ TEST_F(CustomCodesWindowTest, CancelHalfAndYesStoresNothing) {
 
 struct PrinterSetupWindowTest : test::WindowFixture {
   int saves = 0;
+  // LPT1 to LPTn, each on a queue of its own.
   int Run(int ports) {
+    std::vector<PrinterPortChoice> choices;
+    for (int n = 1; n <= ports; ++n) choices.push_back({n, "cups:QUEUE" + std::to_string(n)});
     auto s = Services();
-    return PrinterSetupWindow(s, ports, [this] { ++saves; });
+    return PrinterSetupWindow(s, choices, [this] { ++saves; });
   }
 };
 
@@ -191,9 +194,9 @@ TEST_F(PrinterSetupWindowTest, ThreePortsAndOkSavesAtOnce) {
             "║ 5. Epson FX / EX or Compatible  (Narrow Carriage) │  ║░░\n"
             "║ 6. Epson FX / EX or Compatible  (Wide Carriage)   │  ║░░\n"
             "║ ♦♦♦♦♦♦♦♦♦♦♦♦♦♦♦♦♦♦♦♦♦♦♦♦♦♦♦♦♦♦♦♦♦♦♦♦♦♦♦♦♦♦♦♦♦♦♦♦♦♦♦♦ ║░░\n"
-            "║ LPT1                    Printer connected to LPT1 │  ║░░\n"
-            "║ LPT2                    Printer connected to LPT2 │√ ║░░\n"
-            "║ LPT3                    Printer connected to LPT3 │  ║░░\n"
+            "║ LPT1  cups:QUEUE1                                 │  ║░░\n"
+            "║ LPT2  cups:QUEUE2                                 │√ ║░░\n"
+            "║ LPT3  cups:QUEUE3                                 │  ║░░\n"
             "╠═══════════════════════════╦═══════════════════════╧══╣░░\n"
             "║       OK [ENTER key]      ║      CANCEL [ESC key]    ║░░\n"
             "╚═══════════════════════════╩══════════════════════════╝░░");
@@ -206,7 +209,7 @@ TEST_F(PrinterSetupWindowTest, PortTheMachineLacksIsStoredAsLpt1) {
   EXPECT_EQ(Run(1), 13);
   EXPECT_EQ(rec.PrinterPort, 1);
   const Display* open = FirstWith(Cp(" Printer Setup "), 7, 39);
-  EXPECT_EQ(DumpChars(*open, 17, 22, 17, 73), "LPT1                    Printer connected to LPT1 │√");
+  EXPECT_EQ(DumpChars(*open, 17, 22, 17, 73), "LPT1  cups:QUEUE1                                 │√");
 }
 
 TEST_F(PrinterSetupWindowTest, NarrowKindResetsWidePaperWithAWarning) {

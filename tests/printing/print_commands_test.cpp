@@ -407,3 +407,50 @@ TEST_F(PrintCommandsTest, CancelInPrintToTwoFilesOrAnUnreadableDocumentKeepsTheE
 
 }  // namespace
 }  // namespace tvx
+
+namespace tvx {
+namespace {
+
+TEST_F(PrintCommandsTest, APortWithoutAPrinterOrWithAMissingQueueSaysWhatToSet) {
+  struct Case {
+    std::string destination, message;
+  } cases[] = {
+      {"", "No printer is set for LPT1. Set one with TARVENIX_LPT1"},
+      {"cups:NO_SUCH_QUEUE_TVX", "The printer queue NO_SUCH_QUEUE_TVX of LPT1 does not exist."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.destination);
+    Connect(c.destination);
+    const std::string entry = Document(Lines(10, 20));
+    Enter();
+    Enter();
+    Enter();                    // Print Side One
+    backend.Wait(5).Key("\r");  // the error message
+    screens.clear();
+    Run(PrintToPrinter, entry);
+    EXPECT_TRUE(Saw("The print run was stopped before anything was printed:"));
+    // The message is wrapped into the box: its first words start a line.
+    EXPECT_TRUE(Saw(c.message.substr(0, 30))) << DumpChars(screens.back());
+    EXPECT_FALSE(Saw("check paper supply"));
+    EXPECT_FALSE(Exists("PROG/SIDE2.PRN"));
+  }
+}
+
+TEST_F(PrintCommandsTest, ARenderedPortAsksToTurnTheStackForACutSheetPrinter) {
+  dir.MakeDir("PDF");
+  Connect("pdf:" + dir.Str() + "/PDF");
+  const std::string entry = Document(Lines(130, 20));  // three pages
+  Enter();
+  Enter();
+  Enter();                    // Print Side One
+  backend.Wait(5).Key("\r");  // Print Side Two
+  backend.Wait(5).Key("\r");  // the end of the run
+  Run(PrintToPrinter, entry);
+  EXPECT_TRUE(Saw("output tray and turn it over from left to right, as you turn the"));
+  EXPECT_FALSE(Saw("BEING SURE TO LEAVE A BLANK"));
+  EXPECT_TRUE(Exists("PDF/SIDE1.PDF"));
+  EXPECT_TRUE(Exists("PDF/SIDE2.PDF"));
+}
+
+}  // namespace
+}  // namespace tvx

@@ -333,6 +333,26 @@ TEST(ProgramE2eTest, CtrlIAndCtrlMPickDrivesWhereTheKittyProtocolTellsThemApart)
   }
 }
 
+// On the Linux console F1 is ESC [ [ A: it asks for help (here the manual is
+// missing, so the " Help Error " box answers) and its "A" never reaches the
+// list, which would jump to A.TXT.
+TEST(ProgramE2eTest, TheLinuxConsolesF1AsksForHelp) {
+  Installation inst;
+  inst.dir.Write("docs/A.TXT", "a\r\n");
+  VtOptions o = inst.Options();
+  o.term = "linux";
+  VtSession s(o);
+  ASSERT_TRUE(s.Started()) << s.Error();
+  ASSERT_TRUE(s.WaitForText("to Continue....)"));
+  s.Settle();
+  s.Key(VtKey::Enter);
+  ASSERT_TRUE(s.WaitForTextAt(7, 24, " Directory List "));
+  s.Settle();
+  s.Send("\x1b[[A");
+  EXPECT_TRUE(s.WaitForText(" Help Error ")) << s.Screen();
+  EXPECT_EQ(s.Text(5, 11, 10), "C:\\LETTERS") << s.Row(5);
+}
+
 // At 80x24, the size most terminals open at, the program is fully usable:
 // row 24 shows the bottom frame line with the status line's text over it
 // (the banner, the key hints, each window's hints), and a row 24 with text

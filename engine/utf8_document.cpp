@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/control_bytes.h"
 #include "engine/escape.h"
 #include "ui/cp437.h"
 
@@ -47,7 +48,7 @@ struct DecodeState {
 // Whether the eight bytes hold one of 128 and above or an escape byte.
 bool NeedsALook(uint64_t x) {
   constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-  const uint64_t escapes = x ^ (27 * kOnes);
+  const uint64_t escapes = x ^ (kEscape * kOnes);
   return ((x | ((escapes - kOnes) & ~escapes)) & kHigh) != 0;
 }
 
@@ -71,7 +72,7 @@ size_t Decode(std::string_view raw, bool final, bool stopAtInvalid, DecodeState&
         if (NeedsALook(x)) break;
       }
     }
-    while (j < n && static_cast<unsigned char>(raw[j]) < 0x80 && raw[j] != 27) ++j;
+    while (j < n && static_cast<unsigned char>(raw[j]) < 0x80 && raw[j] != kEscape) ++j;
     if (j > i) {
       emit(raw.substr(i, j - i));
       st.file += static_cast<int64_t>(j - i);
@@ -80,7 +81,7 @@ size_t Decode(std::string_view raw, bool final, bool stopAtInvalid, DecodeState&
       if (i == n) break;
     }
     size_t taken, produced = 0;
-    if (raw[i] == 27) {
+    if (raw[i] == kEscape) {
       // A printer code passes whole, whatever its parameter bytes are.
       const size_t available = n - i - 1;
       if (available < kEscapeLookahead && !final) break;

@@ -66,7 +66,12 @@ void SocketTransport::Sample() {
   const int state = info.tcpi_state;
   if (state != kEstablished && state != kFinWait1 && state != kFinWait2 && state != kCloseWait) return;
   widestWindow_ = std::max<uint64_t>(widestWindow_, info.tcpi_snd_wnd);
+  // The printer reads what it acknowledged: its window opens again.
+  if (info.tcpi_snd_wnd > window_) ++progress_;
+  window_ = info.tcpi_snd_wnd;
   const uint64_t acknowledged = taken_ - std::min<uint64_t>(taken_, static_cast<uint64_t>(unacknowledged));
+  if (acknowledged > acknowledged_) ++progress_;
+  acknowledged_ = std::max(acknowledged_, acknowledged);
   // Without a window ever seen (a kernel that does not report it), nothing
   // counts as certain.
   if (widestWindow_ == 0) return;
@@ -103,7 +108,7 @@ int SocketTransport::Open(double timeoutSeconds) {
     }
     if (rc == 0) {
       fd_ = fd;
-      taken_ = certain_ = widestWindow_ = 0;
+      taken_ = certain_ = widestWindow_ = acknowledged_ = window_ = progress_ = 0;
       err = kErrNone;
     } else {
       close(fd);
@@ -155,7 +160,11 @@ int SocketTransport::Close(double timeoutSeconds) {
     char sink[512];
     bool printerClosed = false;
     while (!deadline.Passed()) {
+      const uint64_t before = progress_;
       Sample();
+      // A printer that is still taking or reading the end of the side gets
+      // its time.
+      if (progress_ > before) deadline = Deadline(timeoutSeconds);
       if (printerClosed) {
         // Its close is clean only once it has acknowledged every byte; bytes
         // that reach a closed end are answered with a reset.
@@ -187,6 +196,12 @@ int SocketTransport::Close(double timeoutSeconds) {
     }
     // The printer ended the connection before it had everything.
     if (printerClosed && certain_ < taken_ && err == kErrNone && deadline.Passed()) err = kErrDeviceIo;
+  } else {
+    // Reset before the side was closed: nothing more can be known.
+    int soError = 0;
+    socklen_t len = sizeof soError;
+    getsockopt(fd_, SOL_SOCKET, SO_ERROR, &soError, &len);
+    if (ConnectionLost(errno) || ConnectionLost(soError)) err = kErrDeviceIo;
   }
   close(fd_);
   fd_ = -1;

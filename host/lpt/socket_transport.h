@@ -30,6 +30,9 @@ class SocketTransport : public PrinterTransport {
   uint64_t taken_ = 0;    // since Open
   uint64_t certain_ = 0;  // of those, certainly read by the printer
   uint64_t widestWindow_ = 0;
+  uint64_t acknowledged_ = 0;  // by the printer's end of the connection
+  uint64_t window_ = 0;        // the receive window it offered last
+  uint64_t progress_ = 0;      // counts the samples that showed it working
 };
 
 }  // namespace tvx::host

@@ -201,3 +201,29 @@ TEST(PrinterTest, ALostConnectionIsNeverRetriedAndItsCertainBytesWereRead) {
 
 }  // namespace
 }  // namespace tvx
+
+namespace tvx {
+namespace {
+
+// The printer resets the connection while the end of the side is still on
+// its way, before or while the port is closed: the close reports the loss.
+TEST(PrinterTest, AResetAtTheEndOfASideIsALossToo) {
+  using host::LoopbackListener;
+  const std::string data = Pattern(250000);
+  for (size_t before : {size_t{42}, size_t{1}}) {
+    LoopbackListener printer;
+    printer.Plan({{0, LoopbackListener::FaultKind::Reset, data.size() - before}});
+    host::PrinterPorts ports({"socket://127.0.0.1:" + std::to_string(printer.Port()), "", ""}, 5.0);
+    int status = -1;
+    EXPECT_EQ(ports.Write(1, data, status), host::kErrNone);  // the buffers take it all
+    // Wait for the reset, so the close finds the connection gone.
+    ASSERT_EQ(printer.WaitForConnections(1, 10).size(), 1u);
+    EXPECT_EQ(ports.Close(1), host::kErrDeviceIo) << before;
+    int64_t certain = -1;
+    EXPECT_TRUE(ports.Lost(1, certain)) << before;
+    EXPECT_LE(certain, static_cast<int64_t>(data.size() - before));
+  }
+}
+
+}  // namespace
+}  // namespace tvx

@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
       files.Seek(handle, 0);
       return utf8;
     };
-    services.utf8Text = [](std::string_view line) { return Utf8TextToCp437(line); };
+    services.utf8Text = [](std::string_view text) { return Utf8TextToCp437(text); };
     int mode = 0;
     FileViewer(services, fileName, 78, 22, colours.ChooseAttr(48, 7), 0, mode, 0);
     if (mode == 0 && files.IoFailed()) {

@@ -20,8 +20,8 @@ struct ViewerServices {
   // UTF-8 files as the print engine reads them (set by the program; unset,
   // every file is shown byte for byte): whether the file open at a handle
   // is UTF-8, and the CP437 text of one of its lines.
-  std::function<bool(int handle)> readsUtf8;
-  std::function<std::string(std::string_view)> utf8Text;
+  std::function<bool(int handle)> readsUtf8 = {};
+  std::function<std::string(std::string_view)> utf8Text = {};
 };
 
 // Mode value returned when a line of the file is too long to be read.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/control_bytes.h"
 #include "engine/escape.h"
 
 namespace tvx {
@@ -192,7 +193,7 @@ class Run {
       bool escaped = false;
       while (next < stop && Running()) {
         const unsigned char b = static_cast<unsigned char>(window[next]);
-        if (b == 27) {
+        if (b == kEscape) {
           figures_.BytesProcessed = next + 1;
           next = Escape(next);  // may move the window
           escaped = true;
@@ -205,7 +206,7 @@ class Run {
             next += n;
             continue;
           }
-        } else if (b == 13 && !wideLine_) {
+        } else if (b == kCarriageReturn && !wideLine_) {
           passedWideLine_ = false;  // a carriage return ends nothing else
           ++next;
           continue;
@@ -320,13 +321,13 @@ class Run {
 
   void HandleByte(unsigned char b) {
     switch (b) {
-      case 10:
-      case 26:
+      case kLineFeed:
+      case kEndOfFile:
         indentWidth_ = 0;
         nonBlankSeen_ = false;
         LineDone();
         return;
-      case 12:
+      case kFormFeed:
         pageBreak_ = true;
         if (!line_.empty() || flushedBytes_ > 0) {
           LineDone();
@@ -334,7 +335,7 @@ class Run {
           PageBreak();
         }
         return;
-      case 13:
+      case kCarriageReturn:
         passedWideLine_ = false;
         if (wideLine_) {
           wideLine_ = false;
@@ -342,7 +343,7 @@ class Run {
           MirrorToOtherSide(c_.WideLineOff);
         }
         return;
-      case 9:
+      case kTab:
         TextByte(b);
         return;
       default:
@@ -398,9 +399,9 @@ class Run {
   }
 
   void TextByte(unsigned char b) {
-    const bool indentation = !nonBlankSeen_ && (b == ' ' || b == 9);
-    if (b == 9 || indentation) {
-      int64_t blanks = b == 9 ? std::max(0, tabWidth_) : 1;
+    const bool indentation = !nonBlankSeen_ && (b == ' ' || b == kTab);
+    if (b == kTab || indentation) {
+      int64_t blanks = b == kTab ? std::max(0, tabWidth_) : 1;
       if (reformat_) {
         // An indentation wider than the line is cut at its width, and a tab
         // wider than the line fills the rest of it: the blanks never make
@@ -422,7 +423,7 @@ class Run {
     if (!nonBlankSeen_) {
       if (b == ' ') {
         indentWidth_ = std::min(indentWidth_ + 1, kIndentLimit);
-      } else if (b == 9) {
+      } else if (b == kTab) {
         indentWidth_ = std::clamp<int64_t>(indentWidth_ + tabWidth_, -kIndentLimit - 1, kIndentLimit);
       } else {
         nonBlankSeen_ = true;

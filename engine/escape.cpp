@@ -1,5 +1,7 @@
 #include "engine/escape.h"
 
+#include "engine/control_bytes.h"
+
 namespace tvx {
 
 EscapeEffect ParseEscape(std::string_view text) {
@@ -14,11 +16,11 @@ EscapeEffect ParseEscape(std::string_view text) {
     if (hasParameter) effect = parameter != 0 && parameter != '0' ? Switch::On : Switch::Off;
   };
   switch (command) {
-    case 14:
+    case kShiftOut:
       e.Length = 1;
       e.WideLineOn = true;
       break;
-    case 15:
+    case kShiftIn:
       e.Length = 1;
       e.Compressed = Switch::On;
       break;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/control_bytes.h"
 #include "engine/escape.h"
 #include "ui/cp437.h"
 
@@ -81,7 +82,7 @@ size_t Decode(std::string_view raw, bool final, bool stopAtInvalid, DecodeState&
     }
     const size_t before = out.size();
     size_t taken;
-    if (raw[i] == 27) {
+    if (raw[i] == kEscape) {
       // A printer code passes whole, whatever its parameter bytes are.
       const size_t available = n - i - 1;
       if (available < kEscapeLookahead && !final) break;

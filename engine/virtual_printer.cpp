@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/control_bytes.h"
 #include "engine/escape.h"
 
 namespace tvx {
 namespace {
 
-constexpr char kEsc = 27;
 constexpr double kCompressedCpi = 17.14;
 // The baseline sits this far down a line's height, so descenders stay
 // above the next line at 8 lines an inch.
 constexpr double kBaselineShare = 0.78;
 
 enum Field : int {
-  kFormFeed,
+  kFormFeedCode,
   kPitch10,
   kPitch12,
   kCompressedOn,
@@ -68,7 +68,7 @@ double VirtualPrinter::Advance() const {
 
 void VirtualPrinter::Apply(int field) {
   switch (field) {
-    case kFormFeed:
+    case kFormFeedCode:
       FormFeed();
       break;
     case kPitch10:
@@ -182,7 +182,7 @@ void VirtualPrinter::Process(std::string_view text, bool final) {
       break;
     }
     const char c = text[i];
-    if (c == kEsc) {
+    if (c == static_cast<char>(kEscape)) {
       const std::string_view after = rest.substr(1);
       const EscapeEffect e = ParseEscape(after);
       if (after.empty() || static_cast<size_t>(e.Length) > after.size()) {

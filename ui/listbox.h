@@ -30,13 +30,15 @@ using ItemList = std::vector<std::string>;
 // highlight (message lines end with it).
 inline constexpr char ChoiceMark = '\xFF';
 
-// `ListBox` modes.
-inline constexpr int ListModal = 0;    // open, run until a choice, close
-inline constexpr int ListOpen = 1;     // open, one pass -> ListPoll / ListChosen
-inline constexpr int ListRefresh = 2;  // redraw items from the array, one pass
-inline constexpr int ListPoll = 3;     // one pass on the current window
-inline constexpr int ListChosen = 4;   // returned after Enter/Esc/Space/double-click
-inline constexpr int ListClose = 5;    // restore the screen under the window
+// `ListBox` modes (the mode is an int in and out of `ListBox`).
+enum ListMode : int {
+  ListModal = 0,    // open, run until a choice, close
+  ListOpen = 1,     // open, one pass -> ListPoll / ListChosen
+  ListRefresh = 2,  // redraw items from the array, one pass
+  ListPoll = 3,     // one pass on the current window
+  ListChosen = 4,   // returned after Enter/Esc/Space/double-click
+  ListClose = 5,    // restore the screen under the window
+};
 
 
 // The help system's ContextHelpKeys(helpTopic, init, key) as a window that

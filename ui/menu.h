@@ -83,12 +83,14 @@ inline constexpr std::string_view AltKeyMap = "1234567890     QWERTYUIOP    ASDF
 // (-1 disables, 0 enables).
 void SetItemDisabled(int& flagWord, const int& value);
 
-// `PullDownMenu` modes.
-inline constexpr int MenuModal = 0;   // open, run until a choice or Esc, close
-inline constexpr int MenuOpen = 1;    // open, one pass -> MenuPoll / MenuChosen
-inline constexpr int MenuPoll = 3;    // one pass on the open menu
-inline constexpr int MenuChosen = 4;  // returned on Enter (key "\r") or Esc (key "\x1b"); as input = MenuOpen
-inline constexpr int MenuClose = 5;   // restore row 1 and the area under the box
+// `PullDownMenu` modes (the mode is an int in and out of `PullDownMenu`).
+enum MenuMode : int {
+  MenuModal = 0,   // open, run until a choice or Esc, close
+  MenuOpen = 1,    // open, one pass -> MenuPoll / MenuChosen
+  MenuPoll = 3,    // one pass on the open menu
+  MenuChosen = 4,  // returned on Enter (key "\r") or Esc (key "\x1b"); as input = MenuOpen
+  MenuClose = 5,   // restore row 1 and the area under the box
+};
 
 class Menus {
  public:

@@ -11,8 +11,8 @@ std::string EnvironmentHelp() {
          "                    and D: on are the volumes under /media, /run/media and /mnt\n"
          "  TARVENIX_LPT1 .. TARVENIX_LPT3\n"
          "                    where each printer port prints: a device (/dev/usb/lp0),\n"
-         "                    socket://HOST[:PORT], cups:QUEUE (cups: the default queue)\n"
-         "                    or file:PATH; LPT1 defaults to the first printer found\n"
+         "                    socket://HOST[:PORT], cups:QUEUE (cups: the default queue),\n"
+         "                    pdf:DIR or file:PATH; LPT1 defaults to the first printer found\n"
          "  TARVENIX_LPT_TIMEOUT\n"
          "                    seconds a printer may take no data before it is\n"
          "                    reported (20)\n";

@@ -272,6 +272,26 @@ TEST_F(PrintCommandsTest, SideFilesOffTheDrivesAreWrittenThereAndTheWindowNamesT
   EXPECT_FALSE(Exists("PROG/SIDE1.PRN"));
 }
 
+// A side file directory too long for the Print to Two Files window is named
+// by its end, so the window stays on the screen.
+TEST_F(PrintCommandsTest, ADeepSideFileDirectoryIsNamedByItsEnd) {
+  // .../FOLDER01/.../FOLDER08/SIDES: far more than the window's 50 characters.
+  std::string deep;
+  for (int i = 1; i <= 8; ++i) deep += "FOLDER0" + std::to_string(i) + "/";
+  deep += "SIDES";
+  ProgramLocations at = settings.Files;
+  at.SideFiles = dir.MakeDir(deep).string();
+  settings.SetLocations(at);
+  const std::string entry = Document("page 1\r\n");
+  Enter();
+  Enter();
+  Enter();                    // Print to Two Files window
+  backend.Wait(5).Key("\r");  // completion wait
+  Run(PrintToFiles, entry);
+  EXPECT_TRUE(Saw("in the ...DER04/FOLDER05/FOLDER06/FOLDER07/FOLDER08/SIDES directory."));
+  EXPECT_TRUE(Exists(deep + "/SIDE1.PRN"));
+}
+
 TEST_F(PrintCommandsTest, PrinterOutOfPaperShowsTheErrorWindowAndCancelEndsTheRun) {
   Connect("file:/dev/full");
   const std::string entry = Document(Lines(10, 20));

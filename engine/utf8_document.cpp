@@ -15,31 +15,27 @@ namespace {
 constexpr int64_t kChunkBytes = 64 * 1024;
 constexpr size_t kEscapeLookahead = 66;  // as the engine reads a sequence
 
-// The CP437 form of a character outside ASCII.
-void AppendCharacter(char32_t c, std::string& out) {
+// The CP437 form of a character outside ASCII; `one` holds a single byte.
+std::string_view Cp437Form(char32_t c, char& one) {
   switch (c) {
     case U'\u2018': case U'\u2019': case U'\u201A': case U'\u201B': case U'\u2032':
-      out += '\'';
-      return;
+      return "'";
     case U'\u201C': case U'\u201D': case U'\u201E': case U'\u201F': case U'\u2033':
-      out += '"';
-      return;
+      return "\"";
     case U'\u2010': case U'\u2011': case U'\u2012': case U'\u2013': case U'\u2014': case U'\u2015': case U'\u2212':
-      out += '-';
-      return;
+      return "-";
     case U'\u20AC':
-      out += "EUR";
-      return;
+      return "EUR";
     case U'\u2026':
-      out += "...";
-      return;
+      return "...";
     default:
       break;
   }
-  if (c >= 0x300 && c <= 0x36F) return;  // a combining accent: the letter it sits on stays
+  if (c >= 0x300 && c <= 0x36F) return {};  // a combining accent: the letter it sits on stays
   // A glyph of CP437's control bytes (☺ ♪ •) would reach the printer as a code.
   const int code = UnicodeToCp437(c);
-  out += code >= 0x80 ? static_cast<char>(code) : '?';
+  one = code >= 0x80 ? static_cast<char>(code) : '?';
+  return std::string_view(&one, 1);
 }
 
 struct DecodeState {
@@ -52,16 +48,20 @@ struct DecodeState {
 // Whether the eight bytes hold one of 128 and above or an escape byte.
 bool NeedsALook(uint64_t x) {
   constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-  const uint64_t escapes = x ^ (27 * kOnes);
+  const uint64_t escapes = x ^ (kEscape * kOnes);
   return ((x | ((escapes - kOnes) & ~escapes)) & kHigh) != 0;
 }
 
-// Decodes raw as far as it can be decided (all of it when final) onto out;
-// returns the bytes taken. An invalid part becomes "?", or ends the
-// decoding when stopAtInvalid. shifts, when given, gets every change of the
-// file offset minus the CP437 offset.
-size_t Decode(std::string_view raw, bool final, bool stopAtInvalid, DecodeState& st, std::string& out,
+// Decodes raw as far as it can be decided (all of it when final) onto out
+// (only counted when out is null); returns the bytes taken. An invalid part
+// becomes "?", or ends the decoding when stopAtInvalid. shifts, when given,
+// gets every change of the file offset minus the CP437 offset.
+size_t Decode(std::string_view raw, bool final, bool stopAtInvalid, DecodeState& st, std::string* out,
               std::deque<std::pair<int64_t, int64_t>>* shifts) {
+  auto emit = [out](std::string_view text) {
+    if (out != nullptr) out->append(text);
+    return text.size();
+  };
   const size_t n = raw.size();
   size_t i = 0;
   while (i < n) {
@@ -72,23 +72,22 @@ size_t Decode(std::string_view raw, bool final, bool stopAtInvalid, DecodeState&
         if (NeedsALook(x)) break;
       }
     }
-    while (j < n && static_cast<unsigned char>(raw[j]) < 0x80 && raw[j] != 27) ++j;
+    while (j < n && static_cast<unsigned char>(raw[j]) < 0x80 && raw[j] != kEscape) ++j;
     if (j > i) {
-      out.append(raw.data() + i, j - i);
+      emit(raw.substr(i, j - i));
       st.file += static_cast<int64_t>(j - i);
       st.text += static_cast<int64_t>(j - i);
       i = j;
       if (i == n) break;
     }
-    const size_t before = out.size();
-    size_t taken;
+    size_t taken, produced = 0;
     if (raw[i] == kEscape) {
       // A printer code passes whole, whatever its parameter bytes are.
       const size_t available = n - i - 1;
       if (available < kEscapeLookahead && !final) break;
       const EscapeEffect fx = ParseEscape(raw.substr(i + 1, std::min(available, kEscapeLookahead)));
       taken = std::min<size_t>(1 + static_cast<size_t>(fx.Length), n - i);
-      out.append(raw.substr(i, taken));
+      produced = emit(raw.substr(i, taken));
     } else if (st.file == 0 && raw.substr(i).starts_with("\xEF\xBB\xBF")) {
       taken = 3;  // the byte-order mark
       st.nonAscii = true;
@@ -98,14 +97,14 @@ size_t Decode(std::string_view raw, bool final, bool stopAtInvalid, DecodeState&
       if (c.status != Utf8Char::Status::Ok) {
         st.invalid = true;
         if (stopAtInvalid) break;
-        out += '?';
+        produced = emit("?");
       } else {
         st.nonAscii = true;
-        AppendCharacter(c.codePoint, out);
+        char one;
+        produced = emit(Cp437Form(c.codePoint, one));
       }
       taken = c.length;
     }
-    const size_t produced = out.size() - before;
     st.file += static_cast<int64_t>(taken);
     st.text += static_cast<int64_t>(produced);
     i += taken;
@@ -134,7 +133,7 @@ std::string Utf8TextToCp437(std::string_view utf8) {
   st.file = 1;  // a piece of text, not the start of a file: no byte-order mark
   std::string out;
   out.reserve(utf8.size());
-  Decode(utf8, true, false, st, out, nullptr);
+  Decode(utf8, true, false, st, &out, nullptr);
   return out;
 }
 
@@ -148,21 +147,20 @@ EncodingCheck Check(DocumentSource& file, int64_t size, DocumentEncoding encodin
   if (encoding == DocumentEncoding::Cp437) return check;
   DecodeState st;
   std::vector<char> chunk(static_cast<size_t>(kChunkBytes));
-  std::string raw, scratch;
+  std::string raw;
   for (int64_t pos = 0;;) {
     const int64_t want = std::min(kChunkBytes, size - pos);
     const int64_t got = want > 0 ? std::max<int64_t>(0, file.Read(pos, chunk.data(), want)) : 0;
     pos += got;
     const bool final = got < want || (sizeIsEnd && pos >= size);
     if (!final && pos >= size) {
-      Decode(raw + std::string(chunk.data(), static_cast<size_t>(got)), false, true, st, scratch, nullptr);
+      Decode(raw + std::string(chunk.data(), static_cast<size_t>(got)), false, true, st, nullptr, nullptr);
       break;  // judged by its first bytes
     }
     raw.append(chunk.data(), static_cast<size_t>(got));
-    const size_t taken = Decode(raw, final, encoding == DocumentEncoding::Auto, st, scratch, nullptr);
+    const size_t taken = Decode(raw, final, encoding == DocumentEncoding::Auto, st, nullptr, nullptr);
     if (st.invalid && encoding == DocumentEncoding::Auto) return check;
     raw.erase(0, taken);
-    scratch.clear();
     if (final) break;
   }
   check.Utf8 = encoding == DocumentEncoding::Utf8 || (st.nonAscii && !st.invalid);
@@ -194,7 +192,7 @@ bool Utf8Document::DecodeMore() {
   const bool final = got <= 0 || filePos_ >= fileSize_;
   if (final) filePos_ = fileSize_;  // a file that ended early ends here
   DecodeState st{decodedFile_, decodedText_, false, false};
-  const size_t taken = Decode(raw_, final, false, st, text_, &shifts_);
+  const size_t taken = Decode(raw_, final, false, st, &text_, &shifts_);
   decodedFile_ = st.file;
   decodedText_ = st.text;
   raw_.erase(0, taken);

@@ -23,16 +23,33 @@ constexpr std::array<char32_t, 128> kHigh = {
 
 }  // namespace
 
+namespace {
+
+// Every glyph of the code page lies below U+266C (after ♫): the byte of each code
+// point up to there, -1 for none, built once from the tables above.
+constexpr char32_t kGlyphLimit = 0x266C;
+
+std::array<int16_t, kGlyphLimit> MakeReverseTable() {
+  std::array<int16_t, kGlyphLimit> table;
+  table.fill(-1);
+  auto put = [&](char32_t cp, int byte) {
+    if (cp < kGlyphLimit && table[cp] < 0) table[cp] = static_cast<int16_t>(byte);
+  };
+  for (char32_t cp = 0; cp < 0x80; ++cp)
+    if (cp != 0x7F) put(cp, static_cast<int>(cp));
+  put(U'\u2302', 0x7F);
+  put(U'\u00A0', 0xFF);
+  for (int i = 1; i < 32; ++i) put(kLow[i], i);
+  for (int i = 0; i < 127; ++i) put(kHigh[i], 0x80 + i);
+  put(U'\u03B2', 0xE1);  // Greek beta shares the glyph of sharp s
+  return table;
+}
+
+}  // namespace
+
 int UnicodeToCp437(char32_t cp) {
-  if (cp < 0x80 && cp != 0x7F) return static_cast<int>(cp);
-  if (cp == U'\u2302') return 0x7F;
-  if (cp == U'\u00A0') return 0xFF;
-  for (int i = 1; i < 32; ++i)
-    if (kLow[i] == cp) return i;
-  for (int i = 0; i < 127; ++i)
-    if (kHigh[i] == cp) return 0x80 + i;
-  if (cp == U'\u03B2') return 0xE1;  // Greek beta shares the glyph of sharp s
-  return -1;
+  static const std::array<int16_t, kGlyphLimit> kReverse = MakeReverseTable();
+  return cp < kGlyphLimit ? kReverse[cp] : -1;
 }
 
 Utf8Char DecodeUtf8(std::string_view bytes) {

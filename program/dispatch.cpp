@@ -30,14 +30,24 @@ void Program::ViewFile(const std::string& selectedLine) {
                       std::string("option of Set Page Layout when printing.") + ChoiceMark,
                       "",
                       ""};
-    int kind = 1;
-    windows_.MessageBox(10, -1, lines, " WARNING! ", kind, 0);
+    windows_.MessageBox(10, -1, lines, " WARNING! ", MessageButtons::Ok, 0);
     windows_.CloseCurrent();
   }
   colours_.Palette[5] = colours_.ChooseAttr(71, 15);
   windows_.StatusLine(Banner());
   clock_.SetClock(1);
 }
+
+namespace {
+
+// After a command that may have changed the files: read the directory again.
+void AfterFileCommand(ScreenState& screenState) {
+  screenState.Set(ScreenState::ReadDirectory);
+  screenState.Set(ScreenState::RestoreFrame);
+  screenState.Clear(ScreenState::ListOnScreen);
+}
+
+}  // namespace
 
 void Program::DispatchMenu(std::string& key, int& menu, const std::string& selectedLine, ScreenState& screenState) {
   int item = 0;
@@ -50,78 +60,87 @@ void Program::DispatchMenu(std::string& key, int& menu, const std::string& selec
   std::string closeKey;
   menus_.PullDownMenu(menu_.MenuText, menu_.MenuFlags, menu, item, closeKey, closeMode);
 
-  auto afterPrint = [&screenState] {
-    screenState.Set(ScreenState::ReadDirectory);
-    screenState.Set(ScreenState::RestoreFrame);
-    screenState.Clear(ScreenState::ListOnScreen);
-  };
-  auto afterOptions = [this, &screenState] {
-    screenState.Set(ScreenState::RestoreFrame);
-    if (list_.DriveError == kIoDiskNotReady || list_.DriveError == 1) screenState.Set(ScreenState::ReadDirectory);
-  };
-
-  if (KeyCode(key) == 27) {
+  bool reopen = true;
+  if (KeyCode(key) == kKeyEsc) {
     screenState.Clear(ScreenState::ListOnScreen);
   } else if (menu == kFileMenu) {
-    switch (item) {
-      case kItemViewFile:
-        if (commands_.FileViewer) ViewFile(selectedLine);
-        afterPrint();
-        break;
-      case kItemAnalyzeFile:
-        if (commands_.RunPrintJob) commands_.RunPrintJob(AnalyzeOnly, selectedLine);
-        afterPrint();
-        break;
-      case kItemListArguments:
-        ListArgsWindow(windows_, menus_, settings_.ListArgs, commands_.ContextHelpKeys);
-        afterPrint();
-        break;
-      case kItemDosShell:
-        DosShell(con_, screenState, commands_.RunInterpreter);
-        break;
-      case kItemAbout:
-        ShowAbout(con_, clock_, start_.MouseButtons, start_.TitleScreenCopy);
-        screenState.Set(ScreenState::RestoreFrame);
-        screenState.Set(ScreenState::ListOnScreen);
-        screenState.Clear(ScreenState::ReadDirectory);
-        break;
-      case kItemExit:
-        if (Exit()) return;
-        break;
-      default:
-        screenState.Clear(ScreenState::ListOnScreen);
-        break;
-    }
+    reopen = FileMenuCommand(item, selectedLine, screenState);
   } else if (menu == kPrintMenu) {
-    static constexpr int kModes[] = {0, AnalyzeOnly, PrintToPrinter, PrintToFiles, PrintFromFiles, PrintManual};
-    static_assert(kModes[kItemPrintToPrinter] == PrintToPrinter && kModes[kItemPrintManual] == PrintManual);
-    if (item >= kItemPrintAnalyze && item <= kItemPrintManual) {
-      if (commands_.RunPrintJob) commands_.RunPrintJob(kModes[item], selectedLine);
-      afterPrint();
-    } else {
-      screenState.Clear(ScreenState::ListOnScreen);
-    }
+    PrintMenuCommand(item, selectedLine, screenState);
   } else if (menu == kOptionsMenu) {
-    const std::function<void()>* window = item == kItemPageLayout     ? &commands_.SetPageLayout
-                                          : item == kItemRemoveCodes  ? &commands_.RemoveCodesWindow
-                                          : item == kItemPrinterSetup ? &commands_.PrinterSetup
-                                                                      : nullptr;
-    if (window != nullptr) {
-      if (*window) (*window)();
-      afterOptions();
-    } else {
-      screenState.Clear(ScreenState::ListOnScreen);
-    }
+    OptionsMenuCommand(item, screenState);
   } else if (menu == kHelpMenu) {
-    if (item >= kItemHowTo && item <= kItemUsingHelp) {
-      if (commands_.ShowHelp) commands_.ShowHelp(item == kItemHowTo ? 1 : item == kItemReference ? -1 : 0);
-      screenState.Clear(ScreenState::ListOnScreen);
-      return;
-    }
-    screenState.Clear(ScreenState::ListOnScreen);
+    reopen = HelpMenuCommand(item, screenState);
   }
+  if (!reopen) return;
   screenState.Set(ScreenState::RestoreFrame);
   screenState.Set(ScreenState::ReopenList);
+}
+
+bool Program::FileMenuCommand(int item, const std::string& selectedLine, ScreenState& screenState) {
+  switch (item) {
+    case kItemViewFile:
+      if (commands_.FileViewer) ViewFile(selectedLine);
+      AfterFileCommand(screenState);
+      break;
+    case kItemAnalyzeFile:
+      if (commands_.RunPrintJob) commands_.RunPrintJob(AnalyzeOnly, selectedLine);
+      AfterFileCommand(screenState);
+      break;
+    case kItemListArguments:
+      ListArgsWindow(windows_, menus_, settings_.ListArgs, commands_.ContextHelpKeys);
+      AfterFileCommand(screenState);
+      break;
+    case kItemDosShell:
+      DosShell(con_, screenState, commands_.RunInterpreter);
+      break;
+    case kItemAbout:
+      ShowAbout(con_, clock_, start_.MouseButtons, start_.TitleScreenCopy);
+      screenState.Set(ScreenState::RestoreFrame);
+      screenState.Set(ScreenState::ListOnScreen);
+      screenState.Clear(ScreenState::ReadDirectory);
+      break;
+    case kItemExit:
+      if (Exit()) return false;
+      break;
+    default:
+      screenState.Clear(ScreenState::ListOnScreen);
+      break;
+  }
+  return true;
+}
+
+void Program::PrintMenuCommand(int item, const std::string& selectedLine, ScreenState& screenState) {
+  static constexpr int kModes[] = {0, AnalyzeOnly, PrintToPrinter, PrintToFiles, PrintFromFiles, PrintManual};
+  static_assert(kModes[kItemPrintToPrinter] == PrintToPrinter && kModes[kItemPrintManual] == PrintManual);
+  if (item < kItemPrintAnalyze || item > kItemPrintManual) {
+    screenState.Clear(ScreenState::ListOnScreen);
+    return;
+  }
+  if (commands_.RunPrintJob) commands_.RunPrintJob(kModes[item], selectedLine);
+  AfterFileCommand(screenState);
+}
+
+void Program::OptionsMenuCommand(int item, ScreenState& screenState) {
+  const std::function<void()>* window = item == kItemPageLayout     ? &commands_.SetPageLayout
+                                        : item == kItemRemoveCodes  ? &commands_.RemoveCodesWindow
+                                        : item == kItemPrinterSetup ? &commands_.PrinterSetup
+                                                                    : nullptr;
+  if (window == nullptr) {
+    screenState.Clear(ScreenState::ListOnScreen);
+    return;
+  }
+  if (*window) (*window)();
+  screenState.Set(ScreenState::RestoreFrame);
+  // A drive that was not ready may be by now.
+  if (list_.DriveError == kIoDiskNotReady || list_.DriveError == 1) screenState.Set(ScreenState::ReadDirectory);
+}
+
+bool Program::HelpMenuCommand(int item, ScreenState& screenState) {
+  const bool topic = item >= kItemHowTo && item <= kItemUsingHelp;
+  if (topic && commands_.ShowHelp) commands_.ShowHelp(item == kItemHowTo ? 1 : item == kItemReference ? -1 : 0);
+  screenState.Clear(ScreenState::ListOnScreen);
+  return !topic;
 }
 
 }  // namespace tvx

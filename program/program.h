@@ -114,6 +114,12 @@ class Program {
   void SetOptionTexts();
   bool EnterSelected();
   void ViewFile(const std::string& selectedLine);
+  // The chosen item of each menu; false when the main screen is not to be
+  // reopened (the user left, or help drew its own screen).
+  bool FileMenuCommand(int item, const std::string& selectedLine, ScreenState& screenState);
+  void PrintMenuCommand(int item, const std::string& selectedLine, ScreenState& screenState);
+  void OptionsMenuCommand(int item, ScreenState& screenState);
+  bool HelpMenuCommand(int item, ScreenState& screenState);
   bool Exit();  // true when the user left
   bool ProgramFileExists(const std::string& directory, const std::string& name);
   bool IsDirectoryEntry(int entry) const;

@@ -133,7 +133,7 @@ bool StatusWindow::RefreshStatus(const RunFigures& figures) {
   SetValue(5, 28, FormatNumber(percent, "####.#"));
   const auto elapsed = static_cast<long long>(SecondsSince(s_.con.Timer(), startTime_));
   SetValue(6, 26, SecondsToClock(elapsed));
-  SetValue(7, 30, FormatNumber(static_cast<long long>(figures.CurrentSide), "####"));
+  SetValue(7, 30, FormatNumber(static_cast<long long>(SideNumber(figures.CurrentSide)), "####"));
   SetValue(8, 30, FormatNumber(static_cast<long long>(figures.PageNumber), "####"));
   SetValue(9, 30, FormatNumber(static_cast<long long>(figures.SheetsUsed()), "####"));
   if (figures.Finished) items_[11] = "  [Enter] or Click Mouse to Continue ";

@@ -98,7 +98,7 @@ void PrintFigures(const RunFigures& f, int elapsedSeconds) {
             << "Bytes Processed: " << WithThousands(f.BytesProcessed) << " bytes\n"
             << "Percent Done: " << PercentText(f) << "%\n"
             << "Elapsed Time: " << ClockText(elapsedSeconds) << "\n"
-            << "Working on Side: " << f.CurrentSide << "\n"
+            << "Working on Side: " << SideNumber(f.CurrentSide) << "\n"
             << "Working on Page: " << f.PageNumber << "\n"
             << "Sheets of Paper Used: " << f.SheetsUsed() << "\n";
 }

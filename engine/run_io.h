@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/side.h"
+
 namespace tvx {
 
 // How a run ends.
@@ -22,7 +24,7 @@ enum class RunOutcome {
 struct RunFigures {
   int64_t DocumentSize = 0;
   int64_t BytesProcessed = 0;
-  int CurrentSide = 1;
+  Side CurrentSide = Side::One;
   int64_t PageNumber = 1;
   bool Finished = false;  // set for the refresh after the last page
   int64_t SheetsUsed() const { return (PageNumber + 1) / 2; }

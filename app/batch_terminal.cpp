@@ -25,7 +25,7 @@ bool TerminalHost::RefreshStatus(const RunFigures& f) {
   constexpr int kBar = 30;
   const int filled = tenths * kBar / 1000;
   err_ << "\r[" << std::string(static_cast<size_t>(filled), '#') << std::string(static_cast<size_t>(kBar - filled), '.')
-       << "] " << PercentText(f) << "%  page " << f.PageNumber << "  side " << f.CurrentSide << "   ";
+       << "] " << PercentText(f) << "%  page " << f.PageNumber << "  side " << SideNumber(f.CurrentSide) << "   ";
   barShown_ = true;
   if (f.Finished) {
     err_ << "\n";

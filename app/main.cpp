@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
       name.resize(56, ' ');
       std::string reason = "This file could not be opened: " + IoErrorText(openError) + ".";
       reason.resize(56, ' ');
-      windows.ShowMessage(10, " File Error ", {reason, name}, 1, 0);
+      windows.ShowMessage(10, " File Error ", {reason, name}, MessageButtons::Ok, 0);
     }
     return mode != kViewerRefused;
   };

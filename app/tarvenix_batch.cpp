@@ -98,13 +98,42 @@ void PrintFigures(const RunFigures& f, int elapsedSeconds) {
             << "Bytes Processed: " << WithThousands(f.BytesProcessed) << " bytes\n"
             << "Percent Done: " << PercentText(f) << "%\n"
             << "Elapsed Time: " << ClockText(elapsedSeconds) << "\n"
-            << "Working on Side: " << f.CurrentSide << "\n"
+            << "Working on Side: " << SideNumber(f.CurrentSide) << "\n"
             << "Working on Page: " << f.PageNumber << "\n"
             << "Sheets of Paper Used: " << f.SheetsUsed() << "\n";
 }
 
-int Finish(const JobResult& result) {
-  if (result.Outcome == RunOutcome::Failed) return Fail(result.Message);
+// The engine names each file by the path it was given; a message shows
+// the host path of a file the user named as the user typed it (a DOS path
+// stays as the full-screen program says it).
+class GivenNames {
+ public:
+  void Add(const std::string& used, const std::string& given) {
+    if (used.starts_with('/') && used != given) names_.emplace_back(used, given);
+  }
+  std::string In(const std::string& message) const {
+    std::string out;
+    for (size_t at = 0; at < message.size();) {
+      const std::pair<std::string, std::string>* hit = nullptr;
+      for (const auto& name : names_)
+        if (message.compare(at, name.first.size(), name.first) == 0 && (!hit || name.first.size() > hit->first.size()))
+          hit = &name;
+      if (hit) {
+        out += hit->second;
+        at += hit->first.size();
+      } else {
+        out += message[at++];
+      }
+    }
+    return out;
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::string>> names_;
+};
+
+int Finish(const JobResult& result, const GivenNames& given) {
+  if (result.Outcome == RunOutcome::Failed) return Fail(given.In(result.Message));
   if (result.Outcome == RunOutcome::Cancelled) {
     std::cerr << "tarvenix-batch: cancelled\n";
     return kExitCancelled;
@@ -124,28 +153,40 @@ std::string NotAFile(const std::string& path) {
 
 int Run(const Options& o) {
   std::unique_ptr<host::DriveMap> drives = host::DriveMap::FromEnvironment();
-  auto dosPathOf = [&](const std::string& hostPath) { return drives->DosPathOf(AbsoluteHostPath(hostPath)); };
+  // A path on a drive keeps its DOS form, byte for byte as the program
+  // would use it; any other is reached by its host path, off the drives.
+  auto pathOf = [&](const std::string& typed) {
+    const std::string hostPath = AbsoluteHostPath(typed);
+    const std::string dosPath = drives->DosPathOf(hostPath);
+    return dosPath.empty() ? hostPath : dosPath;
+  };
+  GivenNames given;
 
   std::string document, settingsFile, sideDir;
   if (!o.File.empty()) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(o.File, ec)) return Fail(NotAFile(o.File));
-    document = dosPathOf(o.File);
-    if (document.empty()) return Fail(o.File + ": not on any drive of TARVENIX_DRIVES");
+    document = pathOf(o.File);
+    given.Add(document, o.File);
   }
   if (!o.SettingsFile.empty()) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(o.SettingsFile, ec)) return Fail(NotAFile(o.SettingsFile));
-    settingsFile = dosPathOf(o.SettingsFile);
-    if (settingsFile.empty()) return Fail(o.SettingsFile + ": not on any drive of TARVENIX_DRIVES");
+    settingsFile = pathOf(o.SettingsFile);
   }
   if (!o.Dir.empty()) {
     std::error_code ec;
     if (!std::filesystem::is_directory(o.Dir, ec)) return Fail(o.Dir + ": no such directory");
-    sideDir = dosPathOf(o.Dir);
-    if (sideDir.empty()) return Fail(o.Dir + ": not on any drive of TARVENIX_DRIVES");
-    while (sideDir.size() > 2 && sideDir.back() == '\\') sideDir.pop_back();
-    if (sideDir.size() == 3 && sideDir.back() == '\\') sideDir.pop_back();  // "C:\" -> "C:"
+    sideDir = pathOf(o.Dir);
+    if (sideDir.starts_with('/')) {
+      const std::string typed = o.Dir.ends_with('/') ? o.Dir : o.Dir + "/";
+      for (int side : {1, 2})
+        for (const std::string& name : {SideFileName(sideDir, side), NewSideFileName(sideDir, side)})
+          given.Add(name, typed + name.substr(name.rfind('/') + 1));
+    } else {
+      while (sideDir.size() > 2 && sideDir.back() == '\\') sideDir.pop_back();
+      if (sideDir.size() == 3 && sideDir.back() == '\\') sideDir.pop_back();  // "C:\" -> "C:"
+    }
   }
 
   FileServices files(std::move(drives), host::PrinterPorts::FromEnvironment());
@@ -194,13 +235,14 @@ int Run(const Options& o) {
     request.Mode = AnalyzeOnly;
     const JobResult r = RunEngineJob(files, host, settings.Record, request);
     if (r.Outcome == RunOutcome::Finished) PrintFigures(r.Figures, host.ElapsedSeconds());
-    return Finish(r);
+    return Finish(r, given);
   }
   if (o.Command == "preview") {
-    const PreviewResult r =
-        RunPreview(files, host, settings.Record, document, request.DocumentSize, AbsoluteHostPath(o.Output));
-    if (r.Outcome == RunOutcome::Failed) return Fail(r.Message);
-    if (r.Outcome == RunOutcome::Cancelled) return Finish(JobResult{RunOutcome::Cancelled, {}, 0, {}});
+    const std::string pdfPath = AbsoluteHostPath(o.Output);
+    given.Add(pdfPath, o.Output);
+    const PreviewResult r = RunPreview(files, host, settings.Record, document, request.DocumentSize, pdfPath);
+    if (r.Outcome == RunOutcome::Failed) return Fail(given.In(r.Message));
+    if (r.Outcome == RunOutcome::Cancelled) return Finish(JobResult{RunOutcome::Cancelled, {}, 0, {}}, given);
     std::cout << o.Output << ": " << r.Pages << (r.Pages == 1 ? " page" : " pages") << " on " << r.Sheets
               << (r.Sheets == 1 ? " sheet" : " sheets") << " of paper.\n";
     return kExitOk;
@@ -213,7 +255,7 @@ int Run(const Options& o) {
                 << (r.Figures.PageNumber == 1 ? " page" : " pages") << " begun, " << r.Sheets
                 << (r.Sheets == 1 ? " sheet" : " sheets") << " of paper.\n";
     }
-    return Finish(r);
+    return Finish(r, given);
   }
   if (o.Command == "print") {
     if (!host.Instruct(PrintSideOneText(), "Press Enter to print Side One, or type C and Enter to cancel:")) {
@@ -221,10 +263,10 @@ int Run(const Options& o) {
       return kExitCancelled;
     }
     request.Mode = PrintToPrinter;
-    return Finish(RunEngineJob(files, host, settings.Record, request));
+    return Finish(RunEngineJob(files, host, settings.Record, request), given);
   }
   request.Mode = PrintFromFiles;
-  return Finish(RunEngineJob(files, host, settings.Record, request));
+  return Finish(RunEngineJob(files, host, settings.Record, request), given);
 }
 
 }  // namespace

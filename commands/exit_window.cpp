@@ -15,10 +15,9 @@ bool ExitWindow(ListWindow& windows, int driveError, ScreenState& screenState) {
   WaitMouseRelease(con);
   ItemList lines = {"", std::string("Select \"OK\" to Exit Tarvenix.") + ChoiceMark,
                     std::string("Select \"Cancel\" to Return to Tarvenix.") + ChoiceMark, "\xCD", ""};
-  int kind = -2;  // OK / CANCEL with the reminder beep
-  windows.MessageBox(10, 13, lines, " Exit... ", kind, 0);
+  const int answer = windows.MessageBox(10, 13, lines, " Exit... ", Repeating(MessageButtons::OkCancel), 0);
   windows.CloseCurrent();
-  if (kind == 13) return true;
+  if (answer == 13) return true;
   if (driveError == kIoDiskNotReady) screenState.Set(ScreenState::ReadDirectory);
   screenState.Set(ScreenState::RestoreFrame);
   return false;

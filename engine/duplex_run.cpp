@@ -83,8 +83,8 @@ class Run {
 
   RunResult Execute() {
     const std::string setupString = s_.Pitch + s_.Spacing + g_.TopFeeds;
-    SendTo(2, setupString);
-    SendTo(1, setupString);
+    SendTo(Side::Two, setupString);
+    SendTo(Side::One, setupString);
     if (status_ == SendStatus::Sent) ProcessDocument();
     if (status_ == SendStatus::Sent) EndOfDocument();
     for (ByteSink* sink : sinks_) {
@@ -114,14 +114,13 @@ class Run {
     shown_.BytesProcessed = source_.FileOffset(figures_.BytesProcessed);
     return shown_;
   }
-  int Other() const { return 3 - figures_.CurrentSide; }
 
-  void SendTo(int side, std::string_view text) {
+  void SendTo(Side side, std::string_view text) {
     if (text.empty() || !Running()) return;
-    status_ = sinks_[side - 1]->Send(text);
+    status_ = sinks_[SideIndex(side)]->Send(text);
   }
   void SendToSide(std::string_view text) { SendTo(figures_.CurrentSide, text); }
-  void MirrorToOtherSide(std::string_view text) { SendTo(Other(), text); }
+  void MirrorToOtherSide(std::string_view text) { SendTo(Other(figures_.CurrentSide), text); }
 
   void AppendCode(std::string_view code) {
     line_.append(code);
@@ -574,7 +573,7 @@ class Run {
   int FillCount() const { return (reformat_ ? g_.TextLinesPerPage : g_.PageLengthLines) - lineOnPage_ + 1; }
 
   void SwitchPage() {
-    figures_.CurrentSide = Other();
+    figures_.CurrentSide = Other(figures_.CurrentSide);
     lineOnPage_ = 1;
     ++figures_.PageNumber;
   }
@@ -599,7 +598,7 @@ class Run {
     if (!Running()) return;
     std::string restore = s_.Pitch + s_.Spacing;
     if (s_.Filter != FilterMode::Remove && bold_) restore += c_.BoldOn;
-    sinks_[figures_.CurrentSide - 1]->PageStart(restore);
+    sinks_[SideIndex(figures_.CurrentSide)]->PageStart(restore);
   }
 
   // Long runs of one byte (absurd page sizes) go out in pieces, never as one
@@ -635,8 +634,8 @@ class Run {
     const int textLines = g_.TextLinesPerPage;
     if (lineOnPage_ > 1 && lineOnPage_ <= textLines) EndPage(FillCount());
     const std::string closing = c_.Pitch10 + c_.Spacing6Lpi + c_.UnderlineOff + c_.BoldOff + "\r";
-    SendTo(1, closing);
-    SendTo(2, closing);
+    SendTo(Side::One, closing);
+    SendTo(Side::Two, closing);
   }
 
   const RunSetup& s_;

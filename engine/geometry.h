@@ -4,6 +4,7 @@
 // inside (binding) margin, Side Two lines by the outside margin.
 #include <string>
 
+#include "engine/side.h"
 #include "settings/settings_record.h"
 
 namespace tvx {
@@ -19,7 +20,7 @@ struct PageGeometry {
   std::string BottomFeeds;
   int PageNumberIndent = 0;
 
-  const std::string& MarginFor(int side) const { return side == 1 ? InsideMarginText : OutsideMarginText; }
+  const std::string& MarginFor(Side side) const { return side == Side::One ? InsideMarginText : OutsideMarginText; }
 };
 
 // Computed with the record's PrinterKind and CarriageWidthChars.

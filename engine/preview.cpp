@@ -7,18 +7,19 @@
 
 namespace tvx {
 
-bool InterleavedPages::Take(int side, const PrintedPage& page) {
-  held_[side - 1].push_back(page);
+bool InterleavedPages::Take(Side side, const PrintedPage& page) {
+  held_[SideIndex(side)].push_back(page);
   return Drain();
 }
 
 bool InterleavedPages::Drain() {
-  while (!held_[nextSide_ - 1].empty()) {
-    if (!target_.Page(held_[nextSide_ - 1].front())) return false;
-    held_[nextSide_ - 1].pop_front();
-    nextSide_ = 3 - nextSide_;
+  for (;;) {
+    std::deque<PrintedPage>& next = held_[SideIndex(nextSide_)];
+    if (next.empty()) return true;
+    if (!target_.Page(next.front())) return false;
+    next.pop_front();
+    nextSide_ = Other(nextSide_);
   }
-  return true;
 }
 
 bool InterleavedPages::Finish() {
@@ -43,7 +44,7 @@ PreviewResult RunPreview(FileServices& files, PrintHost& host, const SettingsRec
   PdfPageSink pdf(pdfHostPath);
   InterleavedPages pages(pdf);
   const PaperSetup paper = PaperSetupFor(setup.Settings);
-  VirtualPrinter side1(paper, pages.Side(1)), side2(paper, pages.Side(2));
+  VirtualPrinter side1(paper, pages.Pages(Side::One)), side2(paper, pages.Pages(Side::Two));
   FileDocument source(files, handle);
   DocumentText text(source, documentSize, DocumentEncoding::Auto);  // as a print run reads it
   const RunResult run = RunDocument(setup, text.Source(), text.Size(), side1, side2, host, false);

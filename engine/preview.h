@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/print_job.h"
+#include "engine/side.h"
 #include "engine/virtual_printer.h"
 
 namespace tvx {
@@ -14,28 +15,28 @@ namespace tvx {
 // Takes each side's pages as they come and passes them on as 1, 2, 3 ...
 class InterleavedPages {
  public:
-  explicit InterleavedPages(PageSink& target) : target_(target), side1_(*this, 1), side2_(*this, 2) {}
-  PageSink& Side(int side) { return side == 1 ? static_cast<PageSink&>(side1_) : side2_; }
+  explicit InterleavedPages(PageSink& target) : target_(target), side1_(*this, Side::One), side2_(*this, Side::Two) {}
+  PageSink& Pages(Side side) { return side == Side::One ? static_cast<PageSink&>(side1_) : side2_; }
   // Passes on what is left once both sides are done.
   bool Finish();
 
  private:
   class Front : public PageSink {
    public:
-    Front(InterleavedPages& owner, int side) : owner_(owner), side_(side) {}
+    Front(InterleavedPages& owner, Side side) : owner_(owner), side_(side) {}
     bool Page(const PrintedPage& page) override { return owner_.Take(side_, page); }
 
    private:
     InterleavedPages& owner_;
-    int side_;
+    Side side_;
   };
-  bool Take(int side, const PrintedPage& page);
+  bool Take(Side side, const PrintedPage& page);
   bool Drain();
 
   PageSink& target_;
   Front side1_, side2_;
   std::deque<PrintedPage> held_[2];
-  int nextSide_ = 1;
+  Side nextSide_ = Side::One;
 };
 
 struct PreviewResult {

@@ -111,6 +111,11 @@ std::string NewSideFileName(const std::string& directory, int side) {
   return FileServices::InDirectory(directory, "SIDE" + std::to_string(side) + ".NEW");
 }
 
+std::string DocumentName(const std::string& documentPath) {
+  // A Linux name may hold a colon or a backslash.
+  return documentPath.substr(documentPath.find_last_of(documentPath.starts_with('/') ? "/" : "\\:") + 1);
+}
+
 namespace {
 
 // The printer fields the Printer Setup window may change during the custom
@@ -155,7 +160,7 @@ JobResult RunEngineJob(FileServices& files, JobHost& host, const SettingsRecord&
     result.Message = std::move(message);
   };
 
-  const std::string documentName = request.DocumentPath.substr(request.DocumentPath.find_last_of("\\:") + 1);
+  const std::string documentName = DocumentName(request.DocumentPath);
   std::unique_ptr<SidePrinter> printer;
   if (toPrinter) {
     printer = std::make_unique<SidePrinter>(files, host, record, documentName);

@@ -67,7 +67,7 @@ class JobHost : public PrintHost {
 
 struct JobRequest {
   PrintMode Mode = AnalyzeOnly;
-  std::string DocumentPath;   // DOS path of the document (EntryDocumentPath)
+  std::string DocumentPath;   // DOS path of the document (EntryDocumentPath), or its host path
   int64_t DocumentSize = 0;   // the size of the list entry (EntryDocumentSize)
   std::string SideDirectory;  // where SIDE1.PRN and SIDE2.PRN live (ProgramLocations::SideFiles)
   DocumentEncoding Encoding = DocumentEncoding::Auto;  // the manual is always CP437
@@ -83,6 +83,9 @@ struct JobResult {
 
 std::string SideFileName(const std::string& directory, int side);     // DIR\SIDEn.PRN, or DIR/SIDEn.PRN
 std::string NewSideFileName(const std::string& directory, int side);  // DIR\SIDEn.NEW, while a run writes
+// The document's own name, for the printer jobs' titles: the last part of
+// its DOS path, or of its host path.
+std::string DocumentName(const std::string& documentPath);
 
 // settings: the record as the run starts (for Print copy of Manual the
 // user's record; the fixed layout is applied here). In order: the side

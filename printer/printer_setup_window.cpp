@@ -38,8 +38,7 @@ void NarrowPaperWarning(SettingsWindowServices& s, int ports) {
                     "    it using the " + q + "Set Page Layout" + q + " Menu." + mark,
                     "",
                     ""};
-  int kind = 1;
-  s.windows.MessageBox(12, -1, lines, " WARNING! ", kind, 0);
+  s.windows.MessageBox(12, -1, lines, " WARNING! ", MessageButtons::Ok, 0);
   s.settings.PaperWidthHundredths = 850;
   s.settings.PaperHeightHundredths = 1100;
   s.settings.PaperSizeRow = 5;

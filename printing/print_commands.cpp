@@ -22,7 +22,7 @@ constexpr size_t kShownDirectoryWidth = 50;
 
 int PaperWindow(PrintScreens& screens, Colours& colours, const PaperText& text, int row, int helpTopic) {
   colours.Palette[2] = colours.Palette[3] = 112;
-  return screens.windows.ShowMessage(row, text.Title, text.Lines, 2, helpTopic);
+  return screens.windows.ShowMessage(row, text.Title, text.Lines, MessageButtons::OkCancel, helpTopic);
 }
 
 // The Custom printer check: while the printer has no code for the chosen
@@ -37,7 +37,7 @@ int CheckPitchCodes(PrintCommandServices& s, PrintScreens& screens, SettingsWind
     if (s.colours.ColourScreen == 0) palette[5] = 112;
     s.con.Chime(6);
     const PaperText text = PrinterSetupErrorText(s.settings.Record.PitchCpi);
-    const int answer = screens.windows.ShowMessage(8, text.Title, text.Lines, 2, 13);
+    const int answer = screens.windows.ShowMessage(8, text.Title, text.Lines, MessageButtons::OkCancel, 13);
     palette[5] = s.colours.ChooseAttr(71, 15);
     if (answer == 27) return 27;
     if (PrinterSetupWindow(windows, PortChoices(s.files), s.saveSettings) == 27) return 27;
@@ -81,7 +81,7 @@ void ShowFailure(PrintScreens& screens, Colours& colours, const JobResult& resul
   for (std::string& line : WrapMessage(result.Message, kWidth)) lines.push_back(std::move(line));
   while (lines.size() < 4) lines.push_back("");
   for (std::string& line : lines) line.resize(kWidth, ' ');
-  screens.windows.ShowMessage(9, " Print Error ", lines, 1, 0);
+  screens.windows.ShowMessage(9, " Print Error ", lines, MessageButtons::Ok, 0);
   colours.Palette[5] = colours.ChooseAttr(71, 15);
 }
 

@@ -51,7 +51,7 @@ int PauseWindow(PrintScreens& s) {
       8, " Pause... ",
       {"File processing has been suspended.  Selecting", "OK will resume operation, selecting CANCEL will",
        "Terminate the file processing and return you to", "the Main Screen."},
-      -2, 0);
+      Repeating(MessageButtons::OkCancel), 0);
   palette[5] = s.colours.ChooseAttr(71, 15);
   return answer;
 }
@@ -62,14 +62,12 @@ int PrinterErrorWindow(PrintScreens& s) {
   if (s.colours.ColourScreen == 0) palette[5] = 112;
   s.con.Chime(6);
   WaitMouseRelease(s.con);
-  // Kind 13 (the answer of an earlier window) gives OK/CANCEL with the
-  // plain tone on CANCEL.
   const int answer = s.windows.ShowMessage(
       10, " Printer ERROR... ",
       {"A problem with your printer has been detected.  After", "correcting the problem (check paper supply, paper",
        "path, ribbon, printer deselected, etc.), selecting OK", "will resume operation.  Selecting CANCEL will",
        "terminate printing and return you to the Main Screen."},
-      13, 0);
+      MessageButtons::OkCancelPlainTone, 0);
   WaitMouseRelease(s.con);
   palette[5] = s.colours.ChooseAttr(71, 15);
   return answer;
@@ -135,7 +133,7 @@ bool StatusWindow::RefreshStatus(const RunFigures& figures) {
   SetValue(5, 28, FormatNumber(percent, "####.#"));
   const auto elapsed = static_cast<long long>(SecondsSince(s_.con.Timer(), startTime_));
   SetValue(6, 26, SecondsToClock(elapsed));
-  SetValue(7, 30, FormatNumber(static_cast<long long>(figures.CurrentSide), "####"));
+  SetValue(7, 30, FormatNumber(static_cast<long long>(SideNumber(figures.CurrentSide)), "####"));
   SetValue(8, 30, FormatNumber(static_cast<long long>(figures.PageNumber), "####"));
   SetValue(9, 30, FormatNumber(static_cast<long long>(figures.SheetsUsed()), "####"));
   if (figures.Finished) items_[11] = "  [Enter] or Click Mouse to Continue ";
@@ -213,7 +211,7 @@ bool StatusWindow::BeforeRun(PrintMode mode) {
   palette[2] = palette[3] = 112;
   // A deep program directory shows its end, so the box stays on the screen.
   const PaperText text = PrintToTwoFilesText(CutLeft(programDirectory_, kPathInBox));
-  return s_.windows.ShowMessage(8, text.Title, text.Lines, 2, 11, true) == 13;
+  return s_.windows.ShowMessage(8, text.Title, text.Lines, MessageButtons::OkCancel, 11, true) == 13;
 }
 
 void StatusWindow::EndSideFile() {
@@ -240,7 +238,7 @@ bool StatusWindow::ShowSideText(const PaperText& text, int helpTopic) {
   sideSaved_ = true;
   auto& palette = s_.colours.Palette;
   palette[2] = palette[3] = 112;
-  const int answer = s_.windows.ShowMessage(8, text.Title, text.Lines, 2, helpTopic, true);
+  const int answer = s_.windows.ShowMessage(8, text.Title, text.Lines, MessageButtons::OkCancel, helpTopic, true);
   if (answer == 27) {
     s_.windows.CloseCurrent();
     EndSideFile();

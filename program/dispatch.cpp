@@ -30,8 +30,7 @@ void Program::ViewFile(const std::string& selectedLine) {
                       std::string("option of Set Page Layout when printing.") + ChoiceMark,
                       "",
                       ""};
-    int kind = 1;
-    windows_.MessageBox(10, -1, lines, " WARNING! ", kind, 0);
+    windows_.MessageBox(10, -1, lines, " WARNING! ", MessageButtons::Ok, 0);
     windows_.CloseCurrent();
   }
   colours_.Palette[5] = colours_.ChooseAttr(71, 15);

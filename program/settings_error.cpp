@@ -23,7 +23,7 @@ void ShowSettingsError(Console& con, Colours& colours, ListWindow& windows, File
                       {Line("The settings could not be saved in the file"),
                        Line(files.ShownPath(parameterFile, kLineWidth)),
                        Line("because of this error: " + IoErrorText(error) + ".")},
-                      1, 0);
+                      MessageButtons::Ok, 0);
   palette[5] = colours.ChooseAttr(71, 15);
 }
 

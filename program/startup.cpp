@@ -60,7 +60,7 @@ void Program::ReportRepairedSettings() {
                         "that no settings window can make have been set back to",
                         "their defaults.  Check them in Set Page Layout and in",
                         "Printer Setup; they are saved when you leave Tarvenix."},
-                       1, 0);
+                       MessageButtons::Ok, 0);
   palette[5] = colours_.ChooseAttr(71, 15);
 }
 

@@ -20,6 +20,7 @@
 #include "ui/colours.h"
 #include "ui/console.h"
 #include "ui/keys.h"
+#include "ui/message_kind.h"
 
 namespace tvx {
 
@@ -63,12 +64,10 @@ class ListWindow {
 
   // A centred (col -1) box of message lines 1..n-2 (each ending with the
   // ChoiceMark, or "-" for a divider); lines n-1 and n are filled in here.
-  // kind in: 1 OK, 3 YES/NO, other OK/CANCEL; negative repeats a warning
-  // beep every 15 s. kind out: 13 (OK/YES/Enter) or 27 (CANCEL/NO/Esc).
-  // lines is erased on return; the box stays on the screen (ListClose
-  // removes it).
-  void MessageBox(const int& row, const int& col, ItemList& lines, const std::string& title, int& kind,
-                  const int& helpTopic);
+  // Returns 13 (OK/YES/Enter) or 27 (CANCEL/NO/Esc). lines is erased on
+  // return; the box stays on the screen (ListClose removes it).
+  int MessageBox(const int& row, const int& col, ItemList& lines, const std::string& title, MessageKind kind,
+                 const int& helpTopic);
 
   // Asks whether the changes of a settings window are to be thrown away:
   // answer 13 = YES (cancel all changes), 27 = NO. The box is removed.
@@ -77,8 +76,8 @@ class ListWindow {
   // A centred MessageBox of the given lines (without their ChoiceMark; "-"
   // for a divider) at the row; returns 13 or 27. The box is removed unless
   // keepOpen.
-  int ShowMessage(int row, const std::string& title, const std::vector<std::string>& lines, int kind, int helpTopic,
-                  bool keepOpen = false);
+  int ShowMessage(int row, const std::string& title, const std::vector<std::string>& lines, MessageKind kind,
+                  int helpTopic, bool keepOpen = false);
   // Restores the screen under the current window (ListClose).
   void CloseCurrent();
 

@@ -2,7 +2,6 @@
 // button line is the box's only selectable line.
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "ui/listbox.h"
 
@@ -26,15 +25,11 @@ void WriteInto(std::string& line, int pos, const std::string& text) {
 
 }  // namespace
 
-void ListWindow::MessageBox(const int& row, const int& col, ItemList& lines, const std::string& title, int& kind,
-                            const int& helpTopic) {
-  const bool repeatBeep = kind < 1;
-  int k = std::abs(kind);
+int ListWindow::MessageBox(const int& row, const int& col, ItemList& lines, const std::string& title,
+                           MessageKind kind, const int& helpTopic) {
+  const MessageButtons offered = kind.buttons;
   const int n = static_cast<int>(lines.size()) - 1;
-  if (n < 3) {  // no room for a message, the separator and the buttons
-    kind = 27;
-    return;
-  }
+  if (n < 3) return 27;  // no room for a message, the separator and the buttons
   auto line = [&](int i) -> std::string& { return lines[static_cast<size_t>(i)]; };
 
   int w = 0;
@@ -42,14 +37,15 @@ void ListWindow::MessageBox(const int& row, const int& col, ItemList& lines, con
   line(n - 1) = "\xCD";
   line(n) = std::string(static_cast<size_t>(w), ' ');
   int divider = 0;  // position of the divider in the button line, 0 none
-  if (k == 1) {
+  if (offered == MessageButtons::Ok) {
     WriteInto(line(n), w / 2 - 8, kOkButton);
   } else {
     int h = w / 2;
     int q = h / 2;
     WriteInto(line(n), h - 1, std::string(" ") + kDivider + " ");
-    WriteInto(line(n), q - 8, k == 3 ? kYesButton : kOkButton);
-    WriteInto(line(n), w - q - 8, k == 3 ? kNoButton : kCancelButton);
+    const bool yesNo = offered == MessageButtons::YesNo;
+    WriteInto(line(n), q - 8, yesNo ? kYesButton : kOkButton);
+    WriteInto(line(n), w - q - 8, yesNo ? kNoButton : kCancelButton);
     if (h >= 1 && h <= w) divider = h;
   }
   const int left = col == -1 ? 40 - (w + 4) / 2 : col;
@@ -61,6 +57,7 @@ void ListWindow::MessageBox(const int& row, const int& col, ItemList& lines, con
   std::string key;
   double lastBeep = -1.0;
   bool beeped = false;
+  int answer = 27;
   for (;;) {
     const bool opening = mode == ListOpen;
     con_.Locate(row, left);
@@ -76,7 +73,7 @@ void ListWindow::MessageBox(const int& row, const int& col, ItemList& lines, con
       }
     }
     if (helpTopic != 0 && ContextHelp) ContextHelp(helpTopic, key);
-    if (repeatBeep) {
+    if (kind.repeatBeep) {
       double now = con_.Timer();
       if (!beeped || SecondsSince(now, lastBeep) > kBeepInterval) {
         beeped = true;
@@ -94,13 +91,13 @@ void ListWindow::MessageBox(const int& row, const int& col, ItemList& lines, con
           esc = x / 8 + 1 > left + divider + 1;
         }
         if (esc) {
-          if (k == 2)
+          if (offered == MessageButtons::OkCancel)
             con_.Chime(6);
           else
             con_.Tone(1000, 2);
-          kind = 27;
+          answer = 27;
         } else {
-          kind = 13;
+          answer = 13;
           con_.Tone(1000, 2);
         }
         break;
@@ -112,6 +109,7 @@ void ListWindow::MessageBox(const int& row, const int& col, ItemList& lines, con
     }
   }
   std::fill(lines.begin(), lines.end(), std::string());
+  return answer;
 }
 
 void ListWindow::ConfirmCancel(const int& row, const int& col, const std::string& windowName, int& answer) {
@@ -130,23 +128,22 @@ void ListWindow::ConfirmCancel(const int& row, const int& col, const std::string
   lines[3] = std::string(static_cast<size_t>(std::max(0, blanks)), ' ') + windowName + mark;
 
   WaitMouseRelease(con_);
-  int kind = 3;
-  MessageBox(row, col, lines, " Cancel without Saving??? ", kind, 0);
+  const int said = MessageBox(row, col, lines, " Cancel without Saving??? ", MessageButtons::YesNo, 0);
   Close();
   WaitMouseRelease(con_);
   palette[5] = colour ? 71 : 15;
-  answer = kind;
+  answer = said;
 }
 
-int ListWindow::ShowMessage(int row, const std::string& title, const std::vector<std::string>& lines, int kind,
-                            int helpTopic, bool keepOpen) {
+int ListWindow::ShowMessage(int row, const std::string& title, const std::vector<std::string>& lines,
+                            MessageKind kind, int helpTopic, bool keepOpen) {
   ItemList items = {""};
   for (const std::string& line : lines) items.push_back(line == "-" ? line : line + ChoiceMark);
   items.push_back("");
   items.push_back("");
-  MessageBox(row, -1, items, title, kind, helpTopic);
+  const int answer = MessageBox(row, -1, items, title, kind, helpTopic);
   if (!keepOpen) CloseCurrent();
-  return kind;
+  return answer;
 }
 
 void ListWindow::CloseCurrent() { Close(); }

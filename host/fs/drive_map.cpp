@@ -239,6 +239,11 @@ int DriveMap::ResolveHostPath(std::string_view name, Resolved& out) {
   int err = kErrNone;
   const Entry* e = Lookup(out.DirHostPath, out.Last, err);
   if (err != kErrNone) return err;
+  // A Linux name is exact: the entry of that very name wins over one that
+  // matches only without regard to case (or by its DOS alias).
+  if (e != nullptr && e->HostName != last)
+    for (const Entry& same : cache_.at(out.DirHostPath).Entries)
+      if (same.HostName == last) e = &same;
   if (e != nullptr) {
     out.Exists = true;
     out.Found = *e;

@@ -30,6 +30,7 @@ struct Ran {
 class BatchTest : public ::testing::Test {
  protected:
   TempDir dir;
+  std::string drives = "C=" + dir.Str();  // TARVENIX_DRIVES
 
   void SetUp() override {
     SettingsRecord s = test::DefaultSettings();
@@ -45,8 +46,8 @@ class BatchTest : public ::testing::Test {
   Ran Batch(const std::string& args, const std::string& input = "", const std::string& printer = "") {
     dir.Write("stdin.txt", input);
     const std::string lpt1 = printer.empty() ? "file:" + dir.Str() + "/lpt1.out" : printer;
-    const std::string command = "cd '" + dir.Str() + "' && TARVENIX_DRIVES='C=" + dir.Str() + "' TARVENIX_LPT1='" +
-                                lpt1 + "' TARVENIX_LPT_TIMEOUT=5 '" TVX_BATCH_PATH "' " + args + " < stdin.txt 2>&1";
+    const std::string command = "cd '" + dir.Str() + "' && TARVENIX_DRIVES='" + drives + "' TARVENIX_LPT1='" + lpt1 +
+                                "' TARVENIX_LPT_TIMEOUT=5 '" TVX_BATCH_PATH "' " + args + " < stdin.txt 2>&1";
     Ran r;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return r;
@@ -210,6 +211,61 @@ TEST_F(BatchTest, ErrorsAreReportedWithAStatus) {
   EXPECT_EQ(version.out, "tarvenix-batch " TVX_VERSION "\n");
 }
 
+// A shell user's paths, relative or absolute, on no drive: the same bytes
+// as from a drive, and messages that name the paths as typed.
+TEST_F(BatchTest, PathsOffEveryDriveAreTakenAsTheyAreGiven) {
+  TempDir unrelated;
+  drives = "C=" + unrelated.Str();
+  const std::string folder = "Letters from Ann", letter = folder + "/a long letter to the bank.txt";
+  dir.MakeDir(folder);
+  dir.Write(letter, "AB\r\nCD\r\n");
+  dir.MakeDir("out 2");
+  struct Case {
+    std::string args, dir;
+  } cases[] = {
+      {"files '" + letter + "' --settings worked.prm --dir out", "out"},
+      {"files '" + dir.Str() + "/" + letter + "' --settings='" + dir.Str() + "/worked.prm' --dir '" + dir.Str() +
+           "/out 2/'",
+       "out 2"},
+  };
+  for (const Case& c : cases) {
+    const Ran r = Batch(c.args);
+    EXPECT_EQ(r.status, 0) << c.args << "\n" << r.out;
+    EXPECT_EQ(r.out, "SIDE1.PRN and SIDE2.PRN written in " + dir.Str() + "/" + c.dir + ": 1 page begun, 1 sheet of paper.\n");
+    EXPECT_EQ(ReadAll(dir.Path() / c.dir / "SIDE1.PRN"), "    1" + kWorkedSide1) << c.args;
+    EXPECT_EQ(ReadAll(dir.Path() / c.dir / "SIDE2.PRN"), kWorkedSide2) << c.args;
+  }
+  const Ran sides = Batch("sides --settings worked.prm --dir 'out 2'", "\n\n");
+  EXPECT_EQ(sides.status, 0) << sides.out;
+  EXPECT_EQ(ReadAll(dir.Path() / "lpt1.out"), kWorkedSide1 + kWorkedSide2);
+  const Ran analyzed = Batch("analyze '" + letter + "' --settings worked.prm");
+  EXPECT_NE(analyzed.out.find("File Size: 8 bytes\n"), std::string::npos) << analyzed.out;
+  const Ran preview = Batch("preview '" + letter + "' 'out 2/letter.pdf'");
+  EXPECT_EQ(preview.out, "out 2/letter.pdf: 1 page on 1 sheet of paper.\n");
+  EXPECT_EQ(test::PdfPages((dir.Path() / "out 2/letter.pdf").string()), 1);
+  EXPECT_TRUE(std::filesystem::is_empty(unrelated.Path()));
+
+  struct Failure {
+    std::string args, said;
+  } failures[] = {
+      {"files '" + folder + "/missing letter.txt' --dir out",
+       "tarvenix-batch: " + folder + "/missing letter.txt: no such file\n"},
+      {"files '" + letter + "' --settings 'no such.prm'", "tarvenix-batch: no such.prm: no such file\n"},
+      {"files '" + letter + "' --dir 'no such dir'", "tarvenix-batch: no such dir: no such directory\n"},
+      {"sides --settings worked.prm --dir '" + folder + "'",
+       "tarvenix-batch: Cannot open " + folder + "/SIDE1.PRN: File not found\n"},
+      {"preview '" + letter + "' nowhere/all.pdf", "tarvenix-batch: nowhere/all.pdf: No such file or directory\n"},
+  };
+  for (const Failure& f : failures) {
+    const Ran r = Batch(f.args);
+    EXPECT_EQ(r.status, 1) << f.args;
+    if (!f.said.empty()) {
+      EXPECT_EQ(r.out, f.said) << f.args;
+    }
+    EXPECT_EQ(r.out.find(dir.Str()), std::string::npos) << r.out;  // no path the user did not type
+  }
+}
+
 TEST_F(BatchTest, SidesShowsOnlyTheDigitsOfTheHeader) {
   dir.Write("out/SIDE1.PRN", "\x1b]0;X" + std::string("side one"));
   dir.Write("out/SIDE2.PRN", "side two");
@@ -354,6 +410,42 @@ TEST_F(BatchTest, PrintAsksAtEachLostConnectionAndLosesNoPage) {
   EXPECT_TRUE(whole(side1, got[0] + got[1])) << "a page of Side One is missing";
   EXPECT_TRUE(whole(side2, got[2] + got[3])) << "a page of Side Two is missing";
   EXPECT_TRUE(std::filesystem::is_empty(dir.Path() / "out"));
+}
+
+}  // namespace
+}  // namespace tvx
+
+namespace tvx {
+namespace {
+
+// A destination that cannot be reached ends the run with a message of its
+// own, not the printer-error question that is about paper and ribbons.
+TEST_F(BatchTest, ADestinationThatCannotBeReachedIsNamedAndEndsWithStatusOne) {
+  const std::string closed = "127.0.0.1:" + std::to_string(host::ClosedLoopbackPort());
+  setenv("CUPS_SERVER", closed.c_str(), 1);
+  dir.Write("doc.txt", "one\fthree\n");
+  ASSERT_EQ(Batch("files doc.txt --dir out").status, 0);
+  struct Case {
+    std::string args, printer, message;
+  } cases[] = {
+      {"sides --dir out", "socket://" + closed, "The printer on LPT1 cannot be used: " + closed + " refused the connection."},
+      {"print doc.txt --dir out", "socket://" + closed,
+       "The printer on LPT1 cannot be used: " + closed + " refused the connection. Check that the printer is"},
+      {"print doc.txt --dir out", "cups:QUEUE",
+       "The printer on LPT1 cannot be used: the print scheduler at " + closed +
+           " cannot be reached. Check that the print scheduler (CUPS) is running"},
+  };
+  for (const Case& c : cases) {
+    const Ran r = Batch(c.args, "\n\n\n", c.printer);
+    EXPECT_EQ(r.status, 1) << c.args << "\n" << r.out;
+    EXPECT_NE(r.out.find("tarvenix-batch: " + c.message), std::string::npos) << c.args << "\n" << r.out;
+    EXPECT_EQ(r.out.find("A problem with your printer"), std::string::npos) << r.out;
+    // The pair of Print to Two Files is still there for the next try.
+    if (c.args == "sides --dir out") {
+      EXPECT_EQ(Batch("sides --dir out", "\n\n").status, 0);
+    }
+  }
+  unsetenv("CUPS_SERVER");
 }
 
 }  // namespace

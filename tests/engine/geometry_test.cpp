@@ -18,8 +18,8 @@ TEST(Geometry, LetterPaperWithAndWithoutReformatting) {
   EXPECT_EQ(g.PageLengthLines, 66);
   EXPECT_EQ(g.TextLinesPerPage, 60);
   EXPECT_EQ(g.CharsPerLine, 70);
-  EXPECT_EQ(g.MarginFor(1), std::string(10, ' '));
-  EXPECT_EQ(g.MarginFor(2), std::string(5, ' '));
+  EXPECT_EQ(g.MarginFor(Side::One), std::string(10, ' '));
+  EXPECT_EQ(g.MarginFor(Side::Two), std::string(5, ' '));
   EXPECT_EQ(g.TopFeeds, "\n\n\n");
   EXPECT_EQ(g.BottomFeeds, "\n\n\n");
   EXPECT_EQ(g.PageNumberIndent, 32);
@@ -96,8 +96,8 @@ TEST(Geometry, ManualLayoutKeepsOnlyPaperWidthAndTabs) {
   const PageGeometry g = ComputePageGeometry(m);
   EXPECT_EQ(g.PageLengthLines, 66);
   EXPECT_EQ(g.TextLinesPerPage, 66);
-  EXPECT_EQ(g.MarginFor(1), std::string(12, ' '));
-  EXPECT_EQ(g.MarginFor(2), std::string(5, ' '));
+  EXPECT_EQ(g.MarginFor(Side::One), std::string(12, ' '));
+  EXPECT_EQ(g.MarginFor(Side::Two), std::string(5, ' '));
   EXPECT_EQ(g.TopFeeds, "");
 }
 

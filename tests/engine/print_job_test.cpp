@@ -104,6 +104,16 @@ std::string Pages(int count) {
   return doc;
 }
 
+TEST(DocumentNameTest, TheJobTitleTakesTheLastPartOfADosOrAHostPath) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"C:\\DOCS\\LETTER.TXT", "LETTER.TXT"},
+      {"A:LETTER.TXT", "LETTER.TXT"},
+      {"/home/ann/Letters: 2026/re: the offer.txt", "re: the offer.txt"},
+      {"/home/ann/a\\b.txt", "a\\b.txt"},
+  };
+  for (const auto& [path, name] : cases) EXPECT_EQ(DocumentName(path), name) << path;
+}
+
 TEST_F(PrintJobTest, PrintToTwoFilesWritesTheSheetCountAndBothStreams) {
   dir.MakeDir("OUT");
   const std::string doc = "page 1\n\fpage 2\n\fpage 3\n\fpage 4\n\fpage 5\n";

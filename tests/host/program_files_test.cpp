@@ -142,6 +142,29 @@ TEST_F(ProgramLocationsTest, OffTheDrivesTheFilesAreHostPathsAndStateDirectories
   EXPECT_EQ(files->IoErrorNumber(), kIoPathNotFound);
 }
 
+// A Linux path names one file exactly, even where another differs only in
+// case; a name no file has exactly is still found in any case.
+TEST_F(ProgramLocationsTest, AHostPathOpensTheFileOfItsExactName) {
+  dir.Write("off/Letter.txt", "upper");
+  dir.Write("off/letter.txt", "lower");
+  dir.Write("off/a long letter to the bank.txt", "long");
+  Map(dir.Str() + "/docs");
+  auto read = [&](const std::string& name) {
+    int handle = -1;
+    files->OpenFile(dir.Str() + "/off/" + name, handle);
+    if (handle < 0) return "error " + std::to_string(files->IoErrorNumber());
+    std::string bytes(16, '\0');
+    bytes.resize(static_cast<size_t>(files->ReadBlock(handle, bytes.data(), 16)));
+    files->CloseFile(handle);
+    return bytes;
+  };
+  EXPECT_EQ(read("Letter.txt"), "upper");
+  EXPECT_EQ(read("letter.txt"), "lower");
+  EXPECT_EQ(read("a long letter to the bank.txt"), "long");
+  EXPECT_EQ(read("A LONG LETTER TO THE BANK.TXT"), "long");
+  EXPECT_EQ(read("missing.txt"), "error " + std::to_string(kIoFileNotFound));
+}
+
 TEST_F(ProgramLocationsTest, WindowsShowHostPathsWithTheHomeAsTildeAndLongOnesByTheirEnd) {
   Map(dir.Str());
   files->ProgramFiles(Locate(false), home + "/");

@@ -20,9 +20,8 @@ struct MessageBoxTest : test::ConsoleFixture {
     lines.push_back("");
     return lines;
   }
-  int Ask(ItemList& lines, int kind, int topic = 0, int col = -1) {
-    win.MessageBox(8, col, lines, " Note ", kind, topic);
-    return kind;
+  int Ask(ItemList& lines, MessageKind kind, int topic = 0, int col = -1) {
+    return win.MessageBox(8, col, lines, " Note ", kind, topic);
   }
   void Close() {
     ItemList none;
@@ -40,7 +39,7 @@ struct MessageBoxTest : test::ConsoleFixture {
 TEST_F(MessageBoxTest, YesNoBoxIsFortyThreeColumnsAndADoubleClickRightOfTheDividerSaysNo) {
   ItemList lines = Lines({"Replace the two output files?", "They hold the last job."}, 39);
   script.Click(12, 50).Wait(0.2).Click(12, 50);
-  EXPECT_EQ(Ask(lines, 3), 27);
+  EXPECT_EQ(Ask(lines, MessageButtons::YesNo), 27);
   // Centred: 40 - 43 div 2 = column 19 to column 61.
   EXPECT_EQ(At(8, 19).ch, 0xC9);
   EXPECT_EQ(At(8, 61).ch, 0xBB);
@@ -59,18 +58,18 @@ TEST_F(MessageBoxTest, YesNoBoxIsFortyThreeColumnsAndADoubleClickRightOfTheDivid
 
 TEST_F(MessageBoxTest, ButtonAnswersByKindAndPointer) {
   struct Case {
-    int kind;
+    MessageButtons kind;
     int clickCol;  // 0: press the key instead
     std::string key;
     int answer;
     int firstSound;
   };
   const Case cases[] = {
-      {3, 30, "", 13, 1000},      // double-click left of the divider
-      {1, 50, "", 13, 1000},      // one button: no divider, always OK
-      {2, 0, "\x1b", 27, 1200},   // CANCEL chimes
-      {13, 0, "\x1b", 27, 1000},  // an old answer as kind: OK/CANCEL, plain tone
-      {2, 0, "\r", 13, 1000},
+      {MessageButtons::YesNo, 30, "", 13, 1000},                // double-click left of the divider
+      {MessageButtons::Ok, 50, "", 13, 1000},                   // one button: no divider, always OK
+      {MessageButtons::OkCancel, 0, "\x1b", 27, 1200},          // CANCEL chimes
+      {MessageButtons::OkCancelPlainTone, 0, "\x1b", 27, 1000},  // OK/CANCEL, plain tone
+      {MessageButtons::OkCancel, 0, "\r", 13, 1000},
   };
   for (const Case& c : cases) {
     script.sounds.clear();
@@ -79,23 +78,24 @@ TEST_F(MessageBoxTest, ButtonAnswersByKindAndPointer) {
       script.Click(11, c.clickCol).Wait(0.2).Click(11, c.clickCol).Wait(0.6);
     else
       script.Key(c.key);
-    EXPECT_EQ(Ask(lines, c.kind), c.answer) << c.kind;
+    const int row = static_cast<int>(&c - cases);
+    EXPECT_EQ(Ask(lines, c.kind), c.answer) << row;
     ASSERT_FALSE(script.sounds.empty());
-    EXPECT_EQ(script.sounds.front().first, c.firstSound) << c.kind;
-    if (c.kind == 1) {
+    EXPECT_EQ(script.sounds.front().first, c.firstSound) << row;
+    if (c.kind == MessageButtons::Ok) {
       EXPECT_EQ(Row(11, 31, 48), "  OK [Enter Key]  ");
     }
-    if (c.kind == 13) {
+    if (c.kind == MessageButtons::OkCancelPlainTone) {
       EXPECT_EQ(Row(11, 42, 59), " CANCEL [ESC Key] ");
     }
     Close();
   }
 }
 
-TEST_F(MessageBoxTest, NegativeKindBeepsAtOnceAndEveryFifteenSeconds) {
+TEST_F(MessageBoxTest, RepeatingKindBeepsAtOnceAndEveryFifteenSeconds) {
   ItemList lines = Lines({"Printer not ready"}, 30);
   script.Wait(31).Key("\r");
-  EXPECT_EQ(Ask(lines, -1), 13);
+  EXPECT_EQ(Ask(lines, Repeating(MessageButtons::Ok)), 13);
   EXPECT_EQ(Count(1500), 3);
   EXPECT_EQ(script.sounds.front().first, 1500);
 
@@ -103,7 +103,7 @@ TEST_F(MessageBoxTest, NegativeKindBeepsAtOnceAndEveryFifteenSeconds) {
   script.now = 86400.0 - 10.0;
   lines = Lines({"Printer not ready"}, 30);
   script.Wait(31).Key("\r");
-  EXPECT_EQ(Ask(lines, -1), 13);
+  EXPECT_EQ(Ask(lines, Repeating(MessageButtons::Ok)), 13);
   EXPECT_EQ(Count(1500), 3);
 }
 
@@ -115,7 +115,7 @@ TEST_F(MessageBoxTest, HelpHookGetsTopicAndKeysAndSpaceReopensTheBox) {
   };
   ItemList lines = Lines({"Line"}, 36);
   script.Extended(59).Key(" ").Key("\r");
-  EXPECT_EQ(Ask(lines, 2, 9, 5), 13);
+  EXPECT_EQ(Ask(lines, MessageButtons::OkCancel, 9, 5), 13);
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[0], (std::pair<int, std::string>{9, std::string{'\0', 59}}));
   EXPECT_EQ(seen[1].second, " ");
@@ -161,7 +161,7 @@ TEST_F(MessageBoxTest, ConfirmCancelCentresTheNameAndRemovesTheBox) {
 TEST_F(MessageBoxTest, ArrayWithoutRoomForTheButtonsDrawsNothing) {
   const Display before = con.Screen();
   ItemList lines{"", std::string("Lonely") + ChoiceMark};
-  EXPECT_EQ(Ask(lines, 1), 27);
+  EXPECT_EQ(Ask(lines, MessageButtons::Ok), 27);
   EXPECT_TRUE(con.Screen() == before);
 }
 

@@ -287,11 +287,10 @@ TEST_F(HelpTest, MessageBoxesAnswerF1ThroughTheHook) {
   ConnectHelp(windows, *help);
   colours.Palette[2] = colours.Palette[3] = 112;
   ItemList lines = {"", std::string("Insert the paper.") + ChoiceMark, "", ""};
-  int kind = 2;
   backend.Key(std::string("\0;", 2)).Snap().Key("\x1b").Wait(0.05).Key("\r");
-  windows.MessageBox(10, -1, lines, " Print Side One ", kind, 9);
+  const int answer = windows.MessageBox(10, -1, lines, " Print Side One ", MessageButtons::OkCancel, 9);
   EXPECT_EQ(FirstShown(Snap(0)), Shows(1496));
-  EXPECT_EQ(kind, 13);  // the box carried on after help
+  EXPECT_EQ(answer, 13);  // the box carried on after help
 }
 
 // An installed program: the manual in the data directory and the index in

@@ -32,6 +32,7 @@ void PortLink::Write(std::string_view data, int& status) {
 
 bool PortLink::Lost(int64_t& certain) { return files_.PrinterLost(port_, certain); }
 int64_t PortLink::Certain() { return files_.PrinterCertain(port_); }
+std::string PortLink::Refusal() { return files_.PrinterRefusal(port_); }
 
 void PortLink::Close() { files_.PrinterClose(port_); }
 void PortLink::Abandon() { files_.PrinterClose(port_, true); }

@@ -44,6 +44,7 @@ class PortLink : public PrinterLink {
   void Write(std::string_view data, int& status) override;
   bool Lost(int64_t& certain) override;
   int64_t Certain() override;
+  std::string Refusal() override;
   void Close() override;
   void Abandon() override;
   // The last write was not taken whole: the printer stopped taking data.

@@ -68,6 +68,10 @@ SendStatus PrinterSink::Deliver(int64_t from, std::string prefix) {
       int status = -1;
       link_.Write(pending, status);
       if (status == -1) break;
+      if (std::string refusal = link_.Refusal(); !refusal.empty()) {
+        refusal_ = std::move(refusal);
+        return SendStatus::Failed;
+      }
       int64_t certain = 0;
       const bool lost = link_.Lost(certain);
       if (!host_.PrinterError()) return SendStatus::Cancelled;

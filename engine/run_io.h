@@ -92,6 +92,10 @@ class PrinterLink {
   // Of the bytes written since the port was opened, how many the printer
   // certainly has (-1: all of them).
   virtual int64_t Certain() { return -1; }
+  // After a Write that took nothing: why the port could not be opened when
+  // its destination refused the connection or cannot be reached ("" for a
+  // printer that stops taking data). Clears the report.
+  virtual std::string Refusal() { return {}; }
   virtual void Close() {}
   // Ends a cancelled side without waiting for the printer to take the rest.
   virtual void Abandon() { Close(); }
@@ -145,6 +149,9 @@ class PrinterSink : public ByteSink {
   SendStatus Finish();
   // The side was cancelled: closes it without waiting.
   void Abandon() { link_.Abandon(); }
+  // Why Send or Finish failed: the destination refused the connection or
+  // cannot be reached (no Printer ERROR window: OK would not help).
+  const std::string& Refusal() const { return refusal_; }
 
   // At most this much of the side is kept for a resend.
   static constexpr size_t kMaxKept = size_t{64} << 20;
@@ -163,6 +170,7 @@ class PrinterSink : public ByteSink {
   // Forgets what the printer certainly has, up to the page it is in.
   void Forget(int64_t certain);
 
+  std::string refusal_;
   PrinterLink& link_;
   PrintHost& host_;
   std::string formFeed_;

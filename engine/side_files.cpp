@@ -39,7 +39,8 @@ SheetCount ReadSheetCount(std::string_view header) {
   return c;
 }
 
-RunOutcome PrintSideFile(DocumentSource& file, int side, PrinterLink& printer, PrintHost& host) {
+RunOutcome PrintSideFile(DocumentSource& file, int side, PrinterLink& printer, PrintHost& host,
+                         std::string& refusal) {
   constexpr int64_t kPiece = 512;
   std::vector<char> buffer(kPiece);
   int64_t offset = side == 1 ? kSheetCountFieldBytes : 0;
@@ -69,7 +70,8 @@ RunOutcome PrintSideFile(DocumentSource& file, int side, PrinterLink& printer, P
   } else {
     sink.Abandon();
   }
-  return outcome;
+  refusal = sink.Refusal();
+  return refusal.empty() ? outcome : RunOutcome::Failed;
 }
 
 }  // namespace tvx

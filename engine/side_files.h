@@ -32,7 +32,9 @@ SheetCount ReadSheetCount(std::string_view header);
 // Sends a side file to the printer unchanged, from offset 5 for side 1 and 0
 // for side 2, checking for a pause between pieces. At least one byte is
 // always sent: a file with nothing to print sends one blank. Closes the port
-// at the end (a spooler then prints the job).
-RunOutcome PrintSideFile(DocumentSource& file, int side, PrinterLink& printer, PrintHost& host);
+// at the end (a spooler then prints the job). Failed when the destination
+// refused the connection; refusal then says why.
+RunOutcome PrintSideFile(DocumentSource& file, int side, PrinterLink& printer, PrintHost& host,
+                         std::string& refusal);
 
 }  // namespace tvx

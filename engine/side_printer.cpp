@@ -89,9 +89,19 @@ std::string SidePrinter::Problem() const {
     case host::RouteKind::Missing:
       return "The printer queue " + (route_.Target.empty() ? std::string("(default)") : route_.Target) + " of " + port +
              " does not exist. Check its name with lpstat -p.";
+    case host::RouteKind::Unreachable:
+      return RefusalMessage(route_.Reason);
     default:
       return {};
   }
+}
+
+std::string SidePrinter::RefusalMessage(const std::string& reason) const {
+  const std::string port = "LPT" + std::to_string(settings_.PrinterPort);
+  const bool spooler = files_.PrinterDestination(settings_.PrinterPort).rfind("cups:", 0) == 0;
+  return "The printer on " + port + " cannot be used: " + reason + ". Check that " +
+         (spooler ? "the print scheduler (CUPS) is running" : "the printer is switched on and connected") +
+         ", or choose another port in Printer Setup.";
 }
 
 bool SidePrinter::Rendered() const {
@@ -124,11 +134,15 @@ RunOutcome SidePrinter::End(int side, RunOutcome outcome, std::string& message) 
   if (!Rendered()) {
     if (outcome == RunOutcome::Finished) {
       // A connection lost at the very end is resent like any other.
-      if (raw_ && raw_->Finish() != SendStatus::Sent) return RunOutcome::Cancelled;
+      if (raw_ && raw_->Finish() != SendStatus::Sent) outcome = RunOutcome::Cancelled;
       if (!raw_) port_->Close();
     } else {
       if (outcome == RunOutcome::Cancelled) EndCancelledSide(*port_, settings_);
       port_->Abandon();
+    }
+    if (raw_ && !raw_->Refusal().empty()) {
+      message = RefusalMessage(raw_->Refusal());
+      return RunOutcome::Failed;
     }
     return outcome;
   }
@@ -174,8 +188,10 @@ RunOutcome SidePrinter::Deliver(int side, std::string& message) {
 RunOutcome SidePrinter::PrintFile(DocumentSource& file, int side, std::string& message) {
   if (!Rendered()) {
     if (side == 2 && !host_.ConfirmSide(2, SheetCount{})) return RunOutcome::Cancelled;
-    const RunOutcome outcome = PrintSideFile(file, side, *port_, host_);
+    std::string refusal;
+    const RunOutcome outcome = PrintSideFile(file, side, *port_, host_, refusal);
     if (outcome == RunOutcome::Cancelled) EndCancelledSide(*port_, settings_);
+    if (!refusal.empty()) message = RefusalMessage(refusal);
     return outcome;
   }
   ByteSink& sink = Begin(side);

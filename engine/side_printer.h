@@ -25,7 +25,8 @@ class SidePrinter {
   ~SidePrinter();
 
   // What stops a run before anything is printed: no printer on the port, a
-  // spooler queue that does not exist ("" when the port can print).
+  // spooler queue that does not exist or a spooler that cannot be reached
+  // ("" when the port can print).
   std::string Problem() const;
   bool Rendered() const;
 
@@ -43,6 +44,8 @@ class SidePrinter {
 
  private:
   RunOutcome Deliver(int side, std::string& message);
+  // The destination refused the connection or cannot be reached.
+  std::string RefusalMessage(const std::string& reason) const;
 
   FileServices& files_;
   JobHost& host_;

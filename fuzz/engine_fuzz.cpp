@@ -91,6 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StringSource side{std::string(document)};
   FlakyPrinter printer(document);
   FuzzHost host(document);
-  PrintSideFile(side, 1 + (size & 1), printer, host);
+  std::string refusal;
+  PrintSideFile(side, 1 + (size & 1), printer, host, refusal);
   return 0;
 }

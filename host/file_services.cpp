@@ -597,6 +597,8 @@ bool FileServices::PrinterLost(int port, int64_t& certain) { return impl_->Ports
 
 int64_t FileServices::PrinterCertain(int port) { return impl_->Ports->Certain(port); }
 
+std::string FileServices::PrinterRefusal(int port) { return impl_->Ports->Refusal(port); }
+
 std::string FileServices::PrinterDestination(int port) {
   ioError_ = 0;
   return impl_->Ports->Destination(port);

@@ -170,6 +170,9 @@ class FileServices {
   // Of the bytes written since the port was opened, how many the printer
   // certainly received (0 while it is closed).
   int64_t PrinterCertain(int port);
+  // Why the port's last PrinterWrite could not open it: the destination
+  // refused the connection or cannot be reached ("" otherwise). Clears it.
+  std::string PrinterRefusal(int port);
   // The port's destination as set ("" = no printer), and how it takes a
   // side: raw bytes or rendered pages (host/lpt/route.h; asks the spooler).
   std::string PrinterDestination(int port);

@@ -23,10 +23,27 @@ std::string LocalUri(const std::string& resource) {
 
 }  // namespace
 
+std::string CupsUnreachable() {
+  // libcups reports a scheduler it could not reach as a missing queue, so
+  // the scheduler is asked for a connection of its own.
+  const std::string server = cupsServer();
+  http_t* http = httpConnect2(server.c_str(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
+  if (http != nullptr) {
+    httpClose(http);
+    return {};
+  }
+  std::string text = "the print scheduler at " + server;
+  if (server[0] != '/' && server.find(':') == std::string::npos) text += ":" + std::to_string(ippPort());
+  return text + " cannot be reached";
+}
+
 CupsQueueInfo CupsQueue(const std::string& queue) {
   CupsQueueInfo info;
   cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.empty() ? nullptr : queue.c_str(), nullptr);
-  if (dest == nullptr) return info;
+  if (dest == nullptr) {
+    info.Unreachable = CupsUnreachable();
+    return info;
+  }
   info.Exists = true;
   info.Name = dest->name;
   // A queue made without a driver ("-m raw") has this model and sends the
@@ -40,7 +57,7 @@ CupsQueueInfo CupsQueue(const std::string& queue) {
 int CupsPrintPdf(const std::string& queue, const std::string& path, const std::string& title, std::string& error) {
   const CupsQueueInfo info = CupsQueue(queue);
   if (!info.Exists) {
-    error = "the printer queue " + queue + " does not exist";
+    error = info.Unreachable.empty() ? "the printer queue " + queue + " does not exist" : info.Unreachable;
     return 0;
   }
   FILE* file = std::fopen(path.c_str(), "rb");
@@ -58,7 +75,8 @@ int CupsPrintPdf(const std::string& queue, const std::string& path, const std::s
   std::fclose(file);
   if (sent) sent = cupsFinishDocument(CUPS_HTTP_DEFAULT, info.Name.c_str()) <= IPP_STATUS_OK_EVENTS_COMPLETE;
   if (!sent) {
-    error = std::string("the printer queue ") + info.Name + " refused the job: " + cupsLastErrorString();
+    error = CupsUnreachable();
+    if (error.empty()) error = std::string("the printer queue ") + info.Name + " refused the job: " + cupsLastErrorString();
     if (job != 0) cupsCancelJob2(CUPS_HTTP_DEFAULT, info.Name.c_str(), job, 0);
     return 0;
   }

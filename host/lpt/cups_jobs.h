@@ -9,7 +9,14 @@ struct CupsQueueInfo {
   bool Exists = false;
   bool Raw = false;  // a raw queue: the bytes go to the device unchanged
   std::string Name;  // the queue's own name (the default queue's, for "")
+  // The scheduler could not be asked at all: why, for the user ("" when it
+  // answered). The queue is then not known to be missing.
+  std::string Unreachable;
 };
+
+// "" when the scheduler answers, else why not, for the user ("the print
+// scheduler at localhost:631 cannot be reached").
+std::string CupsUnreachable();
 
 // queue "" is the spooler's default destination.
 CupsQueueInfo CupsQueue(const std::string& queue);

@@ -3,6 +3,7 @@
 #include <cups/cups.h>
 
 #include "host/fs/io_errors.h"
+#include "host/lpt/cups_jobs.h"
 
 namespace tvx::host {
 
@@ -18,13 +19,20 @@ CupsTransport::~CupsTransport() {
 }
 
 int CupsTransport::Open(double) {
+  refusal_.clear();
   if (job_ != 0) return kErrNone;
   cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue_.empty() ? nullptr : queue_.c_str(), nullptr);
-  if (dest == nullptr) return kErrDeviceUnavailable;
+  if (dest == nullptr) {
+    refusal_ = CupsUnreachable();
+    return kErrDeviceUnavailable;
+  }
   destName_ = dest->name;
   cupsFreeDests(1, dest);
   int job = cupsCreateJob(CUPS_HTTP_DEFAULT, destName_.c_str(), "Tarvenix", 0, nullptr);
-  if (job == 0) return kErrDeviceUnavailable;
+  if (job == 0) {
+    refusal_ = CupsUnreachable();
+    return kErrDeviceUnavailable;
+  }
   if (cupsStartDocument(CUPS_HTTP_DEFAULT, destName_.c_str(), job, "Tarvenix", CUPS_FORMAT_RAW, 1) !=
       HTTP_STATUS_CONTINUE) {
     cupsCancelJob2(CUPS_HTTP_DEFAULT, destName_.c_str(), job, 0);

@@ -18,9 +18,11 @@ class CupsTransport : public PrinterTransport {
   // The spooler prints a job only once it is complete: until then nothing
   // of it is certain, and a job that fails loses all of it.
   uint64_t CertainBytes() const override { return finished_ ? UINT64_MAX : 0; }
+  std::string Refusal() const override { return refusal_; }
 
  private:
   std::string queue_;
+  std::string refusal_;
   bool finished_ = false;
   std::string destName_;  // the queue the job went to
   int job_ = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 #include "host/fs/io_errors.h"
 #include "host/lpt/detect.h"
@@ -70,6 +71,7 @@ int PrinterPorts::Write(int port, const std::string& data, int& status) {
   }
   int i = port - 1;
   lost_[i] = false;
+  refusal_[i].clear();
   const auto* bytes = reinterpret_cast<const uint8_t*>(data.data());
   size_t sent = 0;
   int tries = 0;  // failed tries of the byte at `sent`
@@ -80,6 +82,14 @@ int PrinterPorts::Write(int port, const std::string& data, int& status) {
       err = transports_[i] ? transports_[i]->Open(timeoutSeconds_) : kErrDeviceUnavailable;
       open_[i] = err == kErrNone;
       taken_[i] = 0;
+      if (!open_[i] && !resuming_[i] && transports_[i]) {
+        refusal_[i] = transports_[i]->Refusal();
+        if (!refusal_[i].empty()) {
+          status = 0;
+          return err;
+        }
+      }
+      if (open_[i]) resuming_[i] = false;
     }
     if (open_[i]) {
       size_t taken = 0;
@@ -110,6 +120,7 @@ int PrinterPorts::Write(int port, const std::string& data, int& status) {
 
 void PrinterPorts::NoteLoss(int i) {
   lost_[i] = true;
+  resuming_[i] = true;
   lostCertain_[i] = static_cast<int64_t>(std::min(taken_[i], transports_[i]->CertainBytes()));
 }
 
@@ -117,6 +128,7 @@ int PrinterPorts::Close(int port, bool abandon) {
   if (port < 1 || port > kPorts) return kErrBadFileNumber;
   int i = port - 1;
   lost_[i] = false;
+  resuming_[i] = false;  // the side is over: the next opening is a first one
   if (!open_[i]) return kErrNone;
   open_[i] = false;
   const int err = transports_[i]->Close(abandon ? 0 : timeoutSeconds_);
@@ -128,6 +140,11 @@ int PrinterPorts::Close(int port, bool abandon) {
 int64_t PrinterPorts::Certain(int port) {
   if (port < 1 || port > kPorts || !open_[port - 1]) return 0;
   return static_cast<int64_t>(std::min(taken_[port - 1], transports_[port - 1]->CertainBytes()));
+}
+
+std::string PrinterPorts::Refusal(int port) {
+  if (port < 1 || port > kPorts) return {};
+  return std::exchange(refusal_[port - 1], std::string());
 }
 
 bool PrinterPorts::Lost(int port, int64_t& certain) {

@@ -39,6 +39,10 @@ class PrinterPorts {
   // Of the bytes taken since the port was opened, how many the printer
   // certainly received (0 while it is closed).
   int64_t Certain(int port);
+  // Why the last Write could not open the port: its destination refused the
+  // connection or cannot be reached ("" otherwise, and after a lost
+  // connection: reopening is then part of carrying on). Clears the report.
+  std::string Refusal(int port);
 
   double TimeoutSeconds() const { return timeoutSeconds_; }
 
@@ -52,6 +56,8 @@ class PrinterPorts {
   std::array<bool, kPorts> open_{};
   std::array<uint64_t, kPorts> taken_{};  // since the port was opened
   std::array<bool, kPorts> lost_{};
+  std::array<bool, kPorts> resuming_{};  // reopening after a lost connection
+  std::array<std::string, kPorts> refusal_;
   std::array<int64_t, kPorts> lostCertain_{};
   double timeoutSeconds_ = kDefaultTimeoutSeconds;
   bool autoDetect_ = false;

@@ -38,7 +38,10 @@ PortRoute RouteOf(const std::string& destination) {
   }
   route.Target = base.substr(5);
   const CupsQueueInfo queue = CupsQueue(route.Target);
-  if (!queue.Exists) {
+  if (!queue.Unreachable.empty()) {
+    route.Kind = RouteKind::Unreachable;
+    route.Reason = queue.Unreachable;
+  } else if (!queue.Exists) {
     route.Kind = RouteKind::Missing;
   } else if (HasOption(destination, "raw")) {
     route.Kind = RouteKind::Raw;

@@ -13,6 +13,7 @@ namespace tvx::host {
 enum class RouteKind {
   None,      // no destination on the port
   Missing,   // a spooler queue that does not exist
+  Unreachable,  // the spooler could not be asked
   Raw,       // bytes to the transport
   PdfFiles,  // SIDEn.PDF in a directory
   CupsPdf,   // one PDF job per side
@@ -22,6 +23,7 @@ struct PortRoute {
   RouteKind Kind = RouteKind::None;
   std::string Target;   // the directory or the queue ("" = the default queue)
   bool FaceUp = false;  // sheets come out printed side up
+  std::string Reason;   // Unreachable: why, for the user
 };
 
 // The destination without its options ("cups:QUEUE?raw" -> "cups:QUEUE").

@@ -84,13 +84,19 @@ SocketTransport::~SocketTransport() {
 }
 
 int SocketTransport::Open(double timeoutSeconds) {
+  refusal_.clear();
   if (fd_ >= 0) return kErrNone;
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* list = nullptr;
-  if (getaddrinfo(host_.c_str(), port_.c_str(), &hints, &list) != 0) return kErrDeviceUnavailable;
+  const int lookup = getaddrinfo(host_.c_str(), port_.c_str(), &hints, &list);
+  if (lookup != 0) {
+    if (lookup == EAI_NONAME || lookup == EAI_SERVICE) refusal_ = "there is no host " + host_;
+    return kErrDeviceUnavailable;
+  }
   int err = kErrDeviceUnavailable;
+  int connectError = 0;  // of the last address tried
   Deadline deadline(timeoutSeconds);
   for (addrinfo* ai = list; ai != nullptr && fd_ < 0; ai = ai->ai_next) {
     int fd = socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, ai->ai_protocol);
@@ -98,13 +104,16 @@ int SocketTransport::Open(double timeoutSeconds) {
     int size = kSendBuffer;
     setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
     int rc = connect(fd, ai->ai_addr, ai->ai_addrlen);
+    connectError = rc == 0 ? 0 : errno;
     if (rc != 0 && errno == EINPROGRESS) {
       pollfd p{fd, POLLOUT, 0};
       int soError = 0;
       socklen_t len = sizeof soError;
-      if (poll(&p, 1, deadline.LeftMs()) == 1 && getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &len) == 0 &&
-          soError == 0)
-        rc = 0;
+      connectError = ETIMEDOUT;  // no answer before the time-out
+      if (poll(&p, 1, deadline.LeftMs()) == 1 && getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &len) == 0) {
+        connectError = soError;
+        if (soError == 0) rc = 0;
+      }
     }
     if (rc == 0) {
       fd_ = fd;
@@ -115,6 +124,14 @@ int SocketTransport::Open(double timeoutSeconds) {
     }
   }
   freeaddrinfo(list);
+  // A printer that does not answer yet may be warming up (the Printer ERROR
+  // window's OK tries again); one that says no, or cannot be reached, will
+  // not change its mind by itself.
+  if (err != kErrNone) {
+    const std::string where = host_ + ":" + port_;
+    if (connectError == ECONNREFUSED) refusal_ = where + " refused the connection";
+    if (connectError == EHOSTUNREACH || connectError == ENETUNREACH) refusal_ = where + " cannot be reached";
+  }
   return err;
 }
 

@@ -19,6 +19,7 @@ class SocketTransport : public PrinterTransport {
   int Write(const uint8_t* data, size_t count, double timeoutSeconds, size_t& taken, bool& lost) override;
   int Close(double timeoutSeconds) override;
   uint64_t CertainBytes() const override { return certain_; }
+  std::string Refusal() const override { return refusal_; }
 
  private:
   // Updates certain_ from what the socket reports: the bytes the printer
@@ -26,6 +27,7 @@ class SocketTransport : public PrinterTransport {
   void Sample();
 
   std::string host_, port_;
+  std::string refusal_;
   int fd_ = -1;
   uint64_t taken_ = 0;    // since Open
   uint64_t certain_ = 0;  // of those, certainly read by the printer

@@ -23,6 +23,10 @@ class PrinterTransport {
   // received: what a lost connection cannot have taken with it. Kept after
   // a loss or a Close until the next Open. The default: all of them.
   virtual uint64_t CertainBytes() const { return UINT64_MAX; }
+  // Why the last Open failed when the destination could not be reached at
+  // all (it refused the connection, no route to it, an unknown host), for
+  // the user; "" when it was reached or failed for another reason.
+  virtual std::string Refusal() const { return {}; }
 };
 
 // The transport for a destination string: "file:PATH", "socket://HOST[:PORT]",

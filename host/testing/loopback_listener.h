@@ -62,4 +62,8 @@ class LoopbackListener {
   std::thread thread_;
 };
 
+// A loopback port with nothing listening on it (bound, taken, closed): a
+// printer that refuses the connection.
+int ClosedLoopbackPort();
+
 }  // namespace tvx::host

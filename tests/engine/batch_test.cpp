@@ -416,3 +416,39 @@ TEST_F(BatchTest, PrintAsksAtEachLostConnectionAndLosesNoPage) {
 
 }  // namespace
 }  // namespace tvx
+
+namespace tvx {
+namespace {
+
+// A destination that cannot be reached ends the run with a message of its
+// own, not the printer-error question that is about paper and ribbons.
+TEST_F(BatchTest, ADestinationThatCannotBeReachedIsNamedAndEndsWithStatusOne) {
+  const std::string closed = "127.0.0.1:" + std::to_string(host::ClosedLoopbackPort());
+  setenv("CUPS_SERVER", closed.c_str(), 1);
+  dir.Write("doc.txt", "one\fthree\n");
+  ASSERT_EQ(Batch("files doc.txt --dir out").status, 0);
+  struct Case {
+    std::string args, printer, message;
+  } cases[] = {
+      {"sides --dir out", "socket://" + closed, "The printer on LPT1 cannot be used: " + closed + " refused the connection."},
+      {"print doc.txt --dir out", "socket://" + closed,
+       "The printer on LPT1 cannot be used: " + closed + " refused the connection. Check that the printer is"},
+      {"print doc.txt --dir out", "cups:QUEUE",
+       "The printer on LPT1 cannot be used: the print scheduler at " + closed +
+           " cannot be reached. Check that the print scheduler (CUPS) is running"},
+  };
+  for (const Case& c : cases) {
+    const Ran r = Batch(c.args, "\n\n\n", c.printer);
+    EXPECT_EQ(r.status, 1) << c.args << "\n" << r.out;
+    EXPECT_NE(r.out.find("tarvenix-batch: " + c.message), std::string::npos) << c.args << "\n" << r.out;
+    EXPECT_EQ(r.out.find("A problem with your printer"), std::string::npos) << r.out;
+    // The pair of Print to Two Files is still there for the next try.
+    if (c.args == "sides --dir out") {
+      EXPECT_EQ(Batch("sides --dir out", "\n\n").status, 0);
+    }
+  }
+  unsetenv("CUPS_SERVER");
+}
+
+}  // namespace
+}  // namespace tvx

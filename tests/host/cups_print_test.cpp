@@ -170,3 +170,18 @@ TEST_F(CupsPrintTest, TheRawQueueStillGetsTheBytesUnchanged) {
 
 }  // namespace
 }  // namespace tvx
+
+namespace tvx {
+namespace {
+
+// Only a scheduler that answers can say that a queue is not there.
+TEST_F(CupsPrintTest, AQueueTheSchedulerDoesNotKnowIsNamedBeforeTheRun) {
+  const JobResult r = Print(3, "cups:NO_SUCH_QUEUE_TVX");
+  EXPECT_EQ(r.Outcome, RunOutcome::Failed);
+  EXPECT_EQ(r.Message, "The printer queue NO_SUCH_QUEUE_TVX of LPT1 does not exist. Check its name with lpstat -p.");
+  EXPECT_FALSE(r.RunBegan);
+  EXPECT_TRUE(host.events.empty());
+}
+
+}  // namespace
+}  // namespace tvx

@@ -227,3 +227,41 @@ TEST(PrinterTest, AResetAtTheEndOfASideIsALossToo) {
 
 }  // namespace
 }  // namespace tvx
+
+namespace tvx {
+namespace {
+
+// A printer that refuses the connection is told apart from one that stops
+// taking data, but only at a side's first opening: after a lost connection
+// the Printer ERROR window's OK keeps trying, as the user may be switching
+// the printer back on.
+TEST(PrinterTest, ARefusedConnectionIsReportedWithItsAddressAtASidesFirstOpening) {
+  const int closed = host::ClosedLoopbackPort();
+  ASSERT_GT(closed, 0);
+  auto files = Printing({"socket://127.0.0.1:" + std::to_string(closed), "", ""});
+  int status = -1;
+  files->PrinterWrite(1, "abc", status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(files->PrinterRefusal(1), "127.0.0.1:" + std::to_string(closed) + " refused the connection");
+  EXPECT_EQ(files->PrinterRefusal(1), "");  // reported once
+  files->PrinterWrite(2, "abc", status);    // no printer on the port: not a refusal
+  EXPECT_EQ(files->PrinterRefusal(2), "");
+
+  auto printer = std::make_unique<host::LoopbackListener>(4096);
+  printer->ResetAfter(1000);
+  const int port = printer->Port();
+  files = Printing({"socket://127.0.0.1:" + std::to_string(port), "", ""});
+  files->PrinterWrite(1, Pattern(4 << 20), status);
+  int64_t certain = 0;
+  ASSERT_TRUE(files->PrinterLost(1, certain));
+  printer.reset();  // the port is closed now: a new connection is refused
+  files->PrinterWrite(1, "after OK", status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(files->PrinterRefusal(1), "");
+  files->PrinterClose(1, true);  // the side was cancelled; the next one starts afresh
+  files->PrinterWrite(1, "next side", status);
+  EXPECT_EQ(files->PrinterRefusal(1), "127.0.0.1:" + std::to_string(port) + " refused the connection");
+}
+
+}  // namespace
+}  // namespace tvx

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "engine/document_entry.h"
@@ -9,6 +10,7 @@
 #include "host/fs/drive_map.h"
 #include "host/fs/program_files.h"
 #include "host/lpt/printer_ports.h"
+#include "host/testing/loopback_listener.h"
 #include "printing/status_window.h"
 #include "settings/settings_file.h"
 #include "tests/engine/engine_test_util.h"
@@ -431,12 +433,26 @@ TEST_F(PrintCommandsTest, CancelInPrintToTwoFilesOrAnUnreadableDocumentKeepsTheE
 namespace tvx {
 namespace {
 
-TEST_F(PrintCommandsTest, APortWithoutAPrinterOrWithAMissingQueueSaysWhatToSet) {
+TEST_F(PrintCommandsTest, APortWithoutAPrinterOrThatCannotBeReachedSaysWhatToDo) {
+  // Nothing listens on this loopback port: a printer and a scheduler that
+  // refuse the connection. (That a queue is missing is only known from a
+  // scheduler: the CUPS tests show it.)
+  const std::string closed = "127.0.0.1:" + std::to_string(host::ClosedLoopbackPort());
+  setenv("CUPS_SERVER", closed.c_str(), 1);
+  const std::string before = "The print run was stopped before anything was printed:";
   struct Case {
-    std::string destination, message;
+    std::string destination, stopped;
+    std::vector<std::string> message;  // pieces that the box keeps on one line
   } cases[] = {
-      {"", "No printer is set for LPT1. Set one with TARVENIX_LPT1"},
-      {"cups:NO_SUCH_QUEUE_TVX", "The printer queue NO_SUCH_QUEUE_TVX of LPT1 does not exist."},
+      {"", before, {"No printer is set for LPT1. Set one with TARVENIX_LPT1"}},
+      // The scheduler is asked before the run...
+      {"cups:QUEUE",
+       before,
+       {"The printer on LPT1 cannot be used: the print", "scheduler at " + closed + " cannot be", "(CUPS) is running"}},
+      // ... the printer once the run sends it Side One.
+      {"socket://" + closed,
+       "The print run was stopped:",
+       {"The printer on LPT1 cannot be used: " + closed, "refused the connection.", "switched on and connected"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.destination);
@@ -448,12 +464,14 @@ TEST_F(PrintCommandsTest, APortWithoutAPrinterOrWithAMissingQueueSaysWhatToSet) 
     backend.Wait(5).Key("\r");  // the error message
     screens.clear();
     Run(PrintToPrinter, entry);
-    EXPECT_TRUE(Saw("The print run was stopped before anything was printed:"));
-    // The message is wrapped into the box: its first words start a line.
-    EXPECT_TRUE(Saw(c.message.substr(0, 30))) << DumpChars(screens.back());
+    EXPECT_TRUE(Saw(" Print Error "));
+    EXPECT_TRUE(Saw(c.stopped));
+    for (const std::string& line : c.message) EXPECT_TRUE(Saw(line)) << line << "\n" << DumpChars(screens.back());
     EXPECT_FALSE(Saw("check paper supply"));
     EXPECT_FALSE(Exists("PROG/SIDE2.PRN"));
+    EXPECT_FALSE(Exists("PROG/SIDE2.NEW"));
   }
+  unsetenv("CUPS_SERVER");
 }
 
 TEST_F(PrintCommandsTest, ARenderedPortAsksToTurnTheStackForACutSheetPrinter) {

@@ -31,8 +31,8 @@ std::vector<std::string> BuildFilterRows(const CodeFilterChoice& c) {
   rows.push_back(std::string(31, '\xCD') + "\xCB" + std::string(16, '\xCD') + "\xCF" + std::string(14, '\xCD'));
   rows.push_back(std::string(1, kLocked) + "        OK [ENTER key]        \xBA        CANCEL [ESC key] ");
 
-  bool mark10 = c.R != 0, mark13 = c.R == 0, mark11 = false;
-  if (c.T != 0) {
+  bool mark10 = c.R, mark13 = !c.R, mark11 = false;
+  if (c.T) {
     mark11 = true;
     mark10 = false;
   }
@@ -45,13 +45,13 @@ std::vector<std::string> BuildFilterRows(const CodeFilterChoice& c) {
 void ChooseFilterRow(int row, CodeFilterChoice& c) {
   switch (row) {
     case 10:
-      c = {-1, 0};
+      c = {true, false};
       break;
     case 11:
-      c = {-1, -1};
+      c = {true, true};
       break;
     case 13:
-      c = {0, 0};
+      c = {false, false};
       break;
     default:
       break;

@@ -10,12 +10,12 @@ constexpr int kFilterOkRow = 15;
 
 // RemoveCodes and TranslateCodes while the window is open.
 struct CodeFilterChoice {
-  int R = 0;
-  int T = 0;
+  bool R = false;
+  bool T = false;
 };
 
 // The 15 rows with the check marks of the choice (1-based, as ListBox takes them). A
-// record holding R 0 and T -1, which the window never stores, marks rows 11
+// record holding R off and T on, which the window never stores, marks rows 11
 // and 13.
 std::vector<std::string> BuildFilterRows(const CodeFilterChoice& choice);
 

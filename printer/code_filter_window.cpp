@@ -14,7 +14,7 @@ int RemoveCodesWindow(SettingsWindowServices& s) {
   con.SaveRect(3, 1, 24, 80, screen);
   s.windows.StatusLine("  \x18\x19 <Home> or <End> to move, <Enter> or <Space> to Select.");
 
-  CodeFilterChoice choice{s.settings.RemoveCodes, s.settings.TranslateCodes};
+  CodeFilterChoice choice{FlagOn(s.settings.RemoveCodes), FlagOn(s.settings.TranslateCodes)};
   int result = 0;
   palette[2] = 112;
   palette[3] = 112;
@@ -41,8 +41,8 @@ int RemoveCodesWindow(SettingsWindowServices& s) {
       break;
     }
     if (sel == kFilterOkRow) {
-      s.settings.RemoveCodes = static_cast<int16_t>(choice.R);
-      s.settings.TranslateCodes = static_cast<int16_t>(choice.T);
+      StoreFlag(s.settings.RemoveCodes, choice.R);
+      StoreFlag(s.settings.TranslateCodes, choice.T);
       con.Tone(1000, 2);
       result = -1;
       break;

@@ -46,8 +46,8 @@ PageLayoutWork LoadPageLayout(const SettingsRecord& rec) {
   w.W = static_cast<float>(rec.PaperWidthHundredths) / 100.0f;
   w.H = static_cast<float>(rec.PaperHeightHundredths) / 100.0f;
   w.PaperRow = rec.PaperSizeRow;
-  w.APN = rec.AutoPageNumbers;
-  w.RF = rec.ReformatDocument;
+  w.APN = FlagOn(rec.AutoPageNumbers);
+  w.RF = FlagOn(rec.ReformatDocument);
   return w;
 }
 
@@ -62,19 +62,19 @@ void StorePageLayout(const PageLayoutWork& w, SettingsRecord& rec) {
   rec.PaperWidthHundredths = static_cast<int16_t>(std::floor(static_cast<double>(w.W) * 100.0));
   rec.PaperHeightHundredths = static_cast<int16_t>(std::floor(static_cast<double>(w.H) * 100.0));
   rec.PaperSizeRow = static_cast<int16_t>(w.PaperRow);
-  rec.AutoPageNumbers = static_cast<int16_t>(w.APN);
-  rec.ReformatDocument = static_cast<int16_t>(w.RF);
+  StoreFlag(rec.AutoPageNumbers, w.APN);
+  StoreFlag(rec.ReformatDocument, w.RF);
 }
 
 LayoutFigures RecomputeLayout(PageLayoutWork& w, const PrintWidthRule& maxPrintWidth) {
-  if (w.RF != 0) {
+  if (w.RF) {
     w.TMs = w.TM;
     w.BMs = w.BM;
     w.APNs = w.APN;
   } else {
     w.TMs = 0;
     w.BMs = 0;
-    w.APNs = 0;
+    w.APNs = false;
   }
   // A record may hold a pitch or spacing of 0; dividing by it would give
   // nothing sensible to show, so those figures are worked out as 0.
@@ -107,7 +107,7 @@ LayoutFigures RecomputeLayout(PageLayoutWork& w, const PrintWidthRule& maxPrintW
 }
 
 std::vector<std::string> BuildLayoutRows(const PageLayoutWork& w, const LayoutFigures& f) {
-  const bool rf = w.RF != 0;
+  const bool rf = w.RF;
   const std::string marker(1, rf ? ' ' : kMarkLocked);
   auto value = [](int v) { return FormatMasked(static_cast<float>(v), "###"); };
 
@@ -130,7 +130,7 @@ std::vector<std::string> BuildLayoutRows(const PageLayoutWork& w, const LayoutFi
              FormatMasked(w.H, "##.##");
   rows[14] = Separator();
   rows[15] = "11.         Auto Page Numbering:\xB3 " + kBlankField +
-             (w.APNs != 0 ? "YES           " : " NO           ") + marker;
+             (w.APNs ? "YES           " : " NO           ") + marker;
   rows[16] = "\xCD";
   rows[17] = std::string(1, kMarkLocked) + "        OK [ENTER key]        \xBA        CANCEL [ESC key]";
 
@@ -141,19 +141,19 @@ std::vector<std::string> BuildLayoutRows(const PageLayoutWork& w, const LayoutFi
 }
 
 void ToggleReformat(PageLayoutWork& w) {
-  w.RF = w.RF != 0 ? 0 : -1;
+  w.RF = !w.RF;
   // Numbering comes into force with reformatting: a record that kept a
   // smaller bottom margin gets room for the page numbers.
-  if (w.RF != 0 && w.APN != 0 && w.BM < kPageNumberLines) w.BM = kPageNumberLines;
+  if (w.RF && w.APN && w.BM < kPageNumberLines) w.BM = kPageNumberLines;
 }
 
 void TogglePageNumbers(PageLayoutWork& w) {
-  if (w.APNs != 0) {
-    w.APN = 0;
+  if (w.APNs) {
+    w.APN = false;
   } else {
     w.BMs = w.BM;
     if (w.BM < kPageNumberLines) w.BM = kPageNumberLines;
-    w.APN = -1;
+    w.APN = true;
   }
 }
 
@@ -248,13 +248,13 @@ std::optional<ValueList> LayoutValueList(int row, const PageLayoutWork& w, const
     case 9: {
       // Page numbers print in the bottom four lines: with numbering on, the
       // longest page leaves them free.
-      const int most = linesBelowTop - (w.APN != 0 ? kPageNumberLines : 0);
+      const int most = linesBelowTop - (w.APN ? kPageNumberLines : 0);
       if (most >= 1) list = Numeric(most, 0, w.LPI, Trunc(HeightLines(w.LPI, w.H)) - w.TMs - w.BMs, "  Lines/Page ");
       if (list) Place(*list, 16, 24, 10);
       break;
     }
     case 10:
-      if (w.APN != 0) {
+      if (w.APN) {
         // Page numbers need the bottom four lines: the list starts at 4.
         if (linesBelowTop - kPageNumberLines >= 1)
           list = Numeric(linesBelowTop - kPageNumberLines, -3, w.LPI, w.BM - 3, " Bottom Margin ");

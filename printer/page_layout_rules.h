@@ -30,10 +30,11 @@ struct PageLayoutWork {
   float W = 8.5f;   // paper width, inches
   float H = 11.0f;  // paper height, inches
   int PaperRow = 5;
-  int APN = 0;  // auto page numbering, -1 / 0
-  int RF = 0;   // reformat document, -1 / 0
-  // What rows 8, 10 and 15 show: the values above while reformatting, else 0.
-  int TMs = 0, BMs = 0, APNs = 0;
+  bool APN = false;  // auto page numbering
+  bool RF = false;   // reformat document
+  // What rows 8, 10 and 15 show: the values above while reformatting, else 0 (off).
+  int TMs = 0, BMs = 0;
+  bool APNs = false;
 };
 
 // The figures of one recomputation, as rows 3 to 5 and 8 to 10 show them.

@@ -68,6 +68,14 @@ struct SettingsRecord {
 
 constexpr char kCheckMark = static_cast<char>(251);  // "√", a switched-on list argument
 
+// The yes/no fields of the record hold -1 or 0; any value but 0 reads as on.
+constexpr bool FlagOn(int16_t field) { return field != 0; }
+// Stores a working copy's flag. A flag that was not switched keeps the
+// value the record held, so a file's bytes come back as they were read.
+constexpr void StoreFlag(int16_t& field, bool on) {
+  if (FlagOn(field) != on) field = on ? -1 : 0;
+}
+
 // Puts back the default of every field that holds a value the settings
 // windows never make: printer kind and port, pitch, margins, lines per
 // inch, paper size (row, width and height together), tab width and

@@ -101,6 +101,22 @@ TEST(PageLayoutRules, WithoutReformattingTheVerticalRowsAreZeroAndLocked) {
   EXPECT_EQ(out.ReformatDocument, 0);
 }
 
+TEST(PageLayoutRules, FlagsKeepTheRecordsOwnValueUnlessSwitched) {
+  struct Case {
+    int16_t held;  // ReformatDocument as read from a file
+    bool toggled;
+    int16_t stored;
+  } cases[] = {{-1, false, -1}, {1, false, 1}, {0, false, 0}, {1, true, 0}, {0, true, -1}, {-1, true, 0}};
+  for (const Case& c : cases) {
+    SettingsRecord r = Defaults();
+    r.ReformatDocument = c.held;
+    PageLayoutWork w = LoadPageLayout(r);
+    if (c.toggled) ToggleReformat(w);
+    StorePageLayout(w, r);
+    EXPECT_EQ(r.ReformatDocument, c.stored) << c.held << c.toggled;
+  }
+}
+
 TEST(PageLayoutRules, HigherPitchKeepsMarginsInCharacters) {
   PageLayoutWork w = LoadPageLayout(Defaults());
   RecomputeLayout(w, Narrow());
@@ -222,7 +238,7 @@ TEST(PageLayoutRules, PageNumberingRaisesTheBottomMargin) {
   TogglePageNumbers(w);
   LayoutFigures f = RecomputeLayout(w, Narrow());
   EXPECT_EQ(w.BM, 4);
-  EXPECT_EQ(w.APN, -1);
+  EXPECT_TRUE(w.APN);
   EXPECT_EQ(At(BuildLayoutRows(w, f)[15], 50, 52), "YES");
   auto list = LayoutValueList(10, w, Narrow());
   ASSERT_TRUE(list);
@@ -265,7 +281,7 @@ TEST(PageLayoutRules, WhileNumberingPagesNoRowLeavesTheBottomMarginBelowFour) {
   }
   // 8.50 x 11.00, 6 lines per inch, top margin 3: the longest page is 59 lines.
   PageLayoutWork w = LoadPageLayout(Defaults());
-  w.APN = -1;
+  w.APN = true;
   w.BM = 4;
   RecomputeLayout(w, Narrow());
   auto list = LayoutValueList(9, w, Narrow());

@@ -18,10 +18,11 @@ std::string Marks(const std::vector<std::string>& rows, std::initializer_list<in
 
 TEST(CodeFilterRules, CheckMarksFollowTheStoredPair) {
   struct Case {
-    int r, t;
+    int16_t r, t;  // as the record holds them
     const char* marks;  // rows 10, 11, 13
   } cases[] = {{0, 0, "..V"}, {-1, 0, "V.."}, {-1, -1, ".V."}, {0, -1, ".VV"}};
-  for (const auto& c : cases) EXPECT_EQ(Marks(BuildFilterRows({c.r, c.t}), {10, 11, 13}, 51), c.marks) << c.r << c.t;
+  for (const auto& c : cases)
+    EXPECT_EQ(Marks(BuildFilterRows({FlagOn(c.r), FlagOn(c.t)}), {10, 11, 13}, 51), c.marks) << c.r << c.t;
 }
 
 TEST(CodeFilterRules, RowsAndChoices) {
@@ -33,16 +34,16 @@ TEST(CodeFilterRules, RowsAndChoices) {
   EXPECT_EQ(rows[10], Cp("1.       Remove all IBM or EPSON Printer codes: │  "));
   EXPECT_EQ(rows[13], Cp("3.                            Print file AS-IS: │ √"));
   EXPECT_EQ(rows[15], "\xFF" + Cp("        OK [ENTER key]        ║        CANCEL [ESC key] "));
-  CodeFilterChoice c{0, 0};
+  CodeFilterChoice c{false, false};
   ChooseFilterRow(11, c);
-  EXPECT_EQ(c.R, -1);
-  EXPECT_EQ(c.T, -1);
+  EXPECT_TRUE(c.R);
+  EXPECT_TRUE(c.T);
   ChooseFilterRow(10, c);
-  EXPECT_EQ(c.T, 0);
+  EXPECT_FALSE(c.T);
   ChooseFilterRow(4, c);
-  EXPECT_EQ(c.R, -1);
+  EXPECT_TRUE(c.R);
   ChooseFilterRow(13, c);
-  EXPECT_EQ(c.R, 0);
+  EXPECT_FALSE(c.R);
 }
 
 TEST(CustomCodesRules, RowsShowTheCodesInWindowOrder) {

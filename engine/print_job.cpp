@@ -140,155 +140,220 @@ void TakePrinterFields(SettingsRecord& run, const SettingsRecord& fixed) {
   run.CodeUnderlineOn = fixed.CodeUnderlineOn;
 }
 
-}  // namespace
+// One run of the document, in the order RunEngineJob describes: the checks
+// and files before it, the run itself, Side Two after a printer run, then
+// the closing steps.
+class EngineJob {
+ public:
+  EngineJob(FileServices& files, JobHost& host, const SettingsRecord& settings, const JobRequest& request)
+      : files_(files),
+        host_(host),
+        request_(request),
+        new1Name_(NewSideFileName(request.SideDirectory, 1)),
+        new2Name_(NewSideFileName(request.SideDirectory, 2)),
+        toFiles_(request.Mode == PrintToFiles),
+        toPrinter_(request.Mode == PrintToPrinter || request.Mode == PrintManual),
+        record_(request.Mode == PrintManual ? ManualLayout(settings) : settings),
+        documentName_(DocumentName(request.DocumentPath)) {}
 
-JobResult RunEngineJob(FileServices& files, JobHost& host, const SettingsRecord& settings, const JobRequest& request) {
-  if (request.Mode == PrintFromFiles) return PrintSideFiles(files, host, settings, request);
-
-  JobResult result;
-  // The run writes new files beside the pair; the pair is replaced only by
-  // a run that produced one (see InstallSideFiles).
-  const std::string new1Name = NewSideFileName(request.SideDirectory, 1);
-  const std::string new2Name = NewSideFileName(request.SideDirectory, 2);
-  const bool toFiles = request.Mode == PrintToFiles;
-  const bool toPrinter = request.Mode == PrintToPrinter || request.Mode == PrintManual;
-  OpenFileGuard document{files}, side1{files}, side2{files};
-  SettingsRecord record = request.Mode == PrintManual ? ManualLayout(settings) : settings;
-  bool documentRun = false;  // the document was run: a cancelled pair is kept
-  auto fail = [&](std::string message) {
-    result.Outcome = RunOutcome::Failed;
-    result.Message = std::move(message);
-  };
-
-  const std::string documentName = DocumentName(request.DocumentPath);
-  std::unique_ptr<SidePrinter> printer;
-  if (toPrinter) {
-    printer = std::make_unique<SidePrinter>(files, host, record, documentName);
-    if (const std::string problem = printer->Problem(); !problem.empty()) {
-      fail(problem);
-      return result;
+  // False when the printer cannot be used; nothing was made then, so
+  // nothing needs closing.
+  bool CheckPrinter() {
+    if (!toPrinter_) return true;
+    printer_ = std::make_unique<SidePrinter>(files_, host_, record_, documentName_);
+    if (const std::string problem = printer_->Problem(); !problem.empty()) {
+      Fail(problem);
+      return false;
     }
+    return true;
   }
 
   // Everything up to the closing steps; returns early when the run stops.
-  [&] {
-    // The new files are made before anything is printed: a run that cannot
-    // keep its output stops here.
-    if (toFiles) {
-      side1.handle = MakeSideFile(files, new1Name, result.Message);
-      if (side1.handle < 0) return fail(result.Message);
-      files.WriteString(side1.handle, std::string(kSheetCountFieldBytes, ' '));
-      if (files.IoFailed()) return fail(Failure("Cannot write", new1Name, files.IoErrorNumber()));
-    }
-    if (toFiles || toPrinter) {
-      side2.handle = MakeSideFile(files, new2Name, result.Message);
-      if (side2.handle < 0) return fail(result.Message);
-    }
-    if (!host.BeforeRun(request.Mode)) {
-      result.Outcome = RunOutcome::Cancelled;
+  void Run() {
+    if (!MakeNewFiles()) return;
+    if (!host_.BeforeRun(request_.Mode)) {
+      result_.Outcome = RunOutcome::Cancelled;
       return;
     }
+    RunSetup setup = PrepareRun(record_);
+    if (!ResolvePitchCode(setup)) return;
+    if (!OpenDocument()) return;
+    RunDocumentAndSideTwo(setup);
+  }
 
-    RunSetup setup = PrepareRun(record);
+  // Closing, also after a cancelled or failed run.
+  void Close() {
+    if (toFiles_) KeepOrDropPair();
+    if (toPrinter_) DropPrinterFiles();
+  }
+
+  JobResult TakeResult() { return std::move(result_); }
+
+ private:
+  void Fail(std::string message) {
+    result_.Outcome = RunOutcome::Failed;
+    result_.Message = std::move(message);
+  }
+
+  // The new files are made before anything is printed: a run that cannot
+  // keep its output stops here.
+  bool MakeNewFiles() {
+    if (toFiles_) {
+      side1_.handle = MakeSideFile(files_, new1Name_, result_.Message);
+      if (side1_.handle < 0) return Failed(result_.Message);
+      files_.WriteString(side1_.handle, std::string(kSheetCountFieldBytes, ' '));
+      if (files_.IoFailed()) return Failed(Failure("Cannot write", new1Name_, files_.IoErrorNumber()));
+    }
+    if (toFiles_ || toPrinter_) {
+      side2_.handle = MakeSideFile(files_, new2Name_, result_.Message);
+      if (side2_.handle < 0) return Failed(result_.Message);
+    }
+    return true;
+  }
+
+  bool Failed(std::string message) {
+    Fail(std::move(message));
+    return false;
+  }
+
+  // The custom printer check: the host may fix the printer fields until
+  // the chosen pitch has a code.
+  bool ResolvePitchCode(RunSetup& setup) {
     while (setup.MissingPitchCode()) {
-      SettingsRecord fixed = record;
-      if (!host.ResolvePitchCode(fixed)) {
-        result.Outcome = RunOutcome::Cancelled;
-        return;
+      SettingsRecord fixed = record_;
+      if (!host_.ResolvePitchCode(fixed)) {
+        result_.Outcome = RunOutcome::Cancelled;
+        return false;
       }
-      TakePrinterFields(record, fixed);
-      setup = PrepareRun(record);
+      TakePrinterFields(record_, fixed);
+      setup = PrepareRun(record_);
     }
+    return true;
+  }
 
-    files.OpenFile(request.DocumentPath, document.handle);
-    if (files.IoFailed() || document.handle < 0) {
-      document.handle = -1;
-      return fail(Failure("Cannot open", request.DocumentPath, files.IoErrorNumber()));
+  bool OpenDocument() {
+    files_.OpenFile(request_.DocumentPath, document_.handle);
+    if (files_.IoFailed() || document_.handle < 0) {
+      document_.handle = -1;
+      return Failed(Failure("Cannot open", request_.DocumentPath, files_.IoErrorNumber()));
     }
+    return true;
+  }
 
+  void RunDocumentAndSideTwo(const RunSetup& setup) {
     NullSink nowhere;
     std::unique_ptr<FileSink> file1, file2;
     // The printer fields may have changed in the pitch check.
-    if (toPrinter) printer = std::make_unique<SidePrinter>(files, host, setup.Settings, documentName);
-    if (side1.handle >= 0) file1 = std::make_unique<FileSink>(files, side1.handle);
-    if (side2.handle >= 0) file2 = std::make_unique<FileSink>(files, side2.handle);
-    ByteSink& target1 = toPrinter ? printer->Begin(1) : file1 ? static_cast<ByteSink&>(*file1) : nowhere;
+    if (toPrinter_) printer_ = std::make_unique<SidePrinter>(files_, host_, setup.Settings, documentName_);
+    if (side1_.handle >= 0) file1 = std::make_unique<FileSink>(files_, side1_.handle);
+    if (side2_.handle >= 0) file2 = std::make_unique<FileSink>(files_, side2_.handle);
+    ByteSink& target1 = toPrinter_ ? printer_->Begin(1) : file1 ? static_cast<ByteSink&>(*file1) : nowhere;
     ByteSink& target2 = file2 ? static_cast<ByteSink&>(*file2) : nowhere;
     BufferedSink buffered1(target1), buffered2(target2);
-    const bool analyze = request.Mode == AnalyzeOnly;
+    const bool analyze = request_.Mode == AnalyzeOnly;
     ByteSink& out1 = analyze ? static_cast<ByteSink&>(nowhere) : buffered1;
     ByteSink& out2 = analyze ? static_cast<ByteSink&>(nowhere) : buffered2;
 
     // A UTF-8 document is read in CP437, the printers' character set.
-    FileDocument file(files, document.handle);
-    const DocumentEncoding encoding = request.Mode == PrintManual ? DocumentEncoding::Cp437 : request.Encoding;
-    DocumentText text(file, request.DocumentSize, encoding);
-    documentRun = true;
-    result.RunBegan = true;
-    const RunResult run = RunDocument(setup, text.Source(), text.Size(), out1, out2, host, analyze);
-    result.Outcome = run.Outcome;
-    result.Figures = run.Figures;
-    result.Sheets = run.SheetCount();
-    if (toPrinter) {
-      // A run stopped by the document or the side file abandons Side One;
-      // the messages below say why.
-      const bool stoppedElsewhere = run.DocumentEnded || file.LastError() != 0 ||
-                                    (run.Outcome == RunOutcome::Failed && file2 && file2->LastError() != 0);
-      const RunOutcome side1Outcome =
-          printer->End(1, stoppedElsewhere ? RunOutcome::Cancelled : run.Outcome, result.Message);
-      if (!stoppedElsewhere) {
-        result.Outcome = side1Outcome;
-        if (side1Outcome != RunOutcome::Finished) return;
-      }
-    }
-    if (file.LastError() != 0) return fail(Failure("Cannot read", request.DocumentPath, file.LastError()));
-    if (run.DocumentEnded) return fail(request.DocumentPath + " changed while it was being printed");
+    FileDocument file(files_, document_.handle);
+    const DocumentEncoding encoding = request_.Mode == PrintManual ? DocumentEncoding::Cp437 : request_.Encoding;
+    DocumentText text(file, request_.DocumentSize, encoding);
+    documentRun_ = true;
+    result_.RunBegan = true;
+    const RunResult run = RunDocument(setup, text.Source(), text.Size(), out1, out2, host_, analyze);
+    result_.Outcome = run.Outcome;
+    result_.Figures = run.Figures;
+    result_.Sheets = run.SheetCount();
+    const bool sideTwoFailed = file2 && file2->LastError() != 0;
+    if (toPrinter_ && !EndSideOne(run, file.LastError() != 0, sideTwoFailed)) return;
+    if (file.LastError() != 0) return Fail(Failure("Cannot read", request_.DocumentPath, file.LastError()));
+    if (run.DocumentEnded) return Fail(request_.DocumentPath + " changed while it was being printed");
     if (run.Outcome == RunOutcome::Failed) {
-      const bool second = file2 && file2->LastError() != 0;
-      return fail(Failure("Cannot write", second ? new2Name : new1Name,
-                          second  ? file2->LastError()
-                          : file1 ? file1->LastError()
-                                  : 0));
+      return Fail(Failure("Cannot write", sideTwoFailed ? new2Name_ : new1Name_,
+                          sideTwoFailed ? file2->LastError()
+                          : file1       ? file1->LastError()
+                                        : 0));
     }
-    if (toPrinter && run.Outcome == RunOutcome::Finished) {
-      FileDocument side2File(files, side2.handle);
-      result.Outcome = printer->PrintFile(side2File, 2, result.Message);
-      if (side2File.LastError() != 0) fail(Failure("Cannot read", new2Name, side2File.LastError()));
-    }
-  }();
+    if (toPrinter_ && run.Outcome == RunOutcome::Finished) PrintSideTwo();
+  }
 
-  // Closing, also after a cancelled or failed run. A finished pair, or one
-  // whose run was cancelled part way (its header says how many pages it
-  // holds), takes the place of the old pair; anything else leaves the old
-  // pair as it was.
-  if (toFiles) {
+  // False when the printer's end of Side One stops the job.
+  bool EndSideOne(const RunResult& run, bool documentFailed, bool sideTwoFailed) {
+    // A run stopped by the document or the side file abandons Side One;
+    // the messages of the caller say why.
+    const bool stoppedElsewhere =
+        run.DocumentEnded || documentFailed || (run.Outcome == RunOutcome::Failed && sideTwoFailed);
+    const RunOutcome side1Outcome =
+        printer_->End(1, stoppedElsewhere ? RunOutcome::Cancelled : run.Outcome, result_.Message);
+    if (stoppedElsewhere) return true;
+    result_.Outcome = side1Outcome;
+    return side1Outcome == RunOutcome::Finished;
+  }
+
+  void PrintSideTwo() {
+    FileDocument side2File(files_, side2_.handle);
+    result_.Outcome = printer_->PrintFile(side2File, 2, result_.Message);
+    if (side2File.LastError() != 0) Fail(Failure("Cannot read", new2Name_, side2File.LastError()));
+  }
+
+  // A finished pair, or one whose run was cancelled part way (its header
+  // says how many pages it holds), takes the place of the old pair;
+  // anything else leaves the old pair as it was.
+  void KeepOrDropPair() {
     const bool keep =
-        result.Outcome == RunOutcome::Finished || (result.Outcome == RunOutcome::Cancelled && documentRun);
-    if (keep && side1.handle >= 0) {
-      files.Seek(side1.handle, 0);
-      files.WriteString(side1.handle, result.Outcome == RunOutcome::Finished
-                                          ? SheetCountField(result.Sheets)
-                                          : PartialPairField(result.Figures.PageNumber));
-      if (files.IoFailed()) fail(Failure("Cannot write", new1Name, files.IoErrorNumber()));
+        result_.Outcome == RunOutcome::Finished || (result_.Outcome == RunOutcome::Cancelled && documentRun_);
+    if (keep && side1_.handle >= 0) {
+      files_.Seek(side1_.handle, 0);
+      files_.WriteString(side1_.handle, result_.Outcome == RunOutcome::Finished
+                                            ? SheetCountField(result_.Sheets)
+                                            : PartialPairField(result_.Figures.PageNumber));
+      if (files_.IoFailed()) Fail(Failure("Cannot write", new1Name_, files_.IoErrorNumber()));
     }
-    for (OpenFileGuard* f : {&side1, &side2}) {
-      if (f->handle >= 0) files.CloseFile(f->handle);
+    for (OpenFileGuard* f : {&side1_, &side2_}) {
+      if (f->handle >= 0) files_.CloseFile(f->handle);
       f->handle = -1;
     }
     std::string failedName;
-    if (keep && result.Outcome != RunOutcome::Failed) {
-      if (const int error = InstallSideFiles(files, request.SideDirectory, failedName); error != 0)
-        fail(Failure("Cannot rename", failedName, error));
+    if (keep && result_.Outcome != RunOutcome::Failed) {
+      if (const int error = InstallSideFiles(files_, request_.SideDirectory, failedName); error != 0)
+        Fail(Failure("Cannot rename", failedName, error));
     }
-    for (const std::string& name : {new1Name, new2Name}) DeleteIfThere(files, name);
+    for (const std::string& name : {new1Name_, new2Name_}) DeleteIfThere(files_, name);
   }
-  if (toPrinter) {
-    if (side2.handle >= 0) files.CloseFile(side2.handle);
-    side2.handle = -1;
-    DeleteIfThere(files, new2Name);
-    DeleteSideFiles(files, request.SideDirectory);
+
+  void DropPrinterFiles() {
+    if (side2_.handle >= 0) files_.CloseFile(side2_.handle);
+    side2_.handle = -1;
+    DeleteIfThere(files_, new2Name_);
+    DeleteSideFiles(files_, request_.SideDirectory);
   }
-  return result;
+
+  FileServices& files_;
+  JobHost& host_;
+  const JobRequest& request_;
+  // The run writes new files beside the pair; the pair is replaced only by
+  // a run that produced one (see InstallSideFiles).
+  const std::string new1Name_, new2Name_;
+  const bool toFiles_, toPrinter_;
+  SettingsRecord record_;
+  const std::string documentName_;
+  JobResult result_;
+  bool documentRun_ = false;  // the document was run: a cancelled pair is kept
+  // Declared before printer_: the printer is let go before the files close.
+  OpenFileGuard document_{files_}, side1_{files_}, side2_{files_};
+  std::unique_ptr<SidePrinter> printer_;
+};
+
+}  // namespace
+
+JobResult RunEngineJob(FileServices& files, JobHost& host, const SettingsRecord& settings, const JobRequest& request) {
+  if (request.Mode == PrintFromFiles) return PrintSideFiles(files, host, settings, request);
+  EngineJob job(files, host, settings, request);
+  if (job.CheckPrinter()) {
+    job.Run();
+    job.Close();
+  }
+  return job.TakeResult();
 }
 
 }  // namespace tvx

@@ -17,6 +17,7 @@ namespace tvx {
 namespace {
 
 constexpr int64_t kChunkBytes = 64 * 1024;
+constexpr int64_t kDropBytes = 4 * kChunkBytes;
 constexpr size_t kEscapeLookahead = 66;  // as the engine reads a sequence
 
 // The CP437 form of a character outside ASCII: its byte, or one of these.
@@ -259,9 +260,10 @@ int64_t Utf8Document::Read(int64_t offset, char* dest, int64_t count) {
     shifts_.clear();
     shiftsPassed_ = 0;
   }
-  // What lies before the offset is not read again.
+  // What lies before the offset is not read again; it is let go a few
+  // pieces at a time, so that the text after it is seldom moved.
   const int64_t passed = std::min<int64_t>(offset - textStart_, static_cast<int64_t>(text_.size()));
-  if (passed > kChunkBytes) {
+  if (passed > kDropBytes) {
     text_.erase(0, static_cast<size_t>(passed));
     textStart_ += passed;
   }

@@ -1,9 +1,13 @@
 #include "engine/utf8_document.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/control_bytes.h"
 #include "engine/escape.h"
@@ -15,27 +19,51 @@ namespace {
 constexpr int64_t kChunkBytes = 64 * 1024;
 constexpr size_t kEscapeLookahead = 66;  // as the engine reads a sequence
 
-// The CP437 form of a character outside ASCII; `one` holds a single byte.
-std::string_view Cp437Form(char32_t c, char& one) {
+// The CP437 form of a character outside ASCII: its byte, or one of these.
+constexpr unsigned char kFormNone = 0, kFormEuro = 1, kFormEllipsis = 2;
+constexpr char32_t kFormLimit = 0x2670;  // past the last character CP437 has
+
+unsigned char Cp437Form(char32_t c) {
   switch (c) {
     case U'\u2018': case U'\u2019': case U'\u201A': case U'\u201B': case U'\u2032':
-      return "'";
+      return '\'';
     case U'\u201C': case U'\u201D': case U'\u201E': case U'\u201F': case U'\u2033':
-      return "\"";
+      return '"';
     case U'\u2010': case U'\u2011': case U'\u2012': case U'\u2013': case U'\u2014': case U'\u2015': case U'\u2212':
-      return "-";
+      return '-';
     case U'\u20AC':
-      return "EUR";
+      return kFormEuro;
     case U'\u2026':
-      return "...";
+      return kFormEllipsis;
     default:
       break;
   }
-  if (c >= 0x300 && c <= 0x36F) return {};  // a combining accent: the letter it sits on stays
+  if (c >= 0x300 && c <= 0x36F) return kFormNone;  // a combining accent: the letter it sits on stays
   // A glyph of CP437's control bytes (☺ ♪ •) would reach the printer as a code.
   const int code = UnicodeToCp437(c);
-  one = code >= 0x80 ? static_cast<char>(code) : '?';
-  return std::string_view(&one, 1);
+  return code >= 0x80 ? static_cast<unsigned char>(code) : '?';
+}
+
+// Cp437Form of every character below kFormLimit, looked up once per document
+// piece instead of judged per character.
+const std::array<unsigned char, kFormLimit>& FormTable() {
+  static const std::array<unsigned char, kFormLimit> table = [] {
+    std::array<unsigned char, kFormLimit> forms{};
+    for (char32_t c = 0x80; c < kFormLimit; ++c) forms[c] = Cp437Form(c);
+    return forms;
+  }();
+  return table;
+}
+
+// Writes the form at out (room for three bytes) and returns its length.
+size_t PutForm(unsigned char form, char* out) {
+  if (form > kFormEllipsis) {
+    *out = static_cast<char>(form);
+    return 1;
+  }
+  if (form == kFormNone) return 0;
+  std::memcpy(out, form == kFormEuro ? "EUR" : "...", 3);
+  return 3;
 }
 
 struct DecodeState {
@@ -45,49 +73,64 @@ struct DecodeState {
   bool invalid = false;
 };
 
-// Whether the eight bytes hold one of 128 and above or an escape byte.
-bool NeedsALook(uint64_t x) {
-  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-  const uint64_t escapes = x ^ (kEscape * kOnes);
-  return ((x | ((escapes - kOnes) & ~escapes)) & kHigh) != 0;
+// The length of the run of ASCII bytes other than the escape byte at the
+// front of p[0, n): the text that passes as it stands.
+size_t PlainRun(const char* p, size_t n) {
+  size_t j = 0;
+#if defined(__SSE2__)
+  const __m128i escape = _mm_set1_epi8(static_cast<char>(kEscape));
+  for (; j + 16 <= n; j += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + j));
+    const auto marks = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(x, _mm_cmpeq_epi8(x, escape))));
+    if (marks != 0) return j + static_cast<size_t>(std::countr_zero(marks));
+  }
+#else
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    for (uint64_t x; j + 8 <= n; j += 8) {
+      std::memcpy(&x, p + j, 8);
+      const uint64_t escapes = x ^ (kEscape * kOnes);
+      if (const uint64_t marks = (x | ((escapes - kOnes) & ~escapes)) & kHigh; marks != 0) break;
+    }
+  }
+#endif
+  while (j < n && static_cast<unsigned char>(p[j]) < 0x80 && static_cast<unsigned char>(p[j]) != kEscape) ++j;
+  return j;
 }
 
-// Decodes raw as far as it can be decided (all of it when final) onto out
-// (only counted when out is null); returns the bytes taken. An invalid part
-// becomes "?", or ends the decoding when stopAtInvalid. shifts, when given,
-// gets every change of the file offset minus the CP437 offset.
-size_t Decode(std::string_view raw, bool final, bool stopAtInvalid, DecodeState& st, std::string* out,
-              std::deque<std::pair<int64_t, int64_t>>* shifts) {
-  auto emit = [out](std::string_view text) {
-    if (out != nullptr) out->append(text);
-    return text.size();
-  };
+// Decodes raw as far as it can be decided (all of it when final) to out
+// (room for raw.size() bytes: no part grows; only counted without kWrite);
+// returns the bytes taken and adds the bytes written to st.text. An invalid
+// part becomes "?", or ends the decoding when stopAtInvalid. shifts, when
+// given, gets every change of the file offset minus the CP437 offset.
+template <bool kWrite>
+size_t Decode(std::string_view raw, bool final, bool stopAtInvalid, DecodeState& st, char* out,
+              std::vector<std::pair<int64_t, int64_t>>* shifts) {
+  const char* const p = raw.data();
   const size_t n = raw.size();
+  const std::array<unsigned char, kFormLimit>& forms = FormTable();
+  char scratch[3];
   size_t i = 0;
   while (i < n) {
-    size_t j = i;
-    if constexpr (std::endian::native == std::endian::little) {
-      for (uint64_t x; j + 8 <= n; j += 8) {
-        std::memcpy(&x, raw.data() + j, 8);
-        if (NeedsALook(x)) break;
+    if (const size_t run = PlainRun(p + i, n - i); run > 0) {
+      if constexpr (kWrite) {
+        std::memcpy(out, p + i, run);
+        out += run;
       }
-    }
-    while (j < n && static_cast<unsigned char>(raw[j]) < 0x80 && raw[j] != kEscape) ++j;
-    if (j > i) {
-      emit(raw.substr(i, j - i));
-      st.file += static_cast<int64_t>(j - i);
-      st.text += static_cast<int64_t>(j - i);
-      i = j;
+      st.file += static_cast<int64_t>(run);
+      st.text += static_cast<int64_t>(run);
+      i += run;
       if (i == n) break;
     }
     size_t taken, produced = 0;
-    if (raw[i] == kEscape) {
+    if (static_cast<unsigned char>(p[i]) == kEscape) {
       // A printer code passes whole, whatever its parameter bytes are.
       const size_t available = n - i - 1;
       if (available < kEscapeLookahead && !final) break;
       const EscapeEffect fx = ParseEscape(raw.substr(i + 1, std::min(available, kEscapeLookahead)));
       taken = std::min<size_t>(1 + static_cast<size_t>(fx.Length), n - i);
-      produced = emit(raw.substr(i, taken));
+      if constexpr (kWrite) std::memcpy(out, p + i, taken);
+      produced = taken;
     } else if (st.file == 0 && raw.substr(i).starts_with("\xEF\xBB\xBF")) {
       taken = 3;  // the byte-order mark
       st.nonAscii = true;
@@ -97,14 +140,15 @@ size_t Decode(std::string_view raw, bool final, bool stopAtInvalid, DecodeState&
       if (c.status != Utf8Char::Status::Ok) {
         st.invalid = true;
         if (stopAtInvalid) break;
-        produced = emit("?");
+        if constexpr (kWrite) *out = '?';
+        produced = 1;
       } else {
         st.nonAscii = true;
-        char one;
-        produced = emit(Cp437Form(c.codePoint, one));
+        produced = PutForm(c.codePoint < kFormLimit ? forms[c.codePoint] : '?', kWrite ? out : scratch);
       }
       taken = c.length;
     }
+    if constexpr (kWrite) out += produced;
     st.file += static_cast<int64_t>(taken);
     st.text += static_cast<int64_t>(produced);
     i += taken;
@@ -131,9 +175,9 @@ bool ParseDocumentEncoding(std::string_view name, DocumentEncoding& encoding) {
 std::string Utf8TextToCp437(std::string_view utf8) {
   DecodeState st;
   st.file = 1;  // a piece of text, not the start of a file: no byte-order mark
-  std::string out;
-  out.reserve(utf8.size());
-  Decode(utf8, true, false, st, &out, nullptr);
+  std::string out(utf8.size(), '\0');
+  Decode<true>(utf8, true, false, st, out.data(), nullptr);
+  out.resize(static_cast<size_t>(st.text));
   return out;
 }
 
@@ -146,19 +190,20 @@ EncodingCheck Check(DocumentSource& file, int64_t size, DocumentEncoding encodin
   check.Cp437Size = size;
   if (encoding == DocumentEncoding::Cp437) return check;
   DecodeState st;
-  std::vector<char> chunk(static_cast<size_t>(kChunkBytes));
-  std::string raw;
+  std::string raw;  // the bytes not yet decided, then the next piece
   for (int64_t pos = 0;;) {
+    const size_t had = raw.size();
     const int64_t want = std::min(kChunkBytes, size - pos);
-    const int64_t got = want > 0 ? std::max<int64_t>(0, file.Read(pos, chunk.data(), want)) : 0;
+    raw.resize(had + static_cast<size_t>(std::max<int64_t>(0, want)));
+    const int64_t got = want > 0 ? std::max<int64_t>(0, file.Read(pos, raw.data() + had, want)) : 0;
+    raw.resize(had + static_cast<size_t>(got));
     pos += got;
     const bool final = got < want || (sizeIsEnd && pos >= size);
     if (!final && pos >= size) {
-      Decode(raw + std::string(chunk.data(), static_cast<size_t>(got)), false, true, st, nullptr, nullptr);
+      Decode<false>(raw, false, true, st, nullptr, nullptr);
       break;  // judged by its first bytes
     }
-    raw.append(chunk.data(), static_cast<size_t>(got));
-    const size_t taken = Decode(raw, final, encoding == DocumentEncoding::Auto, st, nullptr, nullptr);
+    const size_t taken = Decode<false>(raw, final, encoding == DocumentEncoding::Auto, st, nullptr, nullptr);
     if (st.invalid && encoding == DocumentEncoding::Auto) return check;
     raw.erase(0, taken);
     if (final) break;
@@ -180,6 +225,8 @@ bool ReadsAsUtf8(DocumentSource& file, int64_t judged) {
 
 bool Utf8Document::DecodeMore() {
   if (filePos_ >= fileSize_ && raw_.empty()) return false;
+  shifts_.erase(shifts_.begin(), shifts_.begin() + static_cast<std::ptrdiff_t>(shiftsPassed_));
+  shiftsPassed_ = 0;
   const size_t had = raw_.size();
   const int64_t want = std::min(kChunkBytes, fileSize_ - filePos_);
   int64_t got = 0;
@@ -192,7 +239,10 @@ bool Utf8Document::DecodeMore() {
   const bool final = got <= 0 || filePos_ >= fileSize_;
   if (final) filePos_ = fileSize_;  // a file that ended early ends here
   DecodeState st{decodedFile_, decodedText_, false, false};
-  const size_t taken = Decode(raw_, final, false, st, &text_, &shifts_);
+  const size_t base = text_.size();
+  text_.resize(base + raw_.size());
+  const size_t taken = Decode<true>(raw_, final, false, st, text_.data() + base, &shifts_);
+  text_.resize(base + static_cast<size_t>(st.text - decodedText_));
   decodedFile_ = st.file;
   decodedText_ = st.text;
   raw_.erase(0, taken);
@@ -207,6 +257,7 @@ int64_t Utf8Document::Read(int64_t offset, char* dest, int64_t count) {
     raw_.clear();
     text_.clear();
     shifts_.clear();
+    shiftsPassed_ = 0;
   }
   // What lies before the offset is not read again.
   const int64_t passed = std::min<int64_t>(offset - textStart_, static_cast<int64_t>(text_.size()));
@@ -225,9 +276,9 @@ int64_t Utf8Document::Read(int64_t offset, char* dest, int64_t count) {
 
 int64_t Utf8Document::FileOffset(int64_t offset) {
   if (offset >= cp437Size_) return fileSize_;
-  while (!shifts_.empty() && shifts_.front().first <= offset) {
-    delta_ = shifts_.front().second;
-    shifts_.pop_front();
+  while (shiftsPassed_ < shifts_.size() && shifts_[shiftsPassed_].first <= offset) {
+    delta_ = shifts_[shiftsPassed_].second;
+    ++shiftsPassed_;
   }
   return offset + delta_;
 }

@@ -7,10 +7,10 @@
 // pass through unchanged; a byte-order mark at the start is dropped. Any
 // other document is read byte for byte.
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "engine/run_io.h"
 
@@ -61,7 +61,8 @@ class Utf8Document : public DocumentSource {
   int64_t decodedFile_ = 0, decodedText_ = 0;  // how far decoding has come, in both offsets
   // From each CP437 offset on, the file offset minus the CP437 offset (one
   // entry where they part further: a character of several bytes, a stand-in).
-  std::deque<std::pair<int64_t, int64_t>> shifts_;
+  std::vector<std::pair<int64_t, int64_t>> shifts_;
+  size_t shiftsPassed_ = 0;  // the entries FileOffset has gone past
   int64_t delta_ = 0;
 };
 

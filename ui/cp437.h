@@ -32,8 +32,44 @@ struct Utf8Char {
 // Decodes strictly: overlong forms, surrogates, code points past U+10FFFF and
 // a lead byte without its continuation bytes are Invalid; the bad part is the
 // longest start of a character that is well formed (so the byte that broke it
-// is decoded again as the start of the next).
-Utf8Char DecodeUtf8(std::string_view bytes);
+// is decoded again as the start of the next). Inline: whole documents are
+// decoded with it character by character.
+inline Utf8Char DecodeUtf8(std::string_view bytes) {
+  constexpr char32_t kReplacement = U'\uFFFD';
+  if (bytes.empty()) return {Utf8Char::Status::Incomplete, kReplacement, 0};
+  auto lead = static_cast<uint8_t>(bytes[0]);
+  if (lead < 0x80) return {Utf8Char::Status::Ok, lead, 1};
+  size_t len;
+  char32_t cp;
+  // The range the second byte must lie in rules out overlong forms, surrogates
+  // and code points past U+10FFFF.
+  uint8_t low = 0x80, high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    len = 2;
+    cp = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    len = 3;
+    cp = lead & 0x0F;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    len = 4;
+    cp = lead & 0x07;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return {Utf8Char::Status::Invalid, kReplacement, 1};
+  }
+  for (size_t k = 1; k < len; ++k) {
+    if (k == bytes.size()) return {Utf8Char::Status::Incomplete, kReplacement, k};
+    auto c = static_cast<uint8_t>(bytes[k]);
+    if (c < low || c > high) return {Utf8Char::Status::Invalid, kReplacement, k};
+    cp = (cp << 6) | (c & 0x3F);
+    low = 0x80;
+    high = 0xBF;
+  }
+  return {Utf8Char::Status::Ok, cp, len};
+}
 
 // The capital of a CP437 byte as DOS upper-cases names: the ASCII letters,
 // the accented letters that have a capital in the code page (é É, ä Ä, ñ Ñ,

@@ -22,6 +22,11 @@ namespace {
 // A small send buffer keeps few bytes in flight, so little is at stake
 // when a connection is lost and "taken" stays close to "printed".
 constexpr int kSendBuffer = 32 * 1024;
+// A receiver offers as its window only part of the buffer that holds what
+// it acknowledged: Linux offers about half of it, and as little as a quarter
+// while the window is still growing. Bytes acknowledged but perhaps unread
+// are taken to be up to this many times the widest window it offered.
+constexpr uint64_t kBufferPerWindow = 4;
 // While the printer takes nothing, how often its progress is looked at.
 constexpr int kSampleMs = 50;
 // Connection states of tcp_info (the kernel's numbering) in which the send
@@ -56,7 +61,7 @@ void SocketTransport::Sample() {
   // SIOCOUTQ: bytes in the send queue, sent or not, that the printer has not
   // acknowledged. An acknowledged byte may still sit in the printer's
   // receive buffer, which a reset throws away; the widest window it ever
-  // offered bounds how much that buffer holds.
+  // offered tells how large that buffer is.
   int unacknowledged = 0;
   tcp_info info{};
   socklen_t len = sizeof info;
@@ -75,7 +80,8 @@ void SocketTransport::Sample() {
   // Without a window ever seen (a kernel that does not report it), nothing
   // counts as certain.
   if (widestWindow_ == 0) return;
-  const uint64_t read = acknowledged - std::min(acknowledged, widestWindow_);
+  const uint64_t held = widestWindow_ * kBufferPerWindow;
+  const uint64_t read = acknowledged - std::min(acknowledged, held);
   certain_ = std::max(certain_, read);
 }
 

@@ -6,19 +6,32 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <tuple>
 
-#if defined(__SANITIZE_ADDRESS__)
-// cairo and fontconfig keep their font caches and configuration for the
-// life of the process; the leak checker is told they are not leaks.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libcairo.so\n"; }
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
-#endif
-
 namespace tvx::host {
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+// cairo's font faces and fontconfig's configuration live for the rest of
+// the process once made, partly where the leak checker cannot see them
+// (fontconfig's cache files are mapped memory). Under the checker they are
+// released at exit, after every document is finished.
+void ReleaseFontCachesAtExit() {
+  static const bool registered = [] {
+    std::atexit([] {
+      cairo_debug_reset_static_data();
+      FcFini();
+    });
+    return true;
+  }();
+  (void)registered;
+}
+#else
+void ReleaseFontCachesAtExit() {}
+#endif
 
 // Double width stretches the glyph across; any other pitch scales the font
 // as a whole, so text extractors see ordinary character widths.
@@ -28,6 +41,7 @@ constexpr double kWideFactor = 2.0;
 
 std::string MonospacedFamily() {
   std::string family = "monospace";
+  ReleaseFontCachesAtExit();
   if (!FcInit()) return family;
   FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("monospace:spacing=mono"));
   if (pattern == nullptr) return family;
@@ -87,6 +101,7 @@ std::unique_ptr<PdfDocument> PdfDocument::Create(const std::string& path, std::s
     error = path + ": " + std::strerror(errno);
     return nullptr;
   }
+  ReleaseFontCachesAtExit();  // before cairo makes its first font face
   auto impl = std::make_unique<Impl>();
   impl->surface = cairo_pdf_surface_create(path.c_str(), 612, 792);
   if (cairo_surface_status(impl->surface) != CAIRO_STATUS_SUCCESS) {

@@ -80,9 +80,9 @@ struct ViewerE2eTest : ::testing::Test {
 TEST_F(ViewerE2eTest, ViewFileShowsADosDocumentAndSearchesIt) {
   ViewFile("D");
   ASSERT_TRUE(s->WaitForTextAt(2, 2, "Document line 1 ")) << s->Screen();
-  EXPECT_EQ(s->Text(1, 1, 13), "╔═[F3-Search]");
-  EXPECT_NE(s->Row(1).find("[ C:\\DOC.TXT ]"), std::string::npos) << s->Row(1);
   // The first frame may reach the terminal in more than one piece.
+  EXPECT_TRUE(s->WaitForTextAt(1, 1, "╔═[F3-Search]")) << s->Row(1);
+  EXPECT_TRUE(s->WaitUntil([&] { return s->Row(1).find("[ C:\\DOC.TXT ]") != std::string::npos; })) << s->Row(1);
   EXPECT_TRUE(s->WaitForTextAt(23, 2, "Document line 22 ")) << s->Screen();
   EXPECT_TRUE(s->WaitForTextAt(25, 1, " ↑↓↔, <Ctrl><←>, ")) << s->Screen();
   EXPECT_EQ(s->Bg(2, 2), kCyan);
@@ -94,8 +94,9 @@ TEST_F(ViewerE2eTest, ViewFileShowsADosDocumentAndSearchesIt) {
   s->Key(VtKey::Enter);
   // Line 30 is brought into the window, one line below its top.
   ASSERT_TRUE(s->WaitForTextAt(2, 2, "Document line 29 ")) << s->Screen();
-  EXPECT_EQ(s->Text(3, 2, 36), "Document line 30 with a Needle in it");
-  EXPECT_EQ(s->Bg(3, 26), kLightGrey);  // the match, in black on grey
+  // The rows below and the match's colours may come in later pieces.
+  EXPECT_TRUE(s->WaitForTextAt(3, 2, "Document line 30 with a Needle in it")) << s->Screen();
+  EXPECT_TRUE(s->WaitUntil([&] { return s->Bg(3, 26) == kLightGrey; })) << s->Bg(3, 26);  // the match, in black on grey
   EXPECT_EQ(s->Bg(3, 25), kCyan);
 
   s->Key(VtKey::Esc);

@@ -113,7 +113,8 @@ TEST_F(WindowsE2eTest, LineEditorShowsBlockCursorForInsert) {
 
 TEST_F(WindowsE2eTest, ListWindowTakesKeysAndDoubleClicks) {
   EXPECT_EQ(s.Text(14, 40, 1), "╔");
-  EXPECT_EQ(s.Bg(15, 42), kRed);
+  // The highlight may reach the terminal after the item's text.
+  EXPECT_TRUE(s.WaitUntil([&] { return s.Bg(15, 42) == kRed; })) << s.Bg(15, 42);
   s.Key(VtKey::Down);
   s.Key(VtKey::Down);  // over the rule
   ASSERT_TRUE(s.WaitUntil([&] { return s.Bg(18, 42) == kRed; }));

@@ -39,6 +39,10 @@ constexpr char kCtrlZ = 26;
 
 bool IsHostPath(const std::string& name) { return !name.empty() && name[0] == '/'; }
 
+// "*" and "?" are wildcards in a DOS name; in a host path they are the
+// characters a Linux name may hold.
+bool HasDosWildcards(const std::string& name) { return !IsHostPath(name) && host::HasWildcards(name); }
+
 bool NameFits(const std::string& name) { return !name.empty() && name.size() <= kMaxPathLength; }
 
 std::string Padded12(const std::string& name) {
@@ -68,7 +72,7 @@ struct FileServices::Impl {
 
   // A name that must be one existing file (no wildcards, not a directory).
   int ResolveExistingFile(const std::string& name, host::DriveMap::Resolved& r) {
-    if (!NameFits(name) || host::HasWildcards(name)) return kIoBadFileName;
+    if (!NameFits(name) || HasDosWildcards(name)) return kIoBadFileName;
     int err = Drives->Resolve(name, r);
     if (err != 0) return err;
     if (!r.Exists) return r.Last.empty() ? kIoAccessError : kIoFileNotFound;
@@ -97,7 +101,7 @@ struct FileServices::Impl {
     if (err != host::kErrNone) return err;
     if (dirHostPath != nullptr) *dirHostPath = r.DirHostPath;
     if (r.Last.empty()) return host::kErrNone;
-    if (!host::HasWildcards(r.Last)) {
+    if (IsHostPath(spec) || !host::HasWildcards(r.Last)) {
       if (r.Exists && r.Found.Kind == kind) out.push_back(r.Found);
       return host::kErrNone;
     }
@@ -145,7 +149,7 @@ void FileServices::OpenFile(const std::string& name, int& handle) {
 
 void FileServices::CreateFile(const std::string& name) {
   ioError_ = 0;
-  if (!NameFits(name) || host::HasWildcards(name)) {
+  if (!NameFits(name) || HasDosWildcards(name)) {
     ioError_ = kIoBadFileName;
     return;
   }
@@ -381,7 +385,7 @@ void FileServices::DeleteFile(const std::string& name) {
 
 void FileServices::CreateNewFile(const std::string& name) {
   ioError_ = 0;
-  if (!NameFits(name) || host::HasWildcards(name)) {
+  if (!NameFits(name) || HasDosWildcards(name)) {
     ioError_ = kIoBadFileName;
     return;
   }
@@ -397,7 +401,7 @@ void FileServices::RenameFile(const std::string& from, const std::string& to) {
   host::DriveMap::Resolved source;
   ioError_ = impl_->ResolveExistingFile(from, source);
   if (ioError_ != 0) return;
-  if (!NameFits(to) || host::HasWildcards(to)) {
+  if (!NameFits(to) || HasDosWildcards(to)) {
     ioError_ = kIoBadFileName;
     return;
   }

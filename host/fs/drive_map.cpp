@@ -230,12 +230,8 @@ int DriveMap::ResolveHostPath(std::string_view name, Resolved& out) {
     out.DirHostPath = out.HostPath;
     return kErrNone;
   }
-  out.Last = UpperDosName(Utf8ToCp437(last));
+  out.Last = UpperDosName(Utf8ToCp437(last));  // "*" and "?" stand for themselves
   out.HostPath = std::string(name);
-  if (HasWildcards(out.Last)) {
-    out.HostPath = out.DirHostPath;
-    return kErrNone;
-  }
   int err = kErrNone;
   const Entry* e = Lookup(out.DirHostPath, out.Last, err);
   if (err != kErrNone) return err;

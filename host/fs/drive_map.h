@@ -65,7 +65,8 @@ class DriveMap {
   // never above the drive's root. Wildcards are left in Last for the caller.
   // A name that starts with "/" is an absolute host path and bypasses the
   // drives (Drive stays 0): the program's own files may lie where no drive
-  // reaches. Only its last component is matched without regard to case.
+  // reaches. Only its last component is matched, exactly or else without
+  // regard to case, and "*" and "?" in it are the characters themselves.
   int Resolve(std::string_view dosName, Resolved& out);
 
   // The entries of a host directory in DOS name order.

@@ -219,12 +219,14 @@ TEST_F(BatchTest, PathsOffEveryDriveAreTakenAsTheyAreGiven) {
   const std::string folder = "Letters from Ann", letter = folder + "/a long letter to the bank.txt";
   dir.MakeDir(folder);
   dir.Write(letter, "AB\r\nCD\r\n");
+  const std::string odd = folder + "/re: what? *.txt";  // no DOS name, no wildcards
+  dir.Write(odd, "AB\r\nCD\r\n");
   dir.MakeDir("out 2");
   struct Case {
     std::string args, dir;
   } cases[] = {
       {"files '" + letter + "' --settings worked.prm --dir out", "out"},
-      {"files '" + dir.Str() + "/" + letter + "' --settings='" + dir.Str() + "/worked.prm' --dir '" + dir.Str() +
+      {"files '" + dir.Str() + "/" + odd + "' --settings='" + dir.Str() + "/worked.prm' --dir '" + dir.Str() +
            "/out 2/'",
        "out 2"},
   };

@@ -148,6 +148,9 @@ TEST_F(ProgramLocationsTest, AHostPathOpensTheFileOfItsExactName) {
   dir.Write("off/Letter.txt", "upper");
   dir.Write("off/letter.txt", "lower");
   dir.Write("off/a long letter to the bank.txt", "long");
+  dir.Write("off/what?.txt", "asked");
+  dir.Write("off/what1.txt", "other");
+  dir.Write("off/star*/a.txt", "in star");
   Map(dir.Str() + "/docs");
   auto read = [&](const std::string& name) {
     int handle = -1;
@@ -162,6 +165,11 @@ TEST_F(ProgramLocationsTest, AHostPathOpensTheFileOfItsExactName) {
   EXPECT_EQ(read("letter.txt"), "lower");
   EXPECT_EQ(read("a long letter to the bank.txt"), "long");
   EXPECT_EQ(read("A LONG LETTER TO THE BANK.TXT"), "long");
+  // "*" and "?" are a Linux name's own characters, not wildcards.
+  EXPECT_EQ(read("what?.txt"), "asked");
+  EXPECT_EQ(read("star*/a.txt"), "in star");
+  EXPECT_EQ(files->FileExists(dir.Str() + "/off/what?.txt"), -1);
+  EXPECT_EQ(files->FileExists(dir.Str() + "/off/*.txt"), 0);
   EXPECT_EQ(read("missing.txt"), "error " + std::to_string(kIoFileNotFound));
 }
 

@@ -1,13 +1,20 @@
 #include "app/batch_terminal.h"
 
 #include <cstdio>
-#include <istream>
 #include <ostream>
-#include <thread>
 
 namespace tvx {
 
-TerminalHost::TerminalHost(std::istream& in, std::ostream& out, std::ostream& err, bool progress)
+namespace {
+
+// The answer to a prompt that cancels: a line starting with C or Q.
+bool Cancels(const std::string& answer) {
+  return !answer.empty() && (answer[0] == 'c' || answer[0] == 'C' || answer[0] == 'q' || answer[0] == 'Q');
+}
+
+}  // namespace
+
+TerminalHost::TerminalHost(term::InputLines& in, std::ostream& out, std::ostream& err, bool progress)
     : in_(in), out_(out), err_(err), progress_(progress), start_(std::chrono::steady_clock::now()) {}
 
 int TerminalHost::ElapsedSeconds() const {
@@ -44,8 +51,7 @@ bool TerminalHost::PrinterError() {
           "ribbon, printer deselected, etc.). Press Enter to retry, or type C and Enter to cancel: ";
   err_.flush();
   std::string answer;
-  if (!std::getline(in_, answer)) return false;
-  return answer.empty() || (answer[0] != 'c' && answer[0] != 'C' && answer[0] != 'q' && answer[0] != 'Q');
+  return in_.ReadLine(answer) && !Cancels(answer);
 }
 
 bool TerminalHost::Instruct(const PaperText& text, const std::string& prompt) {
@@ -61,11 +67,11 @@ bool TerminalHost::Instruct(const PaperText& text, const std::string& prompt) {
   out_ << "\n" << prompt << " ";
   out_.flush();
   std::string answer;
-  if (!std::getline(in_, answer)) {
+  if (!in_.ReadLine(answer)) {
     out_ << "\n";
     return false;
   }
-  return answer.empty() || (answer[0] != 'c' && answer[0] != 'C' && answer[0] != 'q' && answer[0] != 'Q');
+  return !Cancels(answer);
 }
 
 bool TerminalHost::ConfirmSide(Side side, const SheetCount& count) {
@@ -91,6 +97,10 @@ bool TerminalHost::FollowJob(JobWatch& job) {
   // Each new state once, as the spooler reports it; the texts come from the
   // spooler, so only printable characters reach the terminal.
   std::string shown;
+  // Ctrl+C while the job waits in the queue cancels it there, as the
+  // window's CANCEL does, rather than leaving it to print unattended.
+  term::InterruptWatch interrupts;
+  out_ << job.Title() << ": waiting for the printer; type C and Enter, or press Ctrl+C, to cancel the job\n";
   for (;;) {
     const JobProgress progress = job.Poll();
     std::string text = progress.Text;
@@ -103,7 +113,19 @@ bool TerminalHost::FollowJob(JobWatch& job) {
     }
     if (progress.Completed) return true;
     if (progress.Ended) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(pollMilliseconds_));
+    std::string line;
+    const term::InputLines::Event event = in_.Wait(pollMilliseconds_, line);
+    if (event == term::InputLines::Event::Line && !Cancels(line)) {
+      // A script's answer to the next prompt; typed at a terminal while the
+      // job prints, it must not answer the turning instruction unread.
+      if (!in_.Terminal()) in_.PutBack(std::move(line));
+    } else if (event != term::InputLines::Event::None) {
+      interrupted_ = event == term::InputLines::Event::Interrupt;
+      job.Cancel();
+      out_ << job.Title() << ": cancelled\n";
+      out_.flush();
+      return false;
+    }
   }
 }
 

@@ -7,13 +7,14 @@
 
 #include "engine/paper_texts.h"
 #include "engine/print_job.h"
+#include "host/term/input_lines.h"
 
 namespace tvx {
 
 class TerminalHost : public JobHost {
  public:
   // progress: draw a one-line progress bar on err.
-  TerminalHost(std::istream& in, std::ostream& out, std::ostream& err, bool progress);
+  TerminalHost(term::InputLines& in, std::ostream& out, std::ostream& err, bool progress);
 
   bool RefreshStatus(const RunFigures& figures) override;
   bool CheckPause() override { return true; }
@@ -21,8 +22,11 @@ class TerminalHost : public JobHost {
   bool BeforeRun(PrintMode) override { return true; }
   bool ConfirmSide(Side side, const SheetCount& count) override;
   bool ConfirmBacks(const PaperText& text) override;
-  // Shows each state of a spooler job until it is completed or ends.
+  // Shows each state of a spooler job until it is completed or ends. C and
+  // Enter, the end of a terminal's input or Ctrl+C cancels the job in the
+  // queue (Interrupted() then says whether it was Ctrl+C).
   bool FollowJob(JobWatch& job) override;
+  bool Interrupted() const { return interrupted_; }
 
   // Shows a paper instruction and waits for Enter; false when the user
   // cancels (a line starting with C or Q, or the end of input).
@@ -31,7 +35,7 @@ class TerminalHost : public JobHost {
   const RunFigures& LastFigures() const { return last_; }
 
  private:
-  std::istream& in_;
+  term::InputLines& in_;
   std::ostream& out_;
   std::ostream& err_;
   bool progress_;
@@ -39,6 +43,7 @@ class TerminalHost : public JobHost {
   int lastTenths_ = -1;
   int pollMilliseconds_ = 250;
   RunFigures last_;
+  bool interrupted_ = false;
   std::chrono::steady_clock::time_point start_;
 };
 

@@ -15,6 +15,7 @@
 #include "host/fs/drive_map.h"
 #include "host/fs/host_io.h"
 #include "host/lpt/printer_ports.h"
+#include "host/term/input_lines.h"
 #include "host/term/tty.h"
 #include "settings/settings_file.h"
 
@@ -64,7 +65,8 @@ const char* const kHelp =
     "A CUPS queue with a driver, and pdf:DIR, get each side rendered as a PDF\n"
     "(cups:QUEUE?raw or ?pdf forces either; ?faceup: the printer stacks its\n"
     "sheets face up, so the backs go last page first); print and sides wait\n"
-    "until a side's job is completed, showing its states.\n"
+    "until a side's job is completed, showing its states; C and Enter, Ctrl+D\n"
+    "at a terminal or Ctrl+C then cancels the job in the queue.\n"
     "At an instruction or a printer error, Enter goes on; C and Enter, or the\n"
     "end of input, cancels. Progress is shown on stderr when it is a terminal.\n"
     "\n"
@@ -224,7 +226,8 @@ int Run(const Options& o) {
     request.DocumentSize = info.Size;
   }
 
-  TerminalHost host(std::cin, std::cout, std::cerr, term::StandardErrorIsTerminal());
+  term::InputLines input;
+  TerminalHost host(input, std::cout, std::cerr, term::StandardErrorIsTerminal());
   const RunSetup setup = PrepareRun(settings.Record);
   if (o.Command != "sides" && setup.MissingPitchCode()) {
     return Fail("the Custom printer has no code for " + std::to_string(settings.Record.PitchCpi) +

@@ -2,6 +2,9 @@
 // bytes, a queue with a driver gets one PDF job per side, each followed
 // until it is completed.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -18,6 +21,8 @@
 #include "tests/engine/engine_test_util.h"
 #include "tests/host/temp_dir.h"
 #include "tests/support/pdf_readback.h"
+
+extern char** environ;
 
 namespace tvx {
 namespace {
@@ -181,6 +186,117 @@ TEST_F(CupsPrintTest, AQueueTheSchedulerDoesNotKnowIsNamedBeforeTheRun) {
   EXPECT_EQ(r.Message, "The printer queue NO_SUCH_QUEUE_TVX of LPT1 does not exist. Check its name with lpstat -p.");
   EXPECT_FALSE(r.RunBegan);
   EXPECT_TRUE(host.events.empty());
+}
+
+}  // namespace
+}  // namespace tvx
+
+namespace tvx {
+namespace {
+
+// tarvenix-batch following a job that waits in a stopped queue: the user
+// can cancel it there, by a line or by Ctrl+C, and the queue is left empty.
+class BatchFollowTest : public CupsPrintTest {
+ protected:
+  host::LoopbackListener printer;
+
+  void SetUp() override {
+    CupsPrintTest::SetUp();
+    if (IsSkipped()) return;
+    ASSERT_TRUE(AddQueue("TVXBATCHSTOP", printer.Port(), kPdfDriver));
+    ASSERT_EQ(std::system("cupsdisable TVXBATCHSTOP"), 0);
+    dir.Write("LETTER.TXT", "Page 1\fPage 2\fPage 3\n");
+  }
+  void TearDown() override {
+    if (IsSkipped()) return;
+    // Nothing is left in the queue, and nothing reached the printer.
+    EXPECT_EQ(test::Output("lpstat -o TVXBATCHSTOP"), "");
+    std::system("cupsenable TVXBATCHSTOP");
+    EXPECT_TRUE(printer.WaitForConnections(1, 1).empty());
+  }
+  // Starts the print command with `input` as its standard input.
+  pid_t Start(const std::string& input) {
+    dir.Write("stdin.txt", input);
+    const std::string command = "cd '" + dir.Str() + "' && exec env TARVENIX_DRIVES='C=" + dir.Str() +
+                                "' TARVENIX_LPT1=cups:TVXBATCHSTOP '" TVX_BATCH_PATH
+                                "' print LETTER.TXT --dir OUT < stdin.txt > out.txt 2>&1";
+    const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
+    pid_t pid = -1;
+    posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ);
+    return pid;
+  }
+  // The command's exit status; -1 when a signal ended it, -2 when it
+  // still ran after 30 s (it is killed then).
+  int ExitStatus(pid_t pid) {
+    int status = 0;
+    for (int i = 0; i < 600; ++i) {
+      if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    std::system("cancel -a TVXBATCHSTOP 2>/dev/null");
+    return -2;
+  }
+  // Waits (at most 30 s) until the command's output holds text.
+  bool Shows(const std::string& text) {
+    for (int i = 0; i < 600; ++i) {
+      if (test::ReadAll(dir.Path() / "out.txt").find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+};
+
+TEST_F(BatchFollowTest, CAndEnterCancelsTheJobInTheQueue) {
+  const pid_t pid = Start("\nc\n");  // Side One, then cancel while it waits
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(ExitStatus(pid), 3);
+  const std::string out = test::ReadAll(dir.Path() / "out.txt");
+  EXPECT_NE(out.find("LETTER.TXT - Side One: waiting for the printer; type C and Enter, or press Ctrl+C, to cancel"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("LETTER.TXT - Side One: cancelled\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("tarvenix-batch: cancelled\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Side Two"), std::string::npos) << out;
+}
+
+TEST_F(BatchFollowTest, CtrlCCancelsTheJobBeforeTheCommandEnds) {
+  // The input ends after Side One's answer: the end of a script is no
+  // request to stop, so the job stays followed until Ctrl+C.
+  const pid_t pid = Start("\n");
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(Shows("LETTER.TXT - Side One: pending - printer stopped")) << test::ReadAll(dir.Path() / "out.txt");
+  EXPECT_NE(test::Output("lpstat -o TVXBATCHSTOP"), "");
+  kill(pid, SIGINT);
+  EXPECT_EQ(ExitStatus(pid), 3);
+  const std::string out = test::ReadAll(dir.Path() / "out.txt");
+  EXPECT_NE(out.find("LETTER.TXT - Side One: cancelled\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("tarvenix-batch: cancelled\n"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace tvx
+
+namespace tvx {
+namespace {
+
+// A script answers both instructions at once: the line read while Side
+// One's job is followed is kept for the Side Two instruction.
+TEST_F(CupsPrintTest, ABatchScriptsAnswersStayInOrderWhileAJobIsFollowed) {
+  host::LoopbackListener printer;
+  ASSERT_TRUE(AddQueue("TVXBATCHPDF", printer.Port(), kPdfDriver));
+  dir.Write("LETTER.TXT", "Page 1\fPage 2\fPage 3\n");
+  dir.Write("stdin.txt", "\n\n");
+  const std::string out = test::Output("cd '" + dir.Str() + "' && TARVENIX_DRIVES='C=" + dir.Str() +
+                                       "' TARVENIX_LPT1=cups:TVXBATCHPDF '" TVX_BATCH_PATH
+                                       "' print LETTER.TXT --dir OUT < stdin.txt 2>&1; echo status $?");
+  EXPECT_NE(out.find("LETTER.TXT - Side One: completed\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("LETTER.TXT - Side Two: completed\nstatus 0\n"), std::string::npos) << out;
+  const std::vector<std::string> jobs = printer.WaitForConnections(2, 30);
+  ASSERT_EQ(jobs.size(), 2u);
+  EXPECT_EQ(PagesOf(jobs[0]), 2);
+  EXPECT_EQ(PagesOf(jobs[1]), 1);
 }
 
 }  // namespace

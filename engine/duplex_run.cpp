@@ -79,6 +79,8 @@ class Run {
     sinks_[1] = &side2;
     figures_.DocumentSize = size;
     blockSize_ = size <= 640 ? 1 : 512;
+    for (Side side : {Side::One, Side::Two})
+      plainLineStart_[SideIndex(side)] = (s_.Filter == FilterMode::Remove ? std::string() : s_.Pitch) + g_.MarginFor(side);
   }
 
   RunResult Execute() {
@@ -485,16 +487,18 @@ class Run {
 
   // The finished line goes out with its codes, margin and line end.
   void SendLine() {
-    lineOut_.clear();
     if (flushedBytes_ == 0) {
-      if (s_.Filter != FilterMode::Remove) {
-        const bool attributes = wasWideLine_ || wideLine_ || wasDoubleWide_ || doubleWide_ || wasCompressed_ ||
-                                compressed_ || wasUnderline_ || underline_;
-        lineOut_ += attributes ? LineStartCodes() : s_.Pitch;  // without attributes: the pitch
+      const bool attributes = s_.Filter != FilterMode::Remove &&
+                              (wasWideLine_ || wideLine_ || wasDoubleWide_ || doubleWide_ || wasCompressed_ ||
+                               compressed_ || wasUnderline_ || underline_);
+      if (attributes) {
+        lineOut_ = LineStartCodes();
+        lineOut_ += g_.MarginFor(figures_.CurrentSide);
+        SendToSide(lineOut_);
+      } else {
+        SendToSide(plainLineStart_[SideIndex(figures_.CurrentSide)]);  // the pitch and margin
       }
-      lineOut_ += g_.MarginFor(figures_.CurrentSide);
     }
-    SendToSide(lineOut_);
     line_ += "\n\r";  // the line is emptied next
     SendToSide(line_);
   }
@@ -660,6 +664,7 @@ class Run {
 
   std::string line_;
   std::string lineOut_;  // the codes and margin before a finished line
+  std::string plainLineStart_[2];  // ... of a line without attributes, by side
   std::string carry_;
   int64_t codeBytes_ = 0;
   size_t reOnBytes_ = 0;      // the codes that switched attributes on again

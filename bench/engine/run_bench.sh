@@ -12,7 +12,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 size_mb=${1:-100}
 [ -x /usr/bin/time ] || { echo "Please install GNU time (apt-get install time)" >&2; exit 1; }
 build="${TVX_BENCH_BUILD:-$root/build-bench}"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTVX_WERROR=ON >/dev/null
 cmake --build "$build" --target tarvenix-batch -j 6 > "$build/bench-build.log" || { cat "$build/bench-build.log" >&2; exit 1; }
 batch="$build/app/tarvenix-batch"
 

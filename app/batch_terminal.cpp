@@ -74,15 +74,15 @@ bool TerminalHost::Instruct(const PaperText& text, const std::string& prompt) {
   return !Cancels(answer);
 }
 
-bool TerminalHost::ConfirmSide(int side, const SheetCount& count) {
+bool TerminalHost::ConfirmSide(Side side, const SheetCount& count) {
   // The count comes from the file's header: only its digits reach the
   // terminal, never bytes that a crafted header could make into controls.
   SheetCount shown = count;
   for (char& c : shown.Text)
     if (c < '0' || c > '9') c = '?';
-  const PaperText text = side == 1 ? PrintSideOneFromFileText(shown) : PrintSideTwoText();
+  const PaperText text = side == Side::One ? PrintSideOneFromFileText(shown) : PrintSideTwoText();
   return Instruct(
-      text, "Press Enter to print Side " + std::string(side == 1 ? "One" : "Two") + ", or type C and Enter to cancel:");
+      text, "Press Enter to print Side " + std::string(side == Side::One ? "One" : "Two") + ", or type C and Enter to cancel:");
 }
 
 bool TerminalHost::ConfirmBacks(const PaperText& text) {

@@ -20,7 +20,7 @@ class TerminalHost : public JobHost {
   bool CheckPause() override { return true; }
   bool PrinterError() override;
   bool BeforeRun(PrintMode) override { return true; }
-  bool ConfirmSide(int side, const SheetCount& count) override;
+  bool ConfirmSide(Side side, const SheetCount& count) override;
   bool ConfirmBacks(const PaperText& text) override;
   // Shows each state of a spooler job until it is completed or ends. C and
   // Enter, the end of a terminal's input or Ctrl+C cancels the job in the

@@ -182,7 +182,7 @@ int Run(const Options& o) {
     sideDir = pathOf(o.Dir);
     if (sideDir.starts_with('/')) {
       const std::string typed = o.Dir.ends_with('/') ? o.Dir : o.Dir + "/";
-      for (int side : {1, 2})
+      for (Side side : {Side::One, Side::Two})
         for (const std::string& name : {SideFileName(sideDir, side), NewSideFileName(sideDir, side)})
           given.Add(name, typed + name.substr(name.rfind('/') + 1));
     } else {

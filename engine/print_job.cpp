@@ -39,21 +39,21 @@ void DeleteIfThere(FileServices& files, const std::string& name) {
 }
 
 void DeleteSideFiles(FileServices& files, const std::string& directory) {
-  for (int side : {1, 2}) DeleteIfThere(files, SideFileName(directory, side));
+  for (Side side : {Side::One, Side::Two}) DeleteIfThere(files, SideFileName(directory, side));
 }
 
 // Puts a new pair in the place of the old one. SIDE1.PRN, whose header
 // says the pair is whole, goes first and comes back last, so that no
 // moment leaves a SIDE1.PRN beside a SIDE2.PRN of another run.
 int InstallSideFiles(FileServices& files, const std::string& directory, std::string& failedName) {
-  const std::string side1 = SideFileName(directory, 1), side2 = SideFileName(directory, 2);
+  const std::string side1 = SideFileName(directory, Side::One), side2 = SideFileName(directory, Side::Two);
   DeleteIfThere(files, side1);
-  files.RenameFile(NewSideFileName(directory, 2), side2);
+  files.RenameFile(NewSideFileName(directory, Side::Two), side2);
   if (files.IoFailed()) {
     failedName = side2;
     return files.IoErrorNumber();
   }
-  files.RenameFile(NewSideFileName(directory, 1), side1);
+  files.RenameFile(NewSideFileName(directory, Side::One), side1);
   if (files.IoFailed()) {
     failedName = side1;
     return files.IoErrorNumber();
@@ -70,7 +70,7 @@ JobResult PrintSideFiles(FileServices& files, JobHost& host, const SettingsRecor
     result.Message = problem;
     return result;
   }
-  for (int side : {1, 2}) {
+  for (Side side : {Side::One, Side::Two}) {
     const std::string name = SideFileName(request.SideDirectory, side);
     OpenFileGuard file{files};
     if (files.FileExists(name)) files.OpenFile(name, file.handle);
@@ -81,13 +81,13 @@ JobResult PrintSideFiles(FileServices& files, JobHost& host, const SettingsRecor
     }
     FileDocument document(files, file.handle);
     SheetCount count;
-    if (side == 1) {
+    if (side == Side::One) {
       char header[kSheetCountFieldBytes] = {' ', ' ', ' ', ' ', ' '};
       const int64_t n = document.Read(0, header, kSheetCountFieldBytes);
       count = ReadSheetCount(std::string_view(header, static_cast<size_t>(n)));
       result.Sheets = count.Value;
     }
-    if (side == 1 && !host.ConfirmSide(side, count)) {
+    if (side == Side::One && !host.ConfirmSide(side, count)) {
       result.Outcome = RunOutcome::Cancelled;
       return result;
     }
@@ -103,12 +103,12 @@ JobResult PrintSideFiles(FileServices& files, JobHost& host, const SettingsRecor
 
 }  // namespace
 
-std::string SideFileName(const std::string& directory, int side) {
-  return FileServices::InDirectory(directory, "SIDE" + std::to_string(side) + ".PRN");
+std::string SideFileName(const std::string& directory, Side side) {
+  return FileServices::InDirectory(directory, "SIDE" + std::to_string(SideNumber(side)) + ".PRN");
 }
 
-std::string NewSideFileName(const std::string& directory, int side) {
-  return FileServices::InDirectory(directory, "SIDE" + std::to_string(side) + ".NEW");
+std::string NewSideFileName(const std::string& directory, Side side) {
+  return FileServices::InDirectory(directory, "SIDE" + std::to_string(SideNumber(side)) + ".NEW");
 }
 
 std::string DocumentName(const std::string& documentPath) {
@@ -149,8 +149,8 @@ class EngineJob {
       : files_(files),
         host_(host),
         request_(request),
-        new1Name_(NewSideFileName(request.SideDirectory, 1)),
-        new2Name_(NewSideFileName(request.SideDirectory, 2)),
+        new1Name_(NewSideFileName(request.SideDirectory, Side::One)),
+        new2Name_(NewSideFileName(request.SideDirectory, Side::Two)),
         toFiles_(request.Mode == PrintToFiles),
         toPrinter_(request.Mode == PrintToPrinter || request.Mode == PrintManual),
         record_(request.Mode == PrintManual ? ManualLayout(settings) : settings),
@@ -247,7 +247,7 @@ class EngineJob {
     if (toPrinter_) printer_ = std::make_unique<SidePrinter>(files_, host_, setup.Settings, documentName_);
     if (side1_.handle >= 0) file1 = std::make_unique<FileSink>(files_, side1_.handle);
     if (side2_.handle >= 0) file2 = std::make_unique<FileSink>(files_, side2_.handle);
-    ByteSink& target1 = toPrinter_ ? printer_->Begin(1) : file1 ? static_cast<ByteSink&>(*file1) : nowhere;
+    ByteSink& target1 = toPrinter_ ? printer_->Begin(Side::One) : file1 ? static_cast<ByteSink&>(*file1) : nowhere;
     ByteSink& target2 = file2 ? static_cast<ByteSink&>(*file2) : nowhere;
     BufferedSink buffered1(target1), buffered2(target2);
     const bool analyze = request_.Mode == AnalyzeOnly;
@@ -284,7 +284,7 @@ class EngineJob {
     const bool stoppedElsewhere =
         run.DocumentEnded || documentFailed || (run.Outcome == RunOutcome::Failed && sideTwoFailed);
     const RunOutcome side1Outcome =
-        printer_->End(1, stoppedElsewhere ? RunOutcome::Cancelled : run.Outcome, result_.Message);
+        printer_->End(Side::One, stoppedElsewhere ? RunOutcome::Cancelled : run.Outcome, result_.Message);
     if (stoppedElsewhere) return true;
     result_.Outcome = side1Outcome;
     return side1Outcome == RunOutcome::Finished;
@@ -292,7 +292,7 @@ class EngineJob {
 
   void PrintSideTwo() {
     FileDocument side2File(files_, side2_.handle);
-    result_.Outcome = printer_->PrintFile(side2File, 2, result_.Message);
+    result_.Outcome = printer_->PrintFile(side2File, Side::Two, result_.Message);
     if (side2File.LastError() != 0) Fail(Failure("Cannot read", new2Name_, side2File.LastError()));
   }
 

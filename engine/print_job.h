@@ -49,12 +49,12 @@ class JobHost : public PrintHost {
   }
   // Before a side file goes to the printer: the Print Side One (with the
   // sheet count of SIDE1.PRN) or Print Side Two instruction. false: CANCEL.
-  virtual bool ConfirmSide(int side, const SheetCount& count) = 0;
+  virtual bool ConfirmSide(Side side, const SheetCount& count) = 0;
   // Before the backs of a rendered job: the reinsertion text for cut-sheet
   // printers. false: CANCEL.
   virtual bool ConfirmBacks(const PaperText& text) {
     (void)text;
-    return ConfirmSide(2, SheetCount{});
+    return ConfirmSide(Side::Two, SheetCount{});
   }
   // A side went to a spooler as a job: poll it until it is completed
   // (true). false when the user cancelled it (the host calls Cancel) or it
@@ -81,8 +81,8 @@ struct JobResult {
   bool RunBegan = false;  // the document was opened and output began
 };
 
-std::string SideFileName(const std::string& directory, int side);     // DIR\SIDEn.PRN, or DIR/SIDEn.PRN
-std::string NewSideFileName(const std::string& directory, int side);  // DIR\SIDEn.NEW, while a run writes
+std::string SideFileName(const std::string& directory, Side side);     // DIR\SIDEn.PRN, or DIR/SIDEn.PRN
+std::string NewSideFileName(const std::string& directory, Side side);  // DIR\SIDEn.NEW, while a run writes
 // The document's own name, for the printer jobs' titles: the last part of
 // its DOS path, or of its host path.
 std::string DocumentName(const std::string& documentPath);

@@ -39,11 +39,11 @@ SheetCount ReadSheetCount(std::string_view header) {
   return c;
 }
 
-RunOutcome PrintSideFile(DocumentSource& file, int side, PrinterLink& printer, PrintHost& host,
+RunOutcome PrintSideFile(DocumentSource& file, Side side, PrinterLink& printer, PrintHost& host,
                          std::string& refusal) {
   constexpr int64_t kPiece = 512;
   std::vector<char> buffer(kPiece);
-  int64_t offset = side == 1 ? kSheetCountFieldBytes : 0;
+  int64_t offset = side == Side::One ? kSheetCountFieldBytes : 0;
   bool sentAny = false;
   RunOutcome outcome = RunOutcome::Finished;
   // A side file's pages begin after its form feeds.

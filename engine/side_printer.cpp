@@ -40,12 +40,12 @@ class CupsWatch : public JobWatch {
   bool cancelled_ = false;
 };
 
-std::string TemporaryPdf(int side) {
+std::string TemporaryPdf(Side side) {
   std::random_device random;
   std::error_code ec;
   const std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
   return ((ec ? std::filesystem::path("/tmp") : dir) /
-          ("tarvenix-side" + std::to_string(side) + "-" + std::to_string(random()) + ".pdf"))
+          ("tarvenix-side" + std::to_string(SideNumber(side)) + "-" + std::to_string(random()) + ".pdf"))
       .string();
 }
 
@@ -65,8 +65,9 @@ void EndCancelledSide(PortLink& port, const SettingsRecord& settings) {
 
 }  // namespace
 
-std::string SideJobTitle(const std::string& documentName, int side) {
-  return (documentName.empty() ? std::string("Tarvenix") : documentName) + (side == 1 ? " - Side One" : " - Side Two");
+std::string SideJobTitle(const std::string& documentName, Side side) {
+  return (documentName.empty() ? std::string("Tarvenix") : documentName) +
+         (side == Side::One ? " - Side One" : " - Side Two");
 }
 
 SidePrinter::SidePrinter(FileServices& files, JobHost& host, const SettingsRecord& settings, std::string documentName)
@@ -108,7 +109,7 @@ bool SidePrinter::Rendered() const {
   return route_.Kind == host::RouteKind::PdfFiles || route_.Kind == host::RouteKind::CupsPdf;
 }
 
-ByteSink& SidePrinter::Begin(int side) {
+ByteSink& SidePrinter::Begin(Side side) {
   if (!Rendered()) {
     // A page sent again after a lost connection starts a fresh sheet.
     const std::string formFeed = BuildCodeSet(settings_.PrinterKind, settings_).FormFeed;
@@ -117,12 +118,12 @@ ByteSink& SidePrinter::Begin(int side) {
   }
   const std::string path =
       route_.Kind == host::RouteKind::PdfFiles
-          ? (std::filesystem::path(route_.Target) / ("SIDE" + std::to_string(side) + ".PDF")).string()
+          ? (std::filesystem::path(route_.Target) / ("SIDE" + std::to_string(SideNumber(side)) + ".PDF")).string()
           : TemporaryPdf(side);
   pdf_ = std::make_unique<PdfPageSink>(path);
   PageSink* pages = pdf_.get();
   reversed_.reset();
-  if (side == 2 && route_.FaceUp) {
+  if (side == Side::Two && route_.FaceUp) {
     reversed_ = std::make_unique<ReversedPages>(*pdf_);
     pages = reversed_.get();
   }
@@ -130,7 +131,7 @@ ByteSink& SidePrinter::Begin(int side) {
   return *printer_;
 }
 
-RunOutcome SidePrinter::End(int side, RunOutcome outcome, std::string& message) {
+RunOutcome SidePrinter::End(Side side, RunOutcome outcome, std::string& message) {
   if (!Rendered()) {
     if (outcome == RunOutcome::Finished) {
       // A connection lost at the very end is resent like any other.
@@ -154,7 +155,7 @@ RunOutcome SidePrinter::End(int side, RunOutcome outcome, std::string& message) 
     reversed_->Finish(lead > 0 && reversed_->Count() > 0 ? static_cast<int>(lead) : 0);
   }
   std::string error = pdf_->Finish();
-  if (side == 1) sideOnePages_ = pdf_->Pages();
+  if (side == Side::One) sideOnePages_ = pdf_->Pages();
   std::error_code ec;
   if (outcome != RunOutcome::Finished || !error.empty()) {
     std::filesystem::remove(pdf_->HostPath(), ec);
@@ -167,7 +168,7 @@ RunOutcome SidePrinter::End(int side, RunOutcome outcome, std::string& message) 
   return Deliver(side, message);
 }
 
-RunOutcome SidePrinter::Deliver(int side, std::string& message) {
+RunOutcome SidePrinter::Deliver(Side side, std::string& message) {
   if (route_.Kind != host::RouteKind::CupsPdf || pdf_->Pages() == 0) return RunOutcome::Finished;
   const std::string title = SideJobTitle(documentName_, side);
   std::string error;
@@ -185,9 +186,9 @@ RunOutcome SidePrinter::Deliver(int side, std::string& message) {
   return RunOutcome::Failed;
 }
 
-RunOutcome SidePrinter::PrintFile(DocumentSource& file, int side, std::string& message) {
+RunOutcome SidePrinter::PrintFile(DocumentSource& file, Side side, std::string& message) {
   if (!Rendered()) {
-    if (side == 2 && !host_.ConfirmSide(2, SheetCount{})) return RunOutcome::Cancelled;
+    if (side == Side::Two && !host_.ConfirmSide(Side::Two, SheetCount{})) return RunOutcome::Cancelled;
     std::string refusal;
     const RunOutcome outcome = PrintSideFile(file, side, *port_, host_, refusal);
     if (outcome == RunOutcome::Cancelled) EndCancelledSide(*port_, settings_);
@@ -197,7 +198,7 @@ RunOutcome SidePrinter::PrintFile(DocumentSource& file, int side, std::string& m
   ByteSink& sink = Begin(side);
   constexpr int64_t kPiece = 64 * 1024;
   std::vector<char> buffer(kPiece);
-  int64_t offset = side == 1 ? kSheetCountFieldBytes : 0;
+  int64_t offset = side == Side::One ? kSheetCountFieldBytes : 0;
   RunOutcome outcome = RunOutcome::Finished;
   for (;;) {
     if (!host_.CheckPause()) {
@@ -212,7 +213,7 @@ RunOutcome SidePrinter::PrintFile(DocumentSource& file, int side, std::string& m
     }
     offset += n;
   }
-  if (side == 1 || outcome != RunOutcome::Finished) return End(side, outcome, message);
+  if (side == Side::One || outcome != RunOutcome::Finished) return End(side, outcome, message);
   // The backs are laid out before the user turns the stack: with no page
   // (a one-page document) there is nothing to turn it for.
   printer_->Flush();

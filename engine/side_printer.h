@@ -16,7 +16,7 @@ class FileServices;
 class PortLink;
 
 // "LETTER.TXT - Side One"
-std::string SideJobTitle(const std::string& documentName, int side);
+std::string SideJobTitle(const std::string& documentName, Side side);
 
 class SidePrinter {
  public:
@@ -31,19 +31,19 @@ class SidePrinter {
   bool Rendered() const;
 
   // The sink for a side the run produces now (Side One of Print to Printer).
-  ByteSink& Begin(int side);
+  ByteSink& Begin(Side side);
   // Ends that side. outcome: how the run ended; a finished side is
   // delivered (a spooler's job followed until it is completed). Failed sets
   // message.
-  RunOutcome End(int side, RunOutcome outcome, std::string& message);
+  RunOutcome End(Side side, RunOutcome outcome, std::string& message);
   // A side file (SIDE1.PRN from offset 5, SIDE2.PRN), after its paper
   // instruction: Side One's is asked by the caller with the sheet count,
   // Side Two's here, as a rendered side knows only once it is laid out
   // whether it has any page (a one-page document has no backs).
-  RunOutcome PrintFile(DocumentSource& file, int side, std::string& message);
+  RunOutcome PrintFile(DocumentSource& file, Side side, std::string& message);
 
  private:
-  RunOutcome Deliver(int side, std::string& message);
+  RunOutcome Deliver(Side side, std::string& message);
   // The destination refused the connection or cannot be reached.
   std::string RefusalMessage(const std::string& reason) const;
 

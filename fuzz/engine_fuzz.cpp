@@ -92,6 +92,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FlakyPrinter printer(document);
   FuzzHost host(document);
   std::string refusal;
-  PrintSideFile(side, 1 + (size & 1), printer, host, refusal);
+  PrintSideFile(side, size & 1 ? Side::Two : Side::One, printer, host, refusal);
   return 0;
 }

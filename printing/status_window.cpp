@@ -220,8 +220,9 @@ void StatusWindow::EndSideFile() {
   sideSaved_ = false;
 }
 
-bool StatusWindow::ConfirmSide(int side, const SheetCount& count) {
-  return ShowSideText(side == 1 ? PrintSideOneFromFileText(count) : PrintSideTwoText(), side == 1 ? 9 : 10);
+bool StatusWindow::ConfirmSide(Side side, const SheetCount& count) {
+  const bool one = side == Side::One;
+  return ShowSideText(one ? PrintSideOneFromFileText(count) : PrintSideTwoText(), one ? 9 : 10);
 }
 
 bool StatusWindow::ConfirmBacks(const PaperText& text) { return ShowSideText(text, 10); }

@@ -41,7 +41,7 @@ class StatusWindow : public JobHost {
   bool ResolvePitchCode(SettingsRecord& settings) override {
     return !s_.con.HungUp() && resolvePitch_ && resolvePitch_(settings);
   }
-  bool ConfirmSide(int side, const SheetCount& count) override;
+  bool ConfirmSide(Side side, const SheetCount& count) override;
   bool ConfirmBacks(const PaperText& text) override;
   bool FollowJob(JobWatch& job) override;
 

@@ -51,10 +51,10 @@ struct ScriptedHost : JobHost {
   }
   bool fixPitch = true;
   int setupWindows = 0;
-  bool ConfirmSide(int side, const SheetCount& count) override {
-    confirmed.push_back(side);
+  bool ConfirmSide(Side side, const SheetCount& count) override {
+    confirmed.push_back(SideNumber(side));
     counts.push_back(count.Text);
-    return side != cancelSide;
+    return SideNumber(side) != cancelSide;
   }
   bool proceed = true;
   int cancelSide = 0;

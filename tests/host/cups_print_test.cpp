@@ -42,8 +42,8 @@ struct QueueHost : JobHost {
   bool CheckPause() override { return true; }
   bool PrinterError() override { return false; }
   bool BeforeRun(PrintMode) override { return true; }
-  bool ConfirmSide(int side, const SheetCount&) override {
-    events.push_back("side " + std::to_string(side));
+  bool ConfirmSide(Side side, const SheetCount&) override {
+    events.push_back("side " + std::to_string(SideNumber(side)));
     return true;
   }
   bool ConfirmBacks(const PaperText&) override {

@@ -113,9 +113,14 @@ size_t Decode(std::string_view raw, bool final, bool stopAtInvalid, DecodeState&
   char scratch[3];
   size_t i = 0;
   while (i < n) {
-    if (const size_t run = PlainRun(p + i, n - i); run > 0) {
+    if (const size_t run = static_cast<unsigned char>(p[i]) >= 0x80 ? 0 : PlainRun(p + i, n - i); run > 0) {
       if constexpr (kWrite) {
-        std::memcpy(out, p + i, run);
+        // No part grows, so out has room for sixteen bytes wherever raw has them.
+        if (run <= 16 && n - i >= 16) {
+          std::memcpy(out, p + i, 16);
+        } else {
+          std::memcpy(out, p + i, run);
+        }
         out += run;
       }
       st.file += static_cast<int64_t>(run);

@@ -249,7 +249,10 @@ class EngineJob {
     if (side2_.handle >= 0) file2 = std::make_unique<FileSink>(files_, side2_.handle);
     ByteSink& target1 = toPrinter_ ? printer_->Begin(Side::One) : file1 ? static_cast<ByteSink&>(*file1) : nowhere;
     ByteSink& target2 = file2 ? static_cast<ByteSink&>(*file2) : nowhere;
-    BufferedSink buffered1(target1), buffered2(target2);
+    // Side files take large writes (fewer system calls); a printer keeps the
+    // smaller pieces it can refuse a part of.
+    constexpr size_t kFileWrite = 512 * 1024;
+    BufferedSink buffered1(target1, toPrinter_ ? 64 * 1024 : kFileWrite), buffered2(target2, kFileWrite);
     const bool analyze = request_.Mode == AnalyzeOnly;
     ByteSink& out1 = analyze ? static_cast<ByteSink&>(nowhere) : buffered1;
     ByteSink& out2 = analyze ? static_cast<ByteSink&>(nowhere) : buffered2;

@@ -240,7 +240,7 @@ TEST_F(PrintJobTest, ACancelledRunKeepsItsPartialPairMarkedWithThePagesItHolds) 
 // ends the process as it comes): the earlier pair is left whole.
 TEST_F(PrintJobTest, ARunKilledPartWayLeavesTheEarlierPair) {
   std::string doc;
-  for (int p = 1; p <= 200; ++p) doc += "page " + std::to_string(p) + "\r\n" + std::string(3000, 'x') + "\r\n\f";
+  for (int p = 1; p <= 800; ++p) doc += "page " + std::to_string(p) + "\r\n" + std::string(3000, 'x') + "\r\n\f";
   for (int signal : {SIGKILL, SIGTERM}) {
     dir.Write("DOC.TXT", doc);
     dir.Write("OUT/SIDE1.PRN", "    7earlier");
@@ -258,7 +258,7 @@ TEST_F(PrintJobTest, ARunKilledPartWayLeavesTheEarlierPair) {
       struct Dying : ScriptedHost {
         explicit Dying(int s) : signal(s) {}
         bool RefreshStatus(const RunFigures&) override {
-          if (++refreshes == 600) raise(signal);  // 300 KB in: pages have been written
+          if (++refreshes == 3000) raise(signal);  // 1.5 MB in: side files are written 512 KB at a time
           return true;
         }
         int signal;

@@ -105,8 +105,10 @@ size_t PlainRun(const char* p, size_t n) {
 // part becomes "?", or ends the decoding when stopAtInvalid. shifts, when
 // given, gets every change of the file offset minus the CP437 offset.
 template <bool kWrite>
-size_t Decode(std::string_view raw, bool final, bool stopAtInvalid, DecodeState& st, char* out,
+size_t Decode(std::string_view raw, bool final, bool stopAtInvalid, DecodeState& state, char* out,
               std::vector<std::pair<int64_t, int64_t>>* shifts) {
+  // Counted in a local copy: the bytes written through out could alias state.
+  DecodeState st = state;
   const char* const p = raw.data();
   const size_t n = raw.size();
   const std::array<unsigned char, kFormLimit>& forms = FormTable();
@@ -160,6 +162,7 @@ size_t Decode(std::string_view raw, bool final, bool stopAtInvalid, DecodeState&
     i += taken;
     if (shifts != nullptr && produced != taken) shifts->emplace_back(st.text, st.file - st.text);
   }
+  state = st;
   return i;
 }
 

@@ -130,6 +130,22 @@ size_t Decode(std::string_view raw, bool final, bool stopAtInvalid, DecodeState&
       i += run;
       if (i == n) break;
     }
+    // Well-formed characters outside ASCII, one after another (box drawing,
+    // accented words): straight to their forms.
+    while (static_cast<unsigned char>(p[i]) >= 0x80 && st.file != 0) {
+      const Utf8Char c = DecodeUtf8(std::string_view(p + i, n - i));
+      if (c.status != Utf8Char::Status::Ok) break;
+      st.nonAscii = true;
+      const size_t produced = PutForm(c.codePoint < kFormLimit ? forms[c.codePoint] : '?', kWrite ? out : scratch);
+      if constexpr (kWrite) out += produced;
+      st.file += static_cast<int64_t>(c.length);
+      st.text += static_cast<int64_t>(produced);
+      i += c.length;
+      if (shifts != nullptr && produced != c.length) shifts->emplace_back(st.text, st.file - st.text);
+      if (i == n) break;
+    }
+    if (i == n) break;
+    if (static_cast<unsigned char>(p[i]) < 0x80 && static_cast<unsigned char>(p[i]) != kEscape) continue;
     size_t taken, produced = 0;
     if (static_cast<unsigned char>(p[i]) == kEscape) {
       // A printer code passes whole, whatever its parameter bytes are.

@@ -105,8 +105,10 @@ size_t PlainRun(const char* p, size_t n) {
 // part becomes "?", or ends the decoding when stopAtInvalid. shifts, when
 // given, gets every change of the file offset minus the CP437 offset.
 template <bool kWrite>
-size_t Decode(std::string_view raw, bool final, bool stopAtInvalid, DecodeState& st, char* out,
+size_t Decode(std::string_view raw, bool final, bool stopAtInvalid, DecodeState& state, char* out,
               std::vector<std::pair<int64_t, int64_t>>* shifts) {
+  // Counted in a local copy: the bytes written through out could alias state.
+  DecodeState st = state;
   const char* const p = raw.data();
   const size_t n = raw.size();
   const std::array<unsigned char, kFormLimit>& forms = FormTable();
@@ -128,6 +130,22 @@ size_t Decode(std::string_view raw, bool final, bool stopAtInvalid, DecodeState&
       i += run;
       if (i == n) break;
     }
+    // Well-formed characters outside ASCII, one after another (box drawing,
+    // accented words): straight to their forms.
+    while (static_cast<unsigned char>(p[i]) >= 0x80 && st.file != 0) {
+      const Utf8Char c = DecodeUtf8(std::string_view(p + i, n - i));
+      if (c.status != Utf8Char::Status::Ok) break;
+      st.nonAscii = true;
+      const size_t produced = PutForm(c.codePoint < kFormLimit ? forms[c.codePoint] : '?', kWrite ? out : scratch);
+      if constexpr (kWrite) out += produced;
+      st.file += static_cast<int64_t>(c.length);
+      st.text += static_cast<int64_t>(produced);
+      i += c.length;
+      if (shifts != nullptr && produced != c.length) shifts->emplace_back(st.text, st.file - st.text);
+      if (i == n) break;
+    }
+    if (i == n) break;
+    if (static_cast<unsigned char>(p[i]) < 0x80 && static_cast<unsigned char>(p[i]) != kEscape) continue;
     size_t taken, produced = 0;
     if (static_cast<unsigned char>(p[i]) == kEscape) {
       // A printer code passes whole, whatever its parameter bytes are.
@@ -160,6 +178,7 @@ size_t Decode(std::string_view raw, bool final, bool stopAtInvalid, DecodeState&
     i += taken;
     if (shifts != nullptr && produced != taken) shifts->emplace_back(st.text, st.file - st.text);
   }
+  state = st;
   return i;
 }
 

@@ -39,6 +39,21 @@ inline Utf8Char DecodeUtf8(std::string_view bytes) {
   if (bytes.empty()) return {Utf8Char::Status::Incomplete, kReplacement, 0};
   auto lead = static_cast<uint8_t>(bytes[0]);
   if (lead < 0x80) return {Utf8Char::Status::Ok, lead, 1};
+  // The common well-formed two- and three-byte forms, decided in a few tests;
+  // anything else (and every fault) takes the full path below.
+  if (bytes.size() >= 2) {
+    const auto c1 = static_cast<uint8_t>(bytes[1]);
+    if (lead >= 0xC2 && lead <= 0xDF && (c1 & 0xC0) == 0x80) {
+      return {Utf8Char::Status::Ok, (char32_t{lead & 0x1Fu} << 6) | (c1 & 0x3Fu), 2};
+    }
+    if ((lead & 0xF0) == 0xE0 && bytes.size() >= 3) {
+      const auto c2 = static_cast<uint8_t>(bytes[2]);
+      const char32_t cp = (char32_t{lead & 0x0Fu} << 12) | (char32_t{c1 & 0x3Fu} << 6) | (c2 & 0x3Fu);
+      if ((c1 & 0xC0) == 0x80 && (c2 & 0xC0) == 0x80 && cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF)) {
+        return {Utf8Char::Status::Ok, cp, 3};
+      }
+    }
+  }
   size_t len;
   char32_t cp;
   // The range the second byte must lie in rules out overlong forms, surrogates

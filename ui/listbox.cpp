@@ -268,6 +268,7 @@ ListWindow::MouseSample ListWindow::ReadMouse() {
 void ListWindow::CaptureOnPress(const MouseSample& m) {
   bool inside = m.row >= g_.row && m.row <= g_.bottom + 1 && ((m.col > g_.left && m.col < g_.right) || m.scrollCol);
   mouse_.captured = inside;
+  if (!inside) mouse_.clickPending = false;  // that click ended elsewhere
   if (inside) con_.MouseLimits(g_.row, g_.left + 1, g_.bottom + 1, g_.scrolls ? g_.right : g_.right - 1);
 }
 
@@ -339,12 +340,12 @@ std::string ListWindow::PointerMouse(const ItemList& items, int& sel, const std:
 // The release that ends a click: a second click on an item soon after the
 // first is a double-click (the double-click key, on the item first clicked).
 std::string ListWindow::ClickEnds(const ItemList& items, int& sel, const MouseSample& m) {
-  if (m.presses >= 2) {
-    // Both clicks of a double-click came within this one pass.
+  if (m.releases <= 0 || !mouse_.clickPending) return {};
+  if (m.releases >= 2) {
+    // Both clicks of a double-click ended within this one pass.
     mouse_.lastClickTime = m.now;
     mouse_.lastClickItem = sel;
   }
-  if ((m.status & 1) != 0 || !mouse_.clickPending) return {};
   std::string key;
   bool onItem = m.row >= g_.top && m.row <= g_.bottom && m.col > g_.left && m.col < g_.right;
   int remembered = mouse_.lastClickItem;
@@ -357,8 +358,11 @@ std::string ListWindow::ClickEnds(const ItemList& items, int& sel, const MouseSa
     mouse_.lastClickTime = m.now;
     mouse_.lastClickItem = sel;
   }
-  mouse_.clickPending = false;
-  con_.MouseLimits(1, 1, Display::Rows, Display::Cols);
+  // A click that ended while the next press is still held keeps the capture.
+  if ((m.status & 1) == 0 || !key.empty()) {
+    mouse_.clickPending = false;
+    con_.MouseLimits(1, 1, Display::Rows, Display::Cols);
+  }
   return key;
 }
 
@@ -369,6 +373,10 @@ void ListWindow::MousePass(ItemList& items, int& sel, std::string& key, const st
   if (m.status & 2) {
     mouseKey = kEsc;
   } else if (mouse_.captured) {
+    // The button reports its state, not its releases: a press held from the
+    // last pass, or a press of this pass, that is up now has ended a click.
+    int held = (m.status & 1) != 0 ? 1 : 0;
+    m.releases = std::max(0, (mouse_.clickPending ? 1 : 0) + m.presses - held);
     if (m.fresh) ClickStarts(m);
     m.now = con_.Timer();
     mouseKey = mouse_.scrollBarActive ? ScrollBarMouse(items, sel, palette, m) : PointerMouse(items, sel, palette, m);

@@ -127,6 +127,7 @@ class ListWindow {
   // the double-click key) becomes the pass's key.
   struct MouseSample {
     int status = 0, presses = 0;
+    int releases = 0;  // left-button clicks that ended since the last pass
     int row = 0, col = 0;
     bool fresh = false;      // pressed since the last pass
     bool scrollCol = false;  // on the scroll bar's column

@@ -119,6 +119,19 @@ TEST(Cp437Test, DecodeUtf8TakesOneCharacterOrNamesTheFault) {
       {"\xf4\x90\x80\x80", S::Invalid, 0xFFFD, 1},  // past U+10FFFF
       {"\xf8\x88\x80\x80\x80", S::Invalid, 0xFFFD, 1},
       {"\xff", S::Invalid, 0xFFFD, 1},
+      // The edges of the quick two- and three-byte path.
+      {"\xc2\x80", S::Ok, 0x80, 2},
+      {"\xdf\xbf", S::Ok, 0x7FF, 2},
+      {"\xc1\xbf", S::Invalid, 0xFFFD, 1},         // overlong
+      {"\xc3\xc3\xa9", S::Invalid, 0xFFFD, 1},
+      {"\xe0\xa0\x80", S::Ok, 0x800, 3},
+      {"\xe0\x9f\xbf", S::Invalid, 0xFFFD, 1},    // overlong
+      {"\xed\x9f\xbf", S::Ok, 0xD7FF, 3},
+      {"\xed\xbf\xbf", S::Invalid, 0xFFFD, 1},    // a surrogate
+      {"\xee\x80\x80", S::Ok, 0xE000, 3},
+      {"\xef\xbf\xbf", S::Ok, 0xFFFF, 3},
+      {"\xe2\x94\xc3\xa9", S::Invalid, 0xFFFD, 2},
+      {"\xe2" "A\x80", S::Invalid, 0xFFFD, 1},
   };
   for (const Row& r : rows) {
     Utf8Char c = DecodeUtf8(r.bytes);

@@ -339,6 +339,26 @@ TEST_F(MouseListTest, DoubleClickWithinHalfASecondChooses) {
   EXPECT_EQ(sel, 3);
 }
 
+// However the four button events of a quick double-click fall into passes,
+// it is one double-click: here the first press is read alone, and then the
+// rest in one pass, or the first release and the second press together.
+TEST_F(MouseListTest, DoubleClickCountsWhereverThePassesSplitIt) {
+  for (int apart = 0; apart < 2; ++apart) {
+    SCOPED_TRACE(apart);
+    items = {""};
+    sel = 1;
+    script.now += 1.0;  // long after any earlier click
+    Numbered(5);
+    Open(2, 2);
+    script.MouseAt(5, 8, 1).Wait(0.01).MouseAt(5, 8, 0).MouseAt(5, 8, 1);
+    if (apart == 1) script.Wait(0.01);
+    script.MouseAt(5, 8, 0);
+    EXPECT_EQ(NextKey(), std::string(1, '\xFF'));
+    EXPECT_EQ(mode, ListChosen);
+    EXPECT_EQ(sel, 3);
+  }
+}
+
 TEST_F(MouseListTest, SlowClicksOnlyMoveTheHighlight) {
   Numbered(5);
   Open(2, 2);

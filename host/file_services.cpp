@@ -82,6 +82,17 @@ struct FileServices::Impl {
 
   // A name a file is to be created under. A per-user directory of the
   // program's files that is still missing is made first.
+  // A file made by `create` under a name that need not exist yet.
+  int MakeFile(const std::string& name, int (*create)(const std::string&)) {
+    if (!NameFits(name) || HasDosWildcards(name)) return kIoBadFileName;
+    host::DriveMap::Resolved r;
+    int err = ResolveNewFile(name, r);
+    if (err != 0) return err;
+    err = create(r.HostPath);
+    Drives->Invalidate(r.DirHostPath);
+    return err;
+  }
+
   int ResolveNewFile(const std::string& name, host::DriveMap::Resolved& r) {
     int err = Drives->Resolve(name, r);
     if (err == kIoPathNotFound && IsHostPath(name) &&
@@ -147,18 +158,7 @@ void FileServices::OpenFile(const std::string& name, int& handle) {
   handle = n;
 }
 
-void FileServices::CreateFile(const std::string& name) {
-  ioError_ = 0;
-  if (!NameFits(name) || HasDosWildcards(name)) {
-    ioError_ = kIoBadFileName;
-    return;
-  }
-  host::DriveMap::Resolved r;
-  ioError_ = impl_->ResolveNewFile(name, r);
-  if (ioError_ != 0) return;
-  ioError_ = host::CreateHostFile(r.HostPath);
-  impl_->Drives->Invalidate(r.DirHostPath);
-}
+void FileServices::CreateFile(const std::string& name) { ioError_ = impl_->MakeFile(name, host::CreateHostFile); }
 
 void FileServices::CloseFile(int handle) {
   ioError_ = 0;
@@ -383,18 +383,7 @@ void FileServices::DeleteFile(const std::string& name) {
   impl_->Drives->Invalidate(r.DirHostPath);
 }
 
-void FileServices::CreateNewFile(const std::string& name) {
-  ioError_ = 0;
-  if (!NameFits(name) || HasDosWildcards(name)) {
-    ioError_ = kIoBadFileName;
-    return;
-  }
-  host::DriveMap::Resolved r;
-  ioError_ = impl_->ResolveNewFile(name, r);
-  if (ioError_ != 0) return;
-  ioError_ = host::CreateNewHostFile(r.HostPath);
-  impl_->Drives->Invalidate(r.DirHostPath);
-}
+void FileServices::CreateNewFile(const std::string& name) { ioError_ = impl_->MakeFile(name, host::CreateNewHostFile); }
 
 void FileServices::RenameFile(const std::string& from, const std::string& to) {
   ioError_ = 0;

@@ -11,26 +11,41 @@
 
 #include "engine/control_bytes.h"
 #include "engine/escape.h"
+#include "engine/ordered_workers.h"
+#include "engine/utf8_fast.h"
 #include "ui/cp437.h"
 
 namespace tvx {
 namespace {
 
-constexpr int64_t kChunkBytes = 64 * 1024;
-constexpr int64_t kDropBytes = 4 * kChunkBytes;
-constexpr size_t kEscapeLookahead = 66;  // as the engine reads a sequence
+constexpr int64_t kDropBytes = 256 * 1024;  // text kept behind the reader, for a step back
+constexpr size_t kEscapeLookahead = 66;     // as the engine reads a sequence
 
 // The CP437 form of a character outside ASCII: its byte, or one of these.
 constexpr unsigned char kFormNone = 0, kFormEuro = 1, kFormEllipsis = 2;
-constexpr char32_t kFormLimit = 0x2670;  // past the last character CP437 has
+constexpr char32_t kFormLimit = LeadForms::FormLimit;  // past the last character CP437 has
 
 unsigned char Cp437Form(char32_t c) {
   switch (c) {
-    case U'\u2018': case U'\u2019': case U'\u201A': case U'\u201B': case U'\u2032':
+    case U'\u2018':
+    case U'\u2019':
+    case U'\u201A':
+    case U'\u201B':
+    case U'\u2032':
       return '\'';
-    case U'\u201C': case U'\u201D': case U'\u201E': case U'\u201F': case U'\u2033':
+    case U'\u201C':
+    case U'\u201D':
+    case U'\u201E':
+    case U'\u201F':
+    case U'\u2033':
       return '"';
-    case U'\u2010': case U'\u2011': case U'\u2012': case U'\u2013': case U'\u2014': case U'\u2015': case U'\u2212':
+    case U'\u2010':
+    case U'\u2011':
+    case U'\u2012':
+    case U'\u2013':
+    case U'\u2014':
+    case U'\u2015':
+    case U'\u2212':
       return '-';
     case U'\u20AC':
       return kFormEuro;
@@ -54,6 +69,29 @@ const std::array<unsigned char, kFormLimit>& FormTable() {
     return forms;
   }();
   return table;
+}
+
+// The first byte of every form, for the fast path.
+const LeadForms& LeadFormTable() {
+  static const LeadForms table = [] {
+    LeadForms lead{};
+    const std::array<unsigned char, kFormLimit>& forms = FormTable();
+    for (char32_t c = 0; c < kFormLimit; ++c)
+      lead.Byte[c] = forms[c] == kFormEuro ? 'E' : forms[c] == kFormEllipsis ? '.' : forms[c];
+    lead.Byte[kFormLimit] = '?';
+    return lead;
+  }();
+  return table;
+}
+
+// Marks the CP437 bytes of one part: its first `produced` file bytes.
+void Keep(uint64_t* kept, int64_t at, size_t produced) {
+  for (auto bit = static_cast<size_t>(at); produced > 0;) {
+    const size_t shift = bit & 63, n = std::min<size_t>(produced, 64 - shift);
+    kept[bit >> 6] |= (n == 64 ? ~uint64_t{0} : ((uint64_t{1} << n) - 1)) << shift;
+    bit += n;
+    produced -= n;
+  }
 }
 
 // Writes the form at out (room for three bytes) and returns its length.
@@ -99,14 +137,24 @@ size_t PlainRun(const char* p, size_t n) {
   return j;
 }
 
+// The bytes a printer code at raw[i] takes, whatever its parameter bytes
+// are; 0 when the text ends too soon to tell and more may follow.
+size_t EscapeTaken(std::string_view raw, size_t i, bool final) {
+  const size_t available = raw.size() - i - 1;
+  if (available < kEscapeLookahead && !final) return 0;
+  const EscapeEffect fx = ParseEscape(raw.substr(i + 1, std::min(available, kEscapeLookahead)));
+  return std::min<size_t>(1 + static_cast<size_t>(fx.Length), raw.size() - i);
+}
+
 // Decodes raw as far as it can be decided (all of it when final) to out
 // (room for raw.size() bytes: no part grows; only counted without kWrite);
 // returns the bytes taken and adds the bytes written to st.text. An invalid
-// part becomes "?", or ends the decoding when stopAtInvalid. shifts, when
-// given, gets every change of the file offset minus the CP437 offset.
+// part becomes "?", or ends the decoding when stopAtInvalid. kept, when
+// given, gets a bit for every file byte a CP437 byte stands for, from the
+// file offset keptFrom on.
 template <bool kWrite>
 size_t Decode(std::string_view raw, bool final, bool stopAtInvalid, DecodeState& state, char* out,
-              std::vector<std::pair<int64_t, int64_t>>* shifts) {
+              uint64_t* kept = nullptr, int64_t keptFrom = 0) {
   // Counted in a local copy: the bytes written through out could alias state.
   DecodeState st = state;
   const char* const p = raw.data();
@@ -125,6 +173,7 @@ size_t Decode(std::string_view raw, bool final, bool stopAtInvalid, DecodeState&
         }
         out += run;
       }
+      if (kept != nullptr) Keep(kept, st.file - keptFrom, run);
       st.file += static_cast<int64_t>(run);
       st.text += static_cast<int64_t>(run);
       i += run;
@@ -138,21 +187,18 @@ size_t Decode(std::string_view raw, bool final, bool stopAtInvalid, DecodeState&
       st.nonAscii = true;
       const size_t produced = PutForm(c.codePoint < kFormLimit ? forms[c.codePoint] : '?', kWrite ? out : scratch);
       if constexpr (kWrite) out += produced;
+      if (kept != nullptr) Keep(kept, st.file - keptFrom, produced);
       st.file += static_cast<int64_t>(c.length);
       st.text += static_cast<int64_t>(produced);
       i += c.length;
-      if (shifts != nullptr && produced != c.length) shifts->emplace_back(st.text, st.file - st.text);
       if (i == n) break;
     }
     if (i == n) break;
     if (static_cast<unsigned char>(p[i]) < 0x80 && static_cast<unsigned char>(p[i]) != kEscape) continue;
     size_t taken, produced = 0;
     if (static_cast<unsigned char>(p[i]) == kEscape) {
-      // A printer code passes whole, whatever its parameter bytes are.
-      const size_t available = n - i - 1;
-      if (available < kEscapeLookahead && !final) break;
-      const EscapeEffect fx = ParseEscape(raw.substr(i + 1, std::min(available, kEscapeLookahead)));
-      taken = std::min<size_t>(1 + static_cast<size_t>(fx.Length), n - i);
+      taken = EscapeTaken(raw, i, final);  // a printer code passes whole
+      if (taken == 0) break;
       if constexpr (kWrite) std::memcpy(out, p + i, taken);
       produced = taken;
     } else if (st.file == 0 && raw.substr(i).starts_with("\xEF\xBB\xBF")) {
@@ -173,10 +219,10 @@ size_t Decode(std::string_view raw, bool final, bool stopAtInvalid, DecodeState&
       taken = c.length;
     }
     if constexpr (kWrite) out += produced;
+    if (kept != nullptr) Keep(kept, st.file - keptFrom, produced);
     st.file += static_cast<int64_t>(taken);
     st.text += static_cast<int64_t>(produced);
     i += taken;
-    if (shifts != nullptr && produced != taken) shifts->emplace_back(st.text, st.file - st.text);
   }
   state = st;
   return i;
@@ -201,112 +247,363 @@ std::string Utf8TextToCp437(std::string_view utf8) {
   DecodeState st;
   st.file = 1;  // a piece of text, not the start of a file: no byte-order mark
   std::string out(utf8.size(), '\0');
-  Decode<true>(utf8, true, false, st, out.data(), nullptr);
+  Decode<true>(utf8, true, false, st, out.data());
   out.resize(static_cast<size_t>(st.text));
   return out;
 }
+
+DecodeWork DecodeWork::ForThisMachine() {
+  DecodeWork work;
+  // More helpers than three only add hand-overs: three decode faster than
+  // the engine reads.
+  work.Threads = std::min(3, OrderedWorkers::ForThisMachine());
+  return work;
+}
+
+// A byte buffer that is not cleared when it grows: every byte is written
+// before it is read.
+class Bytes {
+ public:
+  char* data() { return data_.get(); }
+  const char* data() const { return data_.get(); }
+  size_t size() const { return size_; }
+  // Room for n bytes, keeping the first `keep`.
+  void Reserve(size_t n, size_t keep = 0) {
+    if (n <= capacity_) return;
+    std::unique_ptr<char[]> more = std::make_unique_for_overwrite<char[]>(n);
+    if (keep > 0) std::memcpy(more.get(), data_.get(), keep);
+    data_ = std::move(more);
+    capacity_ = n;
+  }
+  void Resize(size_t n) { size_ = n; }  // within the room reserved
+  std::string_view View() const { return {data_.get(), size_}; }
+
+ private:
+  std::unique_ptr<char[]> data_;
+  size_t size_ = 0, capacity_ = 0;
+};
+
+// A piece of the file and what decoding made of it. Its text offsets count
+// from the piece's start; the reader places them.
+struct Piece {
+  int64_t file = 0;  // the file offset of raw[0]
+  Bytes raw;
+  bool final = false;  // decoded to its end: it ends at a safe cut or where the document does
+  bool carry = false;  // no safe cut in it: the bytes decoding leaves start the next piece
+  DecodeState state;
+  size_t taken = 0;
+  Bytes text;
+  // A bit for every raw byte a text byte stands for, and the bits set before
+  // each word: text offset t stands for the file byte of the t-th bit.
+  std::vector<uint64_t> kept;
+  std::vector<uint32_t> keptBefore;
+};
+
+namespace {
+
+constexpr size_t kEscapeReach = 70;  // past the farthest an escape sequence takes
+constexpr size_t kWriteSlack = 16;   // the fast path and short runs write a little past their text
+
+bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The last place in p[0, n) before which the decoding is sure to end a
+// character or sequence, whatever came first: a byte that no character goes
+// on into, with no escape byte close enough before it to take it as a
+// parameter. 0 when there is none at or after minCut.
+size_t SafeCut(const char* p, size_t n, size_t minCut) {
+  size_t c = n;
+  while (c > minCut) {
+    --c;
+    while (c > minCut && IsContinuation(p[c])) --c;
+    if (IsContinuation(p[c])) return 0;
+    const size_t low = c >= kEscapeReach ? c - kEscapeReach : 0;
+    const void* escape = memrchr(p + low, kEscape, c - low);
+    if (escape == nullptr) return c;
+    c = static_cast<size_t>(static_cast<const char*>(escape) - p) + 1;  // the escape byte itself is a safe place
+  }
+  return 0;
+}
+
+// Decodes a piece that ends at a safe cut: the stretches between printer
+// codes by the fast path where it can prove them valid, everything else by
+// Decode, with the same result.
+template <bool kWrite>
+void DecodeWhole(Piece& p, bool stopAtInvalid) {
+  DecodeState& st = p.state;
+  const std::string_view raw = p.raw.View();
+  uint64_t* kept = kWrite ? p.kept.data() : nullptr;
+  char* out = kWrite ? p.text.data() : nullptr;
+  size_t i = 0;
+  if (p.file == 0 && raw.starts_with("\xEF\xBB\xBF")) {
+    i = 3;  // the byte-order mark
+    st.file += 3;
+    st.nonAscii = true;
+  }
+  const LeadForms& forms = LeadFormTable();
+  while (i < raw.size()) {
+    const void* found = std::memchr(raw.data() + i, kEscape, raw.size() - i);
+    const size_t stretch =
+        (found != nullptr ? static_cast<size_t>(static_cast<const char*>(found) - raw.data()) : raw.size()) - i;
+    if (stretch > 0) {
+      const FastRun fast = FastUtf8ToCp437(raw.data() + i, stretch, out, kept, i, forms);
+      if (fast.Valid) {
+        if constexpr (kWrite) out += fast.Produced;
+        st.file += static_cast<int64_t>(stretch);
+        st.text += static_cast<int64_t>(fast.Produced);
+        st.nonAscii = st.nonAscii || fast.NonAscii;
+        i += stretch;
+      } else {
+        if (kept != nullptr) {
+          // What the fast path marked before it found a fault is marked again.
+          for (size_t b = i; b < i + stretch; ++b) kept[b >> 6] &= ~(uint64_t{1} << (b & 63));
+        }
+        const int64_t text = st.text;
+        i += Decode<kWrite>(raw.substr(i, stretch), true, stopAtInvalid, st, out, kept, p.file);
+        if constexpr (kWrite) out += st.text - text;
+        if (st.invalid && stopAtInvalid) break;
+      }
+    }
+    if (i < raw.size()) {
+      const size_t taken = EscapeTaken(raw, i, true);  // a printer code passes whole
+      if constexpr (kWrite) {
+        std::memcpy(out, raw.data() + i, taken);
+        out += taken;
+      }
+      if (kept != nullptr) Keep(kept, static_cast<int64_t>(i), taken);
+      st.file += static_cast<int64_t>(taken);
+      st.text += static_cast<int64_t>(taken);
+      i += taken;
+    }
+  }
+  p.taken = i;
+}
+
+}  // namespace
+// The file read in pieces that decode on their own, decoded ahead of the
+// reader by the workers and handed out in file order.
+class PieceStream {
+ public:
+  PieceStream(DocumentSource& file, int64_t size, bool sizeIsEnd, DecodeWork work, bool write, bool stopAtInvalid)
+      : file_(file),
+        size_(size),
+        sizeIsEnd_(sizeIsEnd),
+        pieceBytes_(std::max<int64_t>(work.PieceBytes, 2 * kEscapeReach)),
+        write_(write),
+        stopAtInvalid_(stopAtInvalid),
+        fast_(work.Fast),
+        limit_(static_cast<size_t>(std::max(1, work.Threads + work.Ahead))),
+        workers_(work.Threads) {}
+  ~PieceStream() { workers_.Clear(); }
+  PieceStream(const PieceStream&) = delete;
+  PieceStream& operator=(const PieceStream&) = delete;
+
+  // The next piece decoded, or nullptr at the end. Give it back when done.
+  std::unique_ptr<Piece> Next() {
+    Fill();
+    if (inFlight_.empty()) return nullptr;
+    workers_.TakeOldest();
+    std::unique_ptr<Piece> piece = std::move(inFlight_.front());
+    inFlight_.pop_front();
+    if (piece->carry) {
+      carry_.assign(piece->raw.View().substr(piece->taken));
+      carryFile_ = piece->file + static_cast<int64_t>(piece->taken);
+      waitingForCarry_ = false;
+    }
+    return piece;
+  }
+  void GiveBack(std::unique_ptr<Piece> piece) {
+    if (piece != nullptr && spare_.size() < 2) spare_.push_back(std::move(piece));
+  }
+
+ private:
+  void Fill() {
+    while (!ended_ && !waitingForCarry_ && inFlight_.size() < limit_) {
+      std::unique_ptr<Piece> piece;
+      if (spare_.empty()) {
+        piece = std::make_unique<Piece>();
+      } else {
+        piece = std::move(spare_.back());
+        spare_.pop_back();
+      }
+      if (!Form(*piece)) {
+        ended_ = true;
+        GiveBack(std::move(piece));
+        break;
+      }
+      Piece* p = piece.get();
+      waitingForCarry_ = p->carry;
+      inFlight_.push_back(std::move(piece));
+      workers_.Add([p, write = write_, stop = stopAtInvalid_, fast = fast_] { DecodePiece(*p, write, stop, fast); });
+    }
+  }
+
+  // Reads the next piece: the bytes left over from the last, then more.
+  bool Form(Piece& p) {
+    p.file = carryFile_;
+    const size_t had = carry_.size();
+    const int64_t want = std::max<int64_t>(0, std::min<int64_t>(pieceBytes_, size_ - filePos_));
+    p.raw.Reserve(had + static_cast<size_t>(want) + kWriteSlack);
+    if (had > 0) std::memcpy(p.raw.data(), carry_.data(), had);
+    carry_.clear();
+    const int64_t got = want > 0 ? std::max<int64_t>(0, file_.Read(filePos_, p.raw.data() + had, want)) : 0;
+    filePos_ += got;
+    p.raw.Resize(had + static_cast<size_t>(got));
+    if (p.raw.size() == 0) return false;
+    carryFile_ = p.file + static_cast<int64_t>(p.raw.size());
+    p.carry = false;
+    const bool documentEnds = got < want || (sizeIsEnd_ && filePos_ >= size_);
+    if (documentEnds || filePos_ >= size_) {
+      // The end, or the end of what is judged: a character cut there is left undecided.
+      p.final = documentEnds;
+      ended_ = true;
+      return true;
+    }
+    const size_t cut = SafeCut(p.raw.data(), p.raw.size(), p.file == 0 ? 1 : kEscapeReach);
+    if (cut == 0) {
+      p.final = false;
+      p.carry = true;
+      return true;
+    }
+    carry_.assign(p.raw.View().substr(cut));
+    carryFile_ = p.file + static_cast<int64_t>(cut);
+    p.raw.Resize(cut);
+    p.final = true;
+    return true;
+  }
+
+  static void DecodePiece(Piece& p, bool write, bool stopAtInvalid, bool fast) {
+    p.state = DecodeState{p.file, 0, false, false};
+    if (write) {
+      p.text.Reserve(p.raw.size() + kWriteSlack);
+      p.kept.assign(p.raw.size() / 64 + 2, 0);
+      if (p.final && fast) {
+        DecodeWhole<true>(p, stopAtInvalid);
+      } else {
+        p.taken = Decode<true>(p.raw.View(), p.final, stopAtInvalid, p.state, p.text.data(), p.kept.data(), p.file);
+      }
+      p.text.Resize(static_cast<size_t>(p.state.text));
+      p.keptBefore.resize(p.kept.size());
+      CountBitsBefore(p.kept.data(), p.kept.size(), p.keptBefore.data());
+    } else if (p.final && fast) {
+      DecodeWhole<false>(p, stopAtInvalid);
+    } else {
+      p.taken = Decode<false>(p.raw.View(), p.final, stopAtInvalid, p.state, nullptr);
+    }
+  }
+
+  DocumentSource& file_;
+  const int64_t size_;
+  const bool sizeIsEnd_;
+  const int64_t pieceBytes_;
+  const bool write_, stopAtInvalid_, fast_;
+  const size_t limit_;  // pieces read ahead at most
+  std::deque<std::unique_ptr<Piece>> inFlight_;
+  std::vector<std::unique_ptr<Piece>> spare_;
+  std::string carry_;  // read, and the next piece's start
+  int64_t carryFile_ = 0;
+  int64_t filePos_ = 0;  // the next file byte to read
+  bool ended_ = false;
+  bool waitingForCarry_ = false;
+  // Last, so that it is gone, and its threads stopped, before the pieces.
+  OrderedWorkers workers_;
+};
 
 namespace {
 
 // CheckEncoding over the first `size` bytes; the file may go on after them
 // when !sizeIsEnd.
-EncodingCheck Check(DocumentSource& file, int64_t size, DocumentEncoding encoding, bool sizeIsEnd) {
+EncodingCheck Check(DocumentSource& file, int64_t size, DocumentEncoding encoding, bool sizeIsEnd, DecodeWork work) {
   EncodingCheck check;
   check.Cp437Size = size;
   if (encoding == DocumentEncoding::Cp437) return check;
-  DecodeState st;
-  std::string raw;  // the bytes not yet decided, then the next piece
-  for (int64_t pos = 0;;) {
-    const size_t had = raw.size();
-    const int64_t want = std::min(kChunkBytes, size - pos);
-    raw.resize(had + static_cast<size_t>(std::max<int64_t>(0, want)));
-    const int64_t got = want > 0 ? std::max<int64_t>(0, file.Read(pos, raw.data() + had, want)) : 0;
-    raw.resize(had + static_cast<size_t>(got));
-    pos += got;
-    const bool final = got < want || (sizeIsEnd && pos >= size);
-    if (!final && pos >= size) {
-      Decode<false>(raw, false, true, st, nullptr, nullptr);
-      break;  // judged by its first bytes
-    }
-    const size_t taken = Decode<false>(raw, final, encoding == DocumentEncoding::Auto, st, nullptr, nullptr);
-    if (st.invalid && encoding == DocumentEncoding::Auto) return check;
-    raw.erase(0, taken);
-    if (final) break;
+  const bool judging = encoding == DocumentEncoding::Auto;
+  PieceStream stream(file, size, sizeIsEnd, work, false, judging);
+  int64_t text = 0;
+  bool nonAscii = false;
+  while (std::unique_ptr<Piece> piece = stream.Next()) {
+    if (piece->state.invalid && judging) return check;
+    text += piece->state.text;
+    nonAscii = nonAscii || piece->state.nonAscii;
+    stream.GiveBack(std::move(piece));
   }
-  check.Utf8 = encoding == DocumentEncoding::Utf8 || (st.nonAscii && !st.invalid);
-  if (check.Utf8) check.Cp437Size = st.text;
+  check.Utf8 = encoding == DocumentEncoding::Utf8 || nonAscii;
+  if (check.Utf8) check.Cp437Size = text;
   return check;
 }
 
 }  // namespace
 
-EncodingCheck CheckEncoding(DocumentSource& file, int64_t fileSize, DocumentEncoding encoding) {
-  return Check(file, fileSize, encoding, true);
+EncodingCheck CheckEncoding(DocumentSource& file, int64_t fileSize, DocumentEncoding encoding, DecodeWork work) {
+  return Check(file, fileSize, encoding, true, work);
 }
 
 bool ReadsAsUtf8(DocumentSource& file, int64_t judged) {
-  return Check(file, judged, DocumentEncoding::Auto, false).Utf8;
+  return Check(file, judged, DocumentEncoding::Auto, false, DecodeWork{}).Utf8;
+}
+
+int64_t Utf8Document::Held::End() const { return text + static_cast<int64_t>(piece->text.size()); }
+
+Utf8Document::Utf8Document(DocumentSource& file, int64_t fileSize, int64_t cp437Size, DecodeWork work)
+    : file_(file), fileSize_(fileSize), cp437Size_(cp437Size), work_(work) {}
+
+Utf8Document::~Utf8Document() = default;
+
+void Utf8Document::Restart() {
+  held_.clear();
+  stream_ = std::make_unique<PieceStream>(file_, fileSize_, true, work_, true, false);
+  decodedText_ = 0;
 }
 
 bool Utf8Document::DecodeMore() {
-  if (filePos_ >= fileSize_ && raw_.empty()) return false;
-  shifts_.erase(shifts_.begin(), shifts_.begin() + static_cast<std::ptrdiff_t>(shiftsPassed_));
-  shiftsPassed_ = 0;
-  const size_t had = raw_.size();
-  const int64_t want = std::min(kChunkBytes, fileSize_ - filePos_);
-  int64_t got = 0;
-  if (want > 0) {
-    raw_.resize(had + static_cast<size_t>(want));
-    got = std::max<int64_t>(0, file_.Read(filePos_, raw_.data() + had, want));
-    raw_.resize(had + static_cast<size_t>(got));
-    filePos_ += got;
-  }
-  const bool final = got <= 0 || filePos_ >= fileSize_;
-  if (final) filePos_ = fileSize_;  // a file that ended early ends here
-  DecodeState st{decodedFile_, decodedText_, false, false};
-  const size_t base = text_.size();
-  text_.resize(base + raw_.size());
-  const size_t taken = Decode<true>(raw_, final, false, st, text_.data() + base, &shifts_);
-  text_.resize(base + static_cast<size_t>(st.text - decodedText_));
-  decodedFile_ = st.file;
-  decodedText_ = st.text;
-  raw_.erase(0, taken);
-  if (final) raw_.clear();
-  return got > 0 || taken > 0;
+  std::unique_ptr<Piece> piece = stream_->Next();
+  if (piece == nullptr) return false;
+  held_.push_back(Held{std::move(piece), decodedText_});
+  decodedText_ = held_.back().End();
+  return true;
 }
 
 int64_t Utf8Document::Read(int64_t offset, char* dest, int64_t count) {
-  if (offset < textStart_) {
-    // Read forward only: back to the start for an offset already let go.
-    filePos_ = decodedFile_ = decodedText_ = textStart_ = delta_ = 0;
-    raw_.clear();
-    text_.clear();
-    shifts_.clear();
-    shiftsPassed_ = 0;
+  // Read forward only: back to the start for an offset already let go.
+  if (stream_ == nullptr || (!held_.empty() && offset < held_.front().text) ||
+      (held_.empty() && offset < decodedText_)) {
+    Restart();
   }
-  // What lies before the offset is not read again; it is let go a few
-  // pieces at a time, so that the text after it is seldom moved.
-  const int64_t passed = std::min<int64_t>(offset - textStart_, static_cast<int64_t>(text_.size()));
-  if (passed > kDropBytes) {
-    text_.erase(0, static_cast<size_t>(passed));
-    textStart_ += passed;
+  // What lies well before the offset is not read again.
+  while (!held_.empty() && held_.front().End() + kDropBytes < offset) {
+    stream_->GiveBack(std::move(held_.front().piece));
+    held_.pop_front();
+    if (lookup_ > 0) --lookup_;
   }
-  while (textStart_ + static_cast<int64_t>(text_.size()) < offset + count && DecodeMore()) {
+  while (decodedText_ < offset + count && DecodeMore()) {
   }
-  const int64_t end = textStart_ + static_cast<int64_t>(text_.size());
-  if (count <= 0 || offset >= end) return 0;
-  const int64_t n = std::min(count, end - offset);
-  std::memcpy(dest, text_.data() + (offset - textStart_), static_cast<size_t>(n));
-  return n;
+  int64_t copied = 0;
+  for (const Held& h : held_) {
+    if (copied >= count) break;
+    const int64_t at = offset + copied;
+    if (at >= h.End()) continue;
+    const int64_t n = std::min(count - copied, h.End() - at);
+    std::memcpy(dest + copied, h.piece->text.data() + (at - h.text), static_cast<size_t>(n));
+    copied += n;
+  }
+  return copied;
 }
 
 int64_t Utf8Document::FileOffset(int64_t offset) {
   if (offset >= cp437Size_) return fileSize_;
-  while (shiftsPassed_ < shifts_.size() && shifts_[shiftsPassed_].first <= offset) {
-    delta_ = shifts_[shiftsPassed_].second;
-    ++shiftsPassed_;
-  }
-  return offset + delta_;
+  if (held_.empty()) return offset;
+  // The piece holding the offset: the status window asks in order, so look
+  // on from the last one asked about.
+  if (lookup_ >= held_.size() || offset < held_[lookup_].text) lookup_ = 0;
+  while (lookup_ + 1 < held_.size() && offset >= held_[lookup_ + 1].text) ++lookup_;
+  const Held& h = held_[lookup_];
+  const Piece& p = *h.piece;
+  if (offset < h.text) return p.file;
+  if (offset >= h.End()) return p.file + static_cast<int64_t>(p.taken);
+  // The word holding the offset's bit, then the bit.
+  const auto t = static_cast<uint32_t>(offset - h.text);
+  const size_t w =
+      static_cast<size_t>(std::upper_bound(p.keptBefore.begin(), p.keptBefore.end(), t) - p.keptBefore.begin()) - 1;
+  return p.file + static_cast<int64_t>(w * 64 + static_cast<size_t>(SelectBit(p.kept[w], t - p.keptBefore[w])));
 }
 
 }  // namespace tvx

@@ -7,6 +7,8 @@
 // pass through unchanged; a byte-order mark at the start is dropped. Any
 // other document is read byte for byte.
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,44 +28,60 @@ bool ParseDocumentEncoding(std::string_view name, DocumentEncoding& encoding);
 std::string Utf8TextToCp437(std::string_view utf8);
 
 struct EncodingCheck {
-  bool Utf8 = false;       // read the document as UTF-8
-  int64_t Cp437Size = 0;   // its length in CP437 bytes then
+  bool Utf8 = false;      // read the document as UTF-8
+  int64_t Cp437Size = 0;  // its length in CP437 bytes then
+};
+
+// How a UTF-8 document is decoded: in pieces that end where the decoding is
+// sure to end a character or a printer code, so that several decode at once.
+struct DecodeWork {
+  int Threads = 0;  // helpers beside the reader; 0 decodes on the reader's thread
+  int64_t PieceBytes = 128 * 1024;
+  bool Fast = true;  // the fast path where the processor has it; false decodes every byte the careful way
+  int Ahead = 2;     // pieces read ahead beyond one for each helper
+  static DecodeWork ForThisMachine();
 };
 
 // Auto reads the document through once: UTF-8 when every character is well
 // formed (escape sequences skipped whole) and one is not ASCII. Utf8 only
 // counts; Cp437 reads nothing.
-EncodingCheck CheckEncoding(DocumentSource& file, int64_t fileSize, DocumentEncoding encoding);
+EncodingCheck CheckEncoding(DocumentSource& file, int64_t fileSize, DocumentEncoding encoding,
+                            DecodeWork work = DecodeWork::ForThisMachine());
 
 // The same judgement by the first `judged` bytes of a file of any length
 // (the viewer's, which must open at once): a character cut by the limit
 // counts as well formed.
 bool ReadsAsUtf8(DocumentSource& file, int64_t judged);
 
+class PieceStream;
+struct Piece;
+
 // A UTF-8 file seen as its CP437 text, read forward. Offsets are CP437
 // offsets; FileOffset gives the file's own position for the status window.
 class Utf8Document : public DocumentSource {
  public:
-  Utf8Document(DocumentSource& file, int64_t fileSize, int64_t cp437Size)
-      : file_(file), fileSize_(fileSize), cp437Size_(cp437Size) {}
+  Utf8Document(DocumentSource& file, int64_t fileSize, int64_t cp437Size,
+               DecodeWork work = DecodeWork::ForThisMachine());
+  ~Utf8Document() override;
   int64_t Read(int64_t offset, char* dest, int64_t count) override;
   int64_t FileOffset(int64_t offset) override;
 
  private:
+  struct Held {
+    std::unique_ptr<Piece> piece;
+    int64_t text = 0;  // the CP437 offset of its text
+    int64_t End() const;
+  };
   bool DecodeMore();  // false at the end of the file
+  void Restart();
 
   DocumentSource& file_;
   const int64_t fileSize_, cp437Size_;
-  int64_t filePos_ = 0;    // the next file byte to read
-  std::string raw_;        // file bytes read but not yet decoded
-  std::string text_;       // decoded CP437 text ...
-  int64_t textStart_ = 0;  // ... from this CP437 offset on
-  int64_t decodedFile_ = 0, decodedText_ = 0;  // how far decoding has come, in both offsets
-  // From each CP437 offset on, the file offset minus the CP437 offset (one
-  // entry where they part further: a character of several bytes, a stand-in).
-  std::vector<std::pair<int64_t, int64_t>> shifts_;
-  size_t shiftsPassed_ = 0;  // the entries FileOffset has gone past
-  int64_t delta_ = 0;
+  const DecodeWork work_;
+  std::unique_ptr<PieceStream> stream_;
+  std::deque<Held> held_;    // decoded pieces, in order, from the ones just passed on
+  int64_t decodedText_ = 0;  // the CP437 offset after the last piece held
+  size_t lookup_ = 0;        // the piece FileOffset last looked in
 };
 
 // A document as a run reads it: checked, and through the conversion when it

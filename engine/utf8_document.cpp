@@ -146,6 +146,23 @@ size_t EscapeTaken(std::string_view raw, size_t i, bool final) {
   return std::min<size_t>(1 + static_cast<size_t>(fx.Length), raw.size() - i);
 }
 
+// Whether any byte is 128 or more, 64 bytes at a time.
+bool HasHighByte(std::string_view text) {
+  const char* p = text.data();
+  size_t n = text.size(), j = 0;
+#if defined(__SSE2__)
+  for (; j + 64 <= n; j += 64) {
+    const auto at = [p, j](size_t k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + j + k)); };
+    const __m128i any = _mm_or_si128(_mm_or_si128(at(0), at(16)), _mm_or_si128(at(32), at(48)));
+    if (_mm_movemask_epi8(any) != 0) return true;
+  }
+#endif
+  for (; j < n; ++j) {
+    if (static_cast<unsigned char>(p[j]) >= 0x80) return true;
+  }
+  return false;
+}
+
 // Decodes raw as far as it can be decided (all of it when final) to out
 // (room for raw.size() bytes: no part grows; only counted without kWrite);
 // returns the bytes taken and adds the bytes written to st.text. An invalid
@@ -288,8 +305,9 @@ class Bytes {
 struct Piece {
   int64_t file = 0;  // the file offset of raw[0]
   Bytes raw;
-  bool final = false;  // decoded to its end: it ends at a safe cut or where the document does
-  bool carry = false;  // no safe cut in it: the bytes decoding leaves start the next piece
+  bool final = false;    // decoded to its end: it ends at a safe cut or where the document does
+  bool carry = false;    // no safe cut in it: the bytes decoding leaves start the next piece
+  bool decided = false;  // judged as it was read, with no decoding
   DecodeState state;
   size_t taken = 0;
   Bytes text;
@@ -342,8 +360,20 @@ void DecodeWhole(Piece& p, bool stopAtInvalid) {
   const LeadForms& forms = LeadFormTable();
   while (i < raw.size()) {
     const void* found = std::memchr(raw.data() + i, kEscape, raw.size() - i);
-    const size_t stretch =
+    size_t stretch =
         (found != nullptr ? static_cast<size_t>(static_cast<const char*>(found) - raw.data()) : raw.size()) - i;
+    // ASCII up to the first other byte passes as it stands, and is found faster.
+    if (const size_t plain = PlainRun(raw.data() + i, stretch); plain > 0) {
+      if constexpr (kWrite) {
+        std::memcpy(out, raw.data() + i, plain);
+        out += plain;
+      }
+      if (kept != nullptr) Keep(kept, static_cast<int64_t>(i), plain);
+      st.file += static_cast<int64_t>(plain);
+      st.text += static_cast<int64_t>(plain);
+      i += plain;
+      stretch -= plain;
+    }
     if (stretch > 0) {
       const FastRun fast = FastUtf8ToCp437(raw.data() + i, stretch, out, kept, i, forms);
       if (fast.Valid) {
@@ -387,7 +417,8 @@ class PieceStream {
       : file_(file),
         size_(size),
         sizeIsEnd_(sizeIsEnd),
-        pieceBytes_(std::max<int64_t>(work.PieceBytes, 2 * kEscapeReach)),
+        // The check keeps no text, so it reads in larger pieces: fewer hand-overs.
+        pieceBytes_(std::max<int64_t>(write ? work.PieceBytes : 2 * work.PieceBytes, 2 * kEscapeReach)),
         write_(write),
         stopAtInvalid_(stopAtInvalid),
         fast_(work.Fast),
@@ -401,7 +432,7 @@ class PieceStream {
   std::unique_ptr<Piece> Next() {
     Fill();
     if (inFlight_.empty()) return nullptr;
-    workers_.TakeOldest();
+    if (!inFlight_.front()->decided) workers_.TakeOldest();
     std::unique_ptr<Piece> piece = std::move(inFlight_.front());
     inFlight_.pop_front();
     if (piece->carry) {
@@ -431,6 +462,17 @@ class PieceStream {
         break;
       }
       Piece* p = piece.get();
+      p->decided = !write_ && p->final && !HasHighByte(p->raw.View());
+      if (p->decided) {
+        // Nothing but ASCII and printer codes: every byte stands for itself.
+        // Handed out at once, so that its buffer is read into again while
+        // the processor still holds it.
+        const auto n = static_cast<int64_t>(p->raw.size());
+        p->state = DecodeState{p->file + n, n, false, false};
+        p->taken = p->raw.size();
+        inFlight_.push_back(std::move(piece));
+        break;
+      }
       waitingForCarry_ = p->carry;
       inFlight_.push_back(std::move(piece));
       workers_.Add([p, write = write_, stop = stopAtInvalid_, fast = fast_] { DecodePiece(*p, write, stop, fast); });

@@ -61,6 +61,18 @@ TVX_FAST_TARGET __m256i Bytes(int c) { return _mm256_set1_epi8(static_cast<char>
 
 TVX_FAST_TARGET __m256i load(const char* at) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)); }
 
+// The form of the character whose lead is base[i], written where its byte
+// lands among the kept bytes.
+TVX_FAST_TARGET void PutLead(const char* base, unsigned i, uint32_t keep, char* written, const LeadForms& forms) {
+  const auto b0 = static_cast<unsigned char>(base[i]), b1 = static_cast<unsigned char>(base[i + 1]),
+             b2 = static_cast<unsigned char>(base[i + 2]);
+  const char32_t two = (char32_t{b0 & 0x1Fu} << 6) | (b1 & 0x3Fu);
+  const char32_t three = (char32_t{b0 & 0x0Fu} << 12) | (char32_t{b1 & 0x3Fu} << 6) | (b2 & 0x3Fu);
+  char32_t c = b0 < 0xE0 ? two : three;
+  c = b0 < 0xF0 ? c : LeadForms::FormLimit;
+  written[std::popcount(_bzhi_u32(keep, i))] = static_cast<char>(forms.Byte[std::min(c, LeadForms::FormLimit)]);
+}
+
 TVX_FAST_TARGET FastRun Convert(const char* p, size_t n, char* out, uint64_t* kept, size_t keptAt,
                                 const LeadForms& forms) {
   const __m256i byte1High =
@@ -81,15 +93,14 @@ TVX_FAST_TARGET FastRun Convert(const char* p, size_t n, char* out, uint64_t* ke
   uint32_t high = 0;
   size_t produced = 0;
   alignas(32) char pad[96];
-  alignas(32) unsigned char staged[32];
   for (size_t j = 0; j < n; j += 32) {
     const size_t left = n - j;
     const char* base = p + j;
     uint32_t lanes = ~0u;
-    if (j < 3 || left < 34) {
+    if (j < 3 || left < 35) {
       // The first and last blocks, from a copy with nothing (ASCII zeros) around the text.
       std::memset(pad, 0, sizeof pad);
-      const size_t from = j >= 3 ? j - 3 : 0, to = std::min(n, j + 34);
+      const size_t from = j >= 3 ? j - 3 : 0, to = std::min(n, j + 35);
       std::memcpy(pad + 3 - (j - from), p + from, to - from);
       base = pad + 3;
       if (left < 32) lanes = (1u << left) - 1;
@@ -131,23 +142,26 @@ TVX_FAST_TARGET FastRun Convert(const char* p, size_t n, char* out, uint64_t* ke
       __m256i text = _mm256_blendv_epi8(cur, Bytes('U'), euroMid);
       text = _mm256_blendv_epi8(text, Bytes('R'), euroLast);
       text = _mm256_blendv_epi8(text, Bytes('.'), dots);
-      _mm256_store_si256(reinterpret_cast<__m256i*>(staged), text);
-      for (uint32_t leads = highMask & ~contMask & ~combiningMask; leads != 0; leads &= leads - 1) {
-        const int i = std::countr_zero(leads);
-        const auto b0 = static_cast<unsigned char>(base[i]), b1 = static_cast<unsigned char>(base[i + 1]),
-                   b2 = static_cast<unsigned char>(base[i + 2]);
-        const char32_t two = (char32_t{b0 & 0x1Fu} << 6) | (b1 & 0x3Fu);
-        const char32_t three = (char32_t{b0 & 0x0Fu} << 12) | (char32_t{b1 & 0x3Fu} << 6) | (b2 & 0x3Fu);
-        const char32_t c = b0 < 0xE0 ? two : b0 < 0xF0 ? three : LeadForms::FormLimit;
-        staged[i] = forms.Byte[std::min(c, LeadForms::FormLimit)];
-      }
+      // Packed first, then each lead byte written over with its form: stores
+      // only, as a load of bytes just stored one by one stalls.
+      const __m128i halves[2] = {_mm256_castsi256_si128(text), _mm256_extracti128_si256(text, 1)};
+      char* const written = out;
       for (int part = 0; part < 4; ++part) {
         const uint32_t m = (keep >> (8 * part)) & 0xFF;
-        const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(staged + 8 * part));
-        const __m128i packed = _mm_shuffle_epi8(bytes, _mm_cvtsi64_si128(static_cast<long long>(kPack.Shuffle[m])));
+        const uint64_t from = kPack.Shuffle[m] | ((part & 1) != 0 ? 0x0808080808080808ull : 0);
+        const __m128i packed = _mm_shuffle_epi8(halves[part >> 1], _mm_cvtsi64_si128(static_cast<long long>(from)));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out), packed);
         out += std::popcount(m);
       }
+      // Four leads (most blocks have fewer) without a branch: past the last
+      // lead the form lands just after the block's text, where the next block
+      // or nothing is written.
+      uint32_t leads = highMask & ~contMask & ~combiningMask;
+      for (int k = 0; k < 4; ++k) {
+        PutLead(base, _tzcnt_u32(leads), keep, written, forms);
+        leads = _blsr_u32(leads);
+      }
+      for (; leads != 0; leads = _blsr_u32(leads)) PutLead(base, _tzcnt_u32(leads), keep, written, forms);
     }
     produced += static_cast<size_t>(std::popcount(keep));
   }

@@ -41,20 +41,32 @@ class Reader {
   // The bytes from offset on that are in the window (at least one, unless
   // the data ends before offset).
   std::string_view At(int64_t offset, int64_t wanted = 1) {
-    if (offset < start_ || offset + wanted > start_ + length_) Fill(offset);
+    if (offset < start_ || offset + wanted > start_ + length_) Fill(offset, wanted);
     if (offset >= start_ + length_) return {};
-    return std::string_view(window_.data() + (offset - start_), static_cast<size_t>(start_ + length_ - offset));
+    return std::string_view(data_ + (offset - start_), static_cast<size_t>(start_ + length_ - offset));
   }
 
  private:
-  void Fill(int64_t offset) {
+  void Fill(int64_t offset, int64_t wanted) {
     start_ = offset;
     const int64_t want = std::min<int64_t>(kWindowBytes, size_ - offset);
-    length_ = want > 0 ? std::max<int64_t>(0, source_.Read(offset, window_.data(), want)) : 0;
+    if (want <= 0) {
+      length_ = 0;
+      return;
+    }
+    // A source that holds the bytes already is read where they are.
+    if (const std::string_view held = source_.Peek(offset, std::min(wanted, want)); !held.empty()) {
+      data_ = held.data();
+      length_ = std::min<int64_t>(static_cast<int64_t>(held.size()), size_ - offset);
+      return;
+    }
+    data_ = window_.data();
+    length_ = std::max<int64_t>(0, source_.Read(offset, window_.data(), want));
   }
   DocumentSource& source_;
   int64_t size_;
   std::vector<char> window_;
+  const char* data_ = nullptr;
   int64_t start_ = 0, length_ = 0;
 };
 
@@ -80,7 +92,8 @@ class Run {
     figures_.DocumentSize = size;
     blockSize_ = size <= 640 ? 1 : 512;
     for (Side side : {Side::One, Side::Two})
-      plainLineStart_[SideIndex(side)] = (s_.Filter == FilterMode::Remove ? std::string() : s_.Pitch) + g_.MarginFor(side);
+      plainLineStart_[SideIndex(side)] =
+          (s_.Filter == FilterMode::Remove ? std::string() : s_.Pitch) + g_.MarginFor(side);
   }
 
   RunResult Execute() {
@@ -201,8 +214,8 @@ class Run {
           break;
         }
         if (b >= 32) {
-          const int64_t n = b == ' ' && !nonBlankSeen_ ? IndentRun(window + next, stop - next)
-                                                         : TextRun(window + next, stop - next);
+          const int64_t n =
+              b == ' ' && !nonBlankSeen_ ? IndentRun(window + next, stop - next) : TextRun(window + next, stop - next);
           if (n > 0) {
             next += n;
             continue;
@@ -488,9 +501,9 @@ class Run {
   // The finished line goes out with its codes, margin and line end.
   void SendLine() {
     if (flushedBytes_ == 0) {
-      const bool attributes = s_.Filter != FilterMode::Remove &&
-                              (wasWideLine_ || wideLine_ || wasDoubleWide_ || doubleWide_ || wasCompressed_ ||
-                               compressed_ || wasUnderline_ || underline_);
+      const bool attributes =
+          s_.Filter != FilterMode::Remove && (wasWideLine_ || wideLine_ || wasDoubleWide_ || doubleWide_ ||
+                                              wasCompressed_ || compressed_ || wasUnderline_ || underline_);
       if (attributes) {
         lineOut_ = LineStartCodes();
         lineOut_ += g_.MarginFor(figures_.CurrentSide);
@@ -663,7 +676,7 @@ class Run {
   int64_t blockEnd_ = 0;
 
   std::string line_;
-  std::string lineOut_;  // the codes and margin before a finished line
+  std::string lineOut_;            // the codes and margin before a finished line
   std::string plainLineStart_[2];  // ... of a line without attributes, by side
   std::string carry_;
   int64_t codeBytes_ = 0;

@@ -57,6 +57,10 @@ class DocumentSource {
   // The position in the file that an offset of the data stands for (they
   // differ for a document read through a conversion), for the figures.
   virtual int64_t FileOffset(int64_t offset) { return offset; }
+  // The data from offset on as the source holds it, at least `wanted` bytes
+  // of it (fewer only where the data ends), valid until the next call; empty
+  // when the source would have to copy them together: then Read them.
+  virtual std::string_view Peek(int64_t /*offset*/, int64_t /*wanted*/) { return {}; }
 };
 
 enum class SendStatus { Sent, Cancelled, Failed };
@@ -175,9 +179,9 @@ class PrinterSink : public ByteSink {
   PrintHost& host_;
   std::string formFeed_;
   bool findPages_;
-  std::string kept_;         // the stream from keptStart_ on
+  std::string kept_;  // the stream from keptStart_ on
   int64_t keptStart_ = 0;
-  int64_t end_ = 0;          // stream bytes handed in
+  int64_t end_ = 0;  // stream bytes handed in
   std::vector<Mark> marks_{{0, ""}};
   // The port's current opening: its first stream byte and the bytes sent
   // before it (a restart's form feed and codes).

@@ -604,7 +604,7 @@ bool Utf8Document::DecodeMore() {
   return true;
 }
 
-int64_t Utf8Document::Read(int64_t offset, char* dest, int64_t count) {
+void Utf8Document::ReachFor(int64_t offset, int64_t wanted) {
   // Read forward only: back to the start for an offset already let go.
   if (stream_ == nullptr || (!held_.empty() && offset < held_.front().text) ||
       (held_.empty() && offset < decodedText_)) {
@@ -616,8 +616,26 @@ int64_t Utf8Document::Read(int64_t offset, char* dest, int64_t count) {
     held_.pop_front();
     if (lookup_ > 0) --lookup_;
   }
-  while (decodedText_ < offset + count && DecodeMore()) {
+  while (decodedText_ < offset + wanted && DecodeMore()) {
   }
+}
+
+std::string_view Utf8Document::Peek(int64_t offset, int64_t wanted) {
+  ReachFor(offset, wanted);
+  for (const Held& h : held_) {
+    if (offset >= h.End()) continue;
+    if (offset < h.text) break;
+    // Whole in this piece, or the rest of the document.
+    if (offset + wanted <= h.End() || &h == &held_.back()) {
+      return {h.piece->text.data() + (offset - h.text), static_cast<size_t>(h.End() - offset)};
+    }
+    break;
+  }
+  return {};
+}
+
+int64_t Utf8Document::Read(int64_t offset, char* dest, int64_t count) {
+  ReachFor(offset, count);
   int64_t copied = 0;
   for (const Held& h : held_) {
     if (copied >= count) break;

@@ -65,8 +65,11 @@ class Utf8Document : public DocumentSource {
   ~Utf8Document() override;
   int64_t Read(int64_t offset, char* dest, int64_t count) override;
   int64_t FileOffset(int64_t offset) override;
+  std::string_view Peek(int64_t offset, int64_t wanted) override;
 
  private:
+  // Decodes through offset + wanted, keeping what lies just before offset.
+  void ReachFor(int64_t offset, int64_t wanted);
   struct Held {
     std::unique_ptr<Piece> piece;
     int64_t text = 0;  // the CP437 offset of its text

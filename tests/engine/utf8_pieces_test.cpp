@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/duplex_run.h"
 #include "engine/utf8_document.h"
 #include "engine/utf8_fast.h"
 #include "tests/engine/engine_test_util.h"
@@ -56,7 +57,7 @@ std::string Hex(const std::string& bytes) {
   return out;
 }
 
-std::string RandomDocument(std::mt19937& rng, size_t length, bool withFaults) {
+std::string RandomDocument(std::mt19937& rng, size_t length, bool withFaults, bool withCodes = true) {
   static const std::vector<std::string> kParts = {"word ",
                                                   "printer ",
                                                   "\r\n",
@@ -100,8 +101,9 @@ std::string RandomDocument(std::mt19937& rng, size_t length, bool withFaults) {
   while (doc.size() < length) {
     if (withFaults && rng() % 50 == 0) {
       doc += kFaults[rng() % kFaults.size()];
-    } else {
-      doc += kParts[rng() % kParts.size()];
+    } else if (const std::string& part = kParts[rng() % kParts.size()];
+               withCodes || part.find('\x1b') == std::string::npos) {
+      doc += part;
     }
   }
   return doc;
@@ -166,6 +168,43 @@ TEST(Utf8Pieces, FileOffsetsOfEachKindOfCharacter) {
               "EURb\x1b-\x01"
               "c");
     EXPECT_EQ(r.fileAt, (std::vector<int64_t>{0, 1, 3, 4, 5, 8, 9, 10, 11, 12, 13}));
+  }
+}
+
+struct QuietHost : PrintHost {
+  bool RefreshStatus(const RunFigures&) override { return true; }
+  bool CheckPause() override { return true; }
+  bool PrinterError() override { return false; }
+};
+
+// The engine reads a converted document where the pieces hold it (copied
+// together only for a printer code across two), and the pieces end anywhere
+// in a line: the side files must be those of the same text given as it
+// stands.
+TEST(Utf8Pieces, TheEngineReadsPiecesAsOneText) {
+  std::mt19937 rng(7);
+  for (int round = 0; round < 12; ++round) {
+    std::string doc;
+    do {
+      doc = RandomDocument(rng, 3000 + rng() % 20000, false, round % 2 == 0);
+    } while (doc.starts_with("\xEF\xBB\xBF"));
+    const std::string text = Utf8TextToCp437(doc);
+    for (int mode = 0; mode < 3; ++mode) {
+      SettingsRecord s = test::DefaultSettings();
+      s.ReformatDocument = s.AutoPageNumbers = mode == 1 ? -1 : 0;
+      s.RemoveCodes = s.TranslateCodes = mode == 2 ? -1 : 0;
+      const RunSetup setup = PrepareRun(s);
+      StringSource plain(text);
+      StringSink want1, want2, got1, got2;
+      QuietHost host;
+      RunDocument(setup, plain, static_cast<int64_t>(text.size()), want1, want2, host, false);
+      StringSource file(doc);
+      Utf8Document utf8(file, static_cast<int64_t>(doc.size()), static_cast<int64_t>(text.size()), {0, 140, true});
+      const RunResult run = RunDocument(setup, utf8, static_cast<int64_t>(text.size()), got1, got2, host, false);
+      EXPECT_EQ(run.Outcome, RunOutcome::Finished);
+      EXPECT_EQ(got1.bytes, want1.bytes) << "round " << round << ", mode " << mode;
+      EXPECT_EQ(got2.bytes, want2.bytes) << "round " << round << ", mode " << mode;
+    }
   }
 }
 

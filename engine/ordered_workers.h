@@ -2,6 +2,7 @@
 // A few threads of the run's own that work through jobs ahead of the reader
 // and give them back in the order they were handed in. With no threads every
 // job runs as it is handed in, on the caller's thread.
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -24,15 +25,15 @@ class OrderedWorkers {
   void Add(std::function<void()> job);
   // Waits for the oldest job handed in and not yet taken back.
   void TakeOldest();
-  size_t Pending() const { return pending_; }
   // Drops the jobs not started and waits for the running ones.
   void Clear();
 
  private:
-  enum class State { Queued, Running, Done };
+  enum State : int { kQueued, kRunning, kDone };
   struct Job {
+    explicit Job(std::function<void()> w) : work(std::move(w)) {}
     std::function<void()> work;
-    State state = State::Queued;
+    std::atomic<int> state{kQueued};
   };
   void Work();
 
@@ -41,8 +42,11 @@ class OrderedWorkers {
   std::vector<std::thread> pool_;
   std::mutex mutex_;
   std::condition_variable queued_, finished_;
-  std::deque<Job> jobs_;  // oldest first, taken back from the front
-  size_t pending_ = 0;    // the caller's count of jobs not taken back
+  // Oldest first, taken back from the front. Only the caller's thread adds
+  // and removes jobs, so it may look at them without the lock.
+  std::deque<Job> jobs_;
+  std::atomic<int> queued_count_{0};
+  size_t pending_ = 0;  // the caller's count of jobs not taken back
   bool stopping_ = false;
 };
 

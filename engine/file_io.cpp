@@ -10,10 +10,25 @@ int64_t FileDocument::Read(int64_t offset, char* dest, int64_t count) {
   if (!files_.IoFailed()) n = files_.ReadBlock(handle_, dest, count);
   // A short read at the end of the file is no error.
   if (files_.IoFailed() && files_.IoErrorNumber() != kIoPastEnd) {
-    if (error_ == 0) error_ = files_.IoErrorNumber();
+    Keep(files_.IoErrorNumber());
     return 0;
   }
   return n > 0 ? n : 0;
+}
+
+int64_t FileDocument::ReadShared(int64_t offset, char* dest, int64_t count) {
+  int error = 0;
+  const int64_t n = files_.ReadAt(handle_, offset, dest, count, error);
+  if (error != 0) {
+    Keep(error);
+    return 0;
+  }
+  return n;
+}
+
+void FileDocument::Keep(int error) {
+  int none = 0;
+  error_.compare_exchange_strong(none, error);
 }
 
 SendStatus FileSink::Send(std::string_view text) {

@@ -1,5 +1,6 @@
 #pragma once
 // The run's sources and sinks over the file services.
+#include <atomic>
 #include <string>
 
 #include "engine/run_io.h"
@@ -15,13 +16,16 @@ class FileDocument : public DocumentSource {
  public:
   FileDocument(FileServices& files, int handle) : files_(files), handle_(handle) {}
   int64_t Read(int64_t offset, char* dest, int64_t count) override;
+  int64_t ReadShared(int64_t offset, char* dest, int64_t count) override;
   // The error status of the first failed seek or read, 0 while none failed.
-  int LastError() const { return error_; }
+  int LastError() const { return error_.load(); }
 
  private:
+  void Keep(int error);
+
   FileServices& files_;
   int handle_;
-  int error_ = 0;
+  std::atomic<int> error_{0};
 };
 
 // Writes to an open file; any failed write fails the run.

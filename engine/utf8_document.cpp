@@ -274,6 +274,8 @@ DecodeWork DecodeWork::ForThisMachine() {
   // More helpers than three only add hand-overs: three decode faster than
   // the engine reads.
   work.Threads = std::min(3, OrderedWorkers::ForThisMachine());
+  // The check reads as it judges, and reading goes faster on more cores.
+  work.CheckThreads = std::min(6, OrderedWorkers::ForThisMachine());
   return work;
 }
 
@@ -552,6 +554,98 @@ class PieceStream {
 
 namespace {
 
+// How far before a piece boundary the shared check looks for a safe cut.
+constexpr int64_t kCutSearch = 4096;
+
+// One piece of the shared check, read by the helper that decodes it.
+struct SharedPiece {
+  Piece piece;
+  bool uncut = false;  // no safe cut near a boundary of it
+};
+
+// The safe cut near boundary, from the bytes before it; 0 when there is none.
+// Both pieces that meet there find the same one in the same bytes.
+int64_t CutNear(DocumentSource& file, int64_t boundary, int64_t search) {
+  const int64_t from = boundary - search - static_cast<int64_t>(kEscapeReach);
+  std::string head(static_cast<size_t>(boundary + 1 - from), '\0');
+  const int64_t got = std::max<int64_t>(0, file.ReadShared(from, head.data(), static_cast<int64_t>(head.size())));
+  if (got < static_cast<int64_t>(head.size())) return 0;
+  const size_t cut = SafeCut(head.data(), head.size(), kEscapeReach);
+  return cut == 0 ? 0 : from + static_cast<int64_t>(cut);
+}
+
+// Reads and judges piece k of a check in pieces of `bytes`.
+void CheckPiece(DocumentSource& file, int64_t size, int64_t k, int64_t bytes, bool stopAtInvalid, bool fast,
+                SharedPiece& s) {
+  const int64_t search = std::min(kCutSearch, bytes / 4);
+  const int64_t next = (k + 1) * bytes;
+  int64_t start = 0, end = std::min(size, next);
+  s.uncut = false;
+  if (k > 0 && (start = CutNear(file, k * bytes, search)) == 0) s.uncut = true;
+  if (next < size && (end = CutNear(file, next, search)) == 0) s.uncut = true;
+  if (s.uncut) return;
+  Piece& p = s.piece;
+  p.file = start;
+  p.raw.Reserve(static_cast<size_t>(end - start) + kWriteSlack);
+  const int64_t got = std::max<int64_t>(0, file.ReadShared(start, p.raw.data(), end - start));
+  p.raw.Resize(static_cast<size_t>(got));  // a file that shrank ends where it ends
+  p.final = true;
+  p.state = DecodeState{p.file, 0, false, false};
+  if (!HasHighByte(p.raw.View())) {
+    p.state = DecodeState{p.file + got, got, false, false};
+    p.taken = p.raw.size();
+  } else if (fast) {
+    DecodeWhole<false>(p, stopAtInvalid);
+  } else {
+    p.taken = Decode<false>(p.raw.View(), true, stopAtInvalid, p.state, nullptr);
+  }
+}
+
+// The check with each helper reading its own pieces (the file is read on
+// several cores at once); false when a piece boundary has no safe cut near
+// it, and the check must be made piece after piece.
+bool CheckShared(DocumentSource& file, int64_t size, bool judging, const DecodeWork& work, int64_t& text,
+                 bool& nonAscii, bool& invalid) {
+  const int64_t bytes = 2 * work.PieceBytes;
+  const int64_t pieces = (size + bytes - 1) / bytes;
+  const int threads = work.CheckThreads >= 0 ? work.CheckThreads : work.Threads;
+  std::deque<std::unique_ptr<SharedPiece>> inFlight;
+  std::vector<std::unique_ptr<SharedPiece>> spare;  // buffers used again, not made anew for each piece
+  OrderedWorkers workers(threads);
+  const auto add = [&](int64_t k) {
+    if (spare.empty()) {
+      inFlight.push_back(std::make_unique<SharedPiece>());
+    } else {
+      inFlight.push_back(std::move(spare.back()));
+      spare.pop_back();
+    }
+    workers.Add([&file, size, k, bytes, judging, fast = work.Fast, s = inFlight.back().get()] {
+      CheckPiece(file, size, k, bytes, judging, fast, *s);
+    });
+  };
+  int64_t added = 0;
+  for (; added < pieces && added < threads + work.Ahead; ++added) add(added);
+  while (!inFlight.empty()) {
+    workers.TakeOldest();
+    std::unique_ptr<SharedPiece> s = std::move(inFlight.front());
+    inFlight.pop_front();
+    if (s->uncut) {
+      workers.Clear();
+      return false;
+    }
+    text += s->piece.state.text;
+    nonAscii = nonAscii || s->piece.state.nonAscii;
+    invalid = invalid || s->piece.state.invalid;
+    if (invalid && judging) {
+      workers.Clear();
+      return true;
+    }
+    spare.push_back(std::move(s));
+    if (added < pieces) add(added++);
+  }
+  return true;
+}
+
 // CheckEncoding over the first `size` bytes; the file may go on after them
 // when !sizeIsEnd.
 EncodingCheck Check(DocumentSource& file, int64_t size, DocumentEncoding encoding, bool sizeIsEnd, DecodeWork work) {
@@ -559,15 +653,24 @@ EncodingCheck Check(DocumentSource& file, int64_t size, DocumentEncoding encodin
   check.Cp437Size = size;
   if (encoding == DocumentEncoding::Cp437) return check;
   const bool judging = encoding == DocumentEncoding::Auto;
-  PieceStream stream(file, size, sizeIsEnd, work, false, judging);
   int64_t text = 0;
-  bool nonAscii = false;
-  while (std::unique_ptr<Piece> piece = stream.Next()) {
-    if (piece->state.invalid && judging) return check;
-    text += piece->state.text;
-    nonAscii = nonAscii || piece->state.nonAscii;
-    stream.GiveBack(std::move(piece));
+  bool nonAscii = false, invalid = false;
+  const bool shared = sizeIsEnd && work.Threads > 0 && size > 2 * work.PieceBytes &&
+                      file.ReadShared(0, nullptr, 0) >= 0 &&
+                      CheckShared(file, size, judging, work, text, nonAscii, invalid);
+  if (!shared) {
+    text = 0;
+    nonAscii = invalid = false;
+    PieceStream stream(file, size, sizeIsEnd, work, false, judging);
+    while (std::unique_ptr<Piece> piece = stream.Next()) {
+      invalid = invalid || piece->state.invalid;
+      if (invalid && judging) break;
+      text += piece->state.text;
+      nonAscii = nonAscii || piece->state.nonAscii;
+      stream.GiveBack(std::move(piece));
+    }
   }
+  if (invalid && judging) return check;
   check.Utf8 = encoding == DocumentEncoding::Utf8 || nonAscii;
   if (check.Utf8) check.Cp437Size = text;
   return check;
@@ -593,6 +696,7 @@ Utf8Document::~Utf8Document() = default;
 void Utf8Document::Restart() {
   held_.clear();
   stream_ = std::make_unique<PieceStream>(file_, fileSize_, true, work_, true, false);
+  lookup_ = lookupWord_ = 0;
   decodedText_ = 0;
 }
 
@@ -614,7 +718,11 @@ void Utf8Document::ReachFor(int64_t offset, int64_t wanted) {
   while (!held_.empty() && held_.front().End() + kDropBytes < offset) {
     stream_->GiveBack(std::move(held_.front().piece));
     held_.pop_front();
-    if (lookup_ > 0) --lookup_;
+    if (lookup_ > 0) {
+      --lookup_;
+    } else {
+      lookupWord_ = 0;  // the piece looked in is gone
+    }
   }
   while (decodedText_ < offset + wanted && DecodeMore()) {
   }
@@ -653,16 +761,19 @@ int64_t Utf8Document::FileOffset(int64_t offset) {
   if (held_.empty()) return offset;
   // The piece holding the offset: the status window asks in order, so look
   // on from the last one asked about.
+  const size_t was = lookup_;
   if (lookup_ >= held_.size() || offset < held_[lookup_].text) lookup_ = 0;
   while (lookup_ + 1 < held_.size() && offset >= held_[lookup_ + 1].text) ++lookup_;
   const Held& h = held_[lookup_];
   const Piece& p = *h.piece;
   if (offset < h.text) return p.file;
   if (offset >= h.End()) return p.file + static_cast<int64_t>(p.taken);
-  // The word holding the offset's bit, then the bit.
+  // The word holding the offset's bit (on from the last one, as for the
+  // piece), then the bit.
   const auto t = static_cast<uint32_t>(offset - h.text);
-  const size_t w =
-      static_cast<size_t>(std::upper_bound(p.keptBefore.begin(), p.keptBefore.end(), t) - p.keptBefore.begin()) - 1;
+  if (lookup_ != was || lookupWord_ >= p.keptBefore.size() || t < p.keptBefore[lookupWord_]) lookupWord_ = 0;
+  while (lookupWord_ + 1 < p.keptBefore.size() && p.keptBefore[lookupWord_ + 1] <= t) ++lookupWord_;
+  const size_t w = lookupWord_;
   return p.file + static_cast<int64_t>(w * 64 + static_cast<size_t>(SelectBit(p.kept[w], t - p.keptBefore[w])));
 }
 

@@ -39,6 +39,9 @@ struct DecodeWork {
   int64_t PieceBytes = 128 * 1024;
   bool Fast = true;  // the fast path where the processor has it; false decodes every byte the careful way
   int Ahead = 2;     // pieces read ahead beyond one for each helper
+  // Helpers of the check, which read the file themselves where the source
+  // allows it; -1: as many as Threads.
+  int CheckThreads = -1;
   static DecodeWork ForThisMachine();
 };
 
@@ -84,7 +87,8 @@ class Utf8Document : public DocumentSource {
   std::unique_ptr<PieceStream> stream_;
   std::deque<Held> held_;    // decoded pieces, in order, from the ones just passed on
   int64_t decodedText_ = 0;  // the CP437 offset after the last piece held
-  size_t lookup_ = 0;        // the piece FileOffset last looked in
+  size_t lookup_ = 0;        // the piece FileOffset last looked in ...
+  size_t lookupWord_ = 0;    // ... and the word of its bits
 };
 
 // A document as a run reads it: checked, and through the conversion when it

@@ -198,6 +198,17 @@ int64_t FileServices::ReadBlock(int handle, void* dest, int64_t count) {
   return got;
 }
 
+int64_t FileServices::ReadAt(int handle, int64_t offset, void* dest, int64_t count, int& error) const {
+  const auto it = impl_->Handles.find(handle);
+  if (it == impl_->Handles.end()) {
+    error = kIoBadFileNumber;
+    return 0;
+  }
+  int64_t got = 0;
+  error = count > 0 ? host::ReadHostAt(it->second.Fd, offset, dest, count, got) : 0;
+  return got;
+}
+
 std::string FileServices::ReadLine(int handle, int bufferLength) {
   ioError_ = 0;
   Impl::Handle* h = impl_->Find(handle);

@@ -102,6 +102,11 @@ class FileServices {
   void ReadString(int handle, std::string& buffer);
   // Reads count bytes into dest; returns the number read (fewer: error 62).
   int64_t ReadBlock(int handle, void* dest, int64_t count);
+  // Reads count bytes at offset without moving the file position or
+  // setting the error status; the error comes back in error (0: none, fewer
+  // bytes at the end of the file is none). Several threads may read so at
+  // once while nothing else is asked of these file services.
+  int64_t ReadAt(int handle, int64_t offset, void* dest, int64_t count, int& error) const;
   // The next text line of at most bufferLength bytes. A line ends at the
   // first CR or LF (CR LF counts as one end) and is returned without it; a
   // Ctrl-Z at its end is dropped. A longer line comes in pieces, each but

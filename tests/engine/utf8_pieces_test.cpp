@@ -109,6 +109,14 @@ std::string RandomDocument(std::mt19937& rng, size_t length, bool withFaults, bo
   return doc;
 }
 
+// Past the text kept behind the reader: pieces let go, and file offsets
+// still found from the ones held.
+TEST(Utf8Pieces, ALongDocumentReadsAsOneCarefulPass) {
+  std::mt19937 rng(3);
+  const std::string doc = RandomDocument(rng, 700000, false);
+  ExpectSame(doc, DecodeWork{2, 4096, true}, "700 KB");
+}
+
 TEST(Utf8Pieces, PiecesThreadsAndTheFastPathReadAsOneCarefulPass) {
   std::mt19937 rng(14);
   const std::vector<DecodeWork> works = {

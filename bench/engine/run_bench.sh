@@ -60,13 +60,18 @@ open(f"{work}/translate.prm", "wb").write(record(remove=-1, translate=-1))
 PY
 export TARVENIX_DRIVES="C=/"
 
-# Best of five (the machine may be shared): elapsed seconds and peak
-# resident kilobytes, the highest of the five.
+# Best of five (the machine may be shared): elapsed seconds, to the
+# millisecond, and peak resident kilobytes, the highest of the five.
 measure() {
   local best_t="" best_m=""
   for _ in 1 2 3 4 5; do
-    /usr/bin/time -f "%e %M" -o "$work/t" "$@" >/dev/null 2>"$work/err" || { cat "$work/err" >&2; exit 1; }
-    read -r t m < "$work/t"
+    local start end
+    start=$(date +%s%N)
+    /usr/bin/time -f "%M" -o "$work/t" "$@" >/dev/null 2>"$work/err" || { cat "$work/err" >&2; exit 1; }
+    end=$(date +%s%N)
+    read -r m < "$work/t"
+    local t
+    t=$(awk -v n=$((end - start)) 'BEGIN { printf "%.3f", n / 1e9 }')
     if [ -z "$best_t" ] || awk -v a="$t" -v b="$best_t" 'BEGIN { exit !(a < b) }'; then best_t=$t; fi
     if [ -z "$best_m" ] || [ "$m" -gt "$best_m" ]; then best_m=$m; fi
   done

@@ -4,6 +4,11 @@
 
 namespace tvx {
 
+FileDocument::FileDocument(FileServices& files, int handle)
+    : files_(files), handle_(handle), shared_(files.ShareForReading(handle)) {}
+
+FileDocument::~FileDocument() = default;
+
 int64_t FileDocument::Read(int64_t offset, char* dest, int64_t count) {
   files_.Seek(handle_, offset);
   int64_t n = 0;
@@ -17,8 +22,9 @@ int64_t FileDocument::Read(int64_t offset, char* dest, int64_t count) {
 }
 
 int64_t FileDocument::ReadShared(int64_t offset, char* dest, int64_t count) {
+  if (shared_ == nullptr) return -1;
   int error = 0;
-  const int64_t n = files_.ReadAt(handle_, offset, dest, count, error);
+  const int64_t n = shared_->ReadAt(offset, dest, count, error);
   if (error != 0) {
     Keep(error);
     return 0;

@@ -1,6 +1,7 @@
 #pragma once
 // The run's sources and sinks over the file services.
 #include <atomic>
+#include <memory>
 #include <string>
 
 #include "engine/run_io.h"
@@ -8,13 +9,15 @@
 namespace tvx {
 
 class FileServices;
+class SharedReader;
 
 // A file open in the file services, read at any offset. A seek or read
 // that fails reads as the end of the data and is kept in LastError, so that
 // the caller can fail the run instead of taking the file as ended.
 class FileDocument : public DocumentSource {
  public:
-  FileDocument(FileServices& files, int handle) : files_(files), handle_(handle) {}
+  FileDocument(FileServices& files, int handle);
+  ~FileDocument() override;
   int64_t Read(int64_t offset, char* dest, int64_t count) override;
   int64_t ReadShared(int64_t offset, char* dest, int64_t count) override;
   // The error status of the first failed seek or read, 0 while none failed.
@@ -25,6 +28,7 @@ class FileDocument : public DocumentSource {
 
   FileServices& files_;
   int handle_;
+  std::unique_ptr<SharedReader> shared_;  // for other threads
   std::atomic<int> error_{0};
 };
 

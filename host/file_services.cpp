@@ -198,15 +198,19 @@ int64_t FileServices::ReadBlock(int handle, void* dest, int64_t count) {
   return got;
 }
 
-int64_t FileServices::ReadAt(int handle, int64_t offset, void* dest, int64_t count, int& error) const {
-  const auto it = impl_->Handles.find(handle);
-  if (it == impl_->Handles.end()) {
-    error = kIoBadFileNumber;
-    return 0;
-  }
+SharedReader::~SharedReader() { host::CloseHostFile(fd_); }
+
+int64_t SharedReader::ReadAt(int64_t offset, void* dest, int64_t count, int& error) const {
   int64_t got = 0;
-  error = count > 0 ? host::ReadHostAt(it->second.Fd, offset, dest, count, got) : 0;
+  error = count > 0 ? host::ReadHostAt(fd_, offset, dest, count, got) : 0;
   return got;
+}
+
+std::unique_ptr<SharedReader> FileServices::ShareForReading(int handle) {
+  Impl::Handle* h = impl_->Find(handle);
+  if (h == nullptr) return nullptr;
+  const int fd = host::DuplicateHostFile(h->Fd);
+  return fd < 0 ? nullptr : std::make_unique<SharedReader>(fd);
 }
 
 std::string FileServices::ReadLine(int handle, int bufferLength) {

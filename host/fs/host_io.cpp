@@ -109,6 +109,8 @@ int CreateHostFile(const std::string& path) {
 
 int CloseHostFile(int fd) { return close(fd) == 0 ? kErrNone : ErrnoToError(errno); }
 
+int DuplicateHostFile(int fd) { return fcntl(fd, F_DUPFD_CLOEXEC, 0); }
+
 int ReadHost(int fd, void* dest, int64_t count, int64_t& got) {
   got = 0;
   auto* p = static_cast<char*>(dest);

@@ -310,6 +310,10 @@ struct Piece {
   bool final = false;    // decoded to its end: it ends at a safe cut or where the document does
   bool carry = false;    // no safe cut in it: the bytes decoding leaves start the next piece
   bool decided = false;  // judged as it was read, with no decoding
+  // Read by the helper that decodes it (piece `index` of the document),
+  // which could not find a safe cut near one of its ends when uncut.
+  bool shared = false, uncut = false, endsDocument = false;
+  int64_t index = 0;
   DecodeState state;
   size_t taken = 0;
   Bytes text;
@@ -411,6 +415,39 @@ void DecodeWhole(Piece& p, bool stopAtInvalid) {
 }
 
 }  // namespace
+// How far before a piece boundary a helper that reads its own pieces looks
+// for a safe cut.
+constexpr int64_t kCutSearch = 4096;
+
+// The safe cut near boundary, from the bytes before it; 0 when there is none.
+// Both pieces that meet there find the same one in the same bytes.
+int64_t CutNear(DocumentSource& file, int64_t boundary, int64_t search) {
+  const int64_t from = boundary - search - static_cast<int64_t>(kEscapeReach);
+  std::string head(static_cast<size_t>(boundary + 1 - from), '\0');
+  const int64_t got = std::max<int64_t>(0, file.ReadShared(from, head.data(), static_cast<int64_t>(head.size())));
+  if (got < static_cast<int64_t>(head.size())) return 0;
+  const size_t cut = SafeCut(head.data(), head.size(), kEscapeReach);
+  return cut == 0 ? 0 : from + static_cast<int64_t>(cut);
+}
+
+// Reads piece k of a document read in pieces of `bytes` by the helpers
+// themselves: from the safe cut near its start to the one near its end.
+// false when there is none near one of them.
+bool ReadSharedPiece(DocumentSource& file, int64_t size, int64_t k, int64_t bytes, Piece& p, bool& documentEnds) {
+  const int64_t search = std::min(kCutSearch, bytes / 4);
+  const int64_t next = (k + 1) * bytes;
+  int64_t start = 0, end = std::min(size, next);
+  if (k > 0 && (start = CutNear(file, k * bytes, search)) == 0) return false;
+  if (next < size && (end = CutNear(file, next, search)) == 0) return false;
+  p.file = start;
+  p.raw.Reserve(static_cast<size_t>(end - start) + kWriteSlack);
+  const int64_t got = std::max<int64_t>(0, file.ReadShared(start, p.raw.data(), end - start));
+  p.raw.Resize(static_cast<size_t>(got));
+  documentEnds = next >= size || got < end - start;  // a file that shrank ends where it ends
+  p.final = true;
+  return true;
+}
+
 // The file read in pieces that decode on their own, decoded ahead of the
 // reader by the workers and handed out in file order.
 class PieceStream {
@@ -425,6 +462,10 @@ class PieceStream {
         stopAtInvalid_(stopAtInvalid),
         fast_(work.Fast),
         limit_(static_cast<size_t>(std::max(1, work.Threads + work.Ahead))),
+        // Helpers read their own pieces where the source lets them: the
+        // reader's thread then only takes text.
+        shared_(write && sizeIsEnd && work.Threads > 0 && size > 2 * pieceBytes_ &&
+                file.ReadShared(0, nullptr, 0) >= 0),
         workers_(work.Threads) {}
   ~PieceStream() { workers_.Clear(); }
   PieceStream(const PieceStream&) = delete;
@@ -437,6 +478,24 @@ class PieceStream {
     if (!inFlight_.front()->decided) workers_.TakeOldest();
     std::unique_ptr<Piece> piece = std::move(inFlight_.front());
     inFlight_.pop_front();
+    if (piece->shared && (piece->uncut || piece->endsDocument)) {
+      // The rest of the pieces read ahead are not wanted: the document ends
+      // here, or goes on piece after piece from the end of the last one.
+      workers_.Clear();
+      while (!inFlight_.empty()) {
+        GiveBack(std::move(inFlight_.front()));
+        inFlight_.pop_front();
+      }
+      shared_ = false;
+      ended_ = piece->endsDocument && !piece->uncut;
+      if (piece->uncut) {
+        filePos_ = carryFile_ = sharedEnd_;
+        carry_.clear();
+        GiveBack(std::move(piece));
+        return Next();
+      }
+    }
+    if (piece->shared) sharedEnd_ = piece->file + static_cast<int64_t>(piece->raw.size());
     if (piece->carry) {
       carry_.assign(piece->raw.View().substr(piece->taken));
       carryFile_ = piece->file + static_cast<int64_t>(piece->taken);
@@ -477,12 +536,26 @@ class PieceStream {
       }
       waitingForCarry_ = p->carry;
       inFlight_.push_back(std::move(piece));
-      workers_.Add([p, write = write_, stop = stopAtInvalid_, fast = fast_] { DecodePiece(*p, write, stop, fast); });
+      workers_.Add([this, p, write = write_, stop = stopAtInvalid_, fast = fast_] {
+        if (p->shared) {
+          p->uncut = !ReadSharedPiece(file_, size_, p->index, pieceBytes_, *p, p->endsDocument);
+          if (p->uncut) return;
+        }
+        DecodePiece(*p, write, stop, fast);
+      });
     }
   }
 
-  // Reads the next piece: the bytes left over from the last, then more.
+  // Reads the next piece: the bytes left over from the last, then more; or
+  // names the next piece for the helper that reads it.
   bool Form(Piece& p) {
+    p.shared = shared_;
+    p.uncut = p.endsDocument = false;
+    if (shared_) {
+      p.index = sharedNext_++;
+      p.carry = false;
+      return p.index * pieceBytes_ < size_;
+    }
     p.file = carryFile_;
     const size_t had = carry_.size();
     const int64_t want = std::max<int64_t>(0, std::min<int64_t>(pieceBytes_, size_ - filePos_));
@@ -548,14 +621,14 @@ class PieceStream {
   int64_t filePos_ = 0;  // the next file byte to read
   bool ended_ = false;
   bool waitingForCarry_ = false;
+  bool shared_;             // pieces read by the helpers
+  int64_t sharedNext_ = 0;  // the next piece to name for them
+  int64_t sharedEnd_ = 0;   // the file offset after the last of them handed out
   // Last, so that it is gone, and its threads stopped, before the pieces.
   OrderedWorkers workers_;
 };
 
 namespace {
-
-// How far before a piece boundary the shared check looks for a safe cut.
-constexpr int64_t kCutSearch = 4096;
 
 // One piece of the shared check, read by the helper that decodes it.
 struct SharedPiece {
@@ -563,33 +636,14 @@ struct SharedPiece {
   bool uncut = false;  // no safe cut near a boundary of it
 };
 
-// The safe cut near boundary, from the bytes before it; 0 when there is none.
-// Both pieces that meet there find the same one in the same bytes.
-int64_t CutNear(DocumentSource& file, int64_t boundary, int64_t search) {
-  const int64_t from = boundary - search - static_cast<int64_t>(kEscapeReach);
-  std::string head(static_cast<size_t>(boundary + 1 - from), '\0');
-  const int64_t got = std::max<int64_t>(0, file.ReadShared(from, head.data(), static_cast<int64_t>(head.size())));
-  if (got < static_cast<int64_t>(head.size())) return 0;
-  const size_t cut = SafeCut(head.data(), head.size(), kEscapeReach);
-  return cut == 0 ? 0 : from + static_cast<int64_t>(cut);
-}
-
 // Reads and judges piece k of a check in pieces of `bytes`.
 void CheckPiece(DocumentSource& file, int64_t size, int64_t k, int64_t bytes, bool stopAtInvalid, bool fast,
                 SharedPiece& s) {
-  const int64_t search = std::min(kCutSearch, bytes / 4);
-  const int64_t next = (k + 1) * bytes;
-  int64_t start = 0, end = std::min(size, next);
-  s.uncut = false;
-  if (k > 0 && (start = CutNear(file, k * bytes, search)) == 0) s.uncut = true;
-  if (next < size && (end = CutNear(file, next, search)) == 0) s.uncut = true;
-  if (s.uncut) return;
   Piece& p = s.piece;
-  p.file = start;
-  p.raw.Reserve(static_cast<size_t>(end - start) + kWriteSlack);
-  const int64_t got = std::max<int64_t>(0, file.ReadShared(start, p.raw.data(), end - start));
-  p.raw.Resize(static_cast<size_t>(got));  // a file that shrank ends where it ends
-  p.final = true;
+  bool documentEnds = false;
+  s.uncut = !ReadSharedPiece(file, size, k, bytes, p, documentEnds);
+  if (s.uncut) return;
+  const auto got = static_cast<int64_t>(p.raw.size());
   p.state = DecodeState{p.file, 0, false, false};
   if (!HasHighByte(p.raw.View())) {
     p.state = DecodeState{p.file + got, got, false, false};

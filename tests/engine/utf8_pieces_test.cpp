@@ -117,6 +117,18 @@ TEST(Utf8Pieces, ALongDocumentReadsAsOneCarefulPass) {
   ExpectSame(doc, DecodeWork{2, 4096, true}, "700 KB");
 }
 
+// A stretch of escape bytes leaves no safe cut near a piece boundary: the
+// helpers' pieces stop there and the rest is read piece after piece.
+TEST(Utf8Pieces, NoSafeCutNearABoundary) {
+  std::mt19937 rng(5);
+  for (size_t at : {0, 100, 1000, 3000}) {
+    const std::string doc =
+        RandomDocument(rng, at, false, false) + std::string(900, '\x1b') + RandomDocument(rng, 3000, true, false);
+    for (const DecodeWork& work : {DecodeWork{2, 140, true}, DecodeWork{3, 600, true}})
+      ExpectSame(doc, work, std::to_string(at));
+  }
+}
+
 TEST(Utf8Pieces, PiecesThreadsAndTheFastPathReadAsOneCarefulPass) {
   std::mt19937 rng(14);
   const std::vector<DecodeWork> works = {

@@ -279,6 +279,16 @@ DecodeWork DecodeWork::ForThisMachine() {
   return work;
 }
 
+namespace {
+
+constexpr size_t kEscapeReach = 70;  // past the farthest an escape sequence takes
+constexpr size_t kWriteSlack = 16;   // the fast path and short runs write a little past their text
+// How far before a piece boundary a helper that reads its own pieces looks
+// for a safe cut.
+constexpr size_t kCutSearch = 4096;
+
+}  // namespace
+
 // A byte buffer that is not cleared when it grows: every byte is written
 // before it is read.
 class Bytes {
@@ -321,12 +331,22 @@ struct Piece {
   // each word: text offset t stands for the file byte of the t-th bit.
   std::vector<uint64_t> kept;
   std::vector<uint32_t> keptBefore;
+  size_t words = 0;  // of kept and keptBefore in use
+
+  // Room for a piece of up to rawBytes, made by the reader's thread: a helper
+  // that took memory would keep an allocation arena of its own.
+  void Prepare(size_t rawBytes, bool write) {
+    raw.Reserve(rawBytes + kWriteSlack);
+    if (!write) return;
+    text.Reserve(rawBytes + kWriteSlack);
+    if (kept.size() < rawBytes / 64 + 2) {
+      kept.resize(rawBytes / 64 + 2);
+      keptBefore.resize(kept.size());
+    }
+  }
 };
 
 namespace {
-
-constexpr size_t kEscapeReach = 70;  // past the farthest an escape sequence takes
-constexpr size_t kWriteSlack = 16;   // the fast path and short runs write a little past their text
 
 bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
@@ -415,18 +435,15 @@ void DecodeWhole(Piece& p, bool stopAtInvalid) {
 }
 
 }  // namespace
-// How far before a piece boundary a helper that reads its own pieces looks
-// for a safe cut.
-constexpr int64_t kCutSearch = 4096;
 
 // The safe cut near boundary, from the bytes before it; 0 when there is none.
 // Both pieces that meet there find the same one in the same bytes.
 int64_t CutNear(DocumentSource& file, int64_t boundary, int64_t search) {
   const int64_t from = boundary - search - static_cast<int64_t>(kEscapeReach);
-  std::string head(static_cast<size_t>(boundary + 1 - from), '\0');
-  const int64_t got = std::max<int64_t>(0, file.ReadShared(from, head.data(), static_cast<int64_t>(head.size())));
-  if (got < static_cast<int64_t>(head.size())) return 0;
-  const size_t cut = SafeCut(head.data(), head.size(), kEscapeReach);
+  char head[kCutSearch + kEscapeReach + 1];  // on the stack: helpers take no memory of their own
+  const int64_t n = boundary + 1 - from;
+  if (file.ReadShared(from, head, n) < n) return 0;
+  const size_t cut = SafeCut(head, static_cast<size_t>(n), kEscapeReach);
   return cut == 0 ? 0 : from + static_cast<int64_t>(cut);
 }
 
@@ -434,7 +451,7 @@ int64_t CutNear(DocumentSource& file, int64_t boundary, int64_t search) {
 // themselves: from the safe cut near its start to the one near its end.
 // false when there is none near one of them.
 bool ReadSharedPiece(DocumentSource& file, int64_t size, int64_t k, int64_t bytes, Piece& p, bool& documentEnds) {
-  const int64_t search = std::min(kCutSearch, bytes / 4);
+  const int64_t search = std::min(static_cast<int64_t>(kCutSearch), bytes / 4);
   const int64_t next = (k + 1) * bytes;
   int64_t start = 0, end = std::min(size, next);
   if (k > 0 && (start = CutNear(file, k * bytes, search)) == 0) return false;
@@ -523,6 +540,7 @@ class PieceStream {
         break;
       }
       Piece* p = piece.get();
+      p->Prepare(p->shared ? static_cast<size_t>(pieceBytes_) + kCutSearch + kEscapeReach + 1 : p->raw.size(), write_);
       p->decided = !write_ && p->final && !HasHighByte(p->raw.View());
       if (p->decided) {
         // Nothing but ASCII and printer codes: every byte stands for itself.
@@ -591,16 +609,15 @@ class PieceStream {
   static void DecodePiece(Piece& p, bool write, bool stopAtInvalid, bool fast) {
     p.state = DecodeState{p.file, 0, false, false};
     if (write) {
-      p.text.Reserve(p.raw.size() + kWriteSlack);
-      p.kept.assign(p.raw.size() / 64 + 2, 0);
+      p.words = p.raw.size() / 64 + 2;
+      std::fill_n(p.kept.begin(), p.words, 0);
       if (p.final && fast) {
         DecodeWhole<true>(p, stopAtInvalid);
       } else {
         p.taken = Decode<true>(p.raw.View(), p.final, stopAtInvalid, p.state, p.text.data(), p.kept.data(), p.file);
       }
       p.text.Resize(static_cast<size_t>(p.state.text));
-      p.keptBefore.resize(p.kept.size());
-      CountBitsBefore(p.kept.data(), p.kept.size(), p.keptBefore.data());
+      CountBitsBefore(p.kept.data(), p.words, p.keptBefore.data());
     } else if (p.final && fast) {
       DecodeWhole<false>(p, stopAtInvalid);
     } else {
@@ -673,6 +690,7 @@ bool CheckShared(DocumentSource& file, int64_t size, bool judging, const DecodeW
       inFlight.push_back(std::move(spare.back()));
       spare.pop_back();
     }
+    inFlight.back()->piece.Prepare(static_cast<size_t>(bytes) + kCutSearch + kEscapeReach + 1, false);
     workers.Add([&file, size, k, bytes, judging, fast = work.Fast, s = inFlight.back().get()] {
       CheckPiece(file, size, k, bytes, judging, fast, *s);
     });
@@ -825,8 +843,8 @@ int64_t Utf8Document::FileOffset(int64_t offset) {
   // The word holding the offset's bit (on from the last one, as for the
   // piece), then the bit.
   const auto t = static_cast<uint32_t>(offset - h.text);
-  if (lookup_ != was || lookupWord_ >= p.keptBefore.size() || t < p.keptBefore[lookupWord_]) lookupWord_ = 0;
-  while (lookupWord_ + 1 < p.keptBefore.size() && p.keptBefore[lookupWord_ + 1] <= t) ++lookupWord_;
+  if (lookup_ != was || lookupWord_ >= p.words || t < p.keptBefore[lookupWord_]) lookupWord_ = 0;
+  while (lookupWord_ + 1 < p.words && p.keptBefore[lookupWord_ + 1] <= t) ++lookupWord_;
   const size_t w = lookupWord_;
   return p.file + static_cast<int64_t>(w * 64 + static_cast<size_t>(SelectBit(p.kept[w], t - p.keptBefore[w])));
 }

@@ -384,22 +384,25 @@ void DecodeWhole(Piece& p, bool stopAtInvalid) {
     st.nonAscii = true;
   }
   const LeadForms& forms = LeadFormTable();
+  // n bytes from i on that stand for themselves.
+  const auto pass = [&](size_t n) {
+    if constexpr (kWrite) {
+      std::memcpy(out, raw.data() + i, n);
+      out += n;
+    }
+    if (kept != nullptr) Keep(kept, static_cast<int64_t>(i), n);
+    st.file += static_cast<int64_t>(n);
+    st.text += static_cast<int64_t>(n);
+    i += n;
+  };
   while (i < raw.size()) {
     const void* found = std::memchr(raw.data() + i, kEscape, raw.size() - i);
     size_t stretch =
         (found != nullptr ? static_cast<size_t>(static_cast<const char*>(found) - raw.data()) : raw.size()) - i;
     // ASCII up to the first other byte passes as it stands, and is found faster.
-    if (const size_t plain = PlainRun(raw.data() + i, stretch); plain > 0) {
-      if constexpr (kWrite) {
-        std::memcpy(out, raw.data() + i, plain);
-        out += plain;
-      }
-      if (kept != nullptr) Keep(kept, static_cast<int64_t>(i), plain);
-      st.file += static_cast<int64_t>(plain);
-      st.text += static_cast<int64_t>(plain);
-      i += plain;
-      stretch -= plain;
-    }
+    const size_t plain = PlainRun(raw.data() + i, stretch);
+    pass(plain);
+    stretch -= plain;
     if (stretch > 0) {
       const FastRun fast = FastUtf8ToCp437(raw.data() + i, stretch, out, kept, i, forms);
       if (fast.Valid) {
@@ -419,17 +422,7 @@ void DecodeWhole(Piece& p, bool stopAtInvalid) {
         if (st.invalid && stopAtInvalid) break;
       }
     }
-    if (i < raw.size()) {
-      const size_t taken = EscapeTaken(raw, i, true);  // a printer code passes whole
-      if constexpr (kWrite) {
-        std::memcpy(out, raw.data() + i, taken);
-        out += taken;
-      }
-      if (kept != nullptr) Keep(kept, static_cast<int64_t>(i), taken);
-      st.file += static_cast<int64_t>(taken);
-      st.text += static_cast<int64_t>(taken);
-      i += taken;
-    }
+    if (i < raw.size()) pass(EscapeTaken(raw, i, true));  // a printer code passes whole
   }
   p.taken = i;
 }

@@ -287,8 +287,6 @@ constexpr size_t kWriteSlack = 16;   // the fast path and short runs write a lit
 // for a safe cut.
 constexpr size_t kCutSearch = 4096;
 
-}  // namespace
-
 // A byte buffer that is not cleared when it grows: every byte is written
 // before it is read.
 class Bytes {
@@ -296,12 +294,10 @@ class Bytes {
   char* data() { return data_.get(); }
   const char* data() const { return data_.get(); }
   size_t size() const { return size_; }
-  // Room for n bytes, keeping the first `keep`.
-  void Reserve(size_t n, size_t keep = 0) {
+  // Room for n bytes; what it held is let go when it grows.
+  void Reserve(size_t n) {
     if (n <= capacity_) return;
-    std::unique_ptr<char[]> more = std::make_unique_for_overwrite<char[]>(n);
-    if (keep > 0) std::memcpy(more.get(), data_.get(), keep);
-    data_ = std::move(more);
+    data_ = std::make_unique_for_overwrite<char[]>(n);
     capacity_ = n;
   }
   void Resize(size_t n) { size_ = n; }  // within the room reserved
@@ -311,6 +307,8 @@ class Bytes {
   std::unique_ptr<char[]> data_;
   size_t size_ = 0, capacity_ = 0;
 };
+
+}  // namespace
 
 // A piece of the file and what decoding made of it. Its text offsets count
 // from the piece's start; the reader places them.
@@ -333,11 +331,9 @@ struct Piece {
   std::vector<uint32_t> keptBefore;
   size_t words = 0;  // of kept and keptBefore in use
 
-  // Room for a piece of up to rawBytes, made by the reader's thread: a helper
-  // that took memory would keep an allocation arena of its own.
-  void Prepare(size_t rawBytes, bool write) {
-    raw.Reserve(rawBytes + kWriteSlack);
-    if (!write) return;
+  // Room for the text of up to rawBytes, made by the reader's thread: a
+  // helper that took memory would keep an allocation arena of its own.
+  void PrepareText(size_t rawBytes) {
     text.Reserve(rawBytes + kWriteSlack);
     if (kept.size() < rawBytes / 64 + 2) {
       kept.resize(rawBytes / 64 + 2);
@@ -533,7 +529,10 @@ class PieceStream {
         break;
       }
       Piece* p = piece.get();
-      p->Prepare(p->shared ? static_cast<size_t>(pieceBytes_) + kCutSearch + kEscapeReach + 1 : p->raw.size(), write_);
+      // A helper that reads its piece finds room for the most it can be.
+      const size_t most = p->shared ? static_cast<size_t>(pieceBytes_) + kCutSearch + kEscapeReach + 1 : p->raw.size();
+      if (p->shared) p->raw.Reserve(most + kWriteSlack);
+      if (write_) p->PrepareText(most);
       p->decided = !write_ && p->final && !HasHighByte(p->raw.View());
       if (p->decided) {
         // Nothing but ASCII and printer codes: every byte stands for itself.
@@ -683,7 +682,7 @@ bool CheckShared(DocumentSource& file, int64_t size, bool judging, const DecodeW
       inFlight.push_back(std::move(spare.back()));
       spare.pop_back();
     }
-    inFlight.back()->piece.Prepare(static_cast<size_t>(bytes) + kCutSearch + kEscapeReach + 1, false);
+    inFlight.back()->piece.raw.Reserve(static_cast<size_t>(bytes) + kCutSearch + kEscapeReach + 1 + kWriteSlack);
     workers.Add([&file, size, k, bytes, judging, fast = work.Fast, s = inFlight.back().get()] {
       CheckPiece(file, size, k, bytes, judging, fast, *s);
     });

@@ -65,7 +65,24 @@ void OrderedWorkers::TakeOldest() {
   if (pending_ == 0) return;
   --pending_;
   if (pool_.empty()) return;
-  const Job& oldest = jobs_.front();
+  Job& oldest = jobs_.front();
+  // Not begun by a helper yet (they are all busy, or not yet awake): the
+  // caller does it itself rather than wait.
+  std::function<void()> work;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);  // as a helper takes a job
+    if (oldest.state.load() == kQueued) {
+      oldest.state.store(kRunning);
+      queued_count_.fetch_sub(1, std::memory_order_relaxed);
+      work = std::move(oldest.work);
+    }
+  }
+  if (work) {
+    work();
+    std::lock_guard<std::mutex> lock(mutex_);
+    jobs_.pop_front();
+    return;
+  }
   if (!SpinFor([&] { return oldest.state.load(std::memory_order_acquire) == kDone; })) {
     std::unique_lock<std::mutex> lock(mutex_);
     finished_.wait(lock, [&] { return oldest.state.load(std::memory_order_acquire) == kDone; });

@@ -60,42 +60,46 @@ open(f"{work}/translate.prm", "wb").write(record(remove=-1, translate=-1))
 PY
 export TARVENIX_DRIVES="C=/"
 
-# Best of five (the machine may be shared): elapsed seconds, to the
-# millisecond, and peak resident kilobytes, the highest of the five.
-measure() {
-  local best_t="" best_m=""
-  for _ in 1 2 3 4 5; do
-    local start end
-    start=$(date +%s%N)
-    /usr/bin/time -f "%M" -o "$work/t" "$@" >/dev/null 2>"$work/err" || { cat "$work/err" >&2; exit 1; }
-    end=$(date +%s%N)
-    read -r m < "$work/t"
-    local t
-    t=$(awk -v n=$((end - start)) 'BEGIN { printf "%.3f", n / 1e9 }')
-    if [ -z "$best_t" ] || awk -v a="$t" -v b="$best_t" 'BEGIN { exit !(a < b) }'; then best_t=$t; fi
-    if [ -z "$best_m" ] || [ "$m" -gt "$best_m" ]; then best_m=$m; fi
-  done
-  echo "$best_t $best_m"
-}
-
+# Every command once per round, five rounds, so that pr and the program meet
+# the same load on a shared machine; each keeps its best time (to the
+# millisecond) and its highest peak resident memory.
 doc="$work/doc.txt"
-read -r pr_t pr_m < <(measure sh -c "pr -f -l66 -o10 '$doc' > '$work/pr.out'")
-printf 'document: %d bytes of words\n' "$(stat -c %s "$doc")"
-printf '%-40s %7s s %7s MB peak\n' "pr -f -l66 -o10 > file" "$pr_t" "$(awk -v k="$pr_m" 'BEGIN{printf "%.1f", k/1024}')"
-row() {  # name, time, memory, [extra]
-  printf '%-40s %7s s %7s MB peak %6s x pr%s\n' "$1" "$2" "$(awk -v k="$3" 'BEGIN{printf "%.1f", k/1024}')" \
-    "$(awk -v p="$pr_t" -v e="$2" 'BEGIN{ if (e > 0) printf "%.1f", p/e; else print "inf" }')" "${4:-}"
-}
+names=("pr -f -l66 -o10 > file")
+cmds=("pr -f -l66 -o10 '$doc' > '$work/pr.out'")
 for mode in asis reformat remove translate; do
-  read -r t m < <(measure "$batch" analyze "$doc" --settings "$work/$mode.prm")
-  row "analyze $mode" "$t" "$m"
+  names+=("analyze $mode")
+  cmds+=("'$batch' analyze '$doc' --settings '$work/$mode.prm'")
 done
 for mode in asis reformat; do
-  read -r t m < <(measure "$batch" files "$doc" --settings "$work/$mode.prm" --dir "$work")
-  row "files $mode" "$t" "$m"
+  names+=("files $mode")
+  cmds+=("'$batch' files '$doc' --settings '$work/$mode.prm' --dir '$work'")
 done
-read -r c_t c_m < <(measure "$batch" analyze "$work/cp437.txt" --settings "$work/reformat.prm")
-row "analyze reformat, accented CP437" "$c_t" "$c_m"
-read -r u_t u_m < <(measure "$batch" analyze "$work/utf8.txt" --settings "$work/reformat.prm")
-row "analyze reformat, the same in UTF-8" "$u_t" "$u_m" \
-  "   UTF-8 costs $(awk -v u="$u_t" -v c="$c_t" 'BEGIN{ if (c > 0) printf "%+.0f", (u/c - 1) * 100; else print "?" }') % over CP437"
+names+=("analyze reformat, accented CP437" "analyze reformat, the same in UTF-8")
+cmds+=("'$batch' analyze '$work/cp437.txt' --settings '$work/reformat.prm'"
+       "'$batch' analyze '$work/utf8.txt' --settings '$work/reformat.prm'")
+declare -a best_t best_m
+for _ in 1 2 3 4 5; do
+  for i in "${!cmds[@]}"; do
+    start=$(date +%s%N)
+    /usr/bin/time -f "%M" -o "$work/t" sh -c "${cmds[$i]}" >/dev/null 2>"$work/err" || { cat "$work/err" >&2; exit 1; }
+    end=$(date +%s%N)
+    read -r m < "$work/t"
+    t=$(awk -v n=$((end - start)) 'BEGIN { printf "%.3f", n / 1e9 }')
+    if [ -z "${best_t[$i]:-}" ] || awk -v a="$t" -v b="${best_t[$i]}" 'BEGIN { exit !(a < b) }'; then best_t[$i]=$t; fi
+    if [ -z "${best_m[$i]:-}" ] || [ "$m" -gt "${best_m[$i]}" ]; then best_m[$i]=$m; fi
+  done
+done
+
+mb() { awk -v k="$1" 'BEGIN{printf "%.1f", k/1024}'; }
+pr_t=${best_t[0]}
+printf 'document: %d bytes of words\n' "$(stat -c %s "$doc")"
+printf '%-40s %7s s %7s MB peak\n' "${names[0]}" "$pr_t" "$(mb "${best_m[0]}")"
+last=$((${#cmds[@]} - 1))
+for i in $(seq 1 "$last"); do
+  extra=""
+  if [ "$i" -eq "$last" ]; then
+    extra="   UTF-8 costs $(awk -v u="${best_t[$i]}" -v c="${best_t[$((i - 1))]}" 'BEGIN{ if (c > 0) printf "%+.0f", (u/c - 1) * 100; else print "?" }') % over CP437"
+  fi
+  printf '%-40s %7s s %7s MB peak %6s x pr%s\n' "${names[$i]}" "${best_t[$i]}" "$(mb "${best_m[$i]}")" \
+    "$(awk -v p="$pr_t" -v e="${best_t[$i]}" 'BEGIN{ if (e > 0) printf "%.1f", p/e; else print "inf" }')" "$extra"
+done

@@ -1,12 +1,11 @@
 // tarvenix-batch end to end: the executable on real files, its printer a file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "engine/duplex_run.h"
 #include "host/testing/loopback_listener.h"
@@ -173,6 +172,24 @@ TEST_F(BatchTest, EncodingOfTheDocument) {
   EXPECT_NE(wrong.out.find("unknown encoding latin1"), std::string::npos) << wrong.out;
 }
 
+// A UTF-8 document large enough to be read by the helpers, from the file
+// itself: the side files are those of its text in CP437.
+TEST_F(BatchTest, ALargeUtf8DocumentPrintsAsItsCp437Text) {
+  std::string utf8, cp437;
+  for (int i = 0; utf8.size() < 900000; ++i) {
+    utf8 += i % 5 ? "caf\xC3\xA9 \xE2\x94\x80\xE2\x94\x80 " : "na\xC3\xAFve \xE2\x82\xAC\r\n";
+    cp437 += i % 5 ? "caf\x82 \xC4\xC4 " : "na\x8Bve EUR\r\n";
+  }
+  dir.Write("utf8.txt", utf8);
+  dir.Write("cp437.txt", cp437);
+  ASSERT_EQ(Batch("files cp437.txt --settings worked.prm --dir out").status, 0);
+  const std::string want1 = ReadAll(dir.Path() / "out/SIDE1.PRN"), want2 = ReadAll(dir.Path() / "out/SIDE2.PRN");
+  const Ran r = Batch("files utf8.txt --settings worked.prm --dir out");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(ReadAll(dir.Path() / "out/SIDE1.PRN") == want1);
+  EXPECT_TRUE(ReadAll(dir.Path() / "out/SIDE2.PRN") == want2);
+}
+
 TEST_F(BatchTest, ErrorsAreReportedWithAStatus) {
   SettingsRecord custom = test::DefaultSettings();
   custom.PrinterKind = 1;
@@ -233,7 +250,8 @@ TEST_F(BatchTest, PathsOffEveryDriveAreTakenAsTheyAreGiven) {
   for (const Case& c : cases) {
     const Ran r = Batch(c.args);
     EXPECT_EQ(r.status, 0) << c.args << "\n" << r.out;
-    EXPECT_EQ(r.out, "SIDE1.PRN and SIDE2.PRN written in " + dir.Str() + "/" + c.dir + ": 1 page begun, 1 sheet of paper.\n");
+    EXPECT_EQ(r.out,
+              "SIDE1.PRN and SIDE2.PRN written in " + dir.Str() + "/" + c.dir + ": 1 page begun, 1 sheet of paper.\n");
     EXPECT_EQ(ReadAll(dir.Path() / c.dir / "SIDE1.PRN"), "    1" + kWorkedSide1) << c.args;
     EXPECT_EQ(ReadAll(dir.Path() / c.dir / "SIDE2.PRN"), kWorkedSide2) << c.args;
   }
@@ -291,8 +309,9 @@ TEST_F(BatchTest, ParameterFiles) {
   // The executable beside its own TARVENIX.PRM.
   std::filesystem::create_directories(dir.Path() / "bin");
   std::filesystem::copy_file(TVX_BATCH_PATH, dir.Path() / "bin/tarvenix-batch");
-  const std::string own = "cd '" + dir.Str() + "' && TARVENIX_DRIVES='C=" + dir.Str() + "' TARVENIX_LPT1='file:" +
-                          dir.Str() + "/lpt1.out' bin/tarvenix-batch files doc.txt --dir out 2>&1";
+  const std::string own = "cd '" + dir.Str() + "' && TARVENIX_DRIVES='C=" + dir.Str() +
+                          "' TARVENIX_LPT1='file:" + dir.Str() +
+                          "/lpt1.out' bin/tarvenix-batch files doc.txt --dir out 2>&1";
   auto runOwn = [&] {
     Ran r;
     FILE* pipe = popen(own.c_str(), "r");
@@ -349,9 +368,9 @@ TEST_F(BatchTest, ADocumentThatShrinksBeforeItIsPrintedEndsTheRunWithStatusOne) 
   dir.Write("doc.txt", doc);
   const std::string fifo = dir.Str() + "/answers";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const std::string command = "cd '" + dir.Str() + "' && TARVENIX_DRIVES='C=" + dir.Str() + "' TARVENIX_LPT1='file:" +
-                              dir.Str() + "/lpt1.out' '" TVX_BATCH_PATH
-                              "' print doc.txt --settings worked.prm --dir out < answers > said.txt 2>&1";
+  const std::string command =
+      "cd '" + dir.Str() + "' && TARVENIX_DRIVES='C=" + dir.Str() + "' TARVENIX_LPT1='file:" + dir.Str() +
+      "/lpt1.out' '" TVX_BATCH_PATH "' print doc.txt --settings worked.prm --dir out < answers > said.txt 2>&1";
   FILE* child = popen(command.c_str(), "r");
   ASSERT_NE(child, nullptr);
   FILE* answers = fopen(fifo.c_str(), "w");  // the program has opened its end
@@ -379,7 +398,8 @@ TEST_F(BatchTest, PrintAsksAtEachLostConnectionAndLosesNoPage) {
     for (int l = 1; l <= 50; ++l) doc += "page " + std::to_string(p) + " line " + std::to_string(l) + " of text\r\n";
   dir.Write("doc.txt", doc);
   ASSERT_EQ(Batch("files doc.txt --settings worked.prm --dir out").status, 0);
-  const std::string side1 = ReadAll(dir.Path() / "out/SIDE1.PRN").substr(5), side2 = ReadAll(dir.Path() / "out/SIDE2.PRN");
+  const std::string side1 = ReadAll(dir.Path() / "out/SIDE1.PRN").substr(5),
+                    side2 = ReadAll(dir.Path() / "out/SIDE2.PRN");
   std::filesystem::remove(dir.Path() / "out/SIDE1.PRN");
   std::filesystem::remove(dir.Path() / "out/SIDE2.PRN");
 
@@ -430,7 +450,8 @@ TEST_F(BatchTest, ADestinationThatCannotBeReachedIsNamedAndEndsWithStatusOne) {
   struct Case {
     std::string args, printer, message;
   } cases[] = {
-      {"sides --dir out", "socket://" + closed, "The printer on LPT1 cannot be used: " + closed + " refused the connection."},
+      {"sides --dir out", "socket://" + closed,
+       "The printer on LPT1 cannot be used: " + closed + " refused the connection."},
       {"print doc.txt --dir out", "socket://" + closed,
        "The printer on LPT1 cannot be used: " + closed + " refused the connection. Check that the printer is"},
       {"print doc.txt --dir out", "cups:QUEUE",

@@ -5,13 +5,7 @@
 # Usage: bench/engine/long_lines.sh   (needs GNU time: /usr/bin/time)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-[ -x /usr/bin/time ] || { echo "Please install GNU time (apt-get install time)" >&2; exit 1; }
-build="${TVX_BENCH_BUILD:-$root/build-bench}"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTVX_WERROR=ON >/dev/null
-cmake --build "$build" --target tarvenix-batch -j 6 > "$build/bench-build.log" || { cat "$build/bench-build.log" >&2; exit 1; }
-batch="$build/app/tarvenix-batch"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$root/bench/engine/common.sh"
 python3 - "$work" <<'PY'
 import struct, sys
 work = sys.argv[1]

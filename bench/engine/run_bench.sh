@@ -10,14 +10,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 size_mb=${1:-100}
-[ -x /usr/bin/time ] || { echo "Please install GNU time (apt-get install time)" >&2; exit 1; }
-build="${TVX_BENCH_BUILD:-$root/build-bench}"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTVX_WERROR=ON >/dev/null
-cmake --build "$build" --target tarvenix-batch -j 6 > "$build/bench-build.log" || { cat "$build/bench-build.log" >&2; exit 1; }
-batch="$build/app/tarvenix-batch"
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$root/bench/engine/common.sh"
 # Deterministic documents: CR LF lines of 0 to 90 characters of words, a form
 # feed every few hundred lines. The second holds the same text with some
 # words in accents and box drawing, once in CP437 bytes and once in UTF-8.

@@ -81,8 +81,8 @@ bool TerminalHost::ConfirmSide(Side side, const SheetCount& count) {
   for (char& c : shown.Text)
     if (c < '0' || c > '9') c = '?';
   const PaperText text = side == Side::One ? PrintSideOneFromFileText(shown) : PrintSideTwoText();
-  return Instruct(
-      text, "Press Enter to print Side " + std::string(side == Side::One ? "One" : "Two") + ", or type C and Enter to cancel:");
+  return Instruct(text, "Press Enter to print Side " + std::string(side == Side::One ? "One" : "Two") +
+                            ", or type C and Enter to cancel:");
 }
 
 bool TerminalHost::ConfirmBacks(const PaperText& text) {

@@ -16,8 +16,8 @@
 #include "printing/print_commands.h"
 #include "program/program.h"
 #include "program/settings_error.h"
-#include "viewer/file_viewer.h"
 #include "ui/text_helpers.h"
+#include "viewer/file_viewer.h"
 #include "viewer/help.h"
 
 int main(int argc, char** argv) {
@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
   }
   if (flags.Usage) {
     std::printf("%s\n", UsageText().c_str());
-    if (flags.LinuxHelp) std::printf("\n%s\n%s\nSee also: man tarvenix\n", EnvironmentHelp().c_str(), ProgramFilesHelp().c_str());
+    if (flags.LinuxHelp)
+      std::printf("\n%s\n%s\nSee also: man tarvenix\n", EnvironmentHelp().c_str(), ProgramFilesHelp().c_str());
     return 0;
   }
 
@@ -103,8 +104,9 @@ int main(int argc, char** argv) {
 
   // The print commands of the Print and File menus.
   commands.RunPrintJob = [&](int mode, const std::string& listLine) {
-    PrintCommandServices print{con, colours, windows, files, settings, settingsWindows.helpKeys,
-                               [&] { SaveSettingsReporting(con, colours, windows, files, settings); }};
+    PrintCommandServices print{con, colours, windows, files, settings, settingsWindows.helpKeys, [&] {
+                                 SaveSettingsReporting(con, colours, windows, files, settings);
+                               }};
     std::string entry = listLine;
     RunPrintJob(print, mode, entry);
   };

@@ -24,8 +24,9 @@ std::string ProgramFilesHelp() {
   if (dirs.Portable)
     text += "  (a portable copy: the program keeps its files beside itself)\n";
   else
-    text += "  (the program's directory is not this user's: files follow the XDG base\n"
-            "  directories, made on first use)\n";
+    text +=
+        "  (the program's directory is not this user's: files follow the XDG base\n"
+        "  directories, made on first use)\n";
   text += "  settings          " + dirs.Settings + "/TARVENIX.PRM\n";
   text += "  help index        " + dirs.HelpIndex + "/HELP.NDX\n";
   text += "  side files        " + dirs.SideFiles + "/SIDE1.PRN and SIDE2.PRN\n";

@@ -299,7 +299,8 @@ int main(int argc, char** argv) {
     } else if (a == "--encoding" || a.starts_with("--encoding=")) {
       if (a == "--encoding" && i + 1 >= args.size()) return Usage(a + " needs a value");
       const std::string value = a == "--encoding" ? args[++i] : a.substr(11);
-      if (!ParseDocumentEncoding(value, o.Encoding)) return Usage("unknown encoding " + value + " (utf-8, cp437 or auto)");
+      if (!ParseDocumentEncoding(value, o.Encoding))
+        return Usage("unknown encoding " + value + " (utf-8, cp437 or auto)");
     } else if (a.starts_with("-") && a != "-") {
       return Usage("unknown option " + a);
     } else if (o.Command.empty()) {

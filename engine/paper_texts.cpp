@@ -75,13 +75,13 @@ PaperText CutSheetSideTwoText(bool faceUp) {
              "lies, the tops of the pages toward the printer as before.  The",
              "backs print last page first, so each lands behind its front."}};
   }
-  return {" Print Side Two ",
-          {"Side One has been printed.  Take the printed stack from the",
-           "output tray and turn it over from left to right, as you turn the",
-           "page of a book: page 1 is now on top, face up.  Put the stack",
-           "back in the paper tray like that, the tops of the pages toward",
-           "the printer as before.  The back of page 1 prints first; a last",
-           "sheet without a back stays in the tray."}};
+  return {
+      " Print Side Two ",
+      {"Side One has been printed.  Take the printed stack from the",
+       "output tray and turn it over from left to right, as you turn the",
+       "page of a book: page 1 is now on top, face up.  Put the stack",
+       "back in the paper tray like that, the tops of the pages toward",
+       "the printer as before.  The back of page 1 prints first; a last", "sheet without a back stays in the tray."}};
 }
 
 }  // namespace tvx

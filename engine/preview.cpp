@@ -56,9 +56,8 @@ PreviewResult RunPreview(FileServices& files, PrintHost& host, const SettingsRec
   const std::string error = pdf.Finish();
   if (source.LastError() != 0 || run.DocumentEnded) {
     result.Outcome = RunOutcome::Failed;
-    result.Message = source.LastError() != 0
-                         ? "Cannot read " + documentPath + ": " + IoErrorText(source.LastError())
-                         : documentPath + " changed while it was being printed";
+    result.Message = source.LastError() != 0 ? "Cannot read " + documentPath + ": " + IoErrorText(source.LastError())
+                                             : documentPath + " changed while it was being printed";
   } else if (result.Outcome == RunOutcome::Failed || !written || !error.empty()) {
     result.Outcome = RunOutcome::Failed;
     result.Message = error.empty() ? "Cannot write " + pdfHostPath : error;

@@ -77,7 +77,7 @@ struct JobResult {
   RunOutcome Outcome = RunOutcome::Finished;
   RunFigures Figures;
   int64_t Sheets = 0;
-  std::string Message;  // what failed, for the user, when Outcome is Failed
+  std::string Message;    // what failed, for the user, when Outcome is Failed
   bool RunBegan = false;  // the document was opened and output began
 };
 

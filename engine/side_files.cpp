@@ -20,8 +20,8 @@ SheetCount ReadSheetCount(std::string_view header) {
   if (header.size() == kSheetCountFieldBytes && header[0] == 'P') {
     const std::string_view rest = header.substr(1);
     const size_t first = rest.find_first_not_of(' ');
-    const bool digits = first != std::string_view::npos &&
-                        rest.substr(first).find_first_not_of("0123456789") == std::string_view::npos;
+    const bool digits =
+        first != std::string_view::npos && rest.substr(first).find_first_not_of("0123456789") == std::string_view::npos;
     if (digits) {
       c.Partial = true;
       for (char ch : rest.substr(first)) c.Pages = c.Pages * 10 + (ch - '0');
@@ -39,8 +39,7 @@ SheetCount ReadSheetCount(std::string_view header) {
   return c;
 }
 
-RunOutcome PrintSideFile(DocumentSource& file, Side side, PrinterLink& printer, PrintHost& host,
-                         std::string& refusal) {
+RunOutcome PrintSideFile(DocumentSource& file, Side side, PrinterLink& printer, PrintHost& host, std::string& refusal) {
   constexpr int64_t kPiece = 512;
   std::vector<char> buffer(kPiece);
   int64_t offset = side == Side::One ? kSheetCountFieldBytes : 0;

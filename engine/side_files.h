@@ -20,9 +20,9 @@ std::string SheetCountField(int64_t sheets);
 std::string PartialPairField(int64_t pages);
 
 struct SheetCount {
-  std::string Text;     // the header without its leading blanks
-  int Value = 0;        // the number its leading digits form, 0 when none
-  bool Partial = false; // a cancelled run's pair: Pages begun, Value sheets
+  std::string Text;      // the header without its leading blanks
+  int Value = 0;         // the number its leading digits form, 0 when none
+  bool Partial = false;  // a cancelled run's pair: Pages begun, Value sheets
   int Pages = 0;
 };
 // A partial pair's header gives its pages and the sheets they need, as
@@ -34,7 +34,6 @@ SheetCount ReadSheetCount(std::string_view header);
 // always sent: a file with nothing to print sends one blank. Closes the port
 // at the end (a spooler then prints the job). Failed when the destination
 // refused the connection; refusal then says why.
-RunOutcome PrintSideFile(DocumentSource& file, Side side, PrinterLink& printer, PrintHost& host,
-                         std::string& refusal);
+RunOutcome PrintSideFile(DocumentSource& file, Side side, PrinterLink& printer, PrintHost& host, std::string& refusal);
 
 }  // namespace tvx

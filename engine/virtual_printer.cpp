@@ -49,10 +49,9 @@ PaperSetup PaperSetupFor(const SettingsRecord& settings) {
 
 VirtualPrinter::VirtualPrinter(const PaperSetup& paper, PageSink& pages) : paper_(paper), sink_(pages) {
   const PrinterCodeSet& c = paper_.Codes;
-  const std::string* fields[] = {&c.FormFeed,    &c.Pitch10,       &c.Pitch12,      &c.CompressedOn,
-                                 &c.CompressedOff, &c.WideLineOn,  &c.WideLineOff,  &c.DoubleWideOn,
-                                 &c.DoubleWideOff, &c.Spacing6Lpi, &c.Spacing8Lpi,  &c.BoldOn,
-                                 &c.BoldOff,       &c.UnderlineOn, &c.UnderlineOff};
+  const std::string* fields[] = {&c.FormFeed,    &c.Pitch10,     &c.Pitch12,      &c.CompressedOn,  &c.CompressedOff,
+                                 &c.WideLineOn,  &c.WideLineOff, &c.DoubleWideOn, &c.DoubleWideOff, &c.Spacing6Lpi,
+                                 &c.Spacing8Lpi, &c.BoldOn,      &c.BoldOff,      &c.UnderlineOn,   &c.UnderlineOff};
   for (int f = 0; f < static_cast<int>(std::size(fields)); ++f)
     if (!fields[f]->empty()) codes_.push_back({*fields[f], f});
   std::stable_sort(codes_.begin(), codes_.end(),

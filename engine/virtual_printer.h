@@ -24,7 +24,7 @@ struct TextRun {
   bool Bold = false;
   bool Underline = false;
   bool Wide = false;  // double width (Advance is then twice the pitch's)
-  std::string Text;  // CP437 bytes, printable ones only
+  std::string Text;   // CP437 bytes, printable ones only
 
   bool operator==(const TextRun&) const = default;
 };

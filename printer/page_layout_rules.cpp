@@ -129,8 +129,8 @@ std::vector<std::string> BuildLayoutRows(const PageLayoutWork& w, const LayoutFi
   rows[13] = "10.  Paper Size (W x H, inches):\xB3 " + kBlankField + FormatMasked(w.W, "##.##") + " x " +
              FormatMasked(w.H, "##.##");
   rows[14] = Separator();
-  rows[15] = "11.         Auto Page Numbering:\xB3 " + kBlankField +
-             (w.APNs ? "YES           " : " NO           ") + marker;
+  rows[15] =
+      "11.         Auto Page Numbering:\xB3 " + kBlankField + (w.APNs ? "YES           " : " NO           ") + marker;
   rows[16] = "\xCD";
   rows[17] = std::string(1, kMarkLocked) + "        OK [ENTER key]        \xBA        CANCEL [ESC key]";
 

@@ -22,11 +22,7 @@ bool FollowJobWindow(PrintScreens& s, JobWatch& job) {
   palette[2] = palette[3] = s.colours.ChooseAttr(87, 7);
   JobProgress progress = job.Poll();
   double polledAt = s.con.Timer();
-  ItemList items = {"",
-                    Row("Job:   ", job.Title()),
-                    Row("State: ", progress.Text),
-                    "-",
-                    "                    CANCEL"};
+  ItemList items = {"", Row("Job:   ", job.Title()), Row("State: ", progress.Text), "-", "                    CANCEL"};
   int mode = ListOpen;
   bool opened = false, cancelled = false;
   while (!progress.Completed && !progress.Ended) {

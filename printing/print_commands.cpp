@@ -19,7 +19,6 @@ namespace {
 // The longest directory the Print to Two Files window shows whole.
 constexpr size_t kShownDirectoryWidth = 50;
 
-
 int PaperWindow(PrintScreens& screens, Colours& colours, const PaperText& text, int row, int helpTopic) {
   colours.Palette[2] = colours.Palette[3] = 112;
   return screens.windows.ShowMessage(row, text.Title, text.Lines, MessageButtons::OkCancel, helpTopic);

@@ -309,7 +309,8 @@ bool Program::InnerPass() {
 bool Program::PrintManualOnce() {
   if (manualChecked_) return false;
   manualChecked_ = true;
-  if (!flags_.PrintManual || !ProgramFileExists(settings_.Files.Manual, "TARVENIX.DOC") || !commands_.RunPrintJob) return false;
+  if (!flags_.PrintManual || !ProgramFileExists(settings_.Files.Manual, "TARVENIX.DOC") || !commands_.RunPrintJob)
+    return false;
   commands_.RunPrintJob(PrintManual, std::string());
   state_.Set(ScreenState::ReadDirectory);
   state_.Set(ScreenState::RestoreFrame);

@@ -19,11 +19,11 @@ void ShowSettingsError(Console& con, Colours& colours, ListWindow& windows, File
   palette[2] = palette[3] = colours.ChooseAttr(12, 15);
   if (colours.ColourScreen == 0) palette[5] = 112;
   con.Chime(6);
-  windows.ShowMessage(10, " Settings Error ",
-                      {Line("The settings could not be saved in the file"),
-                       Line(files.ShownPath(parameterFile, kLineWidth)),
-                       Line("because of this error: " + IoErrorText(error) + ".")},
-                      MessageButtons::Ok, 0);
+  windows.ShowMessage(
+      10, " Settings Error ",
+      {Line("The settings could not be saved in the file"), Line(files.ShownPath(parameterFile, kLineWidth)),
+       Line("because of this error: " + IoErrorText(error) + ".")},
+      MessageButtons::Ok, 0);
   palette[5] = colours.ChooseAttr(71, 15);
 }
 

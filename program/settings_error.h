@@ -15,7 +15,6 @@ void ShowSettingsError(Console& con, Colours& colours, ListWindow& windows, File
                        const std::string& parameterFile, int error);
 
 // SaveSettings, then the box when it failed. Returns SaveSettings' error.
-int SaveSettingsReporting(Console& con, Colours& colours, ListWindow& windows, FileServices& files,
-                          Settings& settings);
+int SaveSettingsReporting(Console& con, Colours& colours, ListWindow& windows, FileServices& files, Settings& settings);
 
 }  // namespace tvx

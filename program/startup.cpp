@@ -30,9 +30,7 @@ std::string Program::Banner() {
   return " Tarvenix " TVX_VERSION "  -  prints your documents on both sides of the paper";
 }
 
-const char* Program::HintText() {
-  return kMainScreenHint;
-}
+const char* Program::HintText() { return kMainScreenHint; }
 
 char Program::CurrentDriveLetter() { return static_cast<char>(files_.CurrentDrive()); }
 

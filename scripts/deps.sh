@@ -2,7 +2,7 @@
 # Installs the Debian packages that building and testing need, when missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config man-db libgtest-dev libgmock-dev libbenchmark-dev
-          libvterm-dev libcups2-dev cups-daemon cups-client cups clang libclang-rt-14-dev
+          libvterm-dev libcups2-dev cups-daemon cups-client cups clang clang-format clang-tidy libclang-rt-14-dev
           libcairo2-dev libfontconfig-dev fonts-dejavu-core poppler-utils cups-filters)
 missing=()
 for p in "${packages[@]}"; do

@@ -58,7 +58,7 @@ void ForEachField(Record& r, Visit&& v) {
 struct Paper {
   int16_t Width, Height;
 };
-constexpr Paper kPapers[] = {{582, 827}, {692, 984},   {827, 1168},  {850, 1100},
+constexpr Paper kPapers[] = {{582, 827},  {692, 984},   {827, 1168},  {850, 1100},
                              {850, 1400}, {1168, 1654}, {1388, 1100}, {1388, 1400}};
 
 // The widest line of any printer, 13.88 inches at 17 characters an inch,
@@ -88,8 +88,7 @@ bool RepairSettings(SettingsRecord& r) {
   keep(r.TopMarginLines, within(r.TopMarginLines, 0, kMaxMarginLines), 3);
   keep(r.BottomMarginLines, within(r.BottomMarginLines, 0, kMaxMarginLines), 3);
   keep(r.LinesPerInch, r.LinesPerInch == 6 || r.LinesPerInch == 8, 6);
-  const bool paper = within(r.PaperSizeRow, 2, 9) &&
-                     kPapers[r.PaperSizeRow - 2].Width == r.PaperWidthHundredths &&
+  const bool paper = within(r.PaperSizeRow, 2, 9) && kPapers[r.PaperSizeRow - 2].Width == r.PaperWidthHundredths &&
                      kPapers[r.PaperSizeRow - 2].Height == r.PaperHeightHundredths;
   keep(r.PaperSizeRow, paper, 5);
   keep(r.PaperWidthHundredths, paper, 850);

@@ -55,7 +55,12 @@ int UnicodeToCp437(char32_t cp) {
 char Cp437ToUpper(char c) {
   // Capitals of 0x80 to 0xA5, the letters of the code page.
   static constexpr std::string_view kHighCapitals =
-      "\x80\x9A\x90" "A\x8E" "A\x8F\x80" "EEEIII\x8E\x8F\x90\x92\x92" "O\x99" "OUUY\x99\x9A\x9B\x9C\x9D\x9E\x9F"
+      "\x80\x9A\x90"
+      "A\x8E"
+      "A\x8F\x80"
+      "EEEIII\x8E\x8F\x90\x92\x92"
+      "O\x99"
+      "OUUY\x99\x9A\x9B\x9C\x9D\x9E\x9F"
       "AIOU\xA5\xA5";
   const auto b = static_cast<uint8_t>(c);
   if (b >= 'a' && b <= 'z') return static_cast<char>(b - 'a' + 'A');

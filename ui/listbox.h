@@ -41,7 +41,6 @@ enum ListMode : int {
   ListClose = 5,    // restore the screen under the window
 };
 
-
 // The help system's ContextHelpKeys(helpTopic, init, key) as a window that
 // shows a help-only menu bar calls it after every pass: with init -1 it
 // draws the bar and sets init to 0. The help system lives in a later layer,
@@ -139,8 +138,7 @@ class ListWindow {
   void CaptureOnPress(const MouseSample& m);
   void ClickStarts(const MouseSample& m);
   bool RepeatDue(const MouseSample& m);
-  std::string ScrollBarMouse(const ItemList& items, int& sel, const std::array<int, 10>& palette,
-                             const MouseSample& m);
+  std::string ScrollBarMouse(const ItemList& items, int& sel, const std::array<int, 10>& palette, const MouseSample& m);
   std::string PointerMouse(const ItemList& items, int& sel, const std::array<int, 10>& palette, const MouseSample& m);
   std::string ClickEnds(const ItemList& items, int& sel, const MouseSample& m);
   bool KeyPass(ItemList& items, int& sel, std::string& key, const std::array<int, 10>& palette);

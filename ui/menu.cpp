@@ -10,7 +10,6 @@ constexpr int kBarSaved = 63;  // columns of row 1 kept while a menu is open
 constexpr int kFirstTitle = 4;
 constexpr int kShadowAttr = 8;
 
-
 const std::string kEnter = "\r";
 const std::string kEsc = "\x1b";
 

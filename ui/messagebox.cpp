@@ -25,8 +25,8 @@ void WriteInto(std::string& line, int pos, const std::string& text) {
 
 }  // namespace
 
-int ListWindow::MessageBox(const int& row, const int& col, ItemList& lines, const std::string& title,
-                           MessageKind kind, const int& helpTopic) {
+int ListWindow::MessageBox(const int& row, const int& col, ItemList& lines, const std::string& title, MessageKind kind,
+                           const int& helpTopic) {
   const MessageButtons offered = kind.buttons;
   const int n = static_cast<int>(lines.size()) - 1;
   if (n < 3) return 27;  // no room for a message, the separator and the buttons
@@ -135,8 +135,8 @@ void ListWindow::ConfirmCancel(const int& row, const int& col, const std::string
   answer = said;
 }
 
-int ListWindow::ShowMessage(int row, const std::string& title, const std::vector<std::string>& lines,
-                            MessageKind kind, int helpTopic, bool keepOpen) {
+int ListWindow::ShowMessage(int row, const std::string& title, const std::vector<std::string>& lines, MessageKind kind,
+                            int helpTopic, bool keepOpen) {
   ItemList items = {""};
   for (const std::string& line : lines) items.push_back(line == "-" ? line : line + ChoiceMark);
   items.push_back("");

@@ -8,8 +8,8 @@
 
 #include "host/file_services.h"
 #include "ui/colours.h"
-#include "ui/keys.h"
 #include "ui/console.h"
+#include "ui/keys.h"
 #include "ui/listbox.h"
 #include "ui/menu.h"
 
@@ -18,7 +18,7 @@ namespace tvx {
 // The help keys as key codes.
 inline constexpr int kHelpKeyHowTo = -kScanF1;
 inline constexpr int kHelpKeyReference = -kScanShiftF1;
-inline constexpr int kHelpKeyUsing = 63;       // "?"
+inline constexpr int kHelpKeyUsing = 63;  // "?"
 
 class HelpSystem {
  public:

@@ -46,7 +46,10 @@ int main() {
   // 500 pages of 58 lines of 64 characters, with bold and underlined words.
   std::string document;
   for (int line = 0; line < 500 * 58; ++line) {
-    document += "The quick brown fox \x1b" "Ejumps\x1b" "F over the \x1b-\x01lazy\x1b-\x00 dog, line ";
+    document +=
+        "The quick brown fox \x1b"
+        "Ejumps\x1b"
+        "F over the \x1b-\x01lazy\x1b-\x00 dog, line ";
     document += std::to_string(line) + ".\r\n";
   }
   const tvx::RunSetup setup = tvx::PrepareRun(Settings());

@@ -24,9 +24,9 @@ struct ProgramFileDirs {
 
 // What the locations depend on besides the executable.
 struct ProgramFileEnvironment {
-  std::string Home;                               // $HOME, else the password entry's
-  std::string ConfigHome, CacheHome, DataHome;    // $XDG_*_HOME; "" or relative: unset
-  std::vector<std::string> ManualDirectories;     // after the executable's; relative to it or absolute
+  std::string Home;                             // $HOME, else the password entry's
+  std::string ConfigHome, CacheHome, DataHome;  // $XDG_*_HOME; "" or relative: unset
+  std::vector<std::string> ManualDirectories;   // after the executable's; relative to it or absolute
   // The process's environment; the manual also in the installed data
   // directory, relative to the executable and where the build installs it.
   static ProgramFileEnvironment FromProcess();

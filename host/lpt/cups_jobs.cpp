@@ -76,7 +76,8 @@ int CupsPrintPdf(const std::string& queue, const std::string& path, const std::s
   if (sent) sent = cupsFinishDocument(CUPS_HTTP_DEFAULT, info.Name.c_str()) <= IPP_STATUS_OK_EVENTS_COMPLETE;
   if (!sent) {
     error = CupsUnreachable();
-    if (error.empty()) error = std::string("the printer queue ") + info.Name + " refused the job: " + cupsLastErrorString();
+    if (error.empty())
+      error = std::string("the printer queue ") + info.Name + " refused the job: " + cupsLastErrorString();
     if (job != 0) cupsCancelJob2(CUPS_HTTP_DEFAULT, info.Name.c_str(), job, 0);
     return 0;
   }

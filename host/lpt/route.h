@@ -11,12 +11,12 @@
 namespace tvx::host {
 
 enum class RouteKind {
-  None,      // no destination on the port
-  Missing,   // a spooler queue that does not exist
+  None,         // no destination on the port
+  Missing,      // a spooler queue that does not exist
   Unreachable,  // the spooler could not be asked
-  Raw,       // bytes to the transport
-  PdfFiles,  // SIDEn.PDF in a directory
-  CupsPdf,   // one PDF job per side
+  Raw,          // bytes to the transport
+  PdfFiles,     // SIDEn.PDF in a directory
+  CupsPdf,      // one PDF job per side
 };
 
 struct PortRoute {

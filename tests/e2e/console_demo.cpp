@@ -128,7 +128,7 @@ int main() {
     }
     if (redraw) {
       std::string line = " Key " + std::to_string(lastCode) + "  Alt " + std::to_string(keyAlt) + "  Ctrl " +
-                           std::to_string(keyCtrl) + "  Alt taps " + std::to_string(altTaps) + std::string(60, ' ');
+                         std::to_string(keyCtrl) + "  Alt taps " + std::to_string(altTaps) + std::string(60, ' ');
       con.PrintAt(line.substr(0, 60), 24, 3, 0x17);
     }
   }

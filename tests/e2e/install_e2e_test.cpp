@@ -58,8 +58,8 @@ struct InstallE2e : ::testing::Test {
   fs::path data = home / ".local" / "share" / "tarvenix";
 
   void SetUp() override {
-    const std::string command = std::string(TVX_CMAKE) + " --install " + TVX_BUILD_DIR + " --prefix " +
-                                prefix.string() + " >/dev/null";
+    const std::string command =
+        std::string(TVX_CMAKE) + " --install " + TVX_BUILD_DIR + " --prefix " + prefix.string() + " >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     fs::create_directories(home);
     dir.Write("docs/letter.txt", "Dear reader,\r\n\tthis letter has two sides.\r\n\f\r\nThe second page.\r\n");
@@ -74,20 +74,17 @@ struct InstallE2e : ::testing::Test {
     const fs::perms enterable = readable | fs::perms::group_exec | fs::perms::others_exec;
     fs::permissions(dir.Path(), enterable, fs::perm_options::add);
     for (const auto& e : fs::recursive_directory_iterator(dir.Path()))
-      fs::permissions(e.path(), e.is_directory() || (e.status().permissions() & fs::perms::owner_exec) != fs::perms::none
-                                    ? enterable
-                                    : readable,
+      fs::permissions(e.path(),
+                      e.is_directory() || (e.status().permissions() & fs::perms::owner_exec) != fs::perms::none
+                          ? enterable
+                          : readable,
                       fs::perm_options::add);
     ASSERT_EQ(chown(home.c_str(), kNobody, kNobody), 0);
   }
 
   std::vector<std::string> AsTheUser(const std::string& program) const {
-    return {kSetpriv,
-            "--reuid=" + std::to_string(kNobody),
-            "--regid=" + std::to_string(kNobody),
-            "--clear-groups",
-            "--",
-            (prefix / "bin" / program).string()};
+    return {kSetpriv, "--reuid=" + std::to_string(kNobody), "--regid=" + std::to_string(kNobody), "--clear-groups",
+            "--",     (prefix / "bin" / program).string()};
   }
   VtOptions Options() const {
     VtOptions o;
@@ -133,8 +130,8 @@ TEST_F(InstallE2e, InstallLaysOutTheProgramsManualAndManPages) {
   // Both pages render without a complaint from the formatter.
   for (const char* page : {"tarvenix.1", "tarvenix-batch.1"}) {
     const fs::path out = dir.Path() / (std::string(page) + ".txt");
-    const std::string command = "MANWIDTH=80 man --warnings -E UTF-8 -l " + (prefix / "share/man/man1" / page).string() +
-                                " >" + out.string() + " 2>&1";
+    const std::string command = "MANWIDTH=80 man --warnings -E UTF-8 -l " +
+                                (prefix / "share/man/man1" / page).string() + " >" + out.string() + " 2>&1";
     if (std::system("command -v man >/dev/null") != 0) GTEST_SKIP() << "man is not installed (scripts/deps.sh)";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     const std::string text = test::ReadAll(out);

@@ -252,9 +252,9 @@ TEST(ProgramE2eTest, AMonochromeTerminalGetsNoStrayResets) {
   s.Key(VtKey::Enter);
   ASSERT_TRUE(s.WaitForTextAt(7, 24, " Directory List "));
   s.Settle();
-  EXPECT_TRUE(s.CellAt(1, 4).reverse);     // the menu bar's "File"
-  EXPECT_FALSE(s.CellAt(3, 11).reverse);   // the current drive
-  EXPECT_TRUE(s.CellAt(3, 14).reverse);    // the other drive
+  EXPECT_TRUE(s.CellAt(1, 4).reverse);    // the menu bar's "File"
+  EXPECT_FALSE(s.CellAt(3, 11).reverse);  // the current drive
+  EXPECT_TRUE(s.CellAt(3, 14).reverse);   // the other drive
   s.Key(VtKey::Esc);
   ASSERT_TRUE(s.WaitForText("Select \"OK\" to Exit Tarvenix."));
   s.Settle();
@@ -284,7 +284,7 @@ TEST(ProgramE2eTest, ADocumentNamedOnTheCommandLineIsHighlighted) {
   ASSERT_TRUE(s.WaitForTextAt(7, 24, " Directory List "));
   EXPECT_TRUE(s.WaitForTextAt(5, 11, "C:\\TAXES\\DRAFTS\\letter.txt ")) << s.Row(5);
   EXPECT_TRUE(s.WaitForText(" 3 of 4 ")) << s.Screen();  // "..", A.TXT, LETTER.TXT, Z.TXT
-  EXPECT_EQ(s.Text(3, 2, 14), " Drive:  C  D ");          // no drive hidden by "/D"RAFTS
+  EXPECT_EQ(s.Text(3, 2, 14), " Drive:  C  D ");         // no drive hidden by "/D"RAFTS
   s.Key(VtKey::Esc);
   ASSERT_TRUE(s.WaitForText("Select \"OK\" to Exit Tarvenix."));
   s.Settle();
@@ -321,10 +321,10 @@ TEST(ProgramE2eTest, CtrlIAndCtrlMPickDrivesWhereTheKittyProtocolTellsThemApart)
     const char* keys;
     const char* path;
   } cases[] = {
-      {"\x1b[57442;5u\x1b[105;5u\x1b[105;5:3u\x1b[57442;1:3u", " I:\\ "},  // Ctrl+I, all in one read
-      {"\x1b[57442;5u\x1b[109;5u\x1b[109;5:3u\x1b[57442;1:3u", " M:\\ "},  // Ctrl+M
+      {"\x1b[57442;5u\x1b[105;5u\x1b[105;5:3u\x1b[57442;1:3u", " I:\\ "},       // Ctrl+I, all in one read
+      {"\x1b[57442;5u\x1b[109;5u\x1b[109;5:3u\x1b[57442;1:3u", " M:\\ "},       // Ctrl+M
       {"\x1b[57442;5u\x1b[99;5u\x1b[99;5:3u\x1b[57442;1:3u", " C:\\LETTERS "},  // and Ctrl+C back
-      {"\x1b[9u", " C:\\LETTERS "},  // Tab alone picks no drive
+      {"\x1b[9u", " C:\\LETTERS "},                                             // Tab alone picks no drive
   };
   for (const Case& c : cases) {
     s.Send(c.keys);

@@ -39,7 +39,8 @@ struct ViewerE2eTest : ::testing::Test {
     for (int i = 1; i <= kLongLines; ++i)
       longer += "Long line " + std::to_string(i) + (i == kLongLines ? " Zebra" : "") + "\n";
     Write("LONG.TXT", longer);
-    Write("ACCENTS.TXT", "Caf\xC3\xA9 cr\xC3\xA8me, 12,50 \xE2\x82\xAC \xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90\n");  // UTF-8
+    Write("ACCENTS.TXT",
+          "Caf\xC3\xA9 cr\xC3\xA8me, 12,50 \xE2\x82\xAC \xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90\n");  // UTF-8
 
     VtOptions o;
     o.argv = {(dir / "tarvenix").string()};

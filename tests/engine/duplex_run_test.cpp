@@ -166,10 +166,10 @@ TEST(DuplexRun, BlanksAndTabsStayWithinTheWidth) {
     int16_t tabWidth;
     std::vector<std::string> lines;
   } cases[] = {
-      {Rep(10000, '\t') + "\n", 8, {Rep(70, ' ')}},               // an indentation is cut at the width
+      {Rep(10000, '\t') + "\n", 8, {Rep(70, ' ')}},  // an indentation is cut at the width
       {Rep(100000, ' ') + "x\n", 8, {Rep(70, ' '), Rep(69, ' ') + "x"}},
       {Rep(400, '\t') + "x\n", 32767, {Rep(70, ' '), Rep(69, ' ') + "x"}},
-      {"a\t\tb\n", 32767, {"a" + Rep(69, ' '), "b"}},  // a tab wider than the line fills it
+      {"a\t\tb\n", 32767, {"a" + Rep(69, ' '), "b"}},                  // a tab wider than the line fills it
       {Rep(65, 'a') + "\tb\n", 8, {Rep(65, 'a') + Rep(7, ' '), "b"}},  // a narrower one stays whole
   };
   for (const Case& c : cases) {
@@ -315,13 +315,13 @@ TEST(DuplexRun, PrinterRowsFollowThePitchInEffect) {
       {10, 0, Rep(70, 'x'), 1},
       {10, 0, Rep(71, 'x'), 2},
       {10, 0, Rep(231, 'x'), 4},
-      {10, 0, "\t" + Rep(62, 'x'), 1},          // a tab is 8 blanks
-      {12, 0, Rep(86, 'x'), 1},                 // 96 a row at 12 pitch
+      {10, 0, "\t" + Rep(62, 'x'), 1},  // a tab is 8 blanks
+      {12, 0, Rep(86, 'x'), 1},         // 96 a row at 12 pitch
       {12, 0, Rep(87, 'x'), 2},
-      {17, 0, Rep(126, 'x'), 1},                // 136 a row at 17 pitch
-      {10, 0, "\x0f" + Rep(119, 'x'), 1},       // compressed: the margin of 1 inch and 7 inches
+      {17, 0, Rep(126, 'x'), 1},           // 136 a row at 17 pitch
+      {10, 0, "\x0f" + Rep(119, 'x'), 1},  // compressed: the margin of 1 inch and 7 inches
       {10, 0, "\x0f" + Rep(120, 'x'), 2},
-      {10, 0, "\x1bW\x01" + Rep(35, 'x'), 1},   // double width: 1 inch and 7 inches
+      {10, 0, "\x1bW\x01" + Rep(35, 'x'), 1},  // double width: 1 inch and 7 inches
       {10, 0, "\x1bW\x01" + Rep(36, 'x'), 2},
       {10, 0, "\x0e" + Rep(36, 'x'), 2},        // one-line double width
       {10, -1, "\x1bW\x01" + Rep(70, 'x'), 1},  // removed: nothing is wide
@@ -521,8 +521,8 @@ TEST(DuplexRun, OverlongLinesAreSentInPieces) {
   const Output o = RunOn(DefaultSettings(), line + "\n");
   // Its rows run on over many sheets; the last of them is filled up.
   const int rows = static_cast<int>((10 + line.size() + 79) / 80);
-  EXPECT_EQ(o.side1, B({18, 27, 51, 36}) + kIbmPitch + Rep(10, ' ') + line + "\n\r" + Rep(66 - rows % 66, '\n') +
-                         kClosing);
+  EXPECT_EQ(o.side1,
+            B({18, 27, 51, 36}) + kIbmPitch + Rep(10, ' ') + line + "\n\r" + Rep(66 - rows % 66, '\n') + kClosing);
   EXPECT_EQ(o.result.Figures.PageNumber, 2);
 }
 

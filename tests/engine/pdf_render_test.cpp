@@ -26,7 +26,9 @@ class PdfRenderTest : public ::testing::Test {
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir_);
   }
-  void TearDown() override { if (!HasFailure()) std::filesystem::remove_all(dir_); }
+  void TearDown() override {
+    if (!HasFailure()) std::filesystem::remove_all(dir_);
+  }
   std::filesystem::path dir_;
 };
 
@@ -73,9 +75,10 @@ TEST_F(PdfRenderTest, EachFamilysStreamReadsBackPageByPageAtItsLinesAndColumns) 
       std::string seen;
       for (const Word& w : words) seen += w.Text + "@" + std::to_string(w.Line) + "," + std::to_string(w.Column) + " ";
       ASSERT_EQ(words.size(), 7u) << seen;
-      const std::vector<std::tuple<int, int, std::string>> want = {
-          {0, 5, "Page"}, {0, 10, std::to_string(page)}, {2, 10, "Bold"}, {2, 15, "plain"},
-          {2, 21, "Under"}, {3, 0, "AB"},                {3, 3, "─│█"}};
+      const std::vector<std::tuple<int, int, std::string>> want = {{0, 5, "Page"},   {0, 10, std::to_string(page)},
+                                                                   {2, 10, "Bold"},  {2, 15, "plain"},
+                                                                   {2, 21, "Under"}, {3, 0, "AB"},
+                                                                   {3, 3, "─│█"}};
       for (size_t i = 0; i < want.size(); ++i) {
         EXPECT_EQ(words[i].Line, std::get<0>(want[i])) << words[i].Text;
         EXPECT_EQ(words[i].Column, std::get<1>(want[i])) << words[i].Text;

@@ -1,7 +1,6 @@
 #include "engine/print_job.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -518,7 +517,10 @@ TEST_F(PrintJobTest, LostConnectionsAreReportedAndResumeAtAPageThatWasCertainlyN
   settings.RemoveCodes = 0;
   std::string doc;
   for (int p = 1; p <= 100; ++p) {
-    if (p == 7) doc += "\x1b" "E";  // bold from page 7 on, restored when a page is sent again
+    if (p == 7)
+      doc +=
+          "\x1b"
+          "E";  // bold from page 7 on, restored when a page is sent again
     for (int l = 1; l <= 50; ++l) doc += "page " + std::to_string(p) + " line " + std::to_string(l) + " text\r\n";
   }
   const auto [one, two] = Streams(doc);
@@ -549,7 +551,8 @@ TEST_F(PrintJobTest, LostConnectionsAreReportedAndResumeAtAPageThatWasCertainlyN
     const JobResult r = Run(PrintToPrinter, doc);
     EXPECT_EQ(r.Outcome, RunOutcome::Finished) << c.what;
     EXPECT_GE(host.printerErrors, static_cast<int>(c.faults.size())) << c.what;
-    const size_t total = static_cast<size_t>(c.sideOneConnections) + (c.sideOneConnections == 1 && c.faults[0].Connection == 1 ? 2 : 1);
+    const size_t total =
+        static_cast<size_t>(c.sideOneConnections) + (c.sideOneConnections == 1 && c.faults[0].Connection == 1 ? 2 : 1);
     const std::vector<std::string> got = printer.WaitForConnections(total, 10);
     ASSERT_EQ(got.size(), total) << c.what;
     std::string sideOne, sideTwo;

@@ -85,7 +85,8 @@ class RenderedPrintTest : public ::testing::Test {
     FileServices files(std::make_unique<host::DriveMap>(std::map<char, std::string>{{'C', dir.Str()}}),
                        std::make_unique<host::PrinterPorts>(std::array<std::string, 3>{destination, "", ""}, 0.2));
     std::string document;
-    for (int p = 1; p <= pages; ++p) document += (p > 1 ? "\f" : "") + std::string("Text ") + std::to_string(p) + "\r\n";
+    for (int p = 1; p <= pages; ++p)
+      document += (p > 1 ? "\f" : "") + std::string("Text ") + std::to_string(p) + "\r\n";
     dir.Write("DOC.TXT", document);
     JobRequest r;
     r.Mode = PrintToPrinter;

@@ -40,8 +40,8 @@ Printed Print(const SettingsRecord& s, const std::string& doc, DocumentEncoding 
   CountingHost host;
   Printed p;
   p.utf8 = check.Utf8;
-  p.result = RunDocument(PrepareRun(s), check.Utf8 ? static_cast<DocumentSource&>(utf8) : file, check.Cp437Size,
-                         one, two, host, false);
+  p.result = RunDocument(PrepareRun(s), check.Utf8 ? static_cast<DocumentSource&>(utf8) : file, check.Cp437Size, one,
+                         two, host, false);
   p.side1 = one.bytes;
   p.side2 = two.bytes;
   p.refreshes = host.refreshes;
@@ -54,11 +54,12 @@ TEST(Utf8Document, AUtf8DocumentPrintsInCodePage437WithItsEpsonCodes) {
   SettingsRecord s = DefaultSettings();  // as-is, no reformatting
   s.PrinterKind = 7;                     // Epson
   const std::string doc =
-      "\xEF\xBB\xBF"                                   // byte-order mark
-      "Caf\xC3\xA9 cr\xC3\xA8me, 12,50 \xE2\x82\xAC\r\n"  // Café crème, 12,50 €
+      "\xEF\xBB\xBF"                                                           // byte-order mark
+      "Caf\xC3\xA9 cr\xC3\xA8me, 12,50 \xE2\x82\xAC\r\n"                       // Café crème, 12,50 €
       "\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x80\xE2\x94\x90 \xF0\x9F\x98\x80\r\n"  // ┌──┐ and an emoji
       "\x1b"
-      "E\xE2\x80\x9C" "Bold\xE2\x80\x9D\x1b"
+      "E\xE2\x80\x9C"
+      "Bold\xE2\x80\x9D\x1b"
       "F \xE2\x80\x94 \xCE\xB1\xC2\xB2\x0c";  // ESC E “Bold” ESC F — α² and a form feed
   const Printed p = Print(s, doc);
   ASSERT_TRUE(p.utf8);
@@ -125,11 +126,14 @@ TEST(Utf8Document, StandInsAndPassedCodes) {
   } cases[] = {
       {"\xC3\xA4\xC3\xB1\xC3\x9F\xC2\xBD\xC2\xB1\xE2\x96\x91\xE2\x95\x90", "\x84\xA4\xE1\xAB\xF1\xB0\xCD"},  // äñß½±░═
       {"\xE2\x80\x98x\xE2\x80\x99 \xE2\x80\x9Cy\xE2\x80\x9D", "'x' \"y\""},  // curly quotes
-      {"a\xE2\x80\x93" "b\xE2\x80\x94" "c\xE2\x88\x92", "a-b-c-"},        // dashes and minus
+      {"a\xE2\x80\x93"
+       "b\xE2\x80\x94"
+       "c\xE2\x88\x92",
+       "a-b-c-"},  // dashes and minus
       {"5 \xE2\x82\xAC, \xE2\x80\xA6", "5 EUR, ..."},
-      {"\xF0\x9F\x98\x80\xE2\x80\xA2\xE2\x98\xBA\xE4\xB8\xAD", "????"},   // emoji, bullet, ☺ and a CJK character
-      {"e\xCC\x81", "e"},                                                  // a combining accent
-      {B({27, 'W', 1, 7, 13, 10}), B({27, 'W', 1, 7, 13, 10})},            // codes and control bytes pass
+      {"\xF0\x9F\x98\x80\xE2\x80\xA2\xE2\x98\xBA\xE4\xB8\xAD", "????"},  // emoji, bullet, ☺ and a CJK character
+      {"e\xCC\x81", "e"},                                                // a combining accent
+      {B({27, 'W', 1, 7, 13, 10}), B({27, 'W', 1, 7, 13, 10})},          // codes and control bytes pass
       {B({27, 'B', 0xC3, 0x28, 0}) + "\xC3\xA9", B({27, 'B', 0xC3, 0x28, 0}) + "\x82"},  // whole, whatever its bytes
       {"\xFF\xC3", "??"},
   };

@@ -50,26 +50,45 @@ TEST(VirtualPrinterTest, EachFamilysCodesSetPitchAndAttributesAndOtherCodesAreNe
     std::string stream;
     std::vector<TextRun> runs;
   } cases[] = {
-      {"IBM 12 pitch, compressed, back to 10", ibm, B({27, ':'}) + "ab" + B({15}) + "c" + B({18}) + "d",
+      {"IBM 12 pitch, compressed, back to 10",
+       ibm,
+       B({27, ':'}) + "ab" + B({15}) + "c" + B({18}) + "d",
        {At(0, 6, "ab"), At(12, kCompressed, "c"), At(12 + kCompressed, 7.2, "d")}},
-      {"IBM bold and underline", ibm, B({27, 'E'}) + "Bo" + B({27, 'F', 27, '-', 1}) + "Un" + B({27, '-', 0}) + "x",
+      {"IBM bold and underline",
+       ibm,
+       B({27, 'E'}) + "Bo" + B({27, 'F', 27, '-', 1}) + "Un" + B({27, '-', 0}) + "x",
        {At(0, 7.2, "Bo", true), At(14.4, 7.2, "Un", false, true), At(28.8, 7.2, "x")}},
-      {"one-line double width ends at the line feed", ibm, B({14}) + "W\n\rn",
+      {"one-line double width ends at the line feed",
+       ibm,
+       B({14}) + "W\n\rn",
        {At(0, 14.4, "W", false, false, true), TextRun{18, kLine6 + kLine6 * 0.78, 7.2, false, false, false, "n"}}},
-      {"lasting double width", ibm, B({27, 'W', 1}) + "W\n\r" + B({27, 'W', 0}) + "n",
+      {"lasting double width",
+       ibm,
+       B({27, 'W', 1}) + "W\n\r" + B({27, 'W', 0}) + "n",
        {At(0, 14.4, "W", false, false, true), TextRun{18, kLine6 + kLine6 * 0.78, 7.2, false, false, false, "n"}}},
-      {"IBM 8 lines an inch", ibm, B({27, '0'}) + "\n\ry",
+      {"IBM 8 lines an inch",
+       ibm,
+       B({27, '0'}) + "\n\ry",
        {TextRun{18, kLine8 + kLine8 * 0.78, 7.2, false, false, false, "y"}}},
-      {"Epson 12 pitch and 10 pitch", epson, B({27, 'M'}) + "ab" + B({27, 'P'}) + "c",
+      {"Epson 12 pitch and 10 pitch",
+       epson,
+       B({27, 'M'}) + "ab" + B({27, 'P'}) + "c",
        {At(0, 6, "ab"), At(12, 7.2, "c")}},
-      {"Epson 8 then 6 lines an inch", epson, B({27, '0'}) + "\n" + B({27, '2'}) + "\rz",
+      {"Epson 8 then 6 lines an inch",
+       epson,
+       B({27, '0'}) + "\n" + B({27, '2'}) + "\rz",
        {TextRun{18, kLine8 + kLine6 * 0.78, 7.2, false, false, false, "z"}}},
-      {"Custom codes of the record", custom, "~Bbold~b ~Uu~u" + B({27, 'q'}) + "t",
+      {"Custom codes of the record",
+       custom,
+       "~Bbold~b ~Uu~u" + B({27, 'q'}) + "t",
        {At(0, 7.2, "bold", true), At(36, 7.2, "u", false, true), At(43.2, 6, "t")}},
-      {"codes of another family act, unknown codes and control bytes are skipped", custom,
+      {"codes of another family act, unknown codes and control bytes are skipped",
+       custom,
        B({27, 'E'}) + "b" + B({27, 'F', 7, 27, 'z'}) + "x" + B({127, 0, 27, '-', 1}) + "_",
        {At(0, 7.2, "b", true), At(7.2, 7.2, "x"), At(14.4, 7.2, "_", false, true)}},
-      {"blanks move the head, CR returns it, BS steps back", ibm, "  a b\rc\b" + B({0xC4, 0xB3}),
+      {"blanks move the head, CR returns it, BS steps back",
+       ibm,
+       "  a b\rc\b" + B({0xC4, 0xB3}),
        {At(14.4, 7.2, "a b"), At(0, 7.2, "c"), At(0, 7.2, B({0xC4, 0xB3}))}},
   };
   for (const Case& c : cases) {
@@ -100,8 +119,8 @@ TEST(VirtualPrinterTest, PagesEndAtTheFormLengthAndAtFormFeedsButNoBlankSheetAtT
   EXPECT_EQ(Print(s, {fullPage + "\f"}).size(), 1u);
   EXPECT_EQ(Print(s, {fullPage + "2\f"}).size(), 2u);
   EXPECT_EQ(Print(s, {"a\fb\f\f"}).size(), 2u);
-  EXPECT_EQ(Print(s, {"\n\f"}).size(), 1u);  // the head moved: a blank sheet comes out
-  EXPECT_EQ(Print(s, {" "}).size(), 0u);     // what an empty side file sends
+  EXPECT_EQ(Print(s, {"\n\f"}).size(), 1u);         // the head moved: a blank sheet comes out
+  EXPECT_EQ(Print(s, {" "}).size(), 0u);            // what an empty side file sends
   EXPECT_EQ(Print(s, {"a\f\n\n\n\r"}).size(), 1u);  // a top margin and no text after it
   // A custom form feed; a lone first byte of a code at the end is text.
   const std::vector<PrintedPage> custom = Print(CustomSettings(), {"a~Fb~"});
@@ -123,9 +142,9 @@ TEST(VirtualPrinterTest, ThePrintLineIsCentredOnThePaper) {
     int kind, carriage, widthHundredths, heightHundredths;
     double left, width, height;
   } cases[] = {
-      {kIbmNarrow, 80, 850, 1100, 18, 612, 792},                   // Letter: 8 of 8.5 inches
+      {kIbmNarrow, 80, 850, 1100, 18, 612, 792},                                      // Letter: 8 of 8.5 inches
       {kEpsonNarrow, 80, 827, 1169, (8.27 - 8.0) / 2 * 72, 827 * 0.72, 1169 * 0.72},  // A4
-      {kIbmNarrow, 80, 583, 827, 0, 583 * 0.72, 827 * 0.72},      // A5: narrower than the carriage
+      {kIbmNarrow, 80, 583, 827, 0, 583 * 0.72, 827 * 0.72},                          // A5: narrower than the carriage
       {kEpsonWide, 132, 1450, 1100, (14.5 - 13.2) / 2 * 72, 1044, 792},
   };
   for (const Case& c : cases) {

@@ -89,7 +89,8 @@ class CupsPrintTest : public ::testing::Test {
     FileServices files(std::make_unique<host::DriveMap>(std::map<char, std::string>{{'C', dir.Str()}}),
                        std::make_unique<host::PrinterPorts>(std::array<std::string, 3>{destination, "", ""}, 5.0));
     std::string document;
-    for (int p = 1; p <= pages; ++p) document += (p > 1 ? "\f" : "") + std::string("Text ") + std::to_string(p) + "\r\n";
+    for (int p = 1; p <= pages; ++p)
+      document += (p > 1 ? "\f" : "") + std::string("Text ") + std::to_string(p) + "\r\n";
     dir.Write("LETTER.TXT", document);
     JobRequest r;
     r.Mode = PrintToPrinter;
@@ -113,10 +114,10 @@ TEST_F(CupsPrintTest, QueuesAreRawOrRenderedAsTheirDriverSaysUnlessForced) {
     std::string destination;
     host::RouteKind kind;
   } cases[] = {
-      {"cups:TVXROUTERAW", host::RouteKind::Raw},         {"cups:TVXROUTEPDF", host::RouteKind::CupsPdf},
-      {"cups:TVXROUTEPDF?raw", host::RouteKind::Raw},     {"cups:TVXROUTERAW?pdf,faceup", host::RouteKind::CupsPdf},
-      {"cups:NO_SUCH_QUEUE", host::RouteKind::Missing},   {"socket://127.0.0.1:9", host::RouteKind::Raw},
-      {"pdf:/tmp", host::RouteKind::PdfFiles},            {"", host::RouteKind::None},
+      {"cups:TVXROUTERAW", host::RouteKind::Raw},       {"cups:TVXROUTEPDF", host::RouteKind::CupsPdf},
+      {"cups:TVXROUTEPDF?raw", host::RouteKind::Raw},   {"cups:TVXROUTERAW?pdf,faceup", host::RouteKind::CupsPdf},
+      {"cups:NO_SUCH_QUEUE", host::RouteKind::Missing}, {"socket://127.0.0.1:9", host::RouteKind::Raw},
+      {"pdf:/tmp", host::RouteKind::PdfFiles},          {"", host::RouteKind::None},
   };
   for (const Case& c : cases) EXPECT_EQ(host::RouteOf(c.destination).Kind, c.kind) << c.destination;
   EXPECT_TRUE(host::RouteOf("cups:TVXROUTERAW?pdf,faceup").FaceUp);

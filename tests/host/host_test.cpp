@@ -47,10 +47,12 @@ TEST(DosNamesTest, AliasesFollowTheLongNameRules) {
 // the plain letter where the code page has none.
 TEST(DosNamesTest, AccentedLettersUpperCaseTheCodePageWay) {
   std::map<std::string, std::string> cache;
-  const std::vector<std::string> names = {"caf\xC3\xA9.txt", "\xC3\xA4pfel.doc", "ni\xC3\xB1o", "\xC3\xA7\xC3\xA5\xC3\xA6\xC3\xB6\xC3\xBC",
+  const std::vector<std::string> names = {"caf\xC3\xA9.txt",  "\xC3\xA4pfel.doc",
+                                          "ni\xC3\xB1o",      "\xC3\xA7\xC3\xA5\xC3\xA6\xC3\xB6\xC3\xBC",
                                           "cr\xC3\xA8me.txt", "\xC3\xA0\xC3\xAA\xC3\xAF\xC3\xB4\xC3\xBB\xC3\xBF.x"};
   EXPECT_EQ(AssignShortNames(names, cache),
-            (std::vector<std::string>{"CAF\x90.TXT", "\x8EPFEL.DOC", "NI\xA5O", "\x80\x8F\x92\x99\x9A", "CREME.TXT", "AEIOUY.X"}));
+            (std::vector<std::string>{"CAF\x90.TXT", "\x8EPFEL.DOC", "NI\xA5O", "\x80\x8F\x92\x99\x9A", "CREME.TXT",
+                                      "AEIOUY.X"}));
 }
 
 TEST(DosNamesTest, WildcardsMatchNameAndExtensionSeparately) {

@@ -172,9 +172,9 @@ TEST(PrinterTest, ALostConnectionIsNeverRetriedAndItsCertainBytesWereRead) {
     LoopbackListener::FaultKind kind;
     size_t at;
   } cases[] = {
-      {0, LoopbackListener::FaultKind::Reset, 1000},      {0, LoopbackListener::FaultKind::Reset, 100000},
-      {0, LoopbackListener::FaultKind::Reset, 1000000},   {0, LoopbackListener::FaultKind::Close, 300000},
-      {4096, LoopbackListener::FaultKind::Reset, 5000},   {4096, LoopbackListener::FaultKind::Reset, 50000},
+      {0, LoopbackListener::FaultKind::Reset, 1000},       {0, LoopbackListener::FaultKind::Reset, 100000},
+      {0, LoopbackListener::FaultKind::Reset, 1000000},    {0, LoopbackListener::FaultKind::Close, 300000},
+      {4096, LoopbackListener::FaultKind::Reset, 5000},    {4096, LoopbackListener::FaultKind::Reset, 50000},
       {4096, LoopbackListener::FaultKind::Close, 2000000},
   };
   const std::string data = Pattern(4 << 20);

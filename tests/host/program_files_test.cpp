@@ -90,9 +90,8 @@ TEST_F(ProgramFilesTest, XdgVariablesAreTakenWhenAbsolute) {
 struct ProgramLocationsTest : ProgramFilesTest {
   std::unique_ptr<FileServices> files;
   void Map(const std::string& root) {
-    files = std::make_unique<FileServices>(
-        std::make_unique<host::DriveMap>(std::map<char, std::string>{{'C', root}}),
-        std::make_unique<host::PrinterPorts>(std::array<std::string, 3>{}, 1.0));
+    files = std::make_unique<FileServices>(std::make_unique<host::DriveMap>(std::map<char, std::string>{{'C', root}}),
+                                           std::make_unique<host::PrinterPorts>(std::array<std::string, 3>{}, 1.0));
   }
 };
 

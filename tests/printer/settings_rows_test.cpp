@@ -18,7 +18,7 @@ std::string Marks(const std::vector<std::string>& rows, std::initializer_list<in
 
 TEST(CodeFilterRules, CheckMarksFollowTheStoredPair) {
   struct Case {
-    int16_t r, t;  // as the record holds them
+    int16_t r, t;       // as the record holds them
     const char* marks;  // rows 10, 11, 13
   } cases[] = {{0, 0, "..V"}, {-1, 0, "V.."}, {-1, -1, ".V."}, {0, -1, ".VV"}};
   for (const auto& c : cases)
@@ -121,7 +121,8 @@ TEST(PrinterSetupRules, RowsForThreePortsNameTheirDestinations) {
   EXPECT_EQ(rows[13], Cp("══════════════════════════╦═══════════════════════╧═"));
   EXPECT_EQ(rows[14], "\xFF" + Cp("     OK [ENTER key]      ║      CANCEL [ESC key]"));
   // A long destination is cut; control characters and what CP437 lacks never reach the screen.
-  const auto cut = BuildSetupRows(4, 1, {{1, "socket://printer.with.a.very.long.name.example:9100"}, {2, "a\tb\xE2\x82\xAC"}});
+  const auto cut =
+      BuildSetupRows(4, 1, {{1, "socket://printer.with.a.very.long.name.example:9100"}, {2, "a\tb\xE2\x82\xAC"}});
   EXPECT_EQ(cut[10], Cp("LPT1  socket://printer.with.a.very.long.name.e... │√"));
   EXPECT_EQ(cut[11], Cp("LPT2  a?b?                                        │ "));
 }

@@ -34,7 +34,7 @@ TEST(StartFlags, AWordNamingAFileOrDirectoryIsNotSearchedForFlags) {
   } cases[] = {
       {{"/srv/Taxes/Drafts/letter.txt"}, "", "/srv/Taxes/Drafts/letter.txt"},
       {{"/c", "/srv/Taxes/Drafts/letter.txt", "-dbf"}, "/C -DBF", "/srv/Taxes/Drafts/letter.txt"},
-      {{"/media/Bills", "notes-2024.txt"}, "", "/media/Bills"},  // the first one counts
+      {{"/media/Bills", "notes-2024.txt"}, "", "/media/Bills"},             // the first one counts
       {{"/srv/Taxes/Missing.txt", "/i"}, "/SRV/TAXES/MISSING.TXT /I", ""},  // not there: read as typed
       {{}, "", ""},
   };

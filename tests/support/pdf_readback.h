@@ -33,7 +33,8 @@ inline std::vector<Word> Words(const std::string& pdf, int page, double lineLeft
   const std::string xml =
       Output("pdftotext -bbox -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "' -");
   std::vector<Word> words;
-  const std::regex word(R"re(<word xMin="(-?[0-9.]+)" yMin="(-?[0-9.]+)" xMax="-?[0-9.]+" yMax="(-?[0-9.]+)">([^<]*)</word>)re");
+  const std::regex word(
+      R"re(<word xMin="(-?[0-9.]+)" yMin="(-?[0-9.]+)" xMax="-?[0-9.]+" yMax="(-?[0-9.]+)">([^<]*)</word>)re");
   for (auto it = std::sregex_iterator(xml.begin(), xml.end(), word); it != std::sregex_iterator(); ++it) {
     const double x = std::stod((*it)[1]);
     const double yMax = std::stod((*it)[3]);
@@ -47,7 +48,7 @@ inline std::vector<Word> Words(const std::string& pdf, int page, double lineLeft
 
 inline std::string Layout(const std::string& pdf, int page) {
   return Output("pdftotext -layout -fixed 7.2 -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf +
-             "' -");
+                "' -");
 }
 
 // The number of pages pdfinfo reports; -1 when it cannot read the file.

@@ -89,7 +89,9 @@ TEST(Cp437Test, GlyphsRoundTrip) {
   EXPECT_EQ(Utf8ToCp437(Cp437ToUtf8(all)), all);
   EXPECT_EQ(Cp437ToUtf8("\x01\x0D\x0A\x7F"), "☺♪◙⌂");
   EXPECT_EQ(Utf8ToCp437("Café 中"), "Caf\x82 _");
-  EXPECT_EQ(Utf8ToCp437("a\xc3" "b\xc0\xaf\xe2\x94"), "a_b___");  // broken, overlong, unfinished
+  EXPECT_EQ(Utf8ToCp437("a\xc3"
+                        "b\xc0\xaf\xe2\x94"),
+            "a_b___");  // broken, overlong, unfinished
 }
 
 TEST(Cp437Test, DecodeUtf8TakesOneCharacterOrNamesTheFault) {
@@ -109,29 +111,35 @@ TEST(Cp437Test, DecodeUtf8TakesOneCharacterOrNamesTheFault) {
       {"\xf4\x8f\xbf\xbf", S::Ok, 0x10FFFF, 4},
       {"\xe2\x94", S::Incomplete, 0xFFFD, 2},
       {"\xf0", S::Incomplete, 0xFFFD, 1},
-      {"\x80", S::Invalid, 0xFFFD, 1},                // a continuation byte first
-      {"\xc3" "A", S::Invalid, 0xFFFD, 1},             // the breaking byte is not taken
-      {"\xe2\x94" "A", S::Invalid, 0xFFFD, 2},
-      {"\xc0\xaf", S::Invalid, 0xFFFD, 1},            // overlong
-      {"\xe0\x80\xaf", S::Invalid, 0xFFFD, 1},       // overlong
+      {"\x80", S::Invalid, 0xFFFD, 1},  // a continuation byte first
+      {"\xc3"
+       "A",
+       S::Invalid, 0xFFFD, 1},  // the breaking byte is not taken
+      {"\xe2\x94"
+       "A",
+       S::Invalid, 0xFFFD, 2},
+      {"\xc0\xaf", S::Invalid, 0xFFFD, 1},          // overlong
+      {"\xe0\x80\xaf", S::Invalid, 0xFFFD, 1},      // overlong
       {"\xf0\x80\x80\xaf", S::Invalid, 0xFFFD, 1},  // overlong
-      {"\xed\xa0\x80", S::Invalid, 0xFFFD, 1},       // a surrogate
+      {"\xed\xa0\x80", S::Invalid, 0xFFFD, 1},      // a surrogate
       {"\xf4\x90\x80\x80", S::Invalid, 0xFFFD, 1},  // past U+10FFFF
       {"\xf8\x88\x80\x80\x80", S::Invalid, 0xFFFD, 1},
       {"\xff", S::Invalid, 0xFFFD, 1},
       // The edges of the quick two- and three-byte path.
       {"\xc2\x80", S::Ok, 0x80, 2},
       {"\xdf\xbf", S::Ok, 0x7FF, 2},
-      {"\xc1\xbf", S::Invalid, 0xFFFD, 1},         // overlong
+      {"\xc1\xbf", S::Invalid, 0xFFFD, 1},  // overlong
       {"\xc3\xc3\xa9", S::Invalid, 0xFFFD, 1},
       {"\xe0\xa0\x80", S::Ok, 0x800, 3},
-      {"\xe0\x9f\xbf", S::Invalid, 0xFFFD, 1},    // overlong
+      {"\xe0\x9f\xbf", S::Invalid, 0xFFFD, 1},  // overlong
       {"\xed\x9f\xbf", S::Ok, 0xD7FF, 3},
-      {"\xed\xbf\xbf", S::Invalid, 0xFFFD, 1},    // a surrogate
+      {"\xed\xbf\xbf", S::Invalid, 0xFFFD, 1},  // a surrogate
       {"\xee\x80\x80", S::Ok, 0xE000, 3},
       {"\xef\xbf\xbf", S::Ok, 0xFFFF, 3},
       {"\xe2\x94\xc3\xa9", S::Invalid, 0xFFFD, 2},
-      {"\xe2" "A\x80", S::Invalid, 0xFFFD, 1},
+      {"\xe2"
+       "A\x80",
+       S::Invalid, 0xFFFD, 1},
   };
   for (const Row& r : rows) {
     Utf8Char c = DecodeUtf8(r.bytes);

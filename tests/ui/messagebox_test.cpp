@@ -65,9 +65,9 @@ TEST_F(MessageBoxTest, ButtonAnswersByKindAndPointer) {
     int firstSound;
   };
   const Case cases[] = {
-      {MessageButtons::YesNo, 30, "", 13, 1000},                // double-click left of the divider
-      {MessageButtons::Ok, 50, "", 13, 1000},                   // one button: no divider, always OK
-      {MessageButtons::OkCancel, 0, "\x1b", 27, 1200},          // CANCEL chimes
+      {MessageButtons::YesNo, 30, "", 13, 1000},                 // double-click left of the divider
+      {MessageButtons::Ok, 50, "", 13, 1000},                    // one button: no divider, always OK
+      {MessageButtons::OkCancel, 0, "\x1b", 27, 1200},           // CANCEL chimes
       {MessageButtons::OkCancelPlainTone, 0, "\x1b", 27, 1000},  // OK/CANCEL, plain tone
       {MessageButtons::OkCancel, 0, "\r", 13, 1000},
   };

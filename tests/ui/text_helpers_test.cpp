@@ -126,10 +126,10 @@ TEST(StringHelpersTest, CutLeftKeepsTheEndOfALongPath) {
     int width;
     const char* shown;
   } cases[] = {
-      {"C:\\DOCS\\", 10, "C:\\DOCS\\"},                   // fits: unchanged
-      {"C:\\DOCS\\A.TXT", 13, "C:\\DOCS\\A.TXT"},         // exactly the width
+      {"C:\\DOCS\\", 10, "C:\\DOCS\\"},                     // fits: unchanged
+      {"C:\\DOCS\\A.TXT", 13, "C:\\DOCS\\A.TXT"},           // exactly the width
       {"C:\\DOCS\\LETTERS\\A.TXT", 14, "...TTERS\\A.TXT"},  // cut at the left
-      {"ABCDEF", 3, "DEF"},                                  // no room for the dots
+      {"ABCDEF", 3, "DEF"},                                 // no room for the dots
       {"ABCDEF", 4, "...F"},
       {"ABCDEF", 0, ""},
   };

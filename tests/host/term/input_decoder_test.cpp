@@ -108,25 +108,25 @@ INSTANTIATE_TEST_SUITE_P(Kitty, DecodeTable,
 // The function and editing keys of the terminfo entries linux, xterm, rxvt,
 // screen and tmux, as those terminals send them, where they differ from the
 // tables above.
-INSTANTIATE_TEST_SUITE_P(
-    Terminfo, DecodeTable,
-    ::testing::Values(Case{"\x1b[[A", "K 0,59"}, Case{"\x1b[[B", "K 0,60"},  // linux F1-F5
-                      Case{"\x1b[[C", "K 0,61"}, Case{"\x1b[[D", "K 0,62"}, Case{"\x1b[[E", "K 0,63"},
-                      Case{"\x1b[[Aa", "K 0,59 | K 'a'"},  // nothing of F1 leaks as a letter
-                      Case{"\x1b[[Zb", "K 'b'"},           // no such key: dropped whole
-                      Case{"\x1b[[", ""},                  // cut off at the timeout
-                      Case{"\x1b\t", "K 0,15"},            // linux Shift+Tab (kcbt)
-                      Case{"\x1b[25~", "K 0,86"},          // linux, rxvt F13: Shift+F3
-                      Case{"\x1b[34~", "K 0,93"},          // F20: Shift+F10
-                      Case{"\x1b[G", ""},                  // linux keypad 5 (kb2)
-                      Case{"\x1b[7~", "K 0,71"}, Case{"\x1b[8~", "K 0,79"},  // rxvt Home, End
-                      Case{"\x1b[11^", "K 0,94+ctrl"},                       // rxvt Ctrl+F1
-                      Case{"\x1b[23$", "K 0,135"},                           // rxvt Shift+F11
-                      Case{"\x1b[23@", "K 0,137+ctrl"},                      // rxvt Ctrl+Shift+F11
-                      Case{"\x1b[2$", "K 0,82"},                             // rxvt Shift+Insert
-                      Case{"\x1bOu", ""},                                    // xterm, rxvt keypad 5
-                      Case{"\x1bOM", "K 13"},                                // keypad Enter (kent)
-                      Case{"\x1bOH", "K 0,71"}, Case{"\x1bOF", "K 0,79"}));   // xterm Home, End
+INSTANTIATE_TEST_SUITE_P(Terminfo, DecodeTable,
+                         ::testing::Values(Case{"\x1b[[A", "K 0,59"}, Case{"\x1b[[B", "K 0,60"},  // linux F1-F5
+                                           Case{"\x1b[[C", "K 0,61"}, Case{"\x1b[[D", "K 0,62"},
+                                           Case{"\x1b[[E", "K 0,63"},
+                                           Case{"\x1b[[Aa", "K 0,59 | K 'a'"},  // nothing of F1 leaks as a letter
+                                           Case{"\x1b[[Zb", "K 'b'"},           // no such key: dropped whole
+                                           Case{"\x1b[[", ""},                  // cut off at the timeout
+                                           Case{"\x1b\t", "K 0,15"},            // linux Shift+Tab (kcbt)
+                                           Case{"\x1b[25~", "K 0,86"},          // linux, rxvt F13: Shift+F3
+                                           Case{"\x1b[34~", "K 0,93"},          // F20: Shift+F10
+                                           Case{"\x1b[G", ""},                  // linux keypad 5 (kb2)
+                                           Case{"\x1b[7~", "K 0,71"}, Case{"\x1b[8~", "K 0,79"},  // rxvt Home, End
+                                           Case{"\x1b[11^", "K 0,94+ctrl"},                       // rxvt Ctrl+F1
+                                           Case{"\x1b[23$", "K 0,135"},                           // rxvt Shift+F11
+                                           Case{"\x1b[23@", "K 0,137+ctrl"},                      // rxvt Ctrl+Shift+F11
+                                           Case{"\x1b[2$", "K 0,82"},                             // rxvt Shift+Insert
+                                           Case{"\x1bOu", ""},      // xterm, rxvt keypad 5
+                                           Case{"\x1bOM", "K 13"},  // keypad Enter (kent)
+                                           Case{"\x1bOH", "K 0,71"}, Case{"\x1bOF", "K 0,79"}));  // xterm Home, End
 
 INSTANTIATE_TEST_SUITE_P(
     Mouse, DecodeTable,
@@ -151,11 +151,23 @@ INSTANTIATE_TEST_SUITE_P(Junk, DecodeTable,
 // Broken UTF-8 is dropped up to the byte that broke it, which is read again,
 // with or without a leading ESC (Alt).
 INSTANTIATE_TEST_SUITE_P(BrokenUtf8, DecodeTable,
-                         ::testing::Values(Case{"\x1b\xc3\xa9", "K 130+alt"}, Case{"\xc3" "A", "K 'A'"},
-                                           Case{"\x1b\xc3" "A", "K 'A'"}, Case{"\x1b\xe2\x94" "x", "K 'x'"},
-                                           Case{"\xc0\xaf" "b", "K 'b'"},      // overlong '/'
-                                           Case{"\xed\xa0\x80" "c", "K 'c'"},  // a surrogate
-                                           Case{"\x1b\xe2\x94", ""}));         // unfinished at the timeout
+                         ::testing::Values(Case{"\x1b\xc3\xa9", "K 130+alt"},
+                                           Case{"\xc3"
+                                                "A",
+                                                "K 'A'"},
+                                           Case{"\x1b\xc3"
+                                                "A",
+                                                "K 'A'"},
+                                           Case{"\x1b\xe2\x94"
+                                                "x",
+                                                "K 'x'"},
+                                           Case{"\xc0\xaf"
+                                                "b",
+                                                "K 'b'"},  // overlong '/'
+                                           Case{"\xed\xa0\x80"
+                                                "c",
+                                                "K 'c'"},               // a surrogate
+                                           Case{"\x1b\xe2\x94", ""}));  // unfinished at the timeout
 
 TEST(InputDecoderTest, SplitReadsJoinWithinTheEscapeTimeout) {
   InputDecoder d;

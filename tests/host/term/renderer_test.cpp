@@ -81,8 +81,8 @@ TEST(RendererTest, TwentyFourRowsFoldTheStatusLineOntoTheFrameLine) {
     std::string row24, row25, shown;
     bool fromStatus;  // column 5 shows the status line's cell
   } cases[] = {
-      {"hint over the frame line", frame, " <F1> for Help ",
-       "\xC0<F1> for Help" + std::string(65, '\xC4') + "\xD9", true},
+      {"hint over the frame line", frame, " <F1> for Help ", "\xC0<F1> for Help" + std::string(65, '\xC4') + "\xD9",
+       true},
       {"a row 24 with text of its own stays", "   (Press <ENTER> key to Continue....)", " Tarvenix",
        "   (Press <ENTER> key to Continue....)" + std::string(42, ' '), false},
       {"an empty status line leaves the frame", frame, "", frame, false},

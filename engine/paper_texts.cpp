@@ -84,4 +84,27 @@ PaperText CutSheetSideTwoText(bool faceUp) {
        "the printer as before.  The back of page 1 prints first; a last", "sheet without a back stays in the tray."}};
 }
 
+PaperText PdfSideOneText(const std::string& documentName, int64_t sheets) {
+  const std::string count = std::to_string(sheets) + (sheets == 1 ? " sheet" : " sheets");
+  return {" Print Side One ",
+          {"We are about to print Side One of " + documentName + ": its odd",
+           "pages, one on the front of each sheet.  Please load " + count, "of paper into your printer.", "-",
+           "The pages print as the document made them.  Pages of another", "size than the paper are fitted to it."}};
+}
+
+PaperText PdfToTwoFilesText(const std::string& programDirectory) {
+  return {" Print to Two Files ",
+          {"This PDF document will be split into two files called", "SIDE1.PDF and SIDE2.PDF, which will be located",
+           "in the " + programDirectory + " directory."}};
+}
+
+PaperText PdfLayoutNote(const std::string& documentName) {
+  return {
+      " PDF Document ",
+      {documentName + " is a PDF document: its pages print as the",
+       "document made them.  The margins, pitch, lines per inch,",
+       "reformatting and page numbers of Set Page Layout and the",
+       "printer code filter do not apply.  The paper size does:", "pages of another size are fitted to the paper."}};
+}
+
 }  // namespace tvx

@@ -1,6 +1,7 @@
 #pragma once
 // The texts of the print commands' message windows: paper instructions and
 // the printer setup error. A line "-" is a divider.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,5 +24,12 @@ PaperText PrintSideTwoText();
 // stacks the sheets face down (the backs go in page order) or face up (the
 // backs go last page first).
 PaperText CutSheetSideTwoText(bool faceUp);
+// A PDF document's job: its Print Side One text (it knows its sheets before
+// it starts), its Print to Two Files text, and the note shown in place of
+// Set Page Layout and Remove Printer Control Codes, whose text settings do
+// not apply to it.
+PaperText PdfSideOneText(const std::string& documentName, int64_t sheets);
+PaperText PdfToTwoFilesText(const std::string& programDirectory);
+PaperText PdfLayoutNote(const std::string& documentName);
 
 }  // namespace tvx

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/file_io.h"
+#include "engine/pdf_job.h"
 #include "engine/side_printer.h"
 #include "host/file_services.h"
 
@@ -47,6 +48,8 @@ void DeleteSideFiles(FileServices& files, const std::string& directory) {
 // moment leaves a SIDE1.PRN beside a SIDE2.PRN of another run.
 int InstallSideFiles(FileServices& files, const std::string& directory, std::string& failedName) {
   const std::string side1 = SideFileName(directory, Side::One), side2 = SideFileName(directory, Side::Two);
+  // A PDF document's pair goes too: Print from Two Files prints the last pair made.
+  for (Side side : {Side::One, Side::Two}) DeleteIfThere(files, PdfSideFileName(directory, side));
   DeleteIfThere(files, side1);
   files.RenameFile(NewSideFileName(directory, Side::Two), side2);
   if (files.IoFailed()) {
@@ -350,6 +353,10 @@ class EngineJob {
 }  // namespace
 
 JobResult RunEngineJob(FileServices& files, JobHost& host, const SettingsRecord& settings, const JobRequest& request) {
+  // A PDF document, or the pair of one, is a job of pages.
+  if (request.Mode == PrintFromFiles ? HasPdfPair(files, request.SideDirectory)
+                                     : request.Mode != PrintManual && IsPdfDocument(files, request.DocumentPath))
+    return RunPdfJob(files, host, settings, request);
   if (request.Mode == PrintFromFiles) return PrintSideFiles(files, host, settings, request);
   EngineJob job(files, host, settings, request);
   if (job.CheckPrinter()) {

@@ -56,6 +56,18 @@ class JobHost : public PrintHost {
     (void)text;
     return ConfirmSide(Side::Two, SheetCount{});
   }
+  // Before the fronts of a PDF document's job, which knows its sheets
+  // before it starts: the Print Side One text for it. false: CANCEL.
+  virtual bool ConfirmFronts(const PaperText& text) {
+    (void)text;
+    return ConfirmSide(Side::One, SheetCount{});
+  }
+  // The last word before a PDF document's Print to Two Files writes
+  // SIDE1.PDF and SIDE2.PDF. false abandons the run.
+  virtual bool BeforePdfFiles(const PaperText& text) {
+    (void)text;
+    return BeforeRun(PrintToFiles);
+  }
   // A side went to a spooler as a job: poll it until it is completed
   // (true). false when the user cancelled it (the host calls Cancel) or it
   // ended without printing.
@@ -65,12 +77,19 @@ class JobHost : public PrintHost {
   }
 };
 
+// Sheets first to last of a job (from 1; Last 0: to the last sheet).
+struct SheetRange {
+  int64_t First = 1;
+  int64_t Last = 0;
+};
+
 struct JobRequest {
   PrintMode Mode = AnalyzeOnly;
   std::string DocumentPath;   // DOS path of the document (EntryDocumentPath), or its host path
   int64_t DocumentSize = 0;   // the size of the list entry (EntryDocumentSize)
   std::string SideDirectory;  // where SIDE1.PRN and SIDE2.PRN live (ProgramLocations::SideFiles)
   DocumentEncoding Encoding = DocumentEncoding::Auto;  // the manual is always CP437
+  SheetRange Sheets;                                   // a PDF document's or pair's sheets to print
 };
 
 struct JobResult {

@@ -116,11 +116,7 @@ ByteSink& SidePrinter::Begin(Side side) {
     raw_ = std::make_unique<PrinterSink>(*port_, host_, formFeed.empty() ? "\f" : formFeed);
     return *raw_;
   }
-  const std::string path =
-      route_.Kind == host::RouteKind::PdfFiles
-          ? (std::filesystem::path(route_.Target) / ("SIDE" + std::to_string(SideNumber(side)) + ".PDF")).string()
-          : TemporaryPdf(side);
-  pdf_ = std::make_unique<PdfPageSink>(path);
+  pdf_ = std::make_unique<PdfPageSink>(SidePdfPath(side));
   PageSink* pages = pdf_.get();
   reversed_.reset();
   if (side == Side::Two && route_.FaceUp) {
@@ -165,16 +161,22 @@ RunOutcome SidePrinter::End(Side side, RunOutcome outcome, std::string& message)
     }
     return outcome;
   }
-  return Deliver(side, message);
+  return DeliverPdf(side, pdf_->HostPath(), pdf_->Pages(), message);
 }
 
-RunOutcome SidePrinter::Deliver(Side side, std::string& message) {
-  if (route_.Kind != host::RouteKind::CupsPdf || pdf_->Pages() == 0) return RunOutcome::Finished;
+std::string SidePrinter::SidePdfPath(Side side) const {
+  return route_.Kind == host::RouteKind::PdfFiles
+             ? (std::filesystem::path(route_.Target) / ("SIDE" + std::to_string(SideNumber(side)) + ".PDF")).string()
+             : TemporaryPdf(side);
+}
+
+RunOutcome SidePrinter::DeliverPdf(Side side, const std::string& hostPath, int64_t pages, std::string& message) {
+  if (route_.Kind != host::RouteKind::CupsPdf || pages == 0) return RunOutcome::Finished;
   const std::string title = SideJobTitle(documentName_, side);
   std::string error;
-  const int job = host::CupsPrintPdf(route_.Target, pdf_->HostPath(), title, error);
+  const int job = host::CupsPrintPdf(route_.Target, hostPath, title, error);
   std::error_code ec;
-  std::filesystem::remove(pdf_->HostPath(), ec);  // the spooler keeps its own copy
+  std::filesystem::remove(hostPath, ec);  // the spooler keeps its own copy
   if (job == 0) {
     message = title + ": " + error;
     return RunOutcome::Failed;

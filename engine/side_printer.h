@@ -42,8 +42,17 @@ class SidePrinter {
   // whether it has any page (a one-page document has no backs).
   RunOutcome PrintFile(DocumentSource& file, Side side, std::string& message);
 
+  // The paper path of the port's printer.
+  bool FaceUp() const { return route_.FaceUp; }
+  bool RotateBacks() const { return route_.Rotate; }
+  // Where a rendered side made elsewhere (a PDF document's) is written
+  // before DeliverPdf: SIDEn.PDF of pdf:DIR, or a file for the spooler.
+  std::string SidePdfPath(Side side) const;
+  // Hands the written side on: a spooler's job followed until it is
+  // completed; the file of a spooler job is removed.
+  RunOutcome DeliverPdf(Side side, const std::string& hostPath, int64_t pages, std::string& message);
+
  private:
-  RunOutcome Deliver(Side side, std::string& message);
   // The destination refused the connection or cannot be reached.
   std::string RefusalMessage(const std::string& reason) const;
 

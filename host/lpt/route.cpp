@@ -26,6 +26,7 @@ PortRoute RouteOf(const std::string& destination) {
   PortRoute route;
   if (destination.empty()) return route;
   route.FaceUp = HasOption(destination, "faceup");
+  route.Rotate = HasOption(destination, "rotate");
   const std::string base = DestinationBase(destination);
   if (base.rfind("pdf:", 0) == 0) {
     route.Kind = RouteKind::PdfFiles;

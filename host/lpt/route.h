@@ -5,6 +5,7 @@
 //   cups:QUEUE?raw    raw bytes whatever the queue says (also ?pdf: pages)
 //   pdf:DIR           SIDE1.PDF and SIDE2.PDF written in DIR
 //   ...?faceup        the printer stacks its sheets face up
+//   ...?rotate        the backs are turned by 180 degrees (a straight paper path)
 // Options follow a "?" and are separated by commas.
 #include <string>
 
@@ -23,6 +24,7 @@ struct PortRoute {
   RouteKind Kind = RouteKind::None;
   std::string Target;   // the directory or the queue ("" = the default queue)
   bool FaceUp = false;  // sheets come out printed side up
+  bool Rotate = false;  // the backs go in turned by 180 degrees
   std::string Reason;   // Unreachable: why, for the user
 };
 

@@ -127,7 +127,7 @@ std::string ShortName(const std::string& name) {
 // then the sides made and sent, in the order RunPdfJob describes.
 class PdfJob {
  public:
-  PdfJob(FileServices& files, JobHost& host, const SettingsRecord& settings, const JobRequest& request)
+  PdfJob(FileServices& files, EngineJobHost& host, const SettingsRecord& settings, const JobRequest& request)
       : files_(files), host_(host), settings_(settings), request_(request) {}
 
   JobResult Run() {
@@ -291,7 +291,7 @@ class PdfJob {
   }
 
   FileServices& files_;
-  JobHost& host_;
+  EngineJobHost& host_;
   const SettingsRecord& settings_;
   const JobRequest& request_;
   JobResult result_;
@@ -300,7 +300,8 @@ class PdfJob {
 
 }  // namespace
 
-JobResult RunPdfJob(FileServices& files, JobHost& host, const SettingsRecord& settings, const JobRequest& request) {
+JobResult RunPdfJob(FileServices& files, EngineJobHost& host, const SettingsRecord& settings,
+                    const JobRequest& request) {
   return PdfJob(files, host, settings, request).Run();
 }
 

@@ -58,7 +58,8 @@ bool HasPdfPair(FileServices& files, const std::string& directory);
 
 // Analyze File, Print to Printer and Print to Two Files of a PDF document,
 // and Print from Two Files of a PDF pair, with RunEngineJob's contract.
-JobResult RunPdfJob(FileServices& files, JobHost& host, const SettingsRecord& settings, const JobRequest& request);
+JobResult RunPdfJob(FileServices& files, EngineJobHost& host, const SettingsRecord& settings,
+                    const JobRequest& request);
 
 // The pages of a PDF document in reading order, fitted to the paper of the
 // settings, into a PDF at pdfHostPath: the preview of its job. pages and

@@ -64,7 +64,7 @@ int InstallSideFiles(FileServices& files, const std::string& directory, std::str
   return 0;
 }
 
-JobResult PrintSideFiles(FileServices& files, JobHost& host, const SettingsRecord& settings,
+JobResult PrintSideFiles(FileServices& files, EngineJobHost& host, const SettingsRecord& settings,
                          const JobRequest& request) {
   JobResult result;
   SidePrinter printer(files, host, settings, "");
@@ -148,7 +148,7 @@ void TakePrinterFields(SettingsRecord& run, const SettingsRecord& fixed) {
 // the closing steps.
 class EngineJob {
  public:
-  EngineJob(FileServices& files, JobHost& host, const SettingsRecord& settings, const JobRequest& request)
+  EngineJob(FileServices& files, EngineJobHost& host, const SettingsRecord& settings, const JobRequest& request)
       : files_(files),
         host_(host),
         request_(request),
@@ -335,7 +335,7 @@ class EngineJob {
   }
 
   FileServices& files_;
-  JobHost& host_;
+  EngineJobHost& host_;
   const JobRequest& request_;
   // The run writes new files beside the pair; the pair is replaced only by
   // a run that produced one (see InstallSideFiles).
@@ -352,7 +352,8 @@ class EngineJob {
 
 }  // namespace
 
-JobResult RunEngineJob(FileServices& files, JobHost& host, const SettingsRecord& settings, const JobRequest& request) {
+JobResult RunEngineJob(FileServices& files, EngineJobHost& host, const SettingsRecord& settings,
+                       const JobRequest& request) {
   // A PDF document, or the pair of one, is a job of pages.
   if (request.Mode == PrintFromFiles ? HasPdfPair(files, request.SideDirectory)
                                      : request.Mode != PrintManual && IsPdfDocument(files, request.DocumentPath))

@@ -1,0 +1,387 @@
+// PDF documents: found by their content, their pages sent as the document
+// made them (odd pages, then the backs as the paper path orders and turns
+// them), refused where they cannot be printed, each side read back with
+// poppler's tools.
+#include "engine/pdf_job.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "host/file_services.h"
+#include "host/fs/drive_map.h"
+#include "host/lpt/printer_ports.h"
+#include "tests/engine/engine_test_util.h"
+#include "tests/host/temp_dir.h"
+#include "tests/support/pdf_maker.h"
+#include "tests/support/pdf_readback.h"
+
+namespace tvx {
+namespace {
+
+using test::MadePage;
+using test::TempDir;
+
+struct PagesHost : EngineJobHost {
+  bool RefreshStatus(const RunFigures& figures) override {
+    last = figures;
+    return true;
+  }
+  bool CheckPause() override { return true; }
+  bool PrinterError() override { return false; }
+  bool BeforeRun(PrintMode) override { return true; }
+  bool ConfirmSide(Side side, const SheetCount&) override {
+    events.push_back("text side " + std::to_string(SideNumber(side)));
+    return true;
+  }
+  bool ConfirmFronts(const PaperText& text) override {
+    events.push_back("fronts");
+    frontsText = text.Lines;
+    return true;
+  }
+  bool ConfirmBacks(const PaperText&) override {
+    events.push_back("backs");
+    return !cancelBacks;
+  }
+  bool BeforePdfFiles(const PaperText& text) override {
+    events.push_back("files");
+    filesText = text.Lines;
+    return true;
+  }
+  std::vector<std::string> events, frontsText, filesText;
+  RunFigures last;
+  bool cancelBacks = false;
+};
+
+// "Document page N" of each page of a PDF, 0 for a blank page.
+std::vector<int> PageNumbers(const std::string& pdf) {
+  std::vector<int> numbers;
+  const int pages = test::PdfPages(pdf);
+  for (int p = 1; p <= pages; ++p) {
+    std::smatch m;
+    const std::string text = test::Layout(pdf, p);
+    numbers.push_back(std::regex_search(text, m, std::regex("Document page ([0-9]+)")) ? std::stoi(m[1]) : 0);
+  }
+  return numbers;
+}
+
+struct PageBox {
+  double Width, Height;
+  int Rotate;
+};
+
+// Each page's size and rotation as pdfinfo reports them.
+std::vector<PageBox> PageBoxes(const std::string& pdf) {
+  const std::string info = test::Output("pdfinfo -f 1 -l 999 '" + pdf + "' 2>/dev/null");
+  std::vector<PageBox> boxes;
+  const std::regex size(R"(Page +[0-9]+ size: +([0-9.]+) x ([0-9.]+) pts)"), rot(R"(Page +[0-9]+ rot: +([0-9]+))");
+  for (auto it = std::sregex_iterator(info.begin(), info.end(), size); it != std::sregex_iterator(); ++it)
+    boxes.push_back({std::stod((*it)[1]), std::stod((*it)[2]), 0});
+  size_t i = 0;
+  for (auto it = std::sregex_iterator(info.begin(), info.end(), rot); it != std::sregex_iterator() && i < boxes.size();
+       ++it)
+    boxes[i++].Rotate = std::stoi((*it)[1]);
+  return boxes;
+}
+
+struct Sheet {
+  int Front = 0, Back = 0;
+};
+
+// The paper path of a printer that prints the underside of the sheets in its
+// tray and takes the top one first: Side One piles up in the output tray,
+// the stack goes back as the instructions say (turned over like a book's
+// page when it lay face down, as it lies when face up), Side Two prints on
+// the sheets as they are taken.
+std::vector<Sheet> SheetsAfterBothSides(const std::vector<int>& side1, const std::vector<int>& side2, bool faceUp) {
+  std::vector<Sheet> stack;  // top first
+  for (int page : side1) stack.insert(stack.begin(), Sheet{page, 0});
+  if (!faceUp) std::reverse(stack.begin(), stack.end());
+  for (size_t i = 0; i < side2.size() && i < stack.size(); ++i) stack[i].Back = side2[i];
+  return stack;
+}
+
+class PdfJobTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  PagesHost host;
+  SettingsRecord settings = test::DefaultSettings();
+  std::string destination;
+
+  void SetUp() override {
+    dir.MakeDir("OUT");
+    dir.MakeDir("PDF");
+    destination = "pdf:" + dir.Str() + "/PDF";
+  }
+  std::unique_ptr<FileServices> Files() {
+    return std::make_unique<FileServices>(
+        std::make_unique<host::DriveMap>(std::map<char, std::string>{{'C', dir.Str()}}),
+        std::make_unique<host::PrinterPorts>(std::array<std::string, 3>{destination, "", ""}, 0.2));
+  }
+  JobResult Run(PrintMode mode, const std::string& pdf, SheetRange sheets = {}, const std::string& name = "DOC.PDF") {
+    dir.Write(name, pdf);
+    JobRequest r;
+    r.Mode = mode;
+    r.DocumentPath = "C:\\" + name;
+    r.DocumentSize = static_cast<int64_t>(pdf.size());
+    r.SideDirectory = "C:\\OUT";
+    r.Sheets = sheets;
+    return RunEngineJob(*Files(), host, settings, r);
+  }
+  std::string Side(const std::string& folder, int side) {
+    return (dir.Path() / folder / ("SIDE" + std::to_string(side) + ".PDF")).string();
+  }
+};
+
+TEST(PdfContent, TheSignatureCountsWithinTheFirst1024Bytes) {
+  struct Case {
+    std::string head;
+    bool pdf;
+  } cases[] = {
+      {"%PDF-1.7\n", true},
+      {std::string(1000, ' ') + "%PDF-1.4", true},  // a mail header or a print job's preamble before it
+      {std::string(1023, 'x') + "%PDF-", true},
+      {std::string(1024, 'x') + "%PDF-1.4", false},
+      {"%PDF1.4", false},
+      {"Dear reader, %PDF files are...", false},
+      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsPdfContent(c.head), c.pdf) << c.head.substr(0, 40);
+}
+
+TEST(PdfPlan, FrontsAndBacksForEachPaperPathAndRange) {
+  struct Case {
+    int pages;
+    SheetRange range;
+    bool faceUp;
+    std::vector<int> fronts, backs;
+  } cases[] = {
+      {1, {}, false, {1}, {}},
+      {1, {}, true, {1}, {}},  // one page: no backs at all, not even a blank
+      {2, {}, true, {1}, {2}},
+      {5, {}, false, {1, 3, 5}, {2, 4}},
+      {5, {}, true, {1, 3, 5}, {0, 4, 2}},
+      {6, {}, true, {1, 3, 5}, {6, 4, 2}},
+      {7, {2, 3}, false, {3, 5}, {4, 6}},
+      {7, {2, 3}, true, {3, 5}, {6, 4}},
+      {7, {3, 4}, true, {5, 7}, {0, 6}},
+      {7, {4, 4}, true, {7}, {}},
+      {7, {3, 0}, false, {5, 7}, {6}},
+  };
+  for (const Case& c : cases) {
+    const SidePlan plan = PlanSides(DocumentSheets(c.pages), c.range, c.faceUp);
+    EXPECT_EQ(plan.Fronts, c.fronts) << c.pages << " pages from sheet " << c.range.First;
+    EXPECT_EQ(plan.Backs, c.backs) << c.pages << " pages from sheet " << c.range.First;
+  }
+  // A pair of side files: front k and back k on sheet k.
+  EXPECT_EQ(PlanSides(PairSheets(3, 2), {}, true).Backs, (std::vector<int>{0, 2, 1}));
+  EXPECT_EQ(CheckSheetRange({2, 5}, 4), "there is no sheet 5: it has 4 sheets");
+  EXPECT_EQ(CheckSheetRange({3, 2}, 4), "sheets 3-2 are not a range of sheets");
+  EXPECT_EQ(CheckSheetRange({4, 4}, 4), "");
+}
+
+TEST_F(PdfJobTest, EveryBackLandsOnItsFrontForEachPaperPath) {
+  for (const char* options : {"", "?faceup", "?rotate", "?faceup,rotate"}) {
+    const bool faceUp = std::string(options).find("faceup") != std::string::npos;
+    const bool rotate = std::string(options).find("rotate") != std::string::npos;
+    destination = "pdf:" + dir.Str() + "/PDF" + options;
+    for (int pages = 1; pages <= 7; ++pages) {
+      SCOPED_TRACE(std::to_string(pages) + " pages " + options);
+      std::filesystem::remove_all(dir.Path() / "PDF");
+      dir.MakeDir("PDF");
+      host.events.clear();
+      const JobResult r = Run(PrintToPrinter, test::MakePdf(pages));
+      ASSERT_EQ(r.Outcome, RunOutcome::Finished) << r.Message;
+      EXPECT_EQ(r.Sheets, (pages + 1) / 2);
+      const std::vector<int> side1 = PageNumbers(Side("PDF", 1));
+      std::vector<int> odd;
+      for (int p = 1; p <= pages; p += 2) odd.push_back(p);
+      EXPECT_EQ(side1, odd);
+      for (const PageBox& box : PageBoxes(Side("PDF", 1))) EXPECT_EQ(box.Rotate, 0);
+      if (pages == 1) {
+        EXPECT_FALSE(std::filesystem::exists(Side("PDF", 2)));
+        EXPECT_EQ(host.events, (std::vector<std::string>{"fronts"}));
+        continue;
+      }
+      EXPECT_EQ(host.events, (std::vector<std::string>{"fronts", "backs"}));
+      const std::vector<int> side2 = PageNumbers(Side("PDF", 2));
+      for (const Sheet& sheet : SheetsAfterBothSides(side1, side2, faceUp))
+        EXPECT_EQ(sheet.Back, sheet.Front == pages ? 0 : sheet.Front + 1) << "front " << sheet.Front;
+      for (const PageBox& box : PageBoxes(Side("PDF", 2))) EXPECT_EQ(box.Rotate, rotate ? 180 : 0);
+    }
+  }
+  // The fronts' text names the sheets to load.
+  std::string text;
+  for (const std::string& line : host.frontsText) text += line + " ";
+  EXPECT_NE(text.find("load 4 sheets"), std::string::npos) << text;
+}
+
+TEST_F(PdfJobTest, PagesOfAnotherSizeAreFittedToThePaperInTheirOwnOrientation) {
+  settings.PaperWidthHundredths = 827;  // A4
+  settings.PaperHeightHundredths = 1169;
+  const std::vector<MadePage> pages = {
+      {595.28, 841.89},   // A4: kept as it is
+      {612, 792},         // Letter: shrunk onto A4
+      {792, 612},         // Letter landscape: on A4 turned
+      {297.64, 419.53},   // A6: centred, not enlarged
+      {841.89, 1190.55},  // A3: shrunk
+  };
+  const JobResult r = Run(PrintToPrinter, test::MakePdf(pages));
+  ASSERT_EQ(r.Outcome, RunOutcome::Finished) << r.Message;
+  std::vector<PageBox> boxes = PageBoxes(Side("PDF", 1));
+  const std::vector<PageBox> backs = PageBoxes(Side("PDF", 2));
+  ASSERT_EQ(boxes.size(), 3u);
+  ASSERT_EQ(backs.size(), 2u);
+  boxes.insert(boxes.begin() + 1, backs[0]);
+  boxes.insert(boxes.begin() + 3, backs[1]);
+  ASSERT_EQ(boxes.size(), 5u);
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    const bool landscape = i == 2;
+    EXPECT_NEAR(boxes[i].Width, landscape ? 841.9 : 595.4, 1.0) << "page " << i + 1;
+    EXPECT_NEAR(boxes[i].Height, landscape ? 595.4 : 841.9, 1.0) << "page " << i + 1;
+  }
+  // The drawing goes with the page: each still says what it said.
+  EXPECT_EQ(PageNumbers(Side("PDF", 1)), (std::vector<int>{1, 3, 5}));
+  EXPECT_EQ(PageNumbers(Side("PDF", 2)), (std::vector<int>{2, 4}));
+}
+
+TEST_F(PdfJobTest, DocumentsThatCannotBePrintedAreNamedAndNothingIsSent) {
+  const std::string good = test::MakePdf(3);
+  dir.Write("PLAIN.PDF", good);
+  ASSERT_EQ(std::system(("qpdf --encrypt secret owner 256 -- '" + (dir.Path() / "PLAIN.PDF").string() + "' '" +
+                         (dir.Path() / "LOCKED.PDF").string() + "'")
+                            .c_str()),
+            0);
+  const std::string locked = test::Output("cat '" + (dir.Path() / "LOCKED.PDF").string() + "'");
+  struct Case {
+    std::string name, bytes, reason;
+  } cases[] = {
+      {"LOCKED.PDF", locked, "is protected by a password"},
+      {"CUT.PDF", good.substr(0, good.size() / 2), "is truncated"},
+      {"BAD.PDF", "%PDF-1.4\nnot a document at all\n%%EOF\n", "is damaged"},
+  };
+  for (const Case& c : cases) {
+    for (PrintMode mode : {AnalyzeOnly, PrintToPrinter, PrintToFiles}) {
+      SCOPED_TRACE(c.name + " mode " + std::to_string(mode));
+      host.events.clear();
+      const JobResult r = Run(mode, c.bytes, {}, c.name);
+      EXPECT_EQ(r.Outcome, RunOutcome::Failed);
+      EXPECT_NE(r.Message.find("C:\\" + c.name + " " + c.reason), std::string::npos) << r.Message;
+      EXPECT_TRUE(host.events.empty());
+      EXPECT_TRUE(std::filesystem::is_empty(dir.Path() / "PDF"));
+      EXPECT_TRUE(std::filesystem::is_empty(dir.Path() / "OUT"));
+    }
+  }
+  // The document itself is left as it was.
+  EXPECT_EQ(test::Output("cat '" + (dir.Path() / "CUT.PDF").string() + "'"), good.substr(0, good.size() / 2));
+}
+
+TEST_F(PdfJobTest, ARawPrinterIsRefusedBeforeAnythingIsSent) {
+  const std::filesystem::path raw = dir.Path() / "lpt1.out";
+  destination = "file:" + raw.string();
+  const JobResult r = Run(PrintToPrinter, test::MakePdf(3), {}, "REPORT.PDF");
+  EXPECT_EQ(r.Outcome, RunOutcome::Failed);
+  EXPECT_NE(r.Message.find("REPORT.PDF is a PDF document; LPT1 takes only text"), std::string::npos) << r.Message;
+  EXPECT_NE(r.Message.find("cups:QUEUE"), std::string::npos);
+  EXPECT_FALSE(r.RunBegan);
+  EXPECT_TRUE(host.events.empty());  // not even the paper instruction
+  EXPECT_TRUE(!std::filesystem::exists(raw) || std::filesystem::file_size(raw) == 0);
+}
+
+TEST_F(PdfJobTest, AnalyzeCountsPagesAndSheets) {
+  for (int pages : {1, 4, 5}) {
+    const JobResult r = Run(AnalyzeOnly, test::MakePdf(pages));
+    ASSERT_EQ(r.Outcome, RunOutcome::Finished) << r.Message;
+    EXPECT_EQ(r.Figures.PageNumber, pages);
+    EXPECT_EQ(r.Sheets, (pages + 1) / 2);
+    EXPECT_TRUE(host.last.Finished);
+    EXPECT_EQ(host.last.SheetsUsed(), (pages + 1) / 2);
+  }
+}
+
+TEST_F(PdfJobTest, TwoFilesMakeAPdfPairThatPrintsFromFilesAndReplacesATextPair) {
+  dir.Write("OUT/SIDE1.PRN", "    2text");
+  dir.Write("OUT/SIDE2.PRN", "text");
+  const JobResult made = Run(PrintToFiles, test::MakePdf(5));
+  ASSERT_EQ(made.Outcome, RunOutcome::Finished) << made.Message;
+  EXPECT_EQ(host.events, (std::vector<std::string>{"files"}));
+  EXPECT_NE(host.filesText.at(1).find("SIDE1.PDF and SIDE2.PDF"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "OUT" / "SIDE1.PRN"));
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "OUT" / "SIDE2.PRN"));
+  // The backs are kept in page order: the paper path orders them when they print.
+  EXPECT_EQ(PageNumbers(Side("OUT", 1)), (std::vector<int>{1, 3, 5}));
+  EXPECT_EQ(PageNumbers(Side("OUT", 2)), (std::vector<int>{2, 4}));
+  EXPECT_TRUE(HasPdfPair(*Files(), "C:\\OUT"));
+
+  destination += "?faceup,rotate";
+  host.events.clear();
+  JobRequest r;
+  r.Mode = PrintFromFiles;
+  r.SideDirectory = "C:\\OUT";
+  const JobResult printed = RunEngineJob(*Files(), host, settings, r);
+  ASSERT_EQ(printed.Outcome, RunOutcome::Finished) << printed.Message;
+  EXPECT_EQ(printed.Sheets, 3);
+  EXPECT_EQ(host.events, (std::vector<std::string>{"fronts", "backs"}));
+  EXPECT_EQ(PageNumbers(Side("PDF", 1)), (std::vector<int>{1, 3, 5}));
+  EXPECT_EQ(PageNumbers(Side("PDF", 2)), (std::vector<int>{0, 4, 2}));
+  for (const PageBox& box : PageBoxes(Side("PDF", 2))) EXPECT_EQ(box.Rotate, 180);
+
+  // A text document's pair takes the PDF pair's place.
+  const std::string letter = "Hello\r\n\fWorld\r\n";
+  dir.Write("LETTER.TXT", letter);
+  JobRequest text;
+  text.Mode = PrintToFiles;
+  text.DocumentPath = "C:\\LETTER.TXT";
+  text.DocumentSize = static_cast<int64_t>(letter.size());
+  text.SideDirectory = "C:\\OUT";
+  ASSERT_EQ(RunEngineJob(*Files(), host, settings, text).Outcome, RunOutcome::Finished);
+  EXPECT_FALSE(std::filesystem::exists(Side("OUT", 1)));
+  EXPECT_FALSE(std::filesystem::exists(Side("OUT", 2)));
+  EXPECT_TRUE(std::filesystem::exists(dir.Path() / "OUT" / "SIDE1.PRN"));
+}
+
+TEST_F(PdfJobTest, SheetsReprintsExactlyTheAskedSheets) {
+  destination += "?faceup";
+  const JobResult r = Run(PrintToPrinter, test::MakePdf(7), {3, 4});
+  ASSERT_EQ(r.Outcome, RunOutcome::Finished) << r.Message;
+  EXPECT_EQ(r.Sheets, 2);
+  EXPECT_EQ(PageNumbers(Side("PDF", 1)), (std::vector<int>{5, 7}));
+  EXPECT_EQ(PageNumbers(Side("PDF", 2)), (std::vector<int>{0, 6}));
+
+  const JobResult beyond = Run(PrintToPrinter, test::MakePdf(7), {4, 5});
+  EXPECT_EQ(beyond.Outcome, RunOutcome::Failed);
+  EXPECT_EQ(beyond.Message, "DOC.PDF: there is no sheet 5: it has 4 sheets");
+}
+
+TEST_F(PdfJobTest, PreviewShowsThePagesInReadingOrderOnThePaper) {
+  dir.Write("DOC.PDF", test::MakePdf({{612, 792}, {792, 612}, {300, 400}}));
+  const std::string out = (dir.Path() / "preview.pdf").string();
+  int64_t pages = 0, sheets = 0;
+  ASSERT_EQ(PreviewPdf(*Files(), settings, "C:\\DOC.PDF", {}, out, pages, sheets), "");
+  EXPECT_EQ(pages, 3);
+  EXPECT_EQ(sheets, 2);
+  EXPECT_EQ(PageNumbers(out), (std::vector<int>{1, 2, 3}));
+  const std::vector<PageBox> boxes = PageBoxes(out);
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(boxes[1].Width, 792);  // landscape stays landscape
+  EXPECT_EQ(boxes[2].Width, 612);  // the small page on Letter paper
+
+  ASSERT_EQ(PreviewPdf(*Files(), settings, "C:\\DOC.PDF", {2, 2}, out, pages, sheets), "");
+  EXPECT_EQ(PageNumbers(out), (std::vector<int>{3}));
+}
+
+TEST_F(PdfJobTest, ViewTextShowsEachPageUnderItsNumber) {
+  dir.Write("DOC.PDF", test::MakePdf(2));
+  std::string error;
+  const std::string text = PdfViewText(*Files(), "C:\\DOC.PDF", error);
+  EXPECT_EQ(error, "");
+  EXPECT_TRUE(std::regex_search(text, std::regex("^Page 1\n\n *Document page 1\n\nPage 2\n\n *Document page 2\n$")))
+      << text;
+  dir.Write("CUT.PDF", "%PDF-1.4\n1 0 obj");
+  EXPECT_EQ(PdfViewText(*Files(), "C:\\CUT.PDF", error), "");
+  EXPECT_EQ(error, "is truncated: the end of the file is missing");
+}
+
+}  // namespace
+}  // namespace tvx

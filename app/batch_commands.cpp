@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "engine/paper_texts.h"
+#include "engine/pdf_job.h"
 #include "engine/preview.h"
 
 namespace tvx {
@@ -38,8 +39,15 @@ void PrintFigures(const RunFigures& f, int elapsedSeconds) {
             << "Sheets of Paper Used: " << f.SheetsUsed() << "\n";
 }
 
+// A PDF document, or for sides a PDF pair: a job of pages.
+bool PagesJob(BatchRun& run) {
+  return run.Request.DocumentPath.empty() ? HasPdfPair(run.Files, run.Request.SideDirectory)
+                                          : IsPdfDocument(run.Files, run.Request.DocumentPath);
+}
+
 JobResult RunJob(BatchRun& run, PrintMode mode) {
   run.Request.Mode = mode;
+  run.Request.Sheets = run.Options.Sheets;
   return RunEngineJob(run.Files, run.Host, run.Loaded.Record, run.Request);
 }
 
@@ -53,6 +61,15 @@ int RunPreviewCommand(BatchRun& run) {
   const std::string& out = run.Options.Output;
   const std::string pdfPath = AbsoluteHostPath(out);
   run.Paths.Given.Add(pdfPath, out);
+  if (PagesJob(run)) {
+    int64_t pages = 0, sheets = 0;
+    const std::string error =
+        PreviewPdf(run.Files, run.Loaded.Record, run.Request.DocumentPath, run.Options.Sheets, pdfPath, pages, sheets);
+    if (!error.empty()) return Fail(run.Paths.Given.In(error));
+    std::cout << out << ": " << Counted(pages, " page", " pages") << " on " << Counted(sheets, " sheet", " sheets")
+              << " of paper.\n";
+    return kExitOk;
+  }
   const PreviewResult r =
       RunPreview(run.Files, run.Host, run.Loaded.Record, run.Request.DocumentPath, run.Request.DocumentSize, pdfPath);
   if (r.Outcome == RunOutcome::Failed) return Fail(run.Paths.Given.In(r.Message));
@@ -65,7 +82,8 @@ int RunPreviewCommand(BatchRun& run) {
 int RunFiles(BatchRun& run) {
   const JobResult r = RunJob(run, PrintToFiles);
   if (r.Outcome == RunOutcome::Finished) {
-    std::cout << "SIDE1.PRN and SIDE2.PRN written in " << run.Files.HostPath(run.Request.SideDirectory) << ": "
+    std::cout << (PagesJob(run) ? "SIDE1.PDF and SIDE2.PDF written in " : "SIDE1.PRN and SIDE2.PRN written in ")
+              << run.Files.HostPath(run.Request.SideDirectory) << ": "
               << Counted(r.Figures.PageNumber, " page", " pages") << " begun, "
               << Counted(r.Sheets, " sheet", " sheets") << " of paper.\n";
   }
@@ -73,7 +91,9 @@ int RunFiles(BatchRun& run) {
 }
 
 int RunPrint(BatchRun& run) {
-  if (!run.Host.Instruct(PrintSideOneText(), "Press Enter to print Side One, or type C and Enter to cancel:"))
+  // A PDF document's job asks for its paper itself, once it knows its sheets.
+  if (!PagesJob(run) &&
+      !run.Host.Instruct(PrintSideOneText(), "Press Enter to print Side One, or type C and Enter to cancel:"))
     return Cancelled();
   return Finish(RunJob(run, PrintToPrinter), run.Paths.Given);
 }

@@ -23,10 +23,34 @@ std::string SetEncoding(BatchOptions& o, const std::string& value) {
   return "";
 }
 
+// K-L, K (one sheet) or K- (to the last sheet), sheets counted from 1.
+std::string SetSheets(BatchOptions& o, const std::string& value) {
+  const std::string refused = "--sheets takes K-L, K or K- (sheets from 1), not " + value;
+  const size_t dash = value.find('-');
+  auto number = [](const std::string& digits, int64_t& n) {
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+      return false;
+    n = std::stoll(digits);
+    return n >= 1;
+  };
+  SheetRange range;
+  if (!number(value.substr(0, dash), range.First)) return refused;
+  if (dash == std::string::npos) {
+    range.Last = range.First;
+  } else if (dash + 1 < value.size() && !number(value.substr(dash + 1), range.Last)) {
+    return refused;
+  }
+  if (range.Last != 0 && range.Last < range.First) return refused;
+  o.Sheets = range;
+  o.SheetsGiven = true;
+  return "";
+}
+
 constexpr std::array kOptions = {
     BatchOption{"--settings", true, SetSettingsFile},
     BatchOption{"--dir", true, SetDir},
     BatchOption{"--encoding", true, SetEncoding},
+    BatchOption{"--sheets", true, SetSheets},
 };
 
 const BatchOption* FindOption(std::string_view name) {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/print_job.h"
 #include "engine/utf8_document.h"
 
 namespace tvx {
@@ -15,6 +16,8 @@ struct BatchCommand;
 struct BatchOptions {
   std::string Command, File, SettingsFile, Dir, Output;
   DocumentEncoding Encoding = DocumentEncoding::Auto;
+  SheetRange Sheets;
+  bool SheetsGiven = false;
 };
 
 // One option: "--name VALUE" or "--name=VALUE" when it takes a value.

@@ -89,6 +89,10 @@ bool TerminalHost::ConfirmBacks(const PaperText& text) {
   return Instruct(text, "Press Enter to print Side Two, or type C and Enter to cancel:");
 }
 
+bool TerminalHost::ConfirmFronts(const PaperText& text) {
+  return Instruct(text, "Press Enter to print Side One, or type C and Enter to cancel:");
+}
+
 bool TerminalHost::FollowJob(JobWatch& job) {
   if (barShown_) {
     err_ << "\n";

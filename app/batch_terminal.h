@@ -22,6 +22,7 @@ class TerminalHost : public EngineJobHost {
   bool BeforeRun(PrintMode) override { return true; }
   bool ConfirmSide(Side side, const SheetCount& count) override;
   bool ConfirmBacks(const PaperText& text) override;
+  bool ConfirmFronts(const PaperText& text) override;
   // Shows each state of a spooler job until it is completed or ends. C and
   // Enter, the end of a terminal's input or Ctrl+C cancels the job in the
   // queue (Interrupted() then says whether it was Ctrl+C).

@@ -11,6 +11,7 @@
 #include "app/batch_settings.h"
 #include "app/batch_terminal.h"
 #include "app/program_files_text.h"
+#include "engine/pdf_job.h"
 #include "engine/print_job.h"
 #include "host/file_services.h"
 #include "host/fs/drive_map.h"
@@ -54,6 +55,9 @@ const char* const kHelp =
     "                  that is valid UTF-8 and not plain ASCII is read as\n"
     "                  UTF-8 and printed in code page 437, the printers'\n"
     "                  character set; any other file byte for byte\n"
+    "  --sheets K-L    print, sides and preview of a PDF document: sheets K to L\n"
+    "                  only (K alone: that sheet; K-: to the last), fronts then\n"
+    "                  backs, to reprint after a jam\n"
     "  --help          this text\n"
     "  --version       the version\n"
     "\n"
@@ -65,6 +69,11 @@ const char* const kHelp =
     "sheets face up, so the backs go last page first); print and sides wait\n"
     "until a side's job is completed, showing its states; C and Enter, Ctrl+D\n"
     "at a terminal or Ctrl+C then cancels the job in the queue.\n"
+    "A PDF document (found by its content) prints as pages, as the document made\n"
+    "them: odd pages, then the even ones in the order the paper path asks (?faceup;\n"
+    "?rotate: the backs turned 180 degrees), pages of another size fitted to the\n"
+    "paper. Only rendered destinations take it; files writes SIDE1.PDF and\n"
+    "SIDE2.PDF, which sides prints.\n"
     "At an instruction or a printer error, Enter goes on; C and Enter, or the\n"
     "end of input, cancels. Progress is shown on stderr when it is a terminal.\n"
     "\n"
@@ -97,7 +106,11 @@ int Run(const BatchOptions& o, const BatchCommand& command) {
       return Fail(o.File + ": cannot be read (error " + std::to_string(files.IoErrorNumber()) + ")");
     run.Request.DocumentSize = info.Size;
   }
-  if (command.SendsText && PrepareRun(settings.Record).MissingPitchCode()) {
+  const bool pages =
+      paths.Document.empty() ? HasPdfPair(files, run.Request.SideDirectory) : IsPdfDocument(files, paths.Document);
+  if (o.SheetsGiven && (!pages || o.Command == "analyze" || o.Command == "files"))
+    return Fail("--sheets reprints sheets of a PDF document or of a PDF pair with print, sides or preview");
+  if (command.SendsText && !pages && PrepareRun(settings.Record).MissingPitchCode()) {
     return Fail("the Custom printer has no code for " + std::to_string(settings.Record.PitchCpi) +
                 " pitch; enter it in the program's Printer Setup window or choose another pitch");
   }

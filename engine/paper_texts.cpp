@@ -1,5 +1,8 @@
 #include "engine/paper_texts.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace tvx {
 
 PaperText PrintSideOneText() {
@@ -84,12 +87,42 @@ PaperText CutSheetSideTwoText(bool faceUp) {
        "the printer as before.  The back of page 1 prints first; a last", "sheet without a back stays in the tray."}};
 }
 
+namespace {
+
+// A paragraph broken at blanks into lines of the boxes' width.
+std::vector<std::string> Paragraph(const std::string& text) {
+  constexpr size_t kWidth = 62;
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.size() - at <= kWidth ? text.size() : text.rfind(' ', at + kWidth);
+    if (end == std::string::npos || end <= at) end = std::min(text.size(), at + kWidth);
+    lines.push_back(text.substr(at, end - at));
+    at = end;
+    while (at < text.size() && text[at] == ' ') ++at;
+  }
+  return lines;
+}
+
+PaperText Paragraphs(std::string title, std::initializer_list<std::string> paragraphs) {
+  PaperText text{std::move(title), {}};
+  for (const std::string& paragraph : paragraphs) {
+    if (!text.Lines.empty()) text.Lines.push_back("-");
+    for (std::string& line : Paragraph(paragraph)) text.Lines.push_back(std::move(line));
+  }
+  return text;
+}
+
+}  // namespace
+
 PaperText PdfSideOneText(const std::string& documentName, int64_t sheets) {
   const std::string count = std::to_string(sheets) + (sheets == 1 ? " sheet" : " sheets");
-  return {" Print Side One ",
-          {"We are about to print Side One of " + documentName + ": its odd",
-           "pages, one on the front of each sheet.  Please load " + count, "of paper into your printer.", "-",
-           "The pages print as the document made them.  Pages of another", "size than the paper are fitted to it."}};
+  return Paragraphs(
+      " Print Side One ",
+      {"We are about to print Side One of " + documentName +
+           ": its odd pages, one on the front of each sheet.  Please load " + count + " of paper into your printer.",
+       "The pages print as the document made them.  Pages of another size than the paper are fitted "
+       "to it."});
 }
 
 PaperText PdfToTwoFilesText(const std::string& programDirectory) {
@@ -99,12 +132,11 @@ PaperText PdfToTwoFilesText(const std::string& programDirectory) {
 }
 
 PaperText PdfLayoutNote(const std::string& documentName) {
-  return {
-      " PDF Document ",
-      {documentName + " is a PDF document: its pages print as the",
-       "document made them.  The margins, pitch, lines per inch,",
-       "reformatting and page numbers of Set Page Layout and the",
-       "printer code filter do not apply.  The paper size does:", "pages of another size are fitted to the paper."}};
+  return Paragraphs(" PDF Document ",
+                    {documentName + " is a PDF document: its pages print as the document made them.  The margins, "
+                                    "pitch, lines per inch, reformatting and page numbers of Set Page Layout and "
+                                    "the printer code filter do not apply.  The paper size does: pages of another "
+                                    "size are fitted to the paper."});
 }
 
 }  // namespace tvx

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <random>
 
 #include "engine/side_printer.h"
 #include "host/file_services.h"
@@ -330,6 +331,27 @@ std::string PreviewPdf(FileServices& files, const SettingsRecord& settings, cons
   return {};
 }
 
+namespace {
+
+// A page laid out wider than the viewer reads a line is shown folded.
+std::string FoldLongLines(const std::string& text) {
+  constexpr size_t kLongest = 320;
+  std::string out;
+  size_t column = 0;
+  for (char c : text) {
+    if (c == '\n') {
+      column = 0;
+    } else if (++column > kLongest) {
+      out += '\n';
+      column = 1;
+    }
+    out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string PdfViewText(FileServices& files, const std::string& documentPath, std::string& error) {
   const std::string hostPath = files.HostPath(documentPath);
   if (hostPath.empty()) {
@@ -344,9 +366,21 @@ std::string PdfViewText(FileServices& files, const std::string& documentPath, st
     std::string text = texts[i];
     std::replace(text.begin(), text.end(), '\f', '\n');
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ' || text.back() == '\r')) text.pop_back();
-    out += (i == 0 ? "" : "\n") + std::string("Page ") + std::to_string(i + 1) + "\n\n" + text + "\n";
+    out += (i == 0 ? "" : "\n") + std::string("Page ") + std::to_string(i + 1) + "\n\n" + FoldLongLines(text) + "\n";
   }
   return out;
+}
+
+std::string PdfViewFile(FileServices& files, const std::string& documentPath, std::string& error) {
+  const std::string text = PdfViewText(files, documentPath, error);
+  if (!error.empty()) return {};
+  std::random_device random;
+  std::error_code ec;
+  const std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
+  const std::string path =
+      ((ec ? std::filesystem::path("/tmp") : dir) / ("tarvenix-view-" + std::to_string(random()) + ".txt")).string();
+  if (error = WriteNewFile(files, path, text); !error.empty()) return {};
+  return path;
 }
 
 }  // namespace tvx

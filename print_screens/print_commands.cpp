@@ -4,6 +4,7 @@
 
 #include "engine/document_entry.h"
 #include "engine/paper_texts.h"
+#include "engine/pdf_job.h"
 #include "host/file_services.h"
 #include "print_screens/port_choices.h"
 #include "print_screens/status_window.h"
@@ -84,6 +85,30 @@ void ShowFailure(PrintScreens& screens, Colours& colours, const JobResult& resul
   colours.Palette[5] = colours.ChooseAttr(71, 15);
 }
 
+// The text settings windows, each CANCEL going back to the one before;
+// false when the command is abandoned.
+bool TextSettingsSteps(PrintCommandServices& s, PrintScreens& screens, SettingsWindowServices& windows, int mode) {
+  // The settings windows, each CANCEL going back to the one before.
+  int step = 1;
+  while (step < 4) {
+    if (step == 1) {
+      step = SetPageLayoutWindow(windows) == -1 ? 2 : 0;
+      if (step == 0) return false;
+    } else if (step == 2) {
+      step = RemoveCodesWindow(windows) == -1 ? 3 : 1;
+    } else {
+      if (mode == PrintToPrinter && PaperWindow(screens, s.colours, PrintSideOneText(), 8, 9) == 27) {
+        step = 2;
+        continue;
+      }
+      const int check = CheckPitchCodes(s, screens, windows, mode);
+      if (check == 27) return false;
+      step = check == 2 ? 2 : 4;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 void RunPrintCommand(PrintCommandServices& s, int mode, std::string& entry) {
@@ -106,25 +131,16 @@ void RunPrintCommand(PrintCommandServices& s, int mode, std::string& entry) {
     WriteEntrySize(entry, info.Size);
     request.DocumentSize = info.Size;
   } else if (mode != PrintFromFiles) {
-    // The settings windows, each CANCEL going back to the one before.
-    int step = 1;
-    while (step < 4) {
-      if (step == 1) {
-        step = SetPageLayoutWindow(windows) == -1 ? 2 : 0;
-        if (step == 0) return;
-      } else if (step == 2) {
-        step = RemoveCodesWindow(windows) == -1 ? 3 : 1;
-      } else {
-        if (mode == PrintToPrinter && PaperWindow(screens, s.colours, PrintSideOneText(), 8, 9) == 27) {
-          step = 2;
-          continue;
-        }
-        const int check = CheckPitchCodes(s, screens, windows, mode);
-        if (check == 27) return;
-        step = check == 2 ? 2 : 4;
-      }
+    const std::string path = EntryDocumentPath(s.files, entry);
+    if (IsPdfDocument(s.files, path)) {
+      // Its pages print as it made them: the note takes the place of the
+      // text settings windows, and the engine asks for paper once it knows
+      // the sheets.
+      if (PaperWindow(screens, s.colours, PdfLayoutNote(DocumentName(path)), 8, 4) == 27) return;
+    } else if (!TextSettingsSteps(s, screens, windows, mode)) {
+      return;
     }
-    request.DocumentPath = EntryDocumentPath(s.files, entry);
+    request.DocumentPath = path;
     // The file's own size when it can be read: the list line abbreviates
     // sizes beyond ten digits, and the file may have grown since the list
     // was read.

@@ -214,6 +214,15 @@ bool StatusWindow::BeforeRun(PrintMode mode) {
   return s_.windows.ShowMessage(8, text.Title, text.Lines, MessageButtons::OkCancel, 11, true) == 13;
 }
 
+bool StatusWindow::BeforePdfFiles(const PaperText&) {
+  if (s_.con.HungUp()) return false;
+  auto& palette = s_.colours.Palette;
+  palette[2] = palette[3] = 112;
+  // The engine's text names the directory whole; the box shows its end.
+  const PaperText text = PdfToTwoFilesText(CutLeft(programDirectory_, kPathInBox));
+  return s_.windows.ShowMessage(8, text.Title, text.Lines, MessageButtons::OkCancel, 11, true) == 13;
+}
+
 void StatusWindow::EndSideFile() {
   if (!sideSaved_) return;
   s_.con.RestoreRect(3, 3, 23, 77, sideArea_);
@@ -226,6 +235,8 @@ bool StatusWindow::ConfirmSide(Side side, const SheetCount& count) {
 }
 
 bool StatusWindow::ConfirmBacks(const PaperText& text) { return ShowSideText(text, 10); }
+
+bool StatusWindow::ConfirmFronts(const PaperText& text) { return ShowSideText(text, 9); }
 
 bool StatusWindow::FollowJob(JobWatch& job) {
   if (s_.con.HungUp()) return false;

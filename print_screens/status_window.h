@@ -43,6 +43,8 @@ class StatusWindow : public EngineJobHost {
   }
   bool ConfirmSide(Side side, const SheetCount& count) override;
   bool ConfirmBacks(const PaperText& text) override;
+  bool ConfirmFronts(const PaperText& text) override;
+  bool BeforePdfFiles(const PaperText& text) override;
   bool FollowJob(JobWatch& job) override;
 
   // Puts back what the last side file's instruction window covered.

@@ -258,17 +258,21 @@ class PdfJob {
       return;
     }
     result_.RunBegan = true;
-    if (!Refresh(Side::One, plan.Fronts.front(), false)) return;
+    // The figures count the document's pages: sheet s holds 2s - 1 and 2s.
+    const int64_t first = std::max<int64_t>(request_.Sheets.First, 1);
+    const int64_t last = request_.Sheets.Last == 0 ? static_cast<int64_t>(sheets.size()) : request_.Sheets.Last;
+    const int64_t lastPage = 2 * last - (sheets[static_cast<size_t>(last - 1)].Back == 0 ? 1 : 0);
+    if (!Refresh(Side::One, 2 * first - 1, false)) return;
     if (!SendSide(printer, fronts, Side::One, plan.Fronts, false)) return;
     if (!plan.Backs.empty()) {
       if (!host_.ConfirmBacks(CutSheetSideTwoText(printer.FaceUp()))) {
         result_.Outcome = RunOutcome::Cancelled;
         return;
       }
-      if (!Refresh(Side::Two, plan.Backs.front(), false)) return;
+      if (!Refresh(Side::Two, 2 * first, false)) return;
       if (!SendSide(printer, backs, Side::Two, plan.Backs, printer.RotateBacks())) return;
     }
-    Refresh(plan.Backs.empty() ? Side::One : Side::Two, result_.Sheets * 2, true);
+    Refresh(lastPage % 2 == 0 ? Side::Two : Side::One, lastPage, true);
   }
 
   bool SendSide(SidePrinter& printer, host::PdfSource& source, Side side, const std::vector<int>& pages, bool turn) {

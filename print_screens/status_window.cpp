@@ -125,6 +125,12 @@ void StatusWindow::SetUp() {
 bool StatusWindow::RefreshStatus(const RunFigures& figures) {
   if (s_.con.HungUp()) return false;  // nobody left to see the run: cancel it
   if (!started_) SetUp();
+  if (sideSaved_) {
+    // A PDF document's run goes on after a side's instruction: the box
+    // goes, and the status window is drawn anew in its place.
+    EndSideFile();
+    openNext_ = true;
+  }
   SetValue(4, 26, ByteCount(figures.BytesProcessed));
   // An empty document has nothing left to do: it shows as done.
   const double percent = figures.DocumentSize > 0 ? static_cast<double>(figures.BytesProcessed) /

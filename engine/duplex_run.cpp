@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/control_bytes.h"
-#include "engine/escape.h"
+#include "printer/control_bytes.h"
+#include "printer/escape.h"
 
 namespace tvx {
 

@@ -1,9 +1,9 @@
 #include "engine/preview.h"
 
 #include "engine/file_io.h"
-#include "engine/pdf_pages.h"
 #include "engine/utf8_document.h"
 #include "host/file_services.h"
+#include "render/pdf_pages.h"
 
 namespace tvx {
 

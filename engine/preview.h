@@ -8,7 +8,7 @@
 
 #include "engine/print_job.h"
 #include "engine/side.h"
-#include "engine/virtual_printer.h"
+#include "render/virtual_printer.h"
 
 namespace tvx {
 

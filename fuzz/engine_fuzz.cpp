@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "engine/duplex_run.h"
-#include "engine/escape.h"
 #include "engine/side_files.h"
 #include "engine/utf8_document.h"
+#include "printer/escape.h"
 
 namespace {
 

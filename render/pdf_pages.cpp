@@ -1,4 +1,4 @@
-#include "engine/pdf_pages.h"
+#include "render/pdf_pages.h"
 
 #include "host/pdf/pdf_document.h"
 #include "ui/cp437.h"

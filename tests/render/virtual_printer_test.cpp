@@ -1,8 +1,8 @@
-#include "engine/virtual_printer.h"
+#include "render/virtual_printer.h"
 
 #include <gtest/gtest.h>
 
-#include "engine_test_util.h"
+#include "tests/engine/engine_test_util.h"
 
 namespace tvx {
 namespace {

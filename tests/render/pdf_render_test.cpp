@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/pdf_pages.h"
-#include "engine/virtual_printer.h"
-#include "engine_test_util.h"
+#include "render/pdf_pages.h"
+#include "render/virtual_printer.h"
+#include "tests/engine/engine_test_util.h"
 #include "tests/support/pdf_readback.h"
 
 namespace tvx {

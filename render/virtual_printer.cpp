@@ -1,10 +1,10 @@
-#include "engine/virtual_printer.h"
+#include "render/virtual_printer.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/control_bytes.h"
-#include "engine/escape.h"
+#include "printer/control_bytes.h"
+#include "printer/escape.h"
 
 namespace tvx {
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/run_io.h"
+#include "printer/byte_sink.h"
 #include "printer/code_set.h"
 #include "settings/settings_record.h"
 

@@ -66,9 +66,8 @@ const std::array<unsigned char, kFormLimit>& FormTable() {
   return table;
 }
 
-// Writes the form of c at out (room for kLongestForm bytes) and returns its length.
-size_t PutForm(char32_t c, char* out) {
-  const unsigned char form = c < kFormLimit ? FormTable()[c] : '?';
+// Writes the form at out (room for kLongestForm bytes) and returns its length.
+size_t PutForm(unsigned char form, char* out) {
   if (form > kFormEllipsis) {
     *out = static_cast<char>(form);
     return 1;
@@ -78,6 +77,8 @@ size_t PutForm(char32_t c, char* out) {
   return 3;
 }
 
+unsigned char FormOf(char32_t c) { return c < kFormLimit ? FormTable()[c] : '?'; }
+
 // The length of the run of ASCII bytes other than the escape byte at the
 // front of p[0, n): the text that passes as it stands. Eight bytes at a time.
 size_t PlainRun(const char* p, size_t n) {
@@ -86,9 +87,13 @@ size_t PlainRun(const char* p, size_t n) {
   for (uint64_t x; j + 8 <= n; j += 8) {
     std::memcpy(&x, p + j, 8);
     // A byte of x ^ escapes is 0 where x holds the escape byte; less one, its
-    // high bit is then set (and no byte below 0x80 sets it otherwise).
+    // high bit is then set. A borrow reaches only the bytes above it, so the
+    // lowest flagged byte is the first that ends the run.
     const uint64_t escapes = x ^ (kEscape * kOnes);
-    if (((x | ((escapes - kOnes) & ~escapes)) & kHigh) != 0) break;
+    if (const uint64_t marks = (x | ((escapes - kOnes) & ~escapes)) & kHigh; marks != 0) {
+      if constexpr (std::endian::native == std::endian::little) return j + std::countr_zero(marks) / 8;
+      break;
+    }
   }
   while (j < n && static_cast<unsigned char>(p[j]) < 0x80 && static_cast<unsigned char>(p[j]) != kEscape) ++j;
   return j;
@@ -129,7 +134,7 @@ Part NextPart(std::string_view raw, size_t i, bool final, bool fileStart, char* 
     part.produced = 1;
   } else {
     part.nonAscii = true;
-    part.produced = PutForm(c.codePoint, out);
+    part.produced = PutForm(FormOf(c.codePoint), out);
   }
   return part;
 }
@@ -142,17 +147,35 @@ Part NextPart(std::string_view raw, size_t i, bool final, bool fileStart, char* 
 size_t Decode(std::string_view raw, bool final, bool stopAtInvalid, DecodeState& st, std::string* out,
               std::vector<OffsetShift>* shifts) {
   const size_t n = raw.size();
+  const std::array<unsigned char, kFormLimit>& forms = FormTable();
   size_t at = 0;
   char scratch[kEscapeLookahead + 1];
   if (out != nullptr) at = out->size(), out->resize(at + n + kLongestForm);  // no part grows but by a form
+  const auto shift = [&] {
+    if (shifts->back().text == st.text) shifts->pop_back();  // a part with no text: the later pair holds
+    shifts->push_back({st.text, st.file});
+  };
   size_t i = 0;
   while (i < n) {
-    const size_t run = PlainRun(raw.data() + i, n - i);
-    if (run > 0) {
+    const auto lead = static_cast<unsigned char>(raw[i]);
+    if (lead < 0x80 && lead != kEscape) {
+      const size_t run = PlainRun(raw.data() + i, n - i);
       if (out != nullptr) std::memcpy(out->data() + at, raw.data() + i, run), at += run;
       i += run;
       st.file += static_cast<int64_t>(run);
       st.text += static_cast<int64_t>(run);
+      continue;
+    }
+    // The common case first: a well-formed character CP437 has.
+    if (const Utf8Char c = DecodeUtf8(raw.substr(i)); c.status == Utf8Char::Status::Ok && st.file != 0 &&
+                                                      c.codePoint < kFormLimit && forms[c.codePoint] > kFormEllipsis) {
+      if (out != nullptr) (*out)[at] = static_cast<char>(forms[c.codePoint]);
+      ++at;
+      i += c.length;
+      st.nonAscii = true;
+      st.file += static_cast<int64_t>(c.length);
+      ++st.text;
+      if (shifts != nullptr) shift();
       continue;
     }
     const Part part = NextPart(raw, i, final, st.file == 0, out != nullptr ? out->data() + at : scratch);
@@ -164,10 +187,7 @@ size_t Decode(std::string_view raw, bool final, bool stopAtInvalid, DecodeState&
     at += part.produced;
     st.file += static_cast<int64_t>(part.taken);
     st.text += static_cast<int64_t>(part.produced);
-    if (shifts != nullptr && part.taken != part.produced) {
-      if (shifts->back().text == st.text) shifts->pop_back();  // a part with no text: the later pair holds
-      shifts->push_back({st.text, st.file});
-    }
+    if (shifts != nullptr && part.taken != part.produced) shift();
   }
   if (out != nullptr) out->resize(at);
   return i;
@@ -260,7 +280,7 @@ void Utf8Document::Restart() {
 
 void Utf8Document::Drop(int64_t before) {
   // Let go in large steps, so that the text kept is moved seldom.
-  if (before - textStart_ < kDropBytes) return;
+  if (before - textStart_ < 4 * kDropBytes) return;
   text_.erase(0, static_cast<size_t>(before - textStart_));
   textStart_ = before;
   // The pair in force at the new start stays.

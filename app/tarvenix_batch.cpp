@@ -247,7 +247,11 @@ int Run(const Options& o) {
     if (r.Outcome == RunOutcome::Failed) return Fail(given.In(r.Message));
     if (r.Outcome == RunOutcome::Cancelled) return Finish(JobResult{RunOutcome::Cancelled, {}, 0, {}}, given);
     std::cout << o.Output << ": " << r.Pages << (r.Pages == 1 ? " page" : " pages") << " on " << r.Sheets
-              << (r.Sheets == 1 ? " sheet" : " sheets") << " of paper.\n";
+              << (r.Sheets == 1 ? " sheet" : " sheets") << " of paper";
+    if (r.CountedSheets != r.Sheets)
+      std::cout << "; page " << r.PagesBegun << " is begun but stays empty, so Analyze File counts " << r.CountedSheets
+                << (r.CountedSheets == 1 ? " sheet" : " sheets");
+    std::cout << ".\n";
     return kExitOk;
   }
   if (o.Command == "files") {

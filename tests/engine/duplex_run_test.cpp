@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "engine/virtual_printer.h"
+#include "render/virtual_printer.h"
 #include "tests/engine/engine_test_util.h"
 
 namespace tvx {
@@ -14,7 +14,7 @@ using test::B;
 using test::DefaultSettings;
 using test::Rep;
 
-struct RecordingHost : PrintHost {
+struct RecordingHost : EngineRunHost {
   bool RefreshStatus(const RunFigures& f) override {
     refreshes.push_back(f);
     return cancelAtRefresh != static_cast<int>(refreshes.size());

@@ -38,7 +38,7 @@ inline constexpr int kViewerRefused = -1;
 void FileViewer(ViewerServices& services, const std::string& path, int width, int rows, ScreenAttr attr, int clean,
                 int& mode, int helpLine);
 
-// The viewer's key help for row 25: " ↑↓↔, <Ctrl><←>, <PgUp>, ...".
+// The viewer's key help for row 25: " ↑↓↔, <Ctrl><←→>, <PgUp>, ...".
 std::string ViewerKeyHelp();
 
 }  // namespace tvx

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/side.h"
+#include "printer/byte_sink.h"
 
 namespace tvx {
 
@@ -61,25 +62,6 @@ class DocumentSource {
   // of it (fewer only where the data ends), valid until the next call; empty
   // when the source would have to copy them together: then Read them.
   virtual std::string_view Peek(int64_t /*offset*/, int64_t /*wanted*/) { return {}; }
-  // Read for several threads at once, while nothing else is asked of the
-  // source; -1 when the source cannot be read so.
-  virtual int64_t ReadShared(int64_t /*offset*/, char* /*dest*/, int64_t /*count*/) { return -1; }
-};
-
-enum class SendStatus { Sent, Cancelled, Failed };
-
-// One side's output stream.
-class ByteSink {
- public:
-  virtual ~ByteSink() = default;
-  virtual SendStatus Send(std::string_view text) = 0;
-  // Pushes out anything held back; the status of the last write.
-  virtual SendStatus Flush() { return SendStatus::Sent; }
-  // A page of this side begins with the next byte; `restore` puts a printer
-  // that lost its modes back into the ones the page starts in.
-  virtual void PageStart(std::string_view restore) { (void)restore; }
-  // Whether PageStart matters here (so a buffer in front must pass it on).
-  virtual bool WantsPageStarts() const { return false; }
 };
 
 // A printer port: status -1 when every byte went, else the number of bytes
@@ -114,7 +96,6 @@ class StringSource : public DocumentSource {
  public:
   explicit StringSource(std::string data) : data_(std::move(data)) {}
   int64_t Read(int64_t offset, char* dest, int64_t count) override;
-  int64_t ReadShared(int64_t offset, char* dest, int64_t count) override { return Read(offset, dest, count); }
 
  private:
   std::string data_;

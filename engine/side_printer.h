@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "engine/pdf_pages.h"
 #include "engine/print_job.h"
-#include "engine/virtual_printer.h"
 #include "host/lpt/route.h"
+#include "render/pdf_pages.h"
+#include "render/virtual_printer.h"
 
 namespace tvx {
 

@@ -51,7 +51,7 @@ void ShowOpenError(Console& con, Colours& colours, ListWindow& windows, const st
 void ShowPagesError(Console& con, Colours& colours, ListWindow& windows, const std::string& fileName,
                     const std::string& reason);
 
-// The viewer's key help for row 25: " ↑↓↔, <Ctrl><←>, <PgUp>, ...".
+// The viewer's key help for row 25: " ↑↓↔, <Ctrl><←→>, <PgUp>, ...".
 std::string ViewerKeyHelp();
 
 }  // namespace tvx

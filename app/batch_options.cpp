@@ -25,7 +25,7 @@ std::string SetEncoding(BatchOptions& o, const std::string& value) {
 
 // K-L, K (one sheet) or K- (to the last sheet), sheets counted from 1.
 std::string SetSheets(BatchOptions& o, const std::string& value) {
-  const std::string refused = "--sheets takes K-L, K or K- (sheets from 1), not " + value;
+  std::string refused = "--sheets takes K-L, K or K- (sheets from 1), not " + value;
   const size_t dash = value.find('-');
   auto number = [](const std::string& digits, int64_t& n) {
     if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)

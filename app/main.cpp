@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     if (IsPdfDocument(files, fileName)) {
       // A PDF document shows its text page by page, from a file made for it.
       std::string reason;
-      const std::string textFile = PdfViewFile(files, fileName, reason);
+      const std::string textFile = PdfViewFile(files, fileName, settings.Files.HelpIndex, reason);
       if (textFile.empty()) {
         ShowPagesError(con, colours, windows, fileName, reason);
         return true;

@@ -1,7 +1,6 @@
 #include "engine/pdf_job.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <random>
 
@@ -335,27 +334,6 @@ std::string PreviewPdf(FileServices& files, const SettingsRecord& settings, cons
   return {};
 }
 
-namespace {
-
-// A page laid out wider than the viewer reads a line is shown folded.
-std::string FoldLongLines(const std::string& text) {
-  constexpr size_t kLongest = 320;
-  std::string out;
-  size_t column = 0;
-  for (char c : text) {
-    if (c == '\n') {
-      column = 0;
-    } else if (++column > kLongest) {
-      out += '\n';
-      column = 1;
-    }
-    out += c;
-  }
-  return out;
-}
-
-}  // namespace
-
 std::string PdfViewText(FileServices& files, const std::string& documentPath, std::string& error) {
   const std::string hostPath = files.HostPath(documentPath);
   if (hostPath.empty()) {
@@ -370,21 +348,19 @@ std::string PdfViewText(FileServices& files, const std::string& documentPath, st
     std::string text = texts[i];
     std::replace(text.begin(), text.end(), '\f', '\n');
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ' || text.back() == '\r')) text.pop_back();
-    out += (i == 0 ? "" : "\n") + std::string("Page ") + std::to_string(i + 1) + "\n\n" + FoldLongLines(text) + "\n";
+    out += (i == 0 ? "" : "\n") + std::string("Page ") + std::to_string(i + 1) + "\n\n" + text + "\n";
   }
   return out;
 }
 
-std::string PdfViewFile(FileServices& files, const std::string& documentPath, std::string& error) {
+std::string PdfViewFile(FileServices& files, const std::string& documentPath, const std::string& directory,
+                        std::string& error) {
   const std::string text = PdfViewText(files, documentPath, error);
   if (!error.empty()) return {};
   std::random_device random;
-  std::error_code ec;
-  const std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
-  const std::string path =
-      ((ec ? std::filesystem::path("/tmp") : dir) / ("tarvenix-view-" + std::to_string(random()) + ".txt")).string();
-  if (error = WriteNewFile(files, path, text); !error.empty()) return {};
-  return path;
+  std::string name = FileServices::InDirectory(directory, "VIEW" + std::to_string(1000 + random() % 9000) + ".TXT");
+  if (error = WriteNewFile(files, name, text); !error.empty()) return {};
+  return name;
 }
 
 }  // namespace tvx

@@ -70,8 +70,10 @@ std::string PreviewPdf(FileServices& files, const SettingsRecord& settings, cons
 // The viewer's text of a PDF document: each page's text after a line
 // "Page n", in UTF-8; "" with why in error.
 std::string PdfViewText(FileServices& files, const std::string& documentPath, std::string& error);
-// The same text in a file of its own for the viewer: its host path, which
-// the caller deletes; "" with why in error.
-std::string PdfViewFile(FileServices& files, const std::string& documentPath, std::string& error);
+// The same text in a file of its own for the viewer, made in the user's own
+// directory (the document may be private): its name, which the caller
+// deletes; "" with why in error.
+std::string PdfViewFile(FileServices& files, const std::string& documentPath, const std::string& directory,
+                        std::string& error);
 
 }  // namespace tvx

@@ -45,11 +45,10 @@ struct ViewerE2eTest : ::testing::Test {
 
     Write("REPORT.PDF", test::MakePdf(3));
     Write("BROKEN.PDF", "%PDF-1.4\n1 0 obj\n");  // cut short
-    fs::create_directories(dir / "tmp");
 
     VtOptions o;
     o.argv = {(dir / "tarvenix").string()};
-    o.env = {{"TARVENIX_DRIVES", "C=" + dir.string()}, {"HOME", dir.string()}, {"TMPDIR", (dir / "tmp").string()}};
+    o.env = {{"TARVENIX_DRIVES", "C=" + dir.string()}, {"HOME", dir.string()}};
     o.workdir = dir.string();
     s = std::make_unique<VtSession>(o);
     ASSERT_TRUE(s->Started()) << s->Error();
@@ -120,7 +119,11 @@ TEST_F(ViewerE2eTest, APdfDocumentShowsItsTextPageByPage) {
   s->Key(VtKey::Esc);
   ASSERT_TRUE(s->WaitForText("Directory List")) << s->Screen();
   // The text was shown from a file of its own, which is gone.
-  EXPECT_TRUE(s->WaitUntil([&] { return fs::is_empty(dir / "tmp"); }));
+  EXPECT_TRUE(s->WaitUntil([&] {
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir))
+      if (e.path().filename().string().starts_with("VIEW")) return false;
+    return true;
+  }));
 
   ViewFile("B");
   ASSERT_TRUE(s->WaitForText(" File Error ")) << s->Screen();

@@ -253,11 +253,17 @@ TEST_F(PdfJobTest, DocumentsThatCannotBePrintedAreNamedAndNothingIsSent) {
                          (dir.Path() / "LOCKED.PDF").string() + "'")
                             .c_str()),
             0);
+  ASSERT_EQ(std::system(("qpdf --encrypt '' owner 256 --print=none -- '" + (dir.Path() / "PLAIN.PDF").string() + "' '" +
+                         (dir.Path() / "NOPRINT.PDF").string() + "'")
+                            .c_str()),
+            0);
   const std::string locked = test::Output("cat '" + (dir.Path() / "LOCKED.PDF").string() + "'");
+  const std::string noPrint = test::Output("cat '" + (dir.Path() / "NOPRINT.PDF").string() + "'");
   struct Case {
     std::string name, bytes, reason;
   } cases[] = {
       {"LOCKED.PDF", locked, "is protected by a password"},
+      {"NOPRINT.PDF", noPrint, "is protected: its maker does not allow it to be printed"},
       {"CUT.PDF", good.substr(0, good.size() / 2), "is truncated"},
       {"BAD.PDF", "%PDF-1.4\nnot a document at all\n%%EOF\n", "is damaged"},
   };
@@ -273,6 +279,15 @@ TEST_F(PdfJobTest, DocumentsThatCannotBePrintedAreNamedAndNothingIsSent) {
       EXPECT_TRUE(std::filesystem::is_empty(dir.Path() / "OUT"));
     }
   }
+  // Encrypted with an owner's password only, and printing allowed: it prints.
+  ASSERT_EQ(std::system(("qpdf --encrypt '' owner 256 -- '" + (dir.Path() / "PLAIN.PDF").string() + "' '" +
+                         (dir.Path() / "OWNER.PDF").string() + "'")
+                            .c_str()),
+            0);
+  const JobResult owner =
+      Run(PrintToPrinter, test::Output("cat '" + (dir.Path() / "OWNER.PDF").string() + "'"), {}, "OWNER.PDF");
+  EXPECT_EQ(owner.Outcome, RunOutcome::Finished) << owner.Message;
+  EXPECT_EQ(PageNumbers(Side("PDF", 1)), (std::vector<int>{1, 3}));
   // The document itself is left as it was.
   EXPECT_EQ(test::Output("cat '" + (dir.Path() / "CUT.PDF").string() + "'"), good.substr(0, good.size() / 2));
 }

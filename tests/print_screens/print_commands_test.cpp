@@ -534,6 +534,35 @@ TEST_F(PrintCommandsTest, APdfDocumentSaysTheTextSettingsDoNotApplyAndCountsItsP
             "║   Sheets of Paper Used │        3       ║░░");
 }
 
+TEST_F(PrintCommandsTest, APdfDocumentsTwoFilesNameThemselvesAndPrintFromFiles) {
+  dir.MakeDir("PDF");
+  Connect("pdf:" + dir.Str() + "/PDF");
+  const std::string pdf = test::MakePdf(3);
+  dir.Write("REPORT.PDF", pdf);
+  std::string entry = "REPORT.PDF";
+  WriteEntrySize(entry, static_cast<int64_t>(pdf.size()));
+  Enter();                    // the PDF note
+  Enter();                    // Print to Two Files
+  backend.Wait(5).Key("\r");  // the end of the run
+  Run(PrintToFiles, entry);
+  EXPECT_TRUE(Saw("This PDF document will be split into two files called"));
+  EXPECT_TRUE(Saw("SIDE1.PDF and SIDE2.PDF, which will be located"));
+  EXPECT_TRUE(Exists("PROG/SIDE1.PDF"));
+  EXPECT_TRUE(Exists("PROG/SIDE2.PDF"));
+  EXPECT_FALSE(Exists("PDF/SIDE1.PDF"));
+
+  screens.clear();
+  Enter();                    // Print Side One
+  backend.Wait(5).Key("\r");  // Print Side Two
+  backend.Wait(5).Key("\r");  // the end of the run
+  Run(PrintFromFiles, "");
+  EXPECT_TRUE(Saw("We are about to print Side One of SIDE1.PDF: its odd pages,"));
+  EXPECT_TRUE(Saw(" Print Side Two "));
+  EXPECT_TRUE(Exists("PDF/SIDE1.PDF"));
+  EXPECT_TRUE(Exists("PDF/SIDE2.PDF"));
+  EXPECT_TRUE(Exists("PROG/SIDE1.PDF"));  // the pair stays for another run
+}
+
 TEST_F(PrintCommandsTest, APdfDocumentOnARawPortOrDamagedGetsAPrintErrorAndNothingIsSent) {
   const std::string pdf = test::MakePdf(2);
   struct Case {

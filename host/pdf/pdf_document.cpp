@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <map>
+#include <vector>
 #include <tuple>
 
 namespace tvx::host {
@@ -64,6 +66,19 @@ struct PdfDocument::Impl {
   // only a few kinds.
   std::map<std::tuple<int, double, double>, cairo_scaled_font_t*> fonts;
   bool pageOpen = false;
+  // A page's glyphs are gathered per font and drawn at its end, one call
+  // for each font: far fewer operators than one per run.
+  struct Pending {
+    cairo_scaled_font_t* font;
+    std::vector<cairo_glyph_t> glyphs;
+  };
+  std::vector<Pending> pending;
+  struct Rule {
+    double x0, x1, y, width;
+  };
+  std::vector<Rule> underlines;
+
+  void DrawPending();
 
   ~Impl() {
     for (auto& [key, font] : fonts) cairo_scaled_font_destroy(font);
@@ -134,20 +149,44 @@ void PdfDocument::BeginPage(double widthPoints, double heightPoints) {
 }
 
 void PdfDocument::Text(const PdfText& t) {
-  cairo_t* cr = impl_->cr;
-  cairo_set_scaled_font(cr, impl_->Font((t.Bold ? 1 : 0) + (t.Italic ? 2 : 0), t.Advance, t.Height));
-  cairo_move_to(cr, t.X, t.Baseline);
-  cairo_show_text(cr, t.Utf8.c_str());
-  if (t.Underline) {
-    const double y = t.Baseline + t.Height * 0.12;
-    cairo_set_line_width(cr, t.Height * 0.06);
-    cairo_move_to(cr, t.X, y);
-    cairo_line_to(cr, t.X + t.Advance * static_cast<double>(t.Cells), y);
+  cairo_scaled_font_t* font = impl_->Font((t.Bold ? 1 : 0) + (t.Italic ? 2 : 0), t.Advance, t.Height);
+  cairo_glyph_t* glyphs = nullptr;
+  int count = 0;
+  if (cairo_scaled_font_text_to_glyphs(font, t.X, t.Baseline, t.Utf8.data(), static_cast<int>(t.Utf8.size()), &glyphs,
+                                       &count, nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS) {
+    auto it = std::find_if(impl_->pending.begin(), impl_->pending.end(),
+                           [&](const Impl::Pending& p) { return p.font == font; });
+    if (it == impl_->pending.end()) it = impl_->pending.insert(it, Impl::Pending{font, {}});
+    // Each glyph in its own cell, whatever the font would advance.
+    for (int i = 0; i < count; ++i) {
+      glyphs[i].x = t.X + t.Advance * i;
+      glyphs[i].y = t.Baseline;
+    }
+    it->glyphs.insert(it->glyphs.end(), glyphs, glyphs + count);
+  }
+  cairo_glyph_free(glyphs);
+  if (t.Underline)
+    impl_->underlines.push_back({t.X, t.X + t.Advance * static_cast<double>(t.Cells), t.Baseline + t.Height * 0.12,
+                                 t.Height * 0.06});
+}
+
+void PdfDocument::Impl::DrawPending() {
+  for (const Pending& p : pending) {
+    cairo_set_scaled_font(cr, p.font);
+    cairo_show_glyphs(cr, p.glyphs.data(), static_cast<int>(p.glyphs.size()));
+  }
+  pending.clear();
+  for (const Rule& r : underlines) {
+    cairo_set_line_width(cr, r.width);
+    cairo_move_to(cr, r.x0, r.y);
+    cairo_line_to(cr, r.x1, r.y);
     cairo_stroke(cr);
   }
+  underlines.clear();
 }
 
 void PdfDocument::EndPage() {
+  impl_->DrawPending();
   cairo_show_page(impl_->cr);
   impl_->pageOpen = false;
 }

@@ -4,14 +4,14 @@
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <map>
-#include <vector>
 #include <tuple>
+#include <vector>
 
 namespace tvx::host {
 namespace {
@@ -166,8 +166,8 @@ void PdfDocument::Text(const PdfText& t) {
   }
   cairo_glyph_free(glyphs);
   if (t.Underline)
-    impl_->underlines.push_back({t.X, t.X + t.Advance * static_cast<double>(t.Cells), t.Baseline + t.Height * 0.12,
-                                 t.Height * 0.06});
+    impl_->underlines.push_back(
+        {t.X, t.X + t.Advance * static_cast<double>(t.Cells), t.Baseline + t.Height * 0.12, t.Height * 0.06});
 }
 
 void PdfDocument::Impl::DrawPending() {

@@ -119,6 +119,20 @@ TEST_F(BatchTest, PreviewShowsTheSheetsInReadingOrderWithTheirSidesMargins) {
     EXPECT_NE(test::Layout(pdf, page).find("Page " + std::to_string(page) + "\n"), std::string::npos)
         << test::Layout(pdf, page);
   }
+  // A text that ends exactly at a page end: the sheets that come out, and
+  // why Analyze File counts one more.
+  std::string full;
+  for (int line = 0; line < 6 * 60; ++line) full += "line\r\n";
+  dir.Write("full.txt", full);
+  const Ran ends = Batch("preview full.txt out/full.pdf --settings numbered.prm");
+  EXPECT_EQ(ends.out,
+            "out/full.pdf: 6 pages on 3 sheets of paper; page 7 is begun but stays empty, so Analyze File counts 4 "
+            "sheets.\n");
+  EXPECT_EQ(test::PdfPages((dir.Path() / "out/full.pdf").string()), 6);
+  const Ran analyzed = Batch("analyze full.txt --settings numbered.prm");
+  EXPECT_NE(analyzed.out.find("Working on Page: 7\n"), std::string::npos) << analyzed.out;
+  EXPECT_NE(analyzed.out.find("Sheets of Paper Used: 4\n"), std::string::npos) << analyzed.out;
+
   EXPECT_EQ(Batch("preview doc.txt").status, 2);
   const Ran unwritable = Batch("preview doc.txt nowhere/all.pdf");
   EXPECT_EQ(unwritable.status, 1);

@@ -1,9 +1,9 @@
 #include "engine/preview.h"
 
 #include "engine/file_io.h"
-#include "engine/pdf_pages.h"
 #include "engine/utf8_document.h"
 #include "host/file_services.h"
+#include "render/pdf_pages.h"
 
 namespace tvx {
 
@@ -30,7 +30,7 @@ bool InterleavedPages::Finish() {
   return true;
 }
 
-PreviewResult RunPreview(FileServices& files, PrintHost& host, const SettingsRecord& settings,
+PreviewResult RunPreview(FileServices& files, EngineRunHost& host, const SettingsRecord& settings,
                          const std::string& documentPath, int64_t documentSize, const std::string& pdfHostPath) {
   PreviewResult result;
   const RunSetup setup = PrepareRun(settings);

@@ -1,7 +1,7 @@
 #pragma once
 // What a print run reads from and writes to, and how it talks to whoever
 // watches it. The engine decides nothing about screens: the print commands
-// implement PrintHost with windows, tarvenix-batch on the terminal, tests in
+// implement EngineRunHost with windows, tarvenix-batch on the terminal, tests in
 // memory.
 #include <cstdint>
 #include <string>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/side.h"
+#include "printer/byte_sink.h"
 
 namespace tvx {
 
@@ -57,9 +58,9 @@ std::string TakeOutSheetsText(const LostPages& lost, int64_t lastWhole);
 // "Pages 117 to 123 may not have printed." (or "Page 117 may not ...")
 std::string MissingPagesText(const LostPages& lost);
 
-class PrintHost {
+class EngineRunHost {
  public:
-  virtual ~PrintHost() = default;
+  virtual ~EngineRunHost() = default;
   // At every block start and once after the last page: show the figures and
   // let the user pause; false when the pause was answered with CANCEL.
   virtual bool RefreshStatus(const RunFigures& figures) = 0;
@@ -101,22 +102,6 @@ class DocumentSource {
   // Read for several threads at once, while nothing else is asked of the
   // source; -1 when the source cannot be read so.
   virtual int64_t ReadShared(int64_t /*offset*/, char* /*dest*/, int64_t /*count*/) { return -1; }
-};
-
-enum class SendStatus { Sent, Cancelled, Failed };
-
-// One side's output stream.
-class ByteSink {
- public:
-  virtual ~ByteSink() = default;
-  virtual SendStatus Send(std::string_view text) = 0;
-  // Pushes out anything held back; the status of the last write.
-  virtual SendStatus Flush() { return SendStatus::Sent; }
-  // A page of this side begins with the next byte; `restore` puts a printer
-  // that lost its modes back into the ones the page starts in.
-  virtual void PageStart(std::string_view restore) { (void)restore; }
-  // Whether PageStart matters here (so a buffer in front must pass it on).
-  virtual bool WantsPageStarts() const { return false; }
 };
 
 // A printer port: status -1 when every byte went, else the number of bytes
@@ -189,7 +174,7 @@ class PrinterSink : public ByteSink {
   // formFeed ejects a partly printed sheet before a page is sent again.
   // findPages: pages start after each form feed byte of the stream (a side
   // file), else where PageStart says.
-  PrinterSink(PrinterLink& link, PrintHost& host, std::string formFeed = "\f", bool findPages = false)
+  PrinterSink(PrinterLink& link, EngineRunHost& host, std::string formFeed = "\f", bool findPages = false)
       : link_(link), host_(host), formFeed_(std::move(formFeed)), findPages_(findPages) {}
   SendStatus Send(std::string_view text) override;
   void PageStart(std::string_view restore) override;
@@ -232,7 +217,7 @@ class PrinterSink : public ByteSink {
 
   std::string refusal_;
   PrinterLink& link_;
-  PrintHost& host_;
+  EngineRunHost& host_;
   std::string formFeed_;
   bool findPages_;
   std::string kept_;  // the stream from keptStart_ on

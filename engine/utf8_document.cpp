@@ -9,10 +9,10 @@
 #include <emmintrin.h>
 #endif
 
-#include "engine/control_bytes.h"
-#include "engine/escape.h"
 #include "engine/ordered_workers.h"
 #include "engine/utf8_fast.h"
+#include "printer/control_bytes.h"
+#include "printer/escape.h"
 #include "ui/cp437.h"
 
 namespace tvx {

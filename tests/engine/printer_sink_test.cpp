@@ -52,7 +52,7 @@ struct ScriptLink : PrinterLink {
   int abandoned = 0;
 };
 
-struct LossHost : PrintHost {
+struct LossHost : EngineRunHost {
   bool RefreshStatus(const RunFigures&) override { return true; }
   bool CheckPause() override { return true; }
   bool PrinterError() override { return true; }

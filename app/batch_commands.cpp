@@ -58,7 +58,11 @@ int RunPreviewCommand(BatchRun& run) {
   if (r.Outcome == RunOutcome::Failed) return Fail(run.Paths.Given.In(r.Message));
   if (r.Outcome == RunOutcome::Cancelled) return Cancelled();
   std::cout << out << ": " << Counted(r.Pages, " page", " pages") << " on " << Counted(r.Sheets, " sheet", " sheets")
-            << " of paper.\n";
+            << " of paper";
+  if (r.CountedSheets != r.Sheets)
+    std::cout << "; page " << r.PagesBegun << " is begun but stays empty, so Analyze File counts "
+              << Counted(r.CountedSheets, " sheet", " sheets");
+  std::cout << ".\n";
   return kExitOk;
 }
 

@@ -99,9 +99,6 @@ class DocumentSource {
   // of it (fewer only where the data ends), valid until the next call; empty
   // when the source would have to copy them together: then Read them.
   virtual std::string_view Peek(int64_t /*offset*/, int64_t /*wanted*/) { return {}; }
-  // Read for several threads at once, while nothing else is asked of the
-  // source; -1 when the source cannot be read so.
-  virtual int64_t ReadShared(int64_t /*offset*/, char* /*dest*/, int64_t /*count*/) { return -1; }
 };
 
 // A printer port: status -1 when every byte went, else the number of bytes
@@ -139,7 +136,6 @@ class StringSource : public DocumentSource {
  public:
   explicit StringSource(std::string data) : data_(std::move(data)) {}
   int64_t Read(int64_t offset, char* dest, int64_t count) override;
-  int64_t ReadShared(int64_t offset, char* dest, int64_t count) override { return Read(offset, dest, count); }
 
  private:
   std::string data_;

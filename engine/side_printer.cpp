@@ -149,7 +149,7 @@ RunOutcome SidePrinter::End(Side side, RunOutcome outcome, std::string& message)
     }
     return outcome;
   }
-  printer_->Flush();
+  printer_->Finish();
   if (reversed_) {
     // Face up, the stack's top sheet is the last one printed; when it has
     // no back, a blank page lets it pass so the rest meet their backs.
@@ -218,7 +218,7 @@ RunOutcome SidePrinter::PrintFile(DocumentSource& file, Side side, std::string& 
   if (side == Side::One || outcome != RunOutcome::Finished) return End(side, outcome, message);
   // The backs are laid out before the user turns the stack: with no page
   // (a one-page document) there is nothing to turn it for.
-  printer_->Flush();
+  printer_->Finish();
   if (printer_->PagesPrinted() == 0) return End(side, outcome, message);
   if (!host_.ConfirmBacks(CutSheetSideTwoText(route_.FaceUp))) return End(side, RunOutcome::Cancelled, message);
   return End(side, outcome, message);

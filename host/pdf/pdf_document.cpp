@@ -33,10 +33,6 @@ void ReleaseFontCachesAtExit() {
 void ReleaseFontCachesAtExit() {}
 #endif
 
-// Double width stretches the glyph across; any other pitch scales the font
-// as a whole, so text extractors see ordinary character widths.
-constexpr double kWideFactor = 2.0;
-
 }  // namespace
 
 std::string MonospacedFamily() {
@@ -62,11 +58,11 @@ struct PdfDocument::Impl {
   cairo_surface_t* surface = nullptr;
   cairo_t* cr = nullptr;
   std::string family;
-  cairo_font_face_t* faces[2] = {nullptr, nullptr};  // regular, bold
-  double unitAdvance[2] = {0, 0};                    // a glyph's advance at size 1
-  // Fonts made once per weight, cell width and double width: a page has
-  // runs of only a few kinds.
-  std::map<std::tuple<bool, double, bool>, cairo_scaled_font_t*> fonts;
+  cairo_font_face_t* faces[4] = {nullptr, nullptr, nullptr, nullptr};  // regular, bold, italic, bold italic
+  double unitAdvance[4] = {0, 0, 0, 0};                                // a glyph's advance at size 1
+  // Fonts made once per face, cell width and height: a page has runs of
+  // only a few kinds.
+  std::map<std::tuple<int, double, double>, cairo_scaled_font_t*> fonts;
   bool pageOpen = false;
 
   ~Impl() {
@@ -74,20 +70,19 @@ struct PdfDocument::Impl {
     for (cairo_font_face_t* face : faces)
       if (face != nullptr) cairo_font_face_destroy(face);
   }
-  cairo_scaled_font_t* Font(bool bold, double advance, bool wide, double& size);
+  cairo_scaled_font_t* Font(int face, double advance, double height);
 };
 
-cairo_scaled_font_t* PdfDocument::Impl::Font(bool bold, double advance, bool wide, double& size) {
-  const double across = advance / unitAdvance[bold ? 1 : 0];
-  size = wide ? across / kWideFactor : across;
-  auto& font = fonts[{bold, advance, wide}];
+cairo_scaled_font_t* PdfDocument::Impl::Font(int face, double advance, double height) {
+  auto& font = fonts[{face, advance, height}];
   if (font == nullptr) {
-    // Scaled so every glyph's advance is exactly the cell's width.
+    // As tall as asked, and as wide as the cell: every glyph's advance is
+    // exactly the cell's width.
     cairo_matrix_t matrix, identity;
-    cairo_matrix_init_scale(&matrix, across, size);
+    cairo_matrix_init_scale(&matrix, advance / unitAdvance[face], height);
     cairo_matrix_init_identity(&identity);
     cairo_font_options_t* options = cairo_font_options_create();
-    font = cairo_scaled_font_create(faces[bold ? 1 : 0], &matrix, &identity, options);
+    font = cairo_scaled_font_create(faces[face], &matrix, &identity, options);
     cairo_font_options_destroy(options);
   }
   return font;
@@ -113,14 +108,15 @@ std::unique_ptr<PdfDocument> PdfDocument::Create(const std::string& path, std::s
   impl->cr = cairo_create(impl->surface);
   cairo_set_source_rgb(impl->cr, 0, 0, 0);
   impl->family = MonospacedFamily();
-  for (int bold = 0; bold < 2; ++bold) {
-    impl->faces[bold] = cairo_toy_font_face_create(impl->family.c_str(), CAIRO_FONT_SLANT_NORMAL,
-                                                   bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_face(impl->cr, impl->faces[bold]);
+  for (int face = 0; face < 4; ++face) {
+    impl->faces[face] = cairo_toy_font_face_create(impl->family.c_str(),
+                                                   (face & 2) != 0 ? CAIRO_FONT_SLANT_OBLIQUE : CAIRO_FONT_SLANT_NORMAL,
+                                                   (face & 1) != 0 ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_face(impl->cr, impl->faces[face]);
     cairo_set_font_size(impl->cr, 1.0);
     cairo_text_extents_t extents;
     cairo_text_extents(impl->cr, "M", &extents);
-    impl->unitAdvance[bold] = extents.x_advance > 0 ? extents.x_advance : 0.6;
+    impl->unitAdvance[face] = extents.x_advance > 0 ? extents.x_advance : 0.6;
   }
   return std::unique_ptr<PdfDocument>(new PdfDocument(std::move(impl)));
 }
@@ -139,13 +135,12 @@ void PdfDocument::BeginPage(double widthPoints, double heightPoints) {
 
 void PdfDocument::Text(const PdfText& t) {
   cairo_t* cr = impl_->cr;
-  double size = 0;
-  cairo_set_scaled_font(cr, impl_->Font(t.Bold, t.Advance, t.Wide, size));
+  cairo_set_scaled_font(cr, impl_->Font((t.Bold ? 1 : 0) + (t.Italic ? 2 : 0), t.Advance, t.Height));
   cairo_move_to(cr, t.X, t.Baseline);
   cairo_show_text(cr, t.Utf8.c_str());
   if (t.Underline) {
-    const double y = t.Baseline + size * 0.12;
-    cairo_set_line_width(cr, size * 0.06);
+    const double y = t.Baseline + t.Height * 0.12;
+    cairo_set_line_width(cr, t.Height * 0.06);
     cairo_move_to(cr, t.X, y);
     cairo_line_to(cr, t.X + t.Advance * static_cast<double>(t.Cells), y);
     cairo_stroke(cr);

@@ -62,16 +62,16 @@ TEST_F(PdfRenderTest, EachFamilysStreamReadsBackPageByPageAtItsLinesAndColumns) 
     const PaperSetup paper = PaperSetupFor(s);
     VirtualPrinter printer(paper, sink);
     ASSERT_EQ(printer.Send(stream), SendStatus::Sent);
-    ASSERT_EQ(printer.Flush(), SendStatus::Sent);
+    ASSERT_EQ(printer.Finish(), SendStatus::Sent);
     ASSERT_EQ(sink.Finish(), "");
 
     const std::string info = Output("pdfinfo '" + pdf + "'");
     EXPECT_NE(info.find("Pages:           3\n"), std::string::npos) << info;
-    const std::string size = s.PaperWidthHundredths == 850 ? "612 x 792 pts" : "595.44 x 841.68 pts";
+    const std::string size = s.PaperWidthHundredths == 850 ? "612 x 792 pts" : "595.28 x 841.89 pts";
     EXPECT_NE(info.find("Page size:       " + size), std::string::npos) << info;
     for (int page = 1; page <= 3; ++page) {
       SCOPED_TRACE(page);
-      const std::vector<Word> words = Words(pdf, page, paper.LineLeftPoints);
+      const std::vector<Word> words = Words(pdf, page, paper.LineLeftPoints, paper.Scale, paper.ShiftX, paper.ShiftY);
       std::string seen;
       for (const Word& w : words) seen += w.Text + "@" + std::to_string(w.Line) + "," + std::to_string(w.Column) + " ";
       ASSERT_EQ(words.size(), 7u) << seen;
@@ -102,9 +102,10 @@ TEST_F(PdfRenderTest, UnderlinedRunsHaveTheirLine) {
   const PrinterCodeSet codes = BuildCodeSet(s.PrinterKind, s);
   const std::string pdf = (dir_ / "u.pdf").string();
   PdfPageSink sink(pdf);
-  VirtualPrinter printer(PaperSetupFor(s), sink);
+  const PaperSetup paper = PaperSetupFor(s);
+  VirtualPrinter printer(paper, sink);
   printer.Send("basic " + codes.UnderlineOn + "under" + codes.UnderlineOff + "\n\r");
-  printer.Flush();
+  printer.Finish();
   ASSERT_EQ(sink.Finish(), "");
   const std::string pgm = (dir_ / "u").string();
   Output("pdftoppm -r 72 -gray -singlefile '" + pdf + "' '" + pgm + "'");
@@ -118,11 +119,14 @@ TEST_F(PdfRenderTest, UnderlinedRunsHaveTheirLine) {
   ASSERT_EQ(pixels.size(), static_cast<size_t>(width * height));
   auto darkIn = [&](int row, double fromX, double toX) {
     int dark = 0;
+    fromX = paper.ShiftX + paper.Scale * fromX;
+    toX = paper.ShiftX + paper.Scale * toX;
     for (int x = static_cast<int>(fromX); x < static_cast<int>(toX); ++x)
       if (static_cast<unsigned char>(pixels[static_cast<size_t>(row * width + x)]) < 128) ++dark;
     return dark;
   };
-  const int row = 10;  // the baseline is at 9.36 points, the line 1.4 below it
+  // The baseline is 9.36 points below the head, the line about 1.1 below it.
+  const int row = static_cast<int>(paper.ShiftY + paper.Scale * (9.36 + 1.1));
   EXPECT_GT(darkIn(row, 18 + 6 * 7.2 + 1, 18 + 11 * 7.2 - 1), 25);
   EXPECT_EQ(darkIn(row, 18 + 1, 18 + 5 * 7.2 - 1), 0);
 }

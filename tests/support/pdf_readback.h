@@ -28,18 +28,21 @@ struct Word {
 };
 
 // Words of one page in reading order with their line (at 6 an inch) and
-// column (at 10 pitch from lineLeft), from pdftotext's bounding boxes.
-inline std::vector<Word> Words(const std::string& pdf, int page, double lineLeft) {
+// column (at 10 pitch from lineLeft), from pdftotext's bounding boxes. A form
+// placed on the sheet at sheet = shift + scale * form is read back in the
+// form's points.
+inline std::vector<Word> Words(const std::string& pdf, int page, double lineLeft, double scale = 1, double shiftX = 0,
+                               double shiftY = 0) {
   const std::string xml =
       Output("pdftotext -bbox -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "' -");
   std::vector<Word> words;
   const std::regex word(
       R"re(<word xMin="(-?[0-9.]+)" yMin="(-?[0-9.]+)" xMax="-?[0-9.]+" yMax="(-?[0-9.]+)">([^<]*)</word>)re");
   for (auto it = std::sregex_iterator(xml.begin(), xml.end(), word); it != std::sregex_iterator(); ++it) {
-    const double x = std::stod((*it)[1]);
-    const double yMax = std::stod((*it)[3]);
-    words.push_back({static_cast<int>(std::floor((yMax - 1) / 12.0)),
-                     static_cast<int>(std::lround((x - lineLeft) / 7.2)), (*it)[4]});
+    const double x = (std::stod((*it)[1]) - shiftX) / scale;
+    const double middle = ((std::stod((*it)[2]) + std::stod((*it)[3])) / 2 - shiftY) / scale;
+    words.push_back(
+        {static_cast<int>(std::floor(middle / 12.0)), static_cast<int>(std::lround((x - lineLeft) / 7.2)), (*it)[4]});
   }
   std::sort(words.begin(), words.end(),
             [](const Word& a, const Word& b) { return std::tie(a.Line, a.Column) < std::tie(b.Line, b.Column); });

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/duplex_run.h"
-#include "engine/escape.h"
 #include "engine/utf8_document.h"
+#include "printer/escape.h"
 #include "tests/engine/engine_test_util.h"
 #include "ui/cp437.h"
 

@@ -111,6 +111,7 @@ ByteSink& SidePrinter::Begin(Side side) {
     // A page sent again after a lost connection starts a fresh sheet.
     const std::string formFeed = BuildCodeSet(settings_.PrinterKind, settings_).FormFeed;
     raw_ = std::make_unique<PrinterSink>(*port_, host_, formFeed.empty() ? "\f" : formFeed);
+    raw_->NumberPages(SideNumber(side), 2);
     return *raw_;
   }
   const std::string path =

@@ -581,7 +581,10 @@ void FileServices::PrinterWrite(int port, const std::string& data, int& status) 
   ioError_ = impl_->Ports->Write(port, data, status);
 }
 
-void FileServices::PrinterClose(int port, bool abandon) { ioError_ = impl_->Ports->Close(port, abandon); }
+bool FileServices::PrinterClose(int port, bool abandon) {
+  ioError_ = impl_->Ports->Close(port, abandon);
+  return impl_->Ports->Finished(port);
+}
 
 bool FileServices::PrinterLost(int port, int64_t& certain) { return impl_->Ports->Lost(port, certain); }
 

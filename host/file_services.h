@@ -160,8 +160,11 @@ class FileServices {
   // Ends the use of a port for one side: flushes it and, for a spooler,
   // finishes the job so that it prints. The next write opens it again.
   // abandon: the side was cancelled; do not wait for a printer that stopped
-  // taking data.
-  void PrinterClose(int port, bool abandon = false);
+  // taking data. true when the side is over: false after a lost connection
+  // (PrinterLost) and while a printer that holds the whole side has not
+  // finished it within the time-out (the port stays open: closing it again
+  // waits on).
+  bool PrinterClose(int port, bool abandon = false);
   // True when the last PrinterWrite or PrinterClose of the port ended
   // because the connection to the printer was lost: the bytes after
   // `certain` (counted from the port's opening) may not have arrived, and

@@ -1,6 +1,6 @@
 #pragma once
-// A PDF file of printed pages, drawn with cairo in a monospaced font that
-// fontconfig finds. Text is placed cell by cell at the pitch it is given,
+// A PDF file of printed pages, written directly in a monospaced font that
+// fontconfig finds (embedded whole, read with FreeType). Text is placed cell by cell at the pitch it is given,
 // each glyph stretched or narrowed to its cell at the height it is given.
 #include <memory>
 #include <string>

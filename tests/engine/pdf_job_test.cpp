@@ -266,6 +266,7 @@ TEST_F(PdfJobTest, DocumentsThatCannotBePrintedAreNamedAndNothingIsSent) {
       {"NOPRINT.PDF", noPrint, "is protected: its maker does not allow it to be printed"},
       {"CUT.PDF", good.substr(0, good.size() / 2), "is truncated"},
       {"BAD.PDF", "%PDF-1.4\nnot a document at all\n%%EOF\n", "is damaged"},
+      {"EMPTY.PDF", test::MakePdf(0), "is damaged: it has no pages"},
   };
   for (const Case& c : cases) {
     for (PrintMode mode : {AnalyzeOnly, PrintToPrinter, PrintToFiles}) {
@@ -287,6 +288,10 @@ TEST_F(PdfJobTest, DocumentsThatCannotBePrintedAreNamedAndNothingIsSent) {
   const JobResult owner =
       Run(PrintToPrinter, test::Output("cat '" + (dir.Path() / "OWNER.PDF").string() + "'"), {}, "OWNER.PDF");
   EXPECT_EQ(owner.Outcome, RunOutcome::Finished) << owner.Message;
+  EXPECT_EQ(PageNumbers(Side("PDF", 1)), (std::vector<int>{1, 3}));
+  // A mail header or a spooler's preamble before the signature: still the document.
+  const JobResult prefixed = Run(PrintToPrinter, std::string(600, '#') + "\n" + good, {}, "MAILED.PDF");
+  EXPECT_EQ(prefixed.Outcome, RunOutcome::Finished) << prefixed.Message;
   EXPECT_EQ(PageNumbers(Side("PDF", 1)), (std::vector<int>{1, 3}));
   // The document itself is left as it was.
   EXPECT_EQ(test::Output("cat '" + (dir.Path() / "CUT.PDF").string() + "'"), good.substr(0, good.size() / 2));

@@ -11,7 +11,7 @@
 
 namespace tvx {
 
-class TerminalHost : public JobHost {
+class TerminalHost : public EngineJobHost {
  public:
   // progress: draw a one-line progress bar on err.
   TerminalHost(term::InputLines& in, std::ostream& out, std::ostream& err, bool progress);

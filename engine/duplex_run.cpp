@@ -72,8 +72,8 @@ class Reader {
 
 class Run {
  public:
-  Run(const RunSetup& setup, DocumentSource& source, int64_t size, ByteSink& side1, ByteSink& side2, PrintHost& host,
-      bool analyzeOnly)
+  Run(const RunSetup& setup, DocumentSource& source, int64_t size, ByteSink& side1, ByteSink& side2,
+      EngineRunHost& host, bool analyzeOnly)
       : s_(setup),
         c_(setup.Codes),
         g_(setup.Geometry),
@@ -660,7 +660,7 @@ class Run {
   const PageGeometry& g_;
   DocumentSource& source_;
   Reader reader_;
-  PrintHost& host_;
+  EngineRunHost& host_;
   ByteSink* sinks_[2] = {};
   const bool analyzeOnly_;
   const bool reformat_;
@@ -700,7 +700,7 @@ class Run {
 }  // namespace
 
 RunResult RunDocument(const RunSetup& setup, DocumentSource& source, int64_t documentSize, ByteSink& side1,
-                      ByteSink& side2, PrintHost& host, bool analyzeOnly) {
+                      ByteSink& side2, EngineRunHost& host, bool analyzeOnly) {
   Run run(setup, source, std::max<int64_t>(0, documentSize), side1, side2, host, analyzeOnly);
   return run.Execute();
 }

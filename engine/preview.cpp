@@ -30,7 +30,7 @@ bool InterleavedPages::Finish() {
   return true;
 }
 
-PreviewResult RunPreview(FileServices& files, PrintHost& host, const SettingsRecord& settings,
+PreviewResult RunPreview(FileServices& files, EngineRunHost& host, const SettingsRecord& settings,
                          const std::string& documentPath, int64_t documentSize, const std::string& pdfHostPath) {
   PreviewResult result;
   const RunSetup setup = PrepareRun(settings);

@@ -48,7 +48,7 @@ struct PreviewResult {
 
 // Renders the document as the run with these settings would print it into
 // pdfHostPath (a host path).
-PreviewResult RunPreview(FileServices& files, PrintHost& host, const SettingsRecord& settings,
+PreviewResult RunPreview(FileServices& files, EngineRunHost& host, const SettingsRecord& settings,
                          const std::string& documentPath, int64_t documentSize, const std::string& pdfHostPath);
 
 }  // namespace tvx

@@ -1,7 +1,7 @@
 #pragma once
 // What a print run reads from and writes to, and how it talks to whoever
 // watches it. The engine decides nothing about screens: the print commands
-// implement PrintHost with windows, tarvenix-batch on the terminal, tests in
+// implement EngineRunHost with windows, tarvenix-batch on the terminal, tests in
 // memory.
 #include <cstdint>
 #include <string>
@@ -34,9 +34,9 @@ struct RunFigures {
   }
 };
 
-class PrintHost {
+class EngineRunHost {
  public:
-  virtual ~PrintHost() = default;
+  virtual ~EngineRunHost() = default;
   // At every block start and once after the last page: show the figures and
   // let the user pause; false when the pause was answered with CANCEL.
   virtual bool RefreshStatus(const RunFigures& figures) = 0;
@@ -147,7 +147,7 @@ class PrinterSink : public ByteSink {
   // formFeed ejects a partly printed sheet before a page is sent again.
   // findPages: pages start after each form feed byte of the stream (a side
   // file), else where PageStart says.
-  PrinterSink(PrinterLink& link, PrintHost& host, std::string formFeed = "\f", bool findPages = false)
+  PrinterSink(PrinterLink& link, EngineRunHost& host, std::string formFeed = "\f", bool findPages = false)
       : link_(link), host_(host), formFeed_(std::move(formFeed)), findPages_(findPages) {}
   SendStatus Send(std::string_view text) override;
   void PageStart(std::string_view restore) override;
@@ -180,7 +180,7 @@ class PrinterSink : public ByteSink {
 
   std::string refusal_;
   PrinterLink& link_;
-  PrintHost& host_;
+  EngineRunHost& host_;
   std::string formFeed_;
   bool findPages_;
   std::string kept_;  // the stream from keptStart_ on

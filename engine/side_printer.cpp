@@ -70,7 +70,8 @@ std::string SideJobTitle(const std::string& documentName, Side side) {
          (side == Side::One ? " - Side One" : " - Side Two");
 }
 
-SidePrinter::SidePrinter(FileServices& files, JobHost& host, const SettingsRecord& settings, std::string documentName)
+SidePrinter::SidePrinter(FileServices& files, EngineJobHost& host, const SettingsRecord& settings,
+                         std::string documentName)
     : files_(files),
       host_(host),
       settings_(settings),

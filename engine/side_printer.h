@@ -21,7 +21,7 @@ std::string SideJobTitle(const std::string& documentName, Side side);
 class SidePrinter {
  public:
   // documentName: the document's name for the jobs' titles ("" for side files).
-  SidePrinter(FileServices& files, JobHost& host, const SettingsRecord& settings, std::string documentName);
+  SidePrinter(FileServices& files, EngineJobHost& host, const SettingsRecord& settings, std::string documentName);
   ~SidePrinter();
 
   // What stops a run before anything is printed: no printer on the port, a
@@ -48,7 +48,7 @@ class SidePrinter {
   std::string RefusalMessage(const std::string& reason) const;
 
   FileServices& files_;
-  JobHost& host_;
+  EngineJobHost& host_;
   SettingsRecord settings_;
   std::string documentName_;
   host::PortRoute route_;

@@ -28,7 +28,7 @@ class CountingSink : public ByteSink {
 };
 
 // Cancels or refuses now and then, driven by the document's bytes.
-class FuzzHost : public PrintHost {
+class FuzzHost : public EngineRunHost {
  public:
   explicit FuzzHost(std::string_view seed) : seed_(seed) {}
   bool RefreshStatus(const RunFigures&) override { return Next() != 0xFF; }

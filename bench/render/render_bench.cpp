@@ -14,7 +14,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Quiet : tvx::PrintHost {
+struct Quiet : tvx::EngineRunHost {
   bool RefreshStatus(const tvx::RunFigures&) override { return true; }
   bool CheckPause() override { return true; }
   bool PrinterError() override { return false; }

@@ -408,7 +408,7 @@ TEST_F(PrintE2e, StartUpFlagMPrintsTheManualsFiftyFivePagesInItsFixedLayout) {
 
   // The streams of the manual's fixed layout, as the engine builds them (a
   // record with printer kind 0 is not one a parameter file may hold).
-  struct Quiet : PrintHost {
+  struct Quiet : EngineRunHost {
     bool RefreshStatus(const RunFigures&) override { return true; }
     bool CheckPause() override { return true; }
     bool PrinterError() override { return false; }

@@ -13,7 +13,7 @@ using test::B;
 using test::DefaultSettings;
 using test::Rep;
 
-struct RecordingHost : PrintHost {
+struct RecordingHost : EngineRunHost {
   bool RefreshStatus(const RunFigures& f) override {
     refreshes.push_back(f);
     return cancelAtRefresh != static_cast<int>(refreshes.size());

@@ -23,7 +23,7 @@ using test::DefaultSettings;
 using test::ReadAll;
 using test::TempDir;
 
-struct ScriptedHost : JobHost {
+struct ScriptedHost : EngineJobHost {
   // cancelAtRefresh > 0: the pause at that refresh is answered with CANCEL.
   bool RefreshStatus(const RunFigures&) override { return ++refreshes != cancelAtRefresh; }
   int refreshes = 0;

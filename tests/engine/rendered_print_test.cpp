@@ -19,7 +19,7 @@ namespace {
 
 using test::TempDir;
 
-struct CutSheetHost : JobHost {
+struct CutSheetHost : EngineJobHost {
   bool RefreshStatus(const RunFigures&) override { return true; }
   bool CheckPause() override { return true; }
   bool PrinterError() override { return false; }

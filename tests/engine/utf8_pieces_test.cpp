@@ -191,7 +191,7 @@ TEST(Utf8Pieces, FileOffsetsOfEachKindOfCharacter) {
   }
 }
 
-struct QuietHost : PrintHost {
+struct QuietHost : EngineRunHost {
   bool RefreshStatus(const RunFigures&) override { return true; }
   bool CheckPause() override { return true; }
   bool PrinterError() override { return false; }

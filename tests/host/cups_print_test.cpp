@@ -37,7 +37,7 @@ bool AddQueue(const std::string& name, int port, const std::string& model) {
 }
 const std::string kPdfDriver = "lsb/usr/cupsfilters/Generic-PDF_Printer-PDF.ppd";
 
-struct QueueHost : JobHost {
+struct QueueHost : EngineJobHost {
   bool RefreshStatus(const RunFigures&) override { return true; }
   bool CheckPause() override { return true; }
   bool PrinterError() override { return false; }
@@ -164,7 +164,7 @@ TEST_F(CupsPrintTest, TheRawQueueStillGetsTheBytesUnchanged) {
   // The same bytes the engine makes for the two sides.
   StringSource source(test::ReadAll(dir.Path() / "LETTER.TXT"));
   StringSink one, two;
-  struct Quiet : PrintHost {
+  struct Quiet : EngineRunHost {
     bool RefreshStatus(const RunFigures&) override { return true; }
     bool CheckPause() override { return true; }
     bool PrinterError() override { return false; }

@@ -72,6 +72,32 @@ const char* const kHelp =
     "3 cancelled.\n"
     "\n";
 
+int Usage(const std::string& message) {
+  std::cerr << "tarvenix-batch: " << message << "\nTry 'tarvenix-batch --help'.\n";
+  return kExitUsage;
+}
+
+// The options' settings over the file's, for this run; a value the windows
+// would not take is a usage error naming its option.
+int ApplyOptions(const BatchOptions& o, SettingsRecord& record) {
+  std::vector<std::string> notes;
+  if (const auto refusal = ApplySettingsChanges(o.Changes, record, notes))
+    return Usage(o.TypedFor(refusal->Word) + ": " + refusal->Message);
+  for (const std::string& note : notes) std::cerr << "tarvenix-batch: note: " << note << "\n";
+  return kExitOk;
+}
+
+// Which settings the run uses, so that stale ones are seen.
+void SaySettings(const BatchOptions& o, const BatchCommand& command, const SettingsSource& source,
+                 const SettingsRecord& record) {
+  std::cerr << "tarvenix-batch: settings from " << source.Described();
+  if (!o.Typed.empty()) std::cerr << " with" << TypedList(o);
+  if (command.TakesLayout)
+    std::cerr << ": " << PageSettingsLine(record) << "\n";
+  else
+    std::cerr << ": printer on LPT" << record.PrinterPort << "; the side files hold their pages\n";
+}
+
 // The steps every command shares: the paths, the settings, the document's
 // size and the Custom printer's pitch code; then the command itself.
 int Run(const BatchOptions& o, const BatchCommand& command) {
@@ -81,12 +107,17 @@ int Run(const BatchOptions& o, const BatchCommand& command) {
 
   FileServices files(std::move(drives), host::PrinterPorts::FromEnvironment());
   Settings settings;
-  if (const std::string error = LoadBatchSettings(files, paths.SettingsFile, o.SettingsFile, settings); !error.empty())
+  SettingsSource source;
+  if (const std::string error = LoadBatchSettings(files, paths.SettingsFile, o.SettingsFile, settings, source);
+      !error.empty())
     return Fail(error);
+  if (const int status = ApplyOptions(o, settings.Record); status != kExitOk) return status;
+  if (command.Name != "settings") SaySettings(o, command, source, settings.Record);
 
   term::InputLines input;
-  TerminalHost host(input, std::cout, std::cerr, term::StandardErrorIsTerminal());
-  BatchRun run{o, files, host, settings, paths, {}};
+  // With --json the instructions go to stderr: stdout holds the one object.
+  TerminalHost host(input, o.Json ? std::cerr : std::cout, std::cerr, term::StandardErrorIsTerminal());
+  BatchRun run{o, files, host, settings, paths, source, {}};
   run.Request.DocumentPath = paths.Document;
   run.Request.SideDirectory = paths.SideDirectory.empty() ? settings.Files.SideFiles : paths.SideDirectory;
   run.Request.Encoding = o.Encoding;
@@ -120,9 +151,6 @@ int main(int argc, char** argv) {
     case CommandLine::Action::Run:
       break;
   }
-  if (!line.Error.empty()) {
-    std::cerr << "tarvenix-batch: " << line.Error << "\nTry 'tarvenix-batch --help'.\n";
-    return kExitUsage;
-  }
+  if (!line.Error.empty()) return Usage(line.Error);
   return Run(line.Options, *line.Command);
 }

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -23,8 +24,29 @@ using test::TempDir;
 
 struct Ran {
   int status = -1;
-  std::string out;
+  std::string out;       // stdout and stderr together, without the settings line
+  std::string settings;  // the settings line every run says on stderr
 };
+
+// Reads a command's output to its end; the settings line apart.
+Ran RunCommand(const std::string& command) {
+  Ran r;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return r;
+  std::array<char, 4096> buffer;
+  size_t n;
+  std::string all;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) all.append(buffer.data(), n);
+  const int status = pclose(pipe);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  for (size_t at = 0; at < all.size();) {
+    const size_t end = std::min(all.find('\n', at), all.size() - 1) + 1;
+    const std::string line = all.substr(at, end - at);
+    (line.starts_with("tarvenix-batch: settings from ") ? r.settings : r.out) += line;
+    at = end;
+  }
+  return r;
+}
 
 class BatchTest : public ::testing::Test {
  protected:
@@ -47,15 +69,7 @@ class BatchTest : public ::testing::Test {
     const std::string lpt1 = printer.empty() ? "file:" + dir.Str() + "/lpt1.out" : printer;
     const std::string command = "cd '" + dir.Str() + "' && TARVENIX_DRIVES='" + drives + "' TARVENIX_LPT1='" + lpt1 +
                                 "' TARVENIX_LPT_TIMEOUT=5 '" TVX_BATCH_PATH "' " + args + " < stdin.txt 2>&1";
-    Ran r;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) r.out.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return RunCommand(command);
   }
 };
 
@@ -312,16 +326,7 @@ TEST_F(BatchTest, ParameterFiles) {
   const std::string own = "cd '" + dir.Str() + "' && TARVENIX_DRIVES='C=" + dir.Str() +
                           "' TARVENIX_LPT1='file:" + dir.Str() +
                           "/lpt1.out' bin/tarvenix-batch files doc.txt --dir out 2>&1";
-  auto runOwn = [&] {
-    Ran r;
-    FILE* pipe = popen(own.c_str(), "r");
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) r.out.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-  };
+  auto runOwn = [&] { return RunCommand(own); };
   const Ran none = runOwn();
   ASSERT_EQ(none.status, 0) << none.out;
   const std::string defaults = ReadAll(dir.Path() / "out/SIDE1.PRN");

@@ -173,7 +173,7 @@ std::optional<ChangeRefusal> ChoosePaper(int entry, PageLayoutWork& w, const Pri
 std::optional<ChangeRefusal> CheckMargin(int row, int value, const PageLayoutWork& w, const PrintWidthRule& rule) {
   const std::optional<ValueList> list = LayoutValueList(row, w, rule);
   if (list && value >= EntryValue(list->entries[1]) && value <= EntryValue(list->entries.back())) return std::nullopt;
-  const bool across = row == 3 || row == 5;
+  const bool across = row == 3;
   static const std::array<const char*, 11> kNames = {"", "",           "", "inside margin", "", "outside margin", "",
                                                      "", "top margin", "", "bottom margin"};
   std::string message = std::string("the ") + kNames[static_cast<size_t>(row)] + " ";
@@ -184,7 +184,6 @@ std::optional<ChangeRefusal> CheckMargin(int row, int value, const PageLayoutWor
   else
     message += "has no value that leaves a line";
   if (row == 3) message += " beside an outside margin of " + std::to_string(w.OM);
-  if (row == 5) message += " beside an inside margin of " + std::to_string(w.IM);
   if (row == 8) message += " above a bottom margin of " + std::to_string(w.BM);
   if (row == 10) message += " below a top margin of " + std::to_string(w.TM);
   if (row == 10 && w.APN) message += " while pages are numbered";
@@ -199,10 +198,9 @@ std::optional<ChangeRefusal> ChooseMargins(const SettingsChanges& c, PageLayoutW
   if (c.TopMargin) w.TM = *c.TopMargin;
   if (c.BottomMargin) w.BM = *c.BottomMargin;
   std::optional<ChangeRefusal> refusal;
-  if (c.InsideMargin || c.OutsideMargin) {
-    refusal = CheckMargin(3, w.IM, w, rule);
-    if (!refusal) refusal = CheckMargin(5, w.OM, w, rule);
-  }
+  // The inside margin's list is the one that ends where the two leave no
+  // line (the outside margin's ends at the same point).
+  if (c.InsideMargin || c.OutsideMargin) refusal = CheckMargin(3, w.IM, w, rule);
   // Page numbers need the bottom lines even when only they changed.
   if (!refusal && (c.TopMargin || c.BottomMargin || c.PageNumbers)) {
     refusal = CheckMargin(8, w.TM, w, rule);
@@ -356,7 +354,7 @@ std::vector<std::string> DescribeSettings(const SettingsRecord& rec) {
   const std::vector<std::string> filter = BuildFilterRows(choice);
   for (const int row : {10, 11, 13})
     if (static_cast<unsigned char>(filter[static_cast<size_t>(row)][50]) == 251)
-      lines.push_back("  " + Plain(filter[static_cast<size_t>(row)].substr(3, 45)) + " (" + CodesName(rec) + ")");
+      lines.push_back("  " + RowWords(filter[static_cast<size_t>(row)].substr(0, 47)) + " (" + CodesName(rec) + ")");
 
   lines.emplace_back("Printer Setup");
   const std::vector<std::string> setup = BuildSetupRows(rec.PrinterKind, rec.PrinterPort, {});

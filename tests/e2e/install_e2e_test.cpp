@@ -232,6 +232,18 @@ TEST_F(InstallE2e, AUserKeepsSettingsHelpIndexAndSideFilesInTheirOwnDirectories)
   EXPECT_NE(test::ReadAll(out).find("written in " + data.string() + ":"), std::string::npos) << test::ReadAll(out);
   EXPECT_TRUE(test::ReadAll(data / "SIDE1.PRN") == side1) << "the batch's SIDE1.PRN differs from the program's";
   EXPECT_TRUE(test::ReadAll(data / "SIDE2.PRN") == side2) << "the batch's SIDE2.PRN differs from the program's";
+  EXPECT_NE(test::ReadAll(out).find("tarvenix-batch: settings from " + (config / "TARVENIX.PRM").string() + ": letter"),
+            std::string::npos)
+      << test::ReadAll(out);
+
+  // settings --save writes the user's own file, which the program reads.
+  std::string save = "cd " + docs.string() + " && HOME=" + home.string() + " XDG_DATA_HOME= XDG_CONFIG_HOME=";
+  for (const std::string& word : AsTheUser("tarvenix-batch")) save += " " + word;
+  save += " settings --save --pitch 12 >" + out.string() + " 2>&1";
+  ASSERT_EQ(std::system(save.c_str()), 0) << test::ReadAll(out);
+  const std::string saved = test::ReadAll(config / "TARVENIX.PRM");
+  ASSERT_EQ(saved.size(), SettingsRecord::Size);
+  EXPECT_EQ(saved[131], 12);  // PitchCpi
   EXPECT_EQ(FilesBelow(prefix), installed);
 }
 

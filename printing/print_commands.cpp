@@ -12,6 +12,7 @@
 #include "printing/status_window.h"
 #include "settings/settings_file.h"
 #include "ui/screen_state.h"
+#include "ui/text_helpers.h"
 
 namespace tvx {
 namespace {
@@ -77,7 +78,8 @@ void ShowFailure(PrintScreens& screens, Colours& colours, const JobResult& resul
   constexpr size_t kWidth = 54;
   std::vector<std::string> lines = {
       result.RunBegan ? "The print run was stopped:" : "The print run was stopped before anything was printed:", ""};
-  for (std::string& line : WrapMessage(result.Message, kWidth)) lines.push_back(std::move(line));
+  for (std::string& line : WrapMessage(ShortenPaths(result.Message, static_cast<int>(kWidth)), kWidth))
+    lines.push_back(std::move(line));
   while (lines.size() < 4) lines.push_back("");
   for (std::string& line : lines) line.resize(kWidth, ' ');
   screens.windows.ShowMessage(9, " Print Error ", lines, MessageButtons::Ok, 0);

@@ -21,18 +21,8 @@ struct Quiet : tvx::EngineRunHost {
 };
 
 tvx::SettingsRecord Settings() {
-  tvx::SettingsRecord s;
+  tvx::SettingsRecord s = tvx::DefaultSettingsRecord();
   s.PrinterKind = tvx::kEpsonNarrow;
-  s.PrinterPort = 1;
-  s.PitchCpi = 10;
-  s.InsideMarginChars = 10;
-  s.OutsideMarginChars = 5;
-  s.TopMarginLines = 3;
-  s.BottomMarginLines = 3;
-  s.LinesPerInch = 6;
-  s.PaperWidthHundredths = 850;
-  s.PaperHeightHundredths = 1100;
-  s.TabWidth = 8;
   s.ReformatDocument = -1;
   s.AutoPageNumbers = -1;
   return s;

@@ -11,6 +11,7 @@
 #include "engine/utf8_document.h"
 #include "engine/utf8_fast.h"
 #include "tests/engine/engine_test_util.h"
+#include "tests/support/run_hosts.h"
 
 namespace tvx {
 namespace {
@@ -191,11 +192,7 @@ TEST(Utf8Pieces, FileOffsetsOfEachKindOfCharacter) {
   }
 }
 
-struct QuietHost : EngineRunHost {
-  bool RefreshStatus(const RunFigures&) override { return true; }
-  bool CheckPause() override { return true; }
-  bool PrinterError() override { return false; }
-};
+using QuietHost = test::QuietRunHost;
 
 // The engine reads a converted document where the pieces hold it (copied
 // together only for a printer code across two), and the pieces end anywhere

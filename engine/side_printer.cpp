@@ -111,6 +111,7 @@ ByteSink& SidePrinter::Begin(Side side) {
     // A page sent again after a lost connection starts a fresh sheet.
     const std::string formFeed = BuildCodeSet(settings_.PrinterKind, settings_).FormFeed;
     raw_ = std::make_unique<PrinterSink>(*port_, host_, formFeed.empty() ? "\f" : formFeed);
+    raw_->NumberPages(SideNumber(side), 2);
     return *raw_;
   }
   const std::string path =
@@ -144,7 +145,7 @@ RunOutcome SidePrinter::End(Side side, RunOutcome outcome, std::string& message)
     }
     return outcome;
   }
-  printer_->Flush();
+  printer_->Finish();
   if (reversed_) {
     // Face up, the stack's top sheet is the last one printed; when it has
     // no back, a blank page lets it pass so the rest meet their backs.
@@ -213,7 +214,7 @@ RunOutcome SidePrinter::PrintFile(DocumentSource& file, Side side, std::string& 
   if (side == Side::One || outcome != RunOutcome::Finished) return End(side, outcome, message);
   // The backs are laid out before the user turns the stack: with no page
   // (a one-page document) there is nothing to turn it for.
-  printer_->Flush();
+  printer_->Finish();
   if (printer_->PagesPrinted() == 0) return End(side, outcome, message);
   if (!host_.ConfirmBacks(CutSheetSideTwoText(route_.FaceUp))) return End(side, RunOutcome::Cancelled, message);
   return End(side, outcome, message);

@@ -87,11 +87,14 @@ class CupsPrintTest : public ::testing::Test {
     dir.MakeDir("OUT");
   }
   JobResult Print(int pages, const std::string& destination) {
-    FileServices files(std::make_unique<host::DriveMap>(std::map<char, std::string>{{'C', dir.Str()}}),
-                       std::make_unique<host::PrinterPorts>(std::array<std::string, 3>{destination, "", ""}, 5.0));
     std::string document;
     for (int p = 1; p <= pages; ++p)
       document += (p > 1 ? "\f" : "") + std::string("Text ") + std::to_string(p) + "\r\n";
+    return PrintDocument(document, destination);
+  }
+  JobResult PrintDocument(const std::string& document, const std::string& destination) {
+    FileServices files(std::make_unique<host::DriveMap>(std::map<char, std::string>{{'C', dir.Str()}}),
+                       std::make_unique<host::PrinterPorts>(std::array<std::string, 3>{destination, "", ""}, 5.0));
     dir.Write("LETTER.TXT", document);
     JobRequest r;
     r.Mode = PrintToPrinter;
@@ -310,6 +313,26 @@ TEST_F(BatchFollowTest, CtrlCCancelsTheJobBeforeTheCommandEnds) {
 
 namespace tvx {
 namespace {
+
+// Each side's job holds its pages whole and in order, however many pieces
+// the side was handed to the printer in.
+TEST_F(CupsPrintTest, AFortyPageJobReachesTheQueueWithEveryPageWhole) {
+  host::LoopbackListener printer;
+  ASSERT_TRUE(AddQueue("TVXPDF40", printer.Port(), kPdfDriver));
+  settings.ReformatDocument = -1;
+  const JobResult r = PrintDocument(test::NumberedPages(40, 60), "cups:TVXPDF40");
+  ASSERT_EQ(r.Outcome, RunOutcome::Finished) << r.Message;
+  const std::vector<std::string> jobs = printer.WaitForConnections(2, 60);
+  ASSERT_EQ(jobs.size(), 2u);
+  for (int side : {1, 2}) {
+    SCOPED_TRACE(side);
+    const std::string path = (dir.Path() / ("job" + std::to_string(side) + ".pdf")).string();
+    std::ofstream(path, std::ios::binary) << jobs[static_cast<size_t>(side - 1)];
+    ASSERT_EQ(test::PdfPages(path), 20);
+    for (int page = 1; page <= 20; ++page)
+      EXPECT_EQ(test::WholePage(test::Layout(path, page), 60), 2 * page - 2 + side) << "page " << page;
+  }
+}
 
 // A script answers both instructions at once: the line read while Side
 // One's job is followed is kept for the Side Two instruction.

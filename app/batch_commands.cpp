@@ -125,7 +125,11 @@ int RunPreviewCommand(BatchRun& run) {
     return kExitOk;
   }
   std::cout << out << ": " << Counted(r.Pages, " page", " pages") << " on " << Counted(r.Sheets, " sheet", " sheets")
-            << " of paper.\n";
+            << " of paper";
+  if (r.CountedSheets != r.Sheets)
+    std::cout << "; page " << r.PagesBegun << " is begun but stays empty, so Analyze File counts "
+              << Counted(r.CountedSheets, " sheet", " sheets");
+  std::cout << ".\n";
   return kExitOk;
 }
 

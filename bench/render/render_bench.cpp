@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/duplex_run.h"
-#include "engine/pdf_pages.h"
-#include "engine/virtual_printer.h"
+#include "render/pdf_pages.h"
+#include "render/virtual_printer.h"
 
 namespace {
 

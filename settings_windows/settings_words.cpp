@@ -243,10 +243,6 @@ std::optional<ChangeRefusal> ApplyLayout(const SettingsChanges& c, SettingsRecor
 
 }  // namespace
 
-bool SettingsChanges::Empty() const {
-  return !PrinterKind && !CarriageWidth && !ChangesLayout(*this) && !Codes && !Port;
-}
-
 bool ParsePaperName(std::string_view name, int& entry) {
   const std::string n = Lower(name);
   for (size_t i = 0; i < kPaperNames.size(); ++i) {

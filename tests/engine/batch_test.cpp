@@ -649,6 +649,15 @@ TEST_F(BatchTest, BadValuesNameTheirOption) {
   EXPECT_EQ(sides.out.find("tarvenix-batch: sides prints the pages the side files hold: --pitch 12 does not apply"), 0u)
       << sides.out;
   EXPECT_EQ(Batch("sides --json").status, 2);
+  // A port that prints nowhere, where the port is used.
+  for (const std::string command : {"print doc.txt", "sides", "settings --save"}) {
+    const Ran r = Batch(command + " --settings worked.prm --port lpt3", "\n\n");
+    EXPECT_EQ(r.status, 2) << command;
+    EXPECT_EQ(r.out.find("tarvenix-batch: --port lpt3: no printer is set for LPT3 (TARVENIX_LPT3 names one)"), 0u)
+        << command << "\n"
+        << r.out;
+  }
+  EXPECT_EQ(Batch("analyze doc.txt --settings worked.prm --port lpt3").status, 0);
 }
 
 TEST_F(BatchTest, SettingsShowsTheFileAndSaveWritesTheOptionsIntoIt) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <random>
 
+#include "engine/side_pair.h"
 #include "engine/side_printer.h"
 #include "host/file_services.h"
 #include "host/pdfdoc/pdf_source.h"
@@ -106,6 +107,19 @@ std::string WriteNewFile(FileServices& files, const std::string& name, const std
   int handle = -1;
   if (!files.IoFailed()) files.OpenFile(name, handle);
   if (files.IoFailed() || handle < 0) return Failure("Cannot create", name, files.IoErrorNumber());
+  files.WriteBlock(handle, bytes.data(), static_cast<int64_t>(bytes.size()));
+  const int error = files.IoFailed() ? files.IoErrorNumber() : 0;
+  files.CloseFile(handle);
+  return error != 0 ? Failure("Cannot write", name, error) : std::string();
+}
+
+// Fills a work file the run made, held while it is open so that no other
+// run takes it for one a killed run left; "" or why not.
+std::string WriteWorkFile(FileServices& files, const std::string& name, const std::string& bytes) {
+  int handle = -1;
+  files.OpenFile(name, handle);
+  if (files.IoFailed() || handle < 0) return Failure("Cannot open", name, files.IoErrorNumber());
+  files.HoldFile(handle);
   files.WriteBlock(handle, bytes.data(), static_cast<int64_t>(bytes.size()));
   const int error = files.IoFailed() ? files.IoErrorNumber() : 0;
   files.CloseFile(handle);
@@ -218,29 +232,22 @@ class PdfJob {
                                   ? document_->MakeSide(SideRequest(settings_, plan.Backs, false), error)
                                   : std::string();
     if (!error.empty()) return (void)Fail(request_.DocumentPath + " " + error);
-    const std::string new1 = NewSideFileName(dir, Side::One), new2 = NewSideFileName(dir, Side::Two);
-    error = WriteNewFile(files_, new1, fronts);
-    if (error.empty() && !backs.empty()) error = WriteNewFile(files_, new2, backs);
-    if (error.empty()) error = InstallPair(dir, !backs.empty());
-    DeleteIfThere(files_, new1);
-    DeleteIfThere(files_, new2);
+    // Work files of this run's own, put in place under the directory's lock.
+    const std::string tag = MakeWorkFiles(files_, dir, true, error);
+    if (tag.empty()) return (void)Fail(error);
+    const std::string work1 = WorkFileName(dir, Side::One, tag), work2 = WorkFileName(dir, Side::Two, tag);
+    error = WriteWorkFile(files_, work1, fronts);
+    if (error.empty()) error = WriteWorkFile(files_, work2, backs);
+    std::string failedName;
+    if (error.empty()) {
+      if (const int err = InstallPdfPair(files_, dir, tag, !backs.empty(), failedName); err != 0)
+        error = Failure("Cannot rename", failedName, err);
+    }
+    DeleteIfThere(files_, work1);
+    DeleteIfThere(files_, work2);
     if (!error.empty()) return (void)Fail(error);
     result_.Sheets = static_cast<int64_t>(plan.Fronts.size());
     Refresh(pages % 2 == 0 ? Side::Two : Side::One, pages, true);
-  }
-
-  // The new pair takes the place of the old one of either kind; SIDE1.PDF
-  // comes last, so a SIDE1.PDF never stands beside another run's SIDE2.PDF.
-  std::string InstallPair(const std::string& dir, bool withBacks) {
-    for (Side side : {Side::One, Side::Two}) DeleteIfThere(files_, SideFileName(dir, side));
-    DeleteIfThere(files_, PdfSideFileName(dir, Side::One));
-    DeleteIfThere(files_, PdfSideFileName(dir, Side::Two));
-    for (Side side : {Side::Two, Side::One}) {
-      if (side == Side::Two && !withBacks) continue;
-      files_.RenameFile(NewSideFileName(dir, side), PdfSideFileName(dir, side));
-      if (files_.IoFailed()) return Failure("Cannot rename", PdfSideFileName(dir, side), files_.IoErrorNumber());
-    }
-    return {};
   }
 
   // Print to Printer and Print from Two Files: fronts, the instruction to

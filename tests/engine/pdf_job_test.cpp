@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <regex>
+#include <set>
 
 #include "host/file_services.h"
 #include "host/fs/drive_map.h"
@@ -329,6 +330,10 @@ TEST_F(PdfJobTest, TwoFilesMakeAPdfPairThatPrintsFromFilesAndReplacesATextPair) 
   EXPECT_NE(host.filesText.at(1).find("SIDE1.PDF and SIDE2.PDF"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(dir.Path() / "OUT" / "SIDE1.PRN"));
   EXPECT_FALSE(std::filesystem::exists(dir.Path() / "OUT" / "SIDE2.PRN"));
+  std::set<std::string> names;  // no work file and no text pair's tag left
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path() / "OUT"))
+    names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"SIDE1.PDF", "SIDE2.PDF"}));
   // The backs are kept in page order: the paper path orders them when they print.
   EXPECT_EQ(PageNumbers(Side("OUT", 1)), (std::vector<int>{1, 3, 5}));
   EXPECT_EQ(PageNumbers(Side("OUT", 2)), (std::vector<int>{2, 4}));

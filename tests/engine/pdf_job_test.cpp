@@ -247,6 +247,34 @@ TEST_F(PdfJobTest, PagesOfAnotherSizeAreFittedToThePaperInTheirOwnOrientation) {
   EXPECT_EQ(PageNumbers(Side("PDF", 2)), (std::vector<int>{2, 4}));
 }
 
+// A page's own rotation is kept, and a turned back adds 180 degrees to it;
+// a page shown landscape by its rotation is fitted as a landscape page.
+TEST_F(PdfJobTest, PagesKeepTheirOwnRotationAndTurnedBacksAddToIt) {
+  destination += "?rotate";
+  const JobResult r =
+      Run(PrintToPrinter, test::MakePdf({{612, 792, 90}, {612, 792, 0}, {612, 792, 90}, {612, 792, 270}}));
+  ASSERT_EQ(r.Outcome, RunOutcome::Finished) << r.Message;
+  const std::vector<PageBox> fronts = PageBoxes(Side("PDF", 1)), backs = PageBoxes(Side("PDF", 2));
+  ASSERT_EQ(fronts.size(), 2u);
+  ASSERT_EQ(backs.size(), 2u);
+  EXPECT_EQ(fronts[0].Rotate, 90);
+  EXPECT_EQ(fronts[1].Rotate, 90);
+  EXPECT_EQ(backs[0].Rotate, 180);
+  EXPECT_EQ(backs[1].Rotate, 90);  // 270 + 180
+  EXPECT_EQ(PageNumbers(Side("PDF", 2)), (std::vector<int>{2, 4}));
+
+  settings.PaperWidthHundredths = 827;  // A4: the Letter page turned landscape is fitted
+  settings.PaperHeightHundredths = 1169;
+  std::filesystem::remove_all(dir.Path() / "PDF");
+  dir.MakeDir("PDF");
+  ASSERT_EQ(Run(PrintToPrinter, test::MakePdf({{612, 792, 90}})).Outcome, RunOutcome::Finished);
+  const std::vector<PageBox> fitted = PageBoxes(Side("PDF", 1));
+  ASSERT_EQ(fitted.size(), 1u);
+  EXPECT_NEAR(fitted[0].Width, 841.9, 1.0);
+  EXPECT_NEAR(fitted[0].Height, 595.4, 1.0);
+  EXPECT_EQ(PageNumbers(Side("PDF", 1)), (std::vector<int>{1}));
+}
+
 TEST_F(PdfJobTest, DocumentsThatCannotBePrintedAreNamedAndNothingIsSent) {
   const std::string good = test::MakePdf(3);
   dir.Write("PLAIN.PDF", good);

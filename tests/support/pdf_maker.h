@@ -10,6 +10,7 @@ namespace tvx::test {
 struct MadePage {
   double Width = 612;
   double Height = 792;
+  int Rotate = 0;  // the page's /Rotate
 };
 
 inline std::string MakePdf(const std::vector<MadePage>& pages) {
@@ -22,8 +23,9 @@ inline std::string MakePdf(const std::vector<MadePage>& pages) {
   char number[64];
   for (size_t i = 0; i < pages.size(); ++i) {
     std::snprintf(number, sizeof number, "%.2f %.2f", pages[i].Width, pages[i].Height);
-    objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::string(number) +
-                      "] /Resources << /Font << /F1 3 0 R >> >> /Contents " + std::to_string(5 + 2 * i) + " 0 R >>");
+    objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::string(number) + "] /Rotate " +
+                      std::to_string(pages[i].Rotate) + " /Resources << /Font << /F1 3 0 R >> >> /Contents " +
+                      std::to_string(5 + 2 * i) + " 0 R >>");
     const std::string text = "BT /F1 24 Tf 72 " + std::to_string(static_cast<int>(pages[i].Height) - 100) +
                              " Td (Document page " + std::to_string(i + 1) + ") Tj ET";
     objects.push_back("<< /Length " + std::to_string(text.size()) + " >>\nstream\n" + text + "\nendstream");

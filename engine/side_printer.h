@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/carrier.h"
 #include "engine/pdf_pages.h"
 #include "engine/print_job.h"
 #include "engine/virtual_printer.h"
@@ -54,6 +55,7 @@ class SidePrinter {
   host::PortRoute route_;
   std::unique_ptr<PortLink> port_;
   std::unique_ptr<PrinterSink> raw_;
+  std::unique_ptr<RawPrinterDoor> door_;  // in front of raw_
   std::unique_ptr<PdfPageSink> pdf_;
   std::unique_ptr<ReversedPages> reversed_;
   std::unique_ptr<VirtualPrinter> printer_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/carrier.h"
 #include "engine/control_bytes.h"
 #include "engine/escape.h"
 
@@ -119,6 +120,7 @@ void VirtualPrinter::Printable(char c) {
     page_.Runs.push_back(TextRun{x, baseline, advance, bold_, underline_, wide, std::string(1, c)});
     marked_ = true;
   }
+  lastCellPrinted_ = extends || c != ' ' || underline_;
   x_ += advance;
 }
 
@@ -140,6 +142,7 @@ void VirtualPrinter::EndPage() {
   if (!failed_ && !sink_.Page(page_)) failed_ = true;
   ++pagesPrinted_;
   page_.Runs.clear();
+  page_.Carried.clear();
   lineTop_ = 0;
   marked_ = false;
 }
@@ -175,32 +178,25 @@ void VirtualPrinter::Process(std::string_view text, bool final) {
       }
       if (!final && rest.size() < code.size() && std::string_view(code).starts_with(rest)) cut = true;
     }
-    if (matched) continue;
+    if (matched) {
+      started_ = true;
+      lastCellPrinted_ = false;
+      continue;
+    }
     if (cut) {
       pending_.assign(rest);
       break;
     }
     const char c = text[i];
     if (c == static_cast<char>(kEscape)) {
-      const std::string_view after = rest.substr(1);
-      const EscapeEffect e = ParseEscape(after);
-      if (after.empty() || static_cast<size_t>(e.Length) > after.size()) {
-        if (!final) pending_.assign(rest);
-        break;  // at the end of the stream a cut-off sequence has no effect
-      }
-      if (e.Length == 0) {
-        i += 2;  // an escape this printer does not know: ESC and its command byte
-        continue;
-      }
-      if (e.Compressed != Switch::None) compressed_ = e.Compressed == Switch::On;
-      if (e.WideLineOn) wideLine_ = true;
-      if (e.DoubleWide != Switch::None) doubleWide_ = e.DoubleWide == Switch::On;
-      if (e.Underline != Switch::None) underline_ = e.Underline == Switch::On;
-      if (e.Bold != Switch::None) bold_ = e.Bold == Switch::On;
-      i += 1 + static_cast<size_t>(e.Length);
+      const size_t taken = Escape(rest, final);
+      if (taken == 0) break;
+      i += taken;
       continue;
     }
     ++i;
+    started_ = true;
+    lastCellPrinted_ = false;
     switch (c) {
       case '\r':
         x_ = 0;
@@ -219,6 +215,46 @@ void VirtualPrinter::Process(std::string_view text, bool final) {
         break;
     }
   }
+}
+
+size_t VirtualPrinter::Escape(std::string_view rest, bool final) {
+  const std::string_view after = rest.substr(1);
+  if (!started_ && rest.size() < kCarryingStream.size() && kCarryingStream.starts_with(rest) && !final) {
+    pending_.assign(rest);
+    return 0;
+  }
+  if (!started_ && rest.starts_with(kCarryingStream)) {
+    started_ = carrying_ = true;
+    return kCarryingStream.size();
+  }
+  started_ = true;
+  if (carrying_) {
+    const CarrierRead carrier = ReadCarrier(after);
+    if (carrier.Cut && !final) {
+      pending_.assign(rest);
+      return 0;
+    }
+    if (carrier.Length > 0) {
+      if (lastCellPrinted_) {
+        page_.Carried.push_back({page_.Runs.size() - 1, page_.Runs.back().Text.size() - 1, carrier.CodePoint});
+      }
+      lastCellPrinted_ = false;
+      return 1 + carrier.Length;
+    }
+  }
+  lastCellPrinted_ = false;
+  const EscapeEffect e = ParseEscape(after);
+  if (after.empty() || static_cast<size_t>(e.Length) > after.size()) {
+    if (!final) pending_.assign(rest);
+    return 0;  // at the end of the stream a cut-off sequence has no effect
+  }
+  if (e.Length == 0) return 2;  // an escape this printer does not know: ESC and its command byte
+  if (e.Compressed != Switch::None) compressed_ = e.Compressed == Switch::On;
+  if (e.WideLineOn) wideLine_ = true;
+  if (e.DoubleWide != Switch::None) doubleWide_ = e.DoubleWide == Switch::On;
+  if (e.Underline != Switch::None) underline_ = e.Underline == Switch::On;
+  if (e.Bold != Switch::None) bold_ = e.Bold == Switch::On;
+  return 1 + static_cast<size_t>(e.Length);
 }
 
 SendStatus VirtualPrinter::Flush() {

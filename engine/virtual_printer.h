@@ -29,10 +29,18 @@ struct TextRun {
   bool operator==(const TextRun&) const = default;
 };
 
+// A cell that draws a character CP437 lacks instead of its stand-in byte.
+struct CarriedGlyph {
+  size_t Run = 0, Cell = 0;
+  char32_t CodePoint = 0;
+  bool operator==(const CarriedGlyph&) const = default;
+};
+
 struct PrintedPage {
   double WidthPoints = 0;
   double HeightPoints = 0;
   std::vector<TextRun> Runs;
+  std::vector<CarriedGlyph> Carried;  // in the order of the runs and cells
 };
 
 // Where the pages go, one at a time.
@@ -81,6 +89,9 @@ class VirtualPrinter : public ByteSink {
   };
   // final: the end of the stream, where a code cut off has no effect.
   void Process(std::string_view text, bool final);
+  // The escape sequence at rest[0]: the bytes it takes, 0 when it must wait
+  // for more (or, when final, has no effect).
+  size_t Escape(std::string_view rest, bool final);
   void Apply(int field);
   void Printable(char c);
   void LineFeed();
@@ -107,6 +118,10 @@ class VirtualPrinter : public ByteSink {
   bool underline_ = false;
   int linesPerInch_ = 6;
   bool marked_ = false;  // something printed on the page since it began
+  // The stream carries characters CP437 lacks (it began so), and the cell
+  // the last byte printed, which a carrier after it draws anew.
+  bool started_ = false, carrying_ = false;
+  bool lastCellPrinted_ = false;
 };
 
 }  // namespace tvx

@@ -67,6 +67,7 @@ struct PdfDocument::Impl {
   // Fonts made once per weight, cell width and double width: a page has
   // runs of only a few kinds.
   std::map<std::tuple<bool, double, bool>, cairo_scaled_font_t*> fonts;
+  std::map<std::string, bool> glyphs;  // HasGlyph's answers
   bool pageOpen = false;
 
   ~Impl() {
@@ -150,6 +151,22 @@ void PdfDocument::Text(const PdfText& t) {
     cairo_line_to(cr, t.X + t.Advance * static_cast<double>(t.Cells), y);
     cairo_stroke(cr);
   }
+}
+
+bool PdfDocument::HasGlyph(const std::string& character) {
+  const auto known = impl_->glyphs.find(character);
+  if (known != impl_->glyphs.end()) return known->second;
+  double size = 0;
+  cairo_scaled_font_t* font = impl_->Font(false, 6.0, false, size);
+  // A font without the character maps it to glyph 0.
+  cairo_glyph_t* glyphs = nullptr;
+  int count = 0;
+  const cairo_status_t status =
+      cairo_scaled_font_text_to_glyphs(font, 0, 0, character.c_str(), -1, &glyphs, &count, nullptr, nullptr, nullptr);
+  const bool has = status == CAIRO_STATUS_SUCCESS && count == 1 && glyphs[0].index != 0;
+  cairo_glyph_free(glyphs);
+  impl_->glyphs[character] = has;
+  return has;
 }
 
 void PdfDocument::EndPage() {

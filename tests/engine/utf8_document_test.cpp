@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/carrier.h"
 #include "engine/duplex_run.h"
 #include "tests/engine/engine_test_util.h"
 
@@ -30,18 +31,19 @@ struct Printed {
 };
 
 // What a print job does with a document: checks it, reads a UTF-8 one
-// through the conversion, runs it.
+// through the conversion, runs it; the sides as a raw printer gets them.
 Printed Print(const SettingsRecord& s, const std::string& doc, DocumentEncoding encoding = DocumentEncoding::Auto) {
   StringSource file(doc);
   const int64_t size = static_cast<int64_t>(doc.size());
   const EncodingCheck check = CheckEncoding(file, size, encoding);
   Utf8Document utf8(file, size, check.Cp437Size);
   StringSink one, two;
+  RawPrinterDoor door1(one), door2(two);
   CountingHost host;
   Printed p;
   p.utf8 = check.Utf8;
-  p.result = RunDocument(PrepareRun(s), check.Utf8 ? static_cast<DocumentSource&>(utf8) : file, check.Cp437Size, one,
-                         two, host, false);
+  p.result = RunDocument(PrepareRun(s), check.Utf8 ? static_cast<DocumentSource&>(utf8) : file, check.Cp437Size, door1,
+                         door2, host, false);
   p.side1 = one.bytes;
   p.side2 = two.bytes;
   p.refreshes = host.refreshes;
@@ -64,7 +66,7 @@ TEST(Utf8Document, AUtf8DocumentPrintsInCodePage437WithItsEpsonCodes) {
   const Printed p = Print(s, doc);
   ASSERT_TRUE(p.utf8);
   const std::string pitch = B({27, 80}), m1(10, ' ');
-  EXPECT_EQ(p.side1, pitch + B({27, 50}) + pitch + m1 + "Caf\x82 cr\x8Ame, 12,50 EUR\n\r" + pitch + m1 +
+  EXPECT_EQ(p.side1, pitch + B({27, 50}) + pitch + m1 + "Caf\x82 cr\x8Ame, 12,50 E\n\r" + pitch + m1 +
                          "\xDA\xC4\xC4\xBF ?\n\r" + pitch + m1 + "\x1b" + "E\"Bold\"\x1b" + "F - \xE0\xFD\n\r" +
                          B({12}) + "\r" + pitch + B({27, 50, 27, 45, 0, 27, 70, 13}));
   EXPECT_EQ(p.side2, pitch + B({27, 50}) + B({27, 69, 27, 70}) + pitch + B({27, 50, 27, 45, 0, 27, 70, 13}));
@@ -129,8 +131,8 @@ TEST(Utf8Document, StandInsAndPassedCodes) {
       {"a\xE2\x80\x93"
        "b\xE2\x80\x94"
        "c\xE2\x88\x92",
-       "a-b-c-"},  // dashes and minus
-      {"5 \xE2\x82\xAC, \xE2\x80\xA6", "5 EUR, ..."},
+       "a-b-c-"},                                                        // dashes and minus
+      {"5 \xE2\x82\xAC, \xE2\x80\xA6", "5 E, ."},                        // one cell each
       {"\xF0\x9F\x98\x80\xE2\x80\xA2\xE2\x98\xBA\xE4\xB8\xAD", "????"},  // emoji, bullet, ☺ and a CJK character
       {"e\xCC\x81", "e"},                                                // a combining accent
       {B({27, 'W', 1, 7, 13, 10}), B({27, 'W', 1, 7, 13, 10})},          // codes and control bytes pass
@@ -158,7 +160,7 @@ TEST(Utf8Document, LargeDocumentReadsLikeItsText) {
   std::string doc;
   for (int i = 0; doc.size() < 300000; ++i)
     doc += i % 7 ? "\xE2\x94\x80\xC3\xA9\xF0\x9F\x98\x80x" : "\x1b-\x01\x1b[1234567\xE2\x82\xAC\n";
-  const std::string text = Utf8TextToCp437(doc);
+  const std::string text = Utf8TextToCp437(doc, true);
   StringSource file(doc);
   const EncodingCheck check = CheckEncoding(file, static_cast<int64_t>(doc.size()), DocumentEncoding::Auto);
   ASSERT_TRUE(check.Utf8);

@@ -122,6 +122,48 @@ TEST(Utf8Document, ReformattingCountsCharacters) {
   EXPECT_NE(p.side1.find(Rep(10, ' ') + cp437 + "\n\r"), std::string::npos);
 }
 
+// Reformatting counts a carried character as one: a line of 65 with a euro
+// sign in its last column is not wrapped, and one more word goes on the next.
+TEST(Utf8Document, ReformattingCountsACarriedCharacterAsOne) {
+  SettingsRecord s = DefaultSettings();
+  s.ReformatDocument = -1;
+  ASSERT_EQ(PrepareRun(s).Geometry.CharsPerLine, 65);
+  const std::string words = Rep(59, 'x') + " 12,5";
+  const Printed p = Print(s, words + "\xE2\x82\xAC more\n");
+  EXPECT_NE(p.side1.find(Rep(10, ' ') + words + "E\n\r"), std::string::npos) << p.side1;
+  EXPECT_NE(p.side1.find(Rep(10, ' ') + "more\n\r"), std::string::npos) << p.side1;
+}
+
+// In every filter mode the carrier stays with its stand-in on its own side
+// and is never sent to the other side as a mode.
+TEST(Utf8Document, ACarrierIsKeptInEveryFilterModeAndNeverMirrored) {
+  // Underline on, "a€", underline off; a form feed; "b—".
+  const std::string doc =
+      "\x1b-\x01"
+      "a\xE2\x82\xAC" +
+      B({27, '-', 0}) +
+      "\r\n\f"
+      "b\xE2\x80\x94\r\n";
+  const std::string carrier = "\x1b\x7f\xE2\x82\xAC";
+  for (const auto& [remove, translate] : {std::pair{0, 0}, std::pair{-1, 0}, std::pair{-1, -1}}) {
+    SettingsRecord s = DefaultSettings();
+    s.RemoveCodes = static_cast<int16_t>(remove);
+    s.TranslateCodes = static_cast<int16_t>(translate);
+    StringSource file(doc);
+    const EncodingCheck check = CheckEncoding(file, static_cast<int64_t>(doc.size()), DocumentEncoding::Auto);
+    Utf8Document utf8(file, static_cast<int64_t>(doc.size()), check.Cp437Size);
+    StringSink one, two;
+    CountingHost host;
+    RunDocument(PrepareRun(s), utf8, check.Cp437Size, one, two, host, false);
+    EXPECT_TRUE(one.bytes.starts_with(kCarryingStream)) << remove << translate;
+    EXPECT_TRUE(two.bytes.starts_with(kCarryingStream)) << remove << translate;
+    EXPECT_NE(one.bytes.find("aE" + carrier), std::string::npos) << remove << translate;
+    EXPECT_EQ(two.bytes.find(carrier), std::string::npos) << remove << translate;
+    EXPECT_NE(two.bytes.find("b-\x1b\x7f\xE2\x80\x94"), std::string::npos) << remove << translate;
+    EXPECT_EQ(one.bytes.find("\xE2\x80\x94"), std::string::npos) << remove << translate;
+  }
+}
+
 TEST(Utf8Document, StandInsAndPassedCodes) {
   struct Case {
     std::string utf8, cp437;

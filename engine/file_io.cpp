@@ -40,7 +40,7 @@ bool PortLink::Lost(int64_t& certain) { return files_.PrinterLost(port_, certain
 int64_t PortLink::Certain() { return files_.PrinterCertain(port_); }
 std::string PortLink::Refusal() { return files_.PrinterRefusal(port_); }
 
-void PortLink::Close() { files_.PrinterClose(port_); }
+bool PortLink::Close() { return files_.PrinterClose(port_); }
 void PortLink::Abandon() { files_.PrinterClose(port_, true); }
 
 }  // namespace tvx

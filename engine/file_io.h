@@ -47,7 +47,7 @@ class PortLink : public PrinterLink {
   bool Lost(int64_t& certain) override;
   int64_t Certain() override;
   std::string Refusal() override;
-  void Close() override;
+  bool Close() override;
   void Abandon() override;
   // The last write was not taken whole: the printer stopped taking data.
   bool LastRefused() const { return lastRefused_; }

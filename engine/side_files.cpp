@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/carrier.h"
+#include "printer/carrier.h"
 
 namespace tvx {
 
@@ -41,7 +41,8 @@ SheetCount ReadSheetCount(std::string_view header) {
   return c;
 }
 
-RunOutcome PrintSideFile(DocumentSource& file, Side side, PrinterLink& printer, PrintHost& host, std::string& refusal) {
+RunOutcome PrintSideFile(DocumentSource& file, Side side, PrinterLink& printer, EngineRunHost& host,
+                         std::string& refusal) {
   constexpr int64_t kPiece = 512;
   std::vector<char> buffer(kPiece);
   int64_t offset = side == Side::One ? kSheetCountFieldBytes : 0;
@@ -49,6 +50,7 @@ RunOutcome PrintSideFile(DocumentSource& file, Side side, PrinterLink& printer, 
   // A side file's pages begin after its form feeds; the carriers of a
   // UTF-8 document's characters stop at the door.
   PrinterSink sink(printer, host, "\f", true);
+  sink.NumberPages(SideNumber(side), 2);
   RawPrinterDoor door(sink);
   while (true) {
     if (!host.CheckPause()) {

@@ -5,9 +5,9 @@
 #include <bit>
 #include <cstring>
 
-#include "engine/carrier.h"
-#include "engine/control_bytes.h"
-#include "engine/escape.h"
+#include "printer/carrier.h"
+#include "printer/control_bytes.h"
+#include "printer/escape.h"
 #include "ui/cp437.h"
 
 namespace tvx {

@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "engine/duplex_run.h"
-#include "engine/escape.h"
 #include "engine/side_files.h"
 #include "engine/utf8_document.h"
+#include "printer/escape.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ class CountingSink : public ByteSink {
 };
 
 // Cancels or refuses now and then, driven by the document's bytes.
-class FuzzHost : public PrintHost {
+class FuzzHost : public EngineRunHost {
  public:
   explicit FuzzHost(std::string_view seed) : seed_(seed) {}
   bool RefreshStatus(const RunFigures&) override { return Next() != 0xFF; }

@@ -10,6 +10,7 @@
 #include "host/fs/io_errors.h"
 #include "host/fs/program_files.h"
 #include "host/lpt/printer_ports.h"
+#include "host/lpt/spooler_destination.h"
 
 namespace tvx {
 
@@ -580,7 +581,10 @@ void FileServices::PrinterWrite(int port, const std::string& data, int& status) 
   ioError_ = impl_->Ports->Write(port, data, status);
 }
 
-void FileServices::PrinterClose(int port, bool abandon) { ioError_ = impl_->Ports->Close(port, abandon); }
+bool FileServices::PrinterClose(int port, bool abandon) {
+  ioError_ = impl_->Ports->Close(port, abandon);
+  return impl_->Ports->Finished(port);
+}
 
 bool FileServices::PrinterLost(int port, int64_t& certain) { return impl_->Ports->Lost(port, certain); }
 
@@ -593,9 +597,9 @@ std::string FileServices::PrinterDestination(int port) {
   return impl_->Ports->Destination(port);
 }
 
-host::PortRoute FileServices::PrinterRoute(int port) {
+std::unique_ptr<PrintDestination> FileServices::OpenPrintDestination(int port) {
   ioError_ = 0;
-  return host::RouteOf(impl_->Ports->Destination(port));
+  return host::DestinationOf(impl_->Ports->Destination(port));
 }
 
 std::string FileServices::HostPath(const std::string& name) {

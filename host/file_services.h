@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/lpt/route.h"
+#include "host/print_destination.h"
 
 namespace tvx {
 
@@ -160,8 +160,11 @@ class FileServices {
   // Ends the use of a port for one side: flushes it and, for a spooler,
   // finishes the job so that it prints. The next write opens it again.
   // abandon: the side was cancelled; do not wait for a printer that stopped
-  // taking data.
-  void PrinterClose(int port, bool abandon = false);
+  // taking data. true when the side is over: false after a lost connection
+  // (PrinterLost) and while a printer that holds the whole side has not
+  // finished it within the time-out (the port stays open: closing it again
+  // waits on).
+  bool PrinterClose(int port, bool abandon = false);
   // True when the last PrinterWrite or PrinterClose of the port ended
   // because the connection to the printer was lost: the bytes after
   // `certain` (counted from the port's opening) may not have arrived, and
@@ -173,10 +176,11 @@ class FileServices {
   // Why the port's last PrinterWrite could not open it: the destination
   // refused the connection or cannot be reached ("" otherwise). Clears it.
   std::string PrinterRefusal(int port);
-  // The port's destination as set ("" = no printer), and how it takes a
-  // side: raw bytes or rendered pages (host/lpt/route.h; asks the spooler).
+  // The port's destination as set ("" = no printer).
   std::string PrinterDestination(int port);
-  host::PortRoute PrinterRoute(int port);
+  // The port's destination for a run: how it takes a side (raw bytes or
+  // rendered pages; asks the spooler) and its spooler queue.
+  std::unique_ptr<PrintDestination> OpenPrintDestination(int port);
 
   // The host path a DOS name resolves to ("" when it cannot be resolved).
   std::string HostPath(const std::string& name);

@@ -7,7 +7,9 @@
 #include <string_view>
 
 #include "host/file_services.h"
+#include "ui/colours.h"
 #include "ui/console.h"
+#include "ui/listbox.h"
 
 namespace tvx {
 
@@ -38,7 +40,11 @@ inline constexpr int kViewerRefused = -1;
 void FileViewer(ViewerServices& services, const std::string& path, int width, int rows, ScreenAttr attr, int clean,
                 int& mode, int helpLine);
 
-// The viewer's key help for row 25: " ↑↓↔, <Ctrl><←>, <PgUp>, ...".
+// The " File Error " box for a file the viewer could not open at all (gone,
+// or not readable): the reason for error status `error` and the name.
+void ShowOpenError(Console& con, Colours& colours, ListWindow& windows, const std::string& fileName, int error);
+
+// The viewer's key help for row 25: " ↑↓↔, <Ctrl><←→>, <PgUp>, ...".
 std::string ViewerKeyHelp();
 
 }  // namespace tvx

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/carrier.h"
+#include "printer/carrier.h"
 #include "engine/duplex_run.h"
 #include "host/testing/loopback_listener.h"
 #include "tests/engine/engine_test_util.h"
@@ -120,6 +120,20 @@ TEST_F(BatchTest, PreviewShowsTheSheetsInReadingOrderWithTheirSidesMargins) {
     EXPECT_NE(test::Layout(pdf, page).find("Page " + std::to_string(page) + "\n"), std::string::npos)
         << test::Layout(pdf, page);
   }
+  // A text that ends exactly at a page end: the sheets that come out, and
+  // why Analyze File counts one more.
+  std::string full;
+  for (int line = 0; line < 6 * 60; ++line) full += "line\r\n";
+  dir.Write("full.txt", full);
+  const Ran ends = Batch("preview full.txt out/full.pdf --settings numbered.prm");
+  EXPECT_EQ(ends.out,
+            "out/full.pdf: 6 pages on 3 sheets of paper; page 7 is begun but stays empty, so Analyze File counts 4 "
+            "sheets.\n");
+  EXPECT_EQ(test::PdfPages((dir.Path() / "out/full.pdf").string()), 6);
+  const Ran analyzed = Batch("analyze full.txt --settings numbered.prm");
+  EXPECT_NE(analyzed.out.find("Working on Page: 7\n"), std::string::npos) << analyzed.out;
+  EXPECT_NE(analyzed.out.find("Sheets of Paper Used: 4\n"), std::string::npos) << analyzed.out;
+
   EXPECT_EQ(Batch("preview doc.txt").status, 2);
   const Ran unwritable = Batch("preview doc.txt nowhere/all.pdf");
   EXPECT_EQ(unwritable.status, 1);
@@ -407,7 +421,7 @@ TEST_F(BatchTest, ADocumentThatShrinksBeforeItIsPrintedEndsTheRunWithStatusOne) 
 
 // A network printer that drops the connection on Side One and on Side Two:
 // each loss asks the retry question, and after Enter every page arrives.
-TEST_F(BatchTest, PrintAsksAtEachLostConnectionAndLosesNoPage) {
+TEST_F(BatchTest, PrintTellsOfEachLostConnectionAndLosesNoPage) {
   using host::LoopbackListener;
   std::string doc;
   for (int p = 1; p <= 60; ++p)
@@ -421,15 +435,19 @@ TEST_F(BatchTest, PrintAsksAtEachLostConnectionAndLosesNoPage) {
 
   LoopbackListener printer(4096);
   printer.Plan({{0, LoopbackListener::FaultKind::Reset, 20000}, {2, LoopbackListener::FaultKind::Close, 9000}});
-  // Enter for Side One, the retry, Side Two and its retry.
-  const Ran r = Batch("print doc.txt --settings worked.prm --dir out", "\n\n\n\n\n\n",
+  // Enter for Side One and Side Two; without a terminal to ask, each loss
+  // is told and printing goes on after the last page certainly printed.
+  const Ran r = Batch("print doc.txt --settings worked.prm --dir out", "\n\n",
                       "socket://127.0.0.1:" + std::to_string(printer.Port()));
   EXPECT_EQ(r.status, 0) << r.out;
   size_t asked = 0;
-  for (size_t at = r.out.find("A problem with your printer"); at != std::string::npos;
-       at = r.out.find("A problem with your printer", at + 1))
+  for (size_t at = r.out.find("The connection to the printer was lost. Page"); at != std::string::npos;
+       at = r.out.find("The connection to the printer was lost. Page", at + 1))
     ++asked;
   EXPECT_EQ(asked, 2u) << r.out;
+  EXPECT_NE(r.out.find("may not have printed.\nPrinting goes on after page "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("out of the printed stack: those pages print again."), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("A problem with your printer"), std::string::npos) << r.out;
   const std::vector<std::string> got = printer.WaitForConnections(4, 10);
   ASSERT_EQ(got.size(), 4u);
   auto whole = [](const std::string& stream, const std::string& received) {

@@ -5,13 +5,13 @@
 
 #include <filesystem>
 
-#include "engine/carrier.h"
-#include "engine/pdf_pages.h"
 #include "engine/print_job.h"
-#include "engine/virtual_printer.h"
 #include "host/file_services.h"
 #include "host/fs/drive_map.h"
 #include "host/lpt/printer_ports.h"
+#include "printer/carrier.h"
+#include "render/pdf_pages.h"
+#include "render/virtual_printer.h"
 #include "tests/engine/engine_test_util.h"
 #include "tests/host/temp_dir.h"
 #include "tests/support/pdf_readback.h"
@@ -96,9 +96,9 @@ TEST(VirtualPrinterCarriers, TheCarriedCharacterTakesItsStandInsCell) {
   PageCollector carrying, plain;
   VirtualPrinter one(paper, carrying), two(paper, plain);
   one.Send(std::string(kCarryingStream) + line);
-  one.Flush();
+  one.Finish();
   two.Send(line);
-  two.Flush();
+  two.Finish();
   ASSERT_EQ(carrying.pages.size(), 1u);
   ASSERT_EQ(carrying.pages[0].Runs.size(), 1u);
   EXPECT_EQ(carrying.pages[0].Runs[0].Text, "a E b  ?");
@@ -113,7 +113,7 @@ TEST(VirtualPrinterCarriers, TheCarriedCharacterTakesItsStandInsCell) {
 // rendered pages (pdf:DIR).
 class CarriedCharactersTest : public ::testing::Test {
  protected:
-  struct QuietHost : JobHost {
+  struct QuietHost : EngineJobHost {
     bool RefreshStatus(const RunFigures&) override { return true; }
     bool CheckPause() override { return true; }
     bool PrinterError() override { return false; }
@@ -187,7 +187,9 @@ TEST_F(CarriedCharactersTest, ATableWithEuroSignsKeepsItsBorderColumnOnARawPrint
 // The words of the table on the first page: the border's column on every
 // row, the euro signs and curly quotes themselves.
 void ExpectTheTableDrawn(const std::string& pdf, const SettingsRecord& settings) {
-  const std::vector<test::Word> words = test::Words(pdf, 1, PaperSetupFor(settings).LineLeftPoints);
+  const PaperSetup paper = PaperSetupFor(settings);
+  const std::vector<test::Word> words =
+      test::Words(pdf, 1, paper.LineLeftPoints, paper.Scale, paper.ShiftX, paper.ShiftY);
   std::vector<int> borders;
   std::string seen;
   for (const test::Word& w : words) {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/carrier.h"
+#include "printer/carrier.h"
 #include "engine/duplex_run.h"
-#include "engine/escape.h"
 #include "engine/utf8_document.h"
+#include "printer/escape.h"
 #include "tests/engine/engine_test_util.h"
 #include "ui/cp437.h"
 
@@ -202,7 +202,7 @@ TEST(Utf8Chunks, FileOffsetsOfEachKindOfCharacter) {
   }
 }
 
-struct QuietHost : PrintHost {
+struct QuietHost : EngineRunHost {
   bool RefreshStatus(const RunFigures&) override { return true; }
   bool CheckPause() override { return true; }
   bool PrinterError() override { return false; }

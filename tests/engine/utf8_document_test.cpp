@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/carrier.h"
+#include "printer/carrier.h"
 #include "engine/duplex_run.h"
 #include "tests/engine/engine_test_util.h"
 
@@ -13,7 +13,7 @@ using test::B;
 using test::DefaultSettings;
 using test::Rep;
 
-struct CountingHost : PrintHost {
+struct CountingHost : EngineRunHost {
   bool RefreshStatus(const RunFigures& f) override {
     refreshes.push_back(f);
     return true;

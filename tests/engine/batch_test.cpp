@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "printer/carrier.h"
 #include "engine/duplex_run.h"
 #include "host/testing/loopback_listener.h"
+#include "printer/carrier.h"
 #include "tests/engine/engine_test_util.h"
 #include "tests/host/temp_dir.h"
 #include "tests/support/pdf_readback.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "printer/carrier.h"
 #include "engine/duplex_run.h"
 #include "engine/utf8_document.h"
+#include "printer/carrier.h"
 #include "printer/escape.h"
 #include "tests/engine/engine_test_util.h"
 #include "ui/cp437.h"

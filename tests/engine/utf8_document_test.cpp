@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "printer/carrier.h"
 #include "engine/duplex_run.h"
+#include "printer/carrier.h"
 #include "tests/engine/engine_test_util.h"
 
 namespace tvx {

@@ -75,6 +75,8 @@ void Join(std::string& params, const std::string& part) {
 }  // namespace
 
 constexpr size_t kSynchronizedFrom = 1024;
+// The main frame's bottom line: ─, └ and ┘.
+constexpr uint8_t kSingleLine = 0xC4, kSingleLeftCorner = 0xC0, kSingleRightCorner = 0xD9;
 
 Display FoldStatusLine(const Display& display) {
   Display out = display;
@@ -88,6 +90,14 @@ Display FoldStatusLine(const Display& display) {
     if (first == 0) first = c;
     last = c;
   }
+  // Only blanks and the main frame's bottom line give way: a window's frame,
+  // a scroll bar or a list's edge on row 24 is kept, and the hint is not shown.
+  auto givesWay = [](uint8_t ch, int c) {
+    return ch == ' ' || ch == 0 || ch == kSingleLine || (c == 1 && ch == kSingleLeftCorner) ||
+           (c == Display::Cols && ch == kSingleRightCorner);
+  };
+  for (int c = first; first > 0 && c <= last; ++c)
+    if (!givesWay(display.At(kFold, c).ch, c)) return out;
   for (int c = first; first > 0 && c <= last; ++c) out.At(kFold, c) = display.At(kStatus, c);
   return out;
 }

@@ -390,6 +390,23 @@ TEST(ProgramE2eTest, EightyByTwentyFourIsFullyUsable) {
   ASSERT_TRUE(s.WaitForTextAt(5, 30, " Set Page Layout "));
   s.Settle();
   EXPECT_NE(s.Row(24).find("<Enter> or <Space> to Select"), std::string::npos) << s.Row(24);
+  // The Top Margin list (unlocked by Reformat) reaches row 24: its bottom
+  // frame stays whole. The window opens on OK; Down goes round to row 1.
+  s.Key(VtKey::Down);
+  s.Settle();
+  s.Key(VtKey::Enter);
+  s.Settle();
+  for (int i = 0; i < 5; ++i) {
+    s.Key(VtKey::Down);
+    s.Settle();
+  }
+  s.Key(VtKey::Enter);
+  s.Settle();
+  ASSERT_TRUE(s.WaitForText(" Top Margin ")) << s.Screen();
+  EXPECT_EQ(s.Text(24, 60, 17), "╚═══════════════╝") << s.Row(24);
+  EXPECT_EQ(s.Row(24).find("<"), std::string::npos) << s.Row(24);  // the hint waits
+  s.Key(VtKey::Esc);
+  s.Settle();
   s.Key(VtKey::Esc);
   ASSERT_TRUE(s.WaitForText("Cancel without Saving???"));
   s.Settle();
@@ -407,7 +424,9 @@ TEST(ProgramE2eTest, EightyByTwentyFourIsFullyUsable) {
   s.Key(VtKey::Enter);
   ASSERT_TRUE(s.WaitForTextAt(2, 2, "Some notes")) << s.Screen();
   s.Settle();
-  EXPECT_NE(s.Row(24).find("<Esc> to Quit."), std::string::npos) << s.Row(24);
+  // The horizontal scroll bar keeps row 24.
+  EXPECT_EQ(s.Text(24, 1, 3), "╚←♦") << s.Row(24);
+  EXPECT_EQ(s.Text(24, 79, 2), "→╝") << s.Row(24);
   s.Key(VtKey::Esc);
   ASSERT_TRUE(s.WaitForTextAt(7, 24, " Directory List "));
   s.Settle();

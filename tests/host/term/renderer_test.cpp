@@ -86,6 +86,13 @@ TEST(RendererTest, TwentyFourRowsFoldTheStatusLineOntoTheFrameLine) {
       {"a row 24 with text of its own stays", "   (Press <ENTER> key to Continue....)", " Tarvenix",
        "   (Press <ENTER> key to Continue....)" + std::string(42, ' '), false},
       {"an empty status line leaves the frame", frame, "", frame, false},
+      // A value list whose bottom frame lies on row 24, and the viewer's scroll bar.
+      {"a window's frame on row 24 stays", frame.substr(0, 30) + "\xC8\xCD\xCD\xBC" + frame.substr(34),
+       " <Enter> to Select a value, <Esc> to go back ", frame.substr(0, 30) + "\xC8\xCD\xCD\xBC" + frame.substr(34),
+       false},
+      {"a scroll bar stays", "\xC8\x1B\x04" + std::string(75, '\xB1') + "\x1A\xBC", " <Esc> to Quit.",
+       "\xC8\x1B\x04" + std::string(75, '\xB1') + "\x1A\xBC", false},
+      {"blanks give way too", std::string(80, ' '), " <F1> for Help ", " <F1> for Help" + std::string(66, ' '), true},
   };
   for (const Case& c : cases) {
     Display d = rowOf(24, c.row24, 0x17);

@@ -264,6 +264,43 @@ TEST(ProgramE2eTest, AMonochromeTerminalGetsNoStrayResets) {
   EXPECT_EQ(s.Output().find("\x1b[m"), std::string::npos);
 }
 
+// With the colour scheme forced (/C) on a terminal without colours, the
+// highlight bar still stands out from the lines beside it.
+TEST(ProgramE2eTest, TheHighlightShowsOnAMonochromeTerminal) {
+  for (bool noColor : {false, true}) {
+    SCOPED_TRACE(noColor ? "NO_COLOR" : "TERM=vt100");
+    Installation inst;
+    VtOptions o = inst.Options();
+    if (noColor)
+      o.env.push_back({"NO_COLOR", "1"});
+    else
+      o.term = "vt100";
+    o.argv.push_back("/C");
+    VtSession s(o);
+    ASSERT_TRUE(s.Started()) << s.Error();
+    ASSERT_TRUE(s.WaitForText("to Continue....)"));
+    s.Settle();
+    s.Key(VtKey::Enter);
+    ASSERT_TRUE(s.WaitForTextAt(7, 24, " Directory List "));
+    s.Settle();
+    // Row 8 holds the selected entry, row 9 the next one.
+    EXPECT_NE(s.CellAt(8, 5).reverse, s.CellAt(9, 5).reverse) << s.Screen();
+    // And in a pull-down menu, the selected item against the others.
+    s.Type("f", kVtAlt);
+    ASSERT_TRUE(s.WaitForTextAt(3, 4, "View File"));
+    s.Settle();
+    EXPECT_NE(s.CellAt(3, 5).reverse, s.CellAt(4, 5).reverse) << s.Screen();
+    s.Key(VtKey::Esc);
+    s.Settle();
+    s.Key(VtKey::Esc);
+    ASSERT_TRUE(s.WaitForText("Select \"OK\" to Exit Tarvenix."));
+    s.Settle();
+    s.Key(VtKey::Enter);
+    int code = -1;
+    ASSERT_TRUE(s.WaitExit(code, 5000));
+  }
+}
+
 // A document named on the command line: the program starts in its
 // directory with it highlighted, and the "/T" and "/D" inside the path are
 // not read as flags; a flag elsewhere on the line still counts.

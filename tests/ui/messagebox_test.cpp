@@ -36,9 +36,9 @@ struct MessageBoxTest : test::ConsoleFixture {
   }
 };
 
-TEST_F(MessageBoxTest, YesNoBoxIsFortyThreeColumnsAndADoubleClickRightOfTheDividerSaysNo) {
+TEST_F(MessageBoxTest, YesNoBoxIsFortyThreeColumnsAndAClickRightOfTheDividerSaysNo) {
   ItemList lines = Lines({"Replace the two output files?", "They hold the last job."}, 39);
-  script.Click(12, 50).Wait(0.2).Click(12, 50);
+  script.Click(12, 50);
   EXPECT_EQ(Ask(lines, MessageButtons::YesNo), 27);
   // Centred: 40 - 43 div 2 = column 19 to column 61.
   EXPECT_EQ(At(8, 19).ch, 0xC9);
@@ -83,7 +83,7 @@ TEST_F(MessageBoxTest, ButtonAnswersByKindAndPointer) {
     int firstSound;
   };
   const Case cases[] = {
-      {MessageButtons::YesNo, 30, "", 13, 1000},                 // double-click left of the divider
+      {MessageButtons::YesNo, 30, "", 13, 1000},                 // a click left of the divider
       {MessageButtons::Ok, 50, "", 13, 1000},                    // one button: no divider, always OK
       {MessageButtons::OkCancel, 0, "\x1b", 27, 1200},           // CANCEL chimes
       {MessageButtons::OkCancelPlainTone, 0, "\x1b", 27, 1000},  // OK/CANCEL, plain tone
@@ -93,7 +93,7 @@ TEST_F(MessageBoxTest, ButtonAnswersByKindAndPointer) {
     script.sounds.clear();
     ItemList lines = Lines({"Line"}, 39);
     if (c.clickCol)
-      script.Click(11, c.clickCol).Wait(0.2).Click(11, c.clickCol).Wait(0.6);
+      script.Click(11, c.clickCol).Wait(0.6);  // one click presses a button
     else
       script.Key(c.key);
     const int row = static_cast<int>(&c - cases);

@@ -9,14 +9,13 @@
 #include "host/fs/host_io.h"
 #include "host/shell/shell.h"
 #include "host/term/terminal_backend.h"
-#include "printer/code_filter_window.h"
-#include "printer/page_layout_window.h"
-#include "printer/printer_setup_window.h"
-#include "printing/port_choices.h"
-#include "printing/print_commands.h"
+#include "print_screens/port_choices.h"
+#include "print_screens/print_commands.h"
 #include "program/program.h"
 #include "program/settings_error.h"
-#include "ui/text_helpers.h"
+#include "settings_windows/code_filter_window.h"
+#include "settings_windows/page_layout_window.h"
+#include "settings_windows/printer_setup_window.h"
 #include "viewer/file_viewer.h"
 #include "viewer/help.h"
 
@@ -77,17 +76,7 @@ int main(int argc, char** argv) {
     services.utf8Text = [](std::string_view text) { return Utf8TextToCp437(text); };
     int mode = 0;
     FileViewer(services, fileName, 78, 22, colours.ChooseAttr(48, 7), 0, mode, 0);
-    if (mode == 0 && files.IoFailed()) {
-      // The file could not be opened at all (gone, or not readable).
-      const int openError = files.IoErrorNumber();
-      colours.Palette[2] = colours.Palette[3] = colours.ChooseAttr(12, 15);
-      con.Chime(6);
-      std::string name = CutLeft(fileName, 56);
-      name.resize(56, ' ');
-      std::string reason = "This file could not be opened: " + IoErrorText(openError) + ".";
-      reason.resize(56, ' ');
-      windows.ShowMessage(10, " File Error ", {reason, name}, MessageButtons::Ok, 0);
-    }
+    if (mode == 0 && files.IoFailed()) ShowOpenError(con, colours, windows, fileName, files.IoErrorNumber());
     return mode != kViewerRefused;
   };
   commands.ShowHelp = [&](int topic) { help.ShowHelp(topic); };
@@ -103,12 +92,12 @@ int main(int argc, char** argv) {
   };
 
   // The print commands of the Print and File menus.
-  commands.RunPrintJob = [&](int mode, const std::string& listLine) {
+  commands.PrintCommand = [&](int mode, const std::string& listLine) {
     PrintCommandServices print{con, colours, windows, files, settings, settingsWindows.helpKeys, [&] {
                                  SaveSettingsReporting(con, colours, windows, files, settings);
                                }};
     std::string entry = listLine;
-    RunPrintJob(print, mode, entry);
+    RunPrintCommand(print, mode, entry);
   };
 
   Program program(con, files, colours, windows, menus, settings, flags, std::move(commands));

@@ -2,10 +2,10 @@
 // The Exit window and the DOS shell of the File menu.
 #include <functional>
 
+#include "program/screen_state.h"
 #include "ui/colours.h"
 #include "ui/console.h"
 #include "ui/listbox.h"
-#include "ui/screen_state.h"
 
 namespace tvx {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/file_services.h"
+#include "program/menu_table.h"
 #include "ui/cp437.h"
 
 namespace tvx {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/control_bytes.h"
-#include "engine/escape.h"
+#include "printer/control_bytes.h"
+#include "printer/escape.h"
 
 namespace tvx {
 
@@ -72,8 +72,8 @@ class Reader {
 
 class Run {
  public:
-  Run(const RunSetup& setup, DocumentSource& source, int64_t size, ByteSink& side1, ByteSink& side2, PrintHost& host,
-      bool analyzeOnly)
+  Run(const RunSetup& setup, DocumentSource& source, int64_t size, ByteSink& side1, ByteSink& side2,
+      EngineRunHost& host, bool analyzeOnly)
       : s_(setup),
         c_(setup.Codes),
         g_(setup.Geometry),
@@ -298,7 +298,9 @@ class Run {
         std::string sequence = "\x1b" + std::string(sequenceBytes);
         if (sequence == c_.Pitch10) sequence = s_.Pitch;
         AppendCode(sequence);
-        MirrorToOtherSide(sequence);
+        // An escape the table does not know has no effect to carry over: a
+        // lone ESC there would take the other side's next byte as its command.
+        if (fx.Length != 0) MirrorToOtherSide(sequence);
         break;
       }
       case FilterMode::Translate: {
@@ -660,7 +662,7 @@ class Run {
   const PageGeometry& g_;
   DocumentSource& source_;
   Reader reader_;
-  PrintHost& host_;
+  EngineRunHost& host_;
   ByteSink* sinks_[2] = {};
   const bool analyzeOnly_;
   const bool reformat_;
@@ -700,7 +702,7 @@ class Run {
 }  // namespace
 
 RunResult RunDocument(const RunSetup& setup, DocumentSource& source, int64_t documentSize, ByteSink& side1,
-                      ByteSink& side2, PrintHost& host, bool analyzeOnly) {
+                      ByteSink& side2, EngineRunHost& host, bool analyzeOnly) {
   Run run(setup, source, std::max<int64_t>(0, documentSize), side1, side2, host, analyzeOnly);
   return run.Execute();
 }

@@ -53,6 +53,6 @@ constexpr size_t kLineFlushBytes = size_t{1} << 20;
 // streams, as nothing is sent anyway. Ends with the refresh of the finished
 // figures unless the run was cancelled or failed; both sinks are flushed.
 RunResult RunDocument(const RunSetup& setup, DocumentSource& source, int64_t documentSize, ByteSink& side1,
-                      ByteSink& side2, PrintHost& host, bool analyzeOnly);
+                      ByteSink& side2, EngineRunHost& host, bool analyzeOnly);
 
 }  // namespace tvx

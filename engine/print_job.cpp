@@ -61,7 +61,7 @@ int InstallSideFiles(FileServices& files, const std::string& directory, std::str
   return 0;
 }
 
-JobResult PrintSideFiles(FileServices& files, JobHost& host, const SettingsRecord& settings,
+JobResult PrintSideFiles(FileServices& files, EngineJobHost& host, const SettingsRecord& settings,
                          const JobRequest& request) {
   JobResult result;
   SidePrinter printer(files, host, settings, "");
@@ -145,7 +145,7 @@ void TakePrinterFields(SettingsRecord& run, const SettingsRecord& fixed) {
 // the closing steps.
 class EngineJob {
  public:
-  EngineJob(FileServices& files, JobHost& host, const SettingsRecord& settings, const JobRequest& request)
+  EngineJob(FileServices& files, EngineJobHost& host, const SettingsRecord& settings, const JobRequest& request)
       : files_(files),
         host_(host),
         request_(request),
@@ -332,7 +332,7 @@ class EngineJob {
   }
 
   FileServices& files_;
-  JobHost& host_;
+  EngineJobHost& host_;
   const JobRequest& request_;
   // The run writes new files beside the pair; the pair is replaced only by
   // a run that produced one (see InstallSideFiles).
@@ -349,7 +349,8 @@ class EngineJob {
 
 }  // namespace
 
-JobResult RunEngineJob(FileServices& files, JobHost& host, const SettingsRecord& settings, const JobRequest& request) {
+JobResult RunEngineJob(FileServices& files, EngineJobHost& host, const SettingsRecord& settings,
+                       const JobRequest& request) {
   if (request.Mode == PrintFromFiles) return PrintSideFiles(files, host, settings, request);
   EngineJob job(files, host, settings, request);
   if (job.CheckPrinter()) {

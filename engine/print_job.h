@@ -4,7 +4,7 @@
 // from Two Previously created Files and Print copy of Manual. The windows
 // before the run (page layout, code filter, the first paper instruction, the
 // custom printer check) and the completion wait after it belong to the
-// caller; the engine asks its JobHost for everything the user decides.
+// caller; the engine asks its EngineJobHost for everything the user decides.
 #include <cstdint>
 #include <string>
 
@@ -32,7 +32,7 @@ class JobWatch {
   virtual void Cancel() = 0;
 };
 
-class JobHost : public PrintHost {
+class EngineJobHost : public EngineRunHost {
  public:
   // The side files are made and the document is open: the last word before
   // the run (the Print to Two Files window). false abandons the run.
@@ -96,6 +96,7 @@ std::string DocumentName(const std::string& documentPath);
 // place only once the run has finished or was cancelled after it began
 // (SIDE1.PRN then holds PartialPairField); a run that was abandoned
 // before, failed or was killed leaves the earlier pair as it was.
-JobResult RunEngineJob(FileServices& files, JobHost& host, const SettingsRecord& settings, const JobRequest& request);
+JobResult RunEngineJob(FileServices& files, EngineJobHost& host, const SettingsRecord& settings,
+                       const JobRequest& request);
 
 }  // namespace tvx

@@ -39,7 +39,8 @@ SheetCount ReadSheetCount(std::string_view header) {
   return c;
 }
 
-RunOutcome PrintSideFile(DocumentSource& file, Side side, PrinterLink& printer, PrintHost& host, std::string& refusal) {
+RunOutcome PrintSideFile(DocumentSource& file, Side side, PrinterLink& printer, EngineRunHost& host,
+                         std::string& refusal) {
   constexpr int64_t kPiece = 512;
   std::vector<char> buffer(kPiece);
   int64_t offset = side == Side::One ? kSheetCountFieldBytes : 0;
@@ -47,6 +48,7 @@ RunOutcome PrintSideFile(DocumentSource& file, Side side, PrinterLink& printer, 
   RunOutcome outcome = RunOutcome::Finished;
   // A side file's pages begin after its form feeds.
   PrinterSink sink(printer, host, "\f", true);
+  sink.NumberPages(SideNumber(side), 2);
   while (true) {
     if (!host.CheckPause()) {
       outcome = RunOutcome::Cancelled;

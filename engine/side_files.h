@@ -34,6 +34,7 @@ SheetCount ReadSheetCount(std::string_view header);
 // always sent: a file with nothing to print sends one blank. Closes the port
 // at the end (a spooler then prints the job). Failed when the destination
 // refused the connection; refusal then says why.
-RunOutcome PrintSideFile(DocumentSource& file, Side side, PrinterLink& printer, PrintHost& host, std::string& refusal);
+RunOutcome PrintSideFile(DocumentSource& file, Side side, PrinterLink& printer, EngineRunHost& host,
+                         std::string& refusal);
 
 }  // namespace tvx

@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "engine/pdf_pages.h"
 #include "engine/print_job.h"
-#include "engine/virtual_printer.h"
-#include "host/lpt/route.h"
+#include "host/print_destination.h"
+#include "render/pdf_pages.h"
+#include "render/virtual_printer.h"
 
 namespace tvx {
 
@@ -21,7 +21,7 @@ std::string SideJobTitle(const std::string& documentName, Side side);
 class SidePrinter {
  public:
   // documentName: the document's name for the jobs' titles ("" for side files).
-  SidePrinter(FileServices& files, JobHost& host, const SettingsRecord& settings, std::string documentName);
+  SidePrinter(FileServices& files, EngineJobHost& host, const SettingsRecord& settings, std::string documentName);
   ~SidePrinter();
 
   // What stops a run before anything is printed: no printer on the port, a
@@ -48,10 +48,11 @@ class SidePrinter {
   std::string RefusalMessage(const std::string& reason) const;
 
   FileServices& files_;
-  JobHost& host_;
+  EngineJobHost& host_;
   SettingsRecord settings_;
   std::string documentName_;
-  host::PortRoute route_;
+  std::unique_ptr<PrintDestination> destination_;
+  const PortRoute& route_;  // the destination's
   std::unique_ptr<PortLink> port_;
   std::unique_ptr<PrinterSink> raw_;
   std::unique_ptr<PdfPageSink> pdf_;

@@ -84,7 +84,7 @@ bool Program::FileMenuCommand(int item, const std::string& selectedLine, ScreenS
       AfterFileCommand(screenState);
       break;
     case kItemAnalyzeFile:
-      if (commands_.RunPrintJob) commands_.RunPrintJob(AnalyzeOnly, selectedLine);
+      if (commands_.PrintCommand) commands_.PrintCommand(AnalyzeOnly, selectedLine);
       AfterFileCommand(screenState);
       break;
     case kItemListArguments:
@@ -117,7 +117,7 @@ void Program::PrintMenuCommand(int item, const std::string& selectedLine, Screen
     screenState.Clear(ScreenState::ListOnScreen);
     return;
   }
-  if (commands_.RunPrintJob) commands_.RunPrintJob(kModes[item], selectedLine);
+  if (commands_.PrintCommand) commands_.PrintCommand(kModes[item], selectedLine);
   AfterFileCommand(screenState);
 }
 

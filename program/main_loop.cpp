@@ -44,7 +44,7 @@ void Program::SetMenuItemsForProgramFiles() {
   const std::string& sideFiles = settings_.Files.SideFiles;
   const bool sides = ProgramFileExists(sideFiles, "SIDE1.PRN") && ProgramFileExists(sideFiles, "SIDE2.PRN");
   const bool manual = ProgramFileExists(settings_.Files.Manual, "TARVENIX.DOC");
-  const bool print = static_cast<bool>(commands_.RunPrintJob);
+  const bool print = static_cast<bool>(commands_.PrintCommand);
   const bool help = static_cast<bool>(commands_.ShowHelp);
   Disable(kPrintMenu, kItemPrintFromFiles, !sides || !print);
   Disable(kPrintMenu, kItemPrintManual, !manual || !print);
@@ -170,9 +170,9 @@ void Program::UpdatePathAndItems() {
   const bool noFile =
       !listed || IsDirectoryEntry(selected_) || tail == "EXE" || tail == "COM" || tail == "SYS" || tail == "OBJ";
   Disable(kFileMenu, kItemViewFile, noFile || !commands_.FileViewer);
-  Disable(kFileMenu, kItemAnalyzeFile, noFile || !commands_.RunPrintJob);
+  Disable(kFileMenu, kItemAnalyzeFile, noFile || !commands_.PrintCommand);
   for (int item : {kItemPrintAnalyze, kItemPrintToPrinter, kItemPrintToFiles})
-    Disable(kPrintMenu, item, noFile || !commands_.RunPrintJob);
+    Disable(kPrintMenu, item, noFile || !commands_.PrintCommand);
 }
 
 bool Program::Exit() {
@@ -309,9 +309,9 @@ bool Program::InnerPass() {
 bool Program::PrintManualOnce() {
   if (manualChecked_) return false;
   manualChecked_ = true;
-  if (!flags_.PrintManual || !ProgramFileExists(settings_.Files.Manual, "TARVENIX.DOC") || !commands_.RunPrintJob)
+  if (!flags_.PrintManual || !ProgramFileExists(settings_.Files.Manual, "TARVENIX.DOC") || !commands_.PrintCommand)
     return false;
-  commands_.RunPrintJob(PrintManual, std::string());
+  commands_.PrintCommand(PrintManual, std::string());
   state_.Set(ScreenState::ReadDirectory);
   state_.Set(ScreenState::RestoreFrame);
   state_.Clear(ScreenState::ListOnScreen);

@@ -13,6 +13,8 @@
 #include "dirlist/list_args_window.h"
 #include "dirlist/patience_box.h"
 #include "host/file_services.h"
+#include "program/menu_table.h"
+#include "program/screen_state.h"
 #include "program/start_flags.h"
 #include "settings/print_mode.h"
 #include "ui/clock.h"
@@ -20,7 +22,6 @@
 #include "ui/console.h"
 #include "ui/listbox.h"
 #include "ui/menu.h"
-#include "ui/screen_state.h"
 
 namespace tvx {
 
@@ -29,7 +30,7 @@ namespace tvx {
 struct ProgramCommands {
   // Shows a text file, with its key help on row 25; false when it cannot be shown.
   std::function<bool(const std::string& fileName)> FileViewer;
-  std::function<void(int printMode, const std::string& listLine)> RunPrintJob;
+  std::function<void(int printMode, const std::string& listLine)> PrintCommand;
   std::function<void()> SetPageLayout;
   std::function<void()> RemoveCodesWindow;
   std::function<void()> PrinterSetup;

@@ -1,6 +1,7 @@
 #include "ui/menu.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace tvx {
 namespace {
@@ -437,5 +438,7 @@ void Menus::WaitRightRelease() {
     con_.Delay(0.01);
   }
 }
+
+void SetItemDisabled(int& flagWord, const int& value) { flagWord = (flagWord / 256) * 256 + (std::abs(value) & 0xFF); }
 
 }  // namespace tvx

@@ -504,4 +504,14 @@ void FileViewer(ViewerServices& services, const std::string& path, int width, in
   if (result == kViewerRefused) mode = kViewerRefused;
 }
 
+void ShowOpenError(Console& con, Colours& colours, ListWindow& windows, const std::string& fileName, int error) {
+  colours.Palette[2] = colours.Palette[3] = colours.ChooseAttr(12, 15);
+  con.Chime(6);
+  std::string name = CutLeft(fileName, 56);
+  name.resize(56, ' ');
+  std::string reason = "This file could not be opened: " + IoErrorText(error) + ".";
+  reason.resize(56, ' ');
+  windows.ShowMessage(10, " File Error ", {reason, name}, MessageButtons::Ok, 0);
+}
+
 }  // namespace tvx

@@ -7,7 +7,9 @@
 #include <string_view>
 
 #include "host/file_services.h"
+#include "ui/colours.h"
 #include "ui/console.h"
+#include "ui/listbox.h"
 
 namespace tvx {
 
@@ -37,6 +39,10 @@ inline constexpr int kViewerRefused = -1;
 // is missing) and the window opened at that line.
 void FileViewer(ViewerServices& services, const std::string& path, int width, int rows, ScreenAttr attr, int clean,
                 int& mode, int helpLine);
+
+// The " File Error " box for a file the viewer could not open at all (gone,
+// or not readable): the reason for error status `error` and the name.
+void ShowOpenError(Console& con, Colours& colours, ListWindow& windows, const std::string& fileName, int error);
 
 // The viewer's key help for row 25: " ↑↓↔, <Ctrl><←→>, <PgUp>, ...".
 std::string ViewerKeyHelp();

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "program/menu_table.h"
 #include "viewer/file_viewer.h"
 #include "viewer/help_index.h"
 #include "viewer/viewer_text.h"

@@ -7,14 +7,14 @@
 #include <string>
 
 #include "engine/duplex_run.h"
-#include "engine/pdf_pages.h"
-#include "engine/virtual_printer.h"
+#include "render/pdf_pages.h"
+#include "render/virtual_printer.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Quiet : tvx::PrintHost {
+struct Quiet : tvx::EngineRunHost {
   bool RefreshStatus(const tvx::RunFigures&) override { return true; }
   bool CheckPause() override { return true; }
   bool PrinterError() override { return false; }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/term/terminal_backend.h"
+#include "program/menu_table.h"
 #include "ui/colours.h"
 #include "ui/console.h"
 #include "ui/lineedit.h"

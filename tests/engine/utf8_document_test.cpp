@@ -12,7 +12,7 @@ using test::B;
 using test::DefaultSettings;
 using test::Rep;
 
-struct CountingHost : PrintHost {
+struct CountingHost : EngineRunHost {
   bool RefreshStatus(const RunFigures& f) override {
     refreshes.push_back(f);
     return true;

@@ -28,7 +28,7 @@ struct Recorder {
       calls.push_back("view " + name);
       return true;
     };
-    c.RunPrintJob = [this](int mode, const std::string& line) {
+    c.PrintCommand = [this](int mode, const std::string& line) {
       calls.push_back("print " + std::to_string(mode) + " " + NameColumn(line));
     };
     c.ShowHelp = [this](int topic) { calls.push_back("help " + std::to_string(topic)); };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "program/menu_table.h"
 #include "tests/ui/windows_fixture.h"
 
 namespace tvx {

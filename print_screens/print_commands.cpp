@@ -1,0 +1,162 @@
+#include "print_screens/print_commands.h"
+
+#include <algorithm>
+
+#include "engine/document_entry.h"
+#include "engine/paper_texts.h"
+#include "host/file_services.h"
+#include "print_screens/port_choices.h"
+#include "print_screens/status_window.h"
+#include "program/screen_state.h"
+#include "settings/settings_file.h"
+#include "settings_windows/code_filter_window.h"
+#include "settings_windows/page_layout_window.h"
+#include "settings_windows/printer_setup_window.h"
+#include "ui/text_helpers.h"
+
+namespace tvx {
+namespace {
+
+// The longest directory the Print to Two Files window shows whole.
+constexpr size_t kShownDirectoryWidth = 50;
+
+int PaperWindow(PrintScreens& screens, Colours& colours, const PaperText& text, int row, int helpTopic) {
+  colours.Palette[2] = colours.Palette[3] = 112;
+  return screens.windows.ShowMessage(row, text.Title, text.Lines, MessageButtons::OkCancel, helpTopic);
+}
+
+// The Custom printer check: while the printer has no code for the chosen
+// pitch, the Printer Setup Error window leads to the Printer Setup window.
+// Returns 0 to go on, 27 when the run is abandoned, and 2 when the Print
+// Side One window shown after the setup was cancelled (back to the code
+// filter window).
+int CheckPitchCodes(PrintCommandServices& s, PrintScreens& screens, SettingsWindowServices& windows, int mode) {
+  while (PrepareRun(s.settings.Record).MissingPitchCode()) {
+    auto& palette = s.colours.Palette;
+    palette[2] = palette[3] = s.colours.ChooseAttr(12, 15);
+    if (s.colours.ColourScreen == 0) palette[5] = 112;
+    s.con.Chime(6);
+    const PaperText text = PrinterSetupErrorText(s.settings.Record.PitchCpi);
+    const int answer = screens.windows.ShowMessage(8, text.Title, text.Lines, MessageButtons::OkCancel, 13);
+    palette[5] = s.colours.ChooseAttr(71, 15);
+    if (answer == 27) return 27;
+    if (PrinterSetupWindow(windows, PortChoices(s.files), s.saveSettings) == 27) return 27;
+    if (mode == PrintToPrinter && PaperWindow(screens, s.colours, PrintSideOneText(), 8, 9) == 27) return 2;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::vector<std::string> WrapMessage(const std::string& text, size_t width) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = std::min(text.size(), at + width);
+    if (end < text.size()) {
+      // Break after the last blank or "\" that fits, so that words and
+      // path components stay whole; a longer one is cut at the width.
+      const size_t room = text.find_last_of(" \\", end - 1);
+      if (room != std::string::npos && room >= at && text[end] != ' ') end = room + 1;
+    }
+    std::string line = text.substr(at, end - at);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    lines.push_back(line);
+    at = end;
+    while (at < text.size() && text[at] == ' ') ++at;
+  }
+  return lines;
+}
+
+namespace {
+
+// Explains a run the engine could not carry out.
+void ShowFailure(PrintScreens& screens, Colours& colours, const JobResult& result) {
+  colours.Palette[2] = colours.Palette[3] = colours.ChooseAttr(12, 15);
+  if (colours.ColourScreen == 0) colours.Palette[5] = 112;
+  screens.con.Chime(6);
+  constexpr size_t kWidth = 54;
+  std::vector<std::string> lines = {
+      result.RunBegan ? "The print run was stopped:" : "The print run was stopped before anything was printed:", ""};
+  for (std::string& line : WrapMessage(ShortenPaths(result.Message, static_cast<int>(kWidth)), kWidth))
+    lines.push_back(std::move(line));
+  while (lines.size() < 4) lines.push_back("");
+  for (std::string& line : lines) line.resize(kWidth, ' ');
+  screens.windows.ShowMessage(9, " Print Error ", lines, MessageButtons::Ok, 0);
+  colours.Palette[5] = colours.ChooseAttr(71, 15);
+}
+
+}  // namespace
+
+void RunPrintCommand(PrintCommandServices& s, int mode, std::string& entry) {
+  PrintScreens screens{s.con, s.colours, s.windows};
+  SettingsWindowServices windows{s.con, s.colours, s.windows, s.settings.Record, s.helpKeys};
+  auto& palette = s.colours.Palette;
+  palette[2] = palette[3] = 112;
+
+  JobRequest request;
+  request.Mode = static_cast<PrintMode>(mode);
+  request.SideDirectory = s.settings.Files.SideFiles;
+
+  if (mode == PrintManual) {
+    windows.windows.StatusLine(kMainScreenHint);
+    if (PaperWindow(screens, s.colours, ManualText(), 9, 12) == 27) return;
+    request.DocumentPath = FileServices::InDirectory(s.settings.Files.Manual, "TARVENIX.DOC");
+    FileInfoRecord info;
+    s.files.FileInfo(request.DocumentPath, info);
+    entry = "TARVENIX.DOC" + std::string(48, ' ');
+    WriteEntrySize(entry, info.Size);
+    request.DocumentSize = info.Size;
+  } else if (mode != PrintFromFiles) {
+    // The settings windows, each CANCEL going back to the one before.
+    int step = 1;
+    while (step < 4) {
+      if (step == 1) {
+        step = SetPageLayoutWindow(windows) == -1 ? 2 : 0;
+        if (step == 0) return;
+      } else if (step == 2) {
+        step = RemoveCodesWindow(windows) == -1 ? 3 : 1;
+      } else {
+        if (mode == PrintToPrinter && PaperWindow(screens, s.colours, PrintSideOneText(), 8, 9) == 27) {
+          step = 2;
+          continue;
+        }
+        const int check = CheckPitchCodes(s, screens, windows, mode);
+        if (check == 27) return;
+        step = check == 2 ? 2 : 4;
+      }
+    }
+    request.DocumentPath = EntryDocumentPath(s.files, entry);
+    // The file's own size when it can be read: the list line abbreviates
+    // sizes beyond ten digits, and the file may have grown since the list
+    // was read.
+    FileInfoRecord info;
+    s.files.FileInfo(request.DocumentPath, info);
+    request.DocumentSize = s.files.IoFailed() ? EntryDocumentSize(entry) : info.Size;
+  }
+
+  // The pitch check above has run before any file is made, so a restart
+  // through Printer Setup leaves nothing half-written; the engine asks
+  // again only if the record changed since.
+  // The Print to Two Files window names the side files' directory.
+  const std::string sideDirectory = s.files.ShownPath(request.SideDirectory, kShownDirectoryWidth);
+  StatusWindow status(screens, entry, request.DocumentSize, sideDirectory, [&](SettingsRecord& record) {
+    if (CheckPitchCodes(s, screens, windows, mode) != 0) return false;
+    record = s.settings.Record;
+    return true;
+  });
+  // A terminal that goes away during the run cancels it, so its closing
+  // steps still run (side files closed, a printer run's deleted); the
+  // program ends once the run is over.
+  Console::HangUpHold hold(s.con);
+  const JobResult result = RunEngineJob(s.files, status, s.settings.Record, request);
+  status.EndSideFile();
+  if (s.con.HungUp()) return;
+  if (result.Outcome == RunOutcome::Failed) {
+    ShowFailure(screens, s.colours, result);
+    return;
+  }
+  if (result.Outcome == RunOutcome::Finished && status.Shown()) status.CompletionWait();
+}
+
+}  // namespace tvx

@@ -1,0 +1,49 @@
+#pragma once
+// Printed pages into a PDF file. The file is made at the first page, so a
+// side with nothing on it leaves no file behind.
+#include <memory>
+#include <string>
+
+#include "render/virtual_printer.h"
+
+namespace tvx {
+namespace host {
+class PdfDocument;
+}
+
+class PdfPageSink : public PageSink {
+ public:
+  explicit PdfPageSink(std::string hostPath);
+  ~PdfPageSink() override;
+  bool Page(const PrintedPage& page) override;
+  // Completes the file; "" when it was written (or no page came), else why not.
+  std::string Finish();
+  int64_t Pages() const { return pages_; }
+  const std::string& HostPath() const { return path_; }
+
+ private:
+  std::string path_;
+  std::unique_ptr<host::PdfDocument> document_;
+  std::string error_;
+  int64_t pages_ = 0;
+};
+
+// Holds the pages and hands them on last to first at Finish: the backs for
+// a printer that stacks its sheets face up. lead: blank pages sent first,
+// for the sheets at the top of the stack that have no back.
+class ReversedPages : public PageSink {
+ public:
+  explicit ReversedPages(PageSink& target) : target_(target) {}
+  bool Page(const PrintedPage& page) override {
+    held_.push_back(page);
+    return true;
+  }
+  bool Finish(int lead);
+  size_t Count() const { return held_.size(); }
+
+ private:
+  PageSink& target_;
+  std::vector<PrintedPage> held_;
+};
+
+}  // namespace tvx

@@ -1,0 +1,62 @@
+// The Printer Queue window on the in-memory screen.
+#include "print_screens/job_window.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/settings_windows/window_fixture.h"
+
+namespace tvx {
+namespace {
+
+// A job whose state moves on at each poll, then stays at the last.
+struct ScriptedJob : JobWatch {
+  explicit ScriptedJob(std::vector<JobProgress> script) : states(std::move(script)) {}
+  const std::string& Title() const override { return title; }
+  JobProgress Poll() override {
+    ++polls;
+    return states[std::min(states.size() - 1, static_cast<size_t>(polls - 1))];
+  }
+  void Cancel() override { ++cancels; }
+  std::string title = "LETTER.TXT - Side One";
+  std::vector<JobProgress> states;
+  int polls = 0, cancels = 0;
+};
+
+struct JobWindowTest : test::WindowFixture {
+  PrintScreens screens_{con, colours, windows};
+  Display before = con.Screen();
+};
+
+TEST_F(JobWindowTest, ShowsEachStateUntilTheJobIsCompletedThenGoes) {
+  ScriptedJob job({{false, false, "pending"}, {false, false, "processing"}, {true, false, "completed"}});
+  EXPECT_TRUE(FollowJobWindow(screens_, job));
+  EXPECT_EQ(job.cancels, 0);
+  const Display* pending = LastWith("State: pending ", 11, 19);
+  ASSERT_NE(pending, nullptr);
+  EXPECT_EQ(pending->RowChars(9, 33, 47), " Printer Queue ");
+  EXPECT_EQ(pending->RowChars(10, 19, 46), "Job:   LETTER.TXT - Side One");
+  EXPECT_EQ(pending->RowChars(13, 38, 43), "CANCEL");
+  EXPECT_NE(FirstWith("State: processing", 11, 19), nullptr);
+  EXPECT_EQ(con.Screen(), before);  // the window is gone
+}
+
+TEST_F(JobWindowTest, AStoppedPrinterShowsItsReasonAndCancelCancelsTheJob) {
+  ScriptedJob job({{false, false, "pending - printer stopped: media-jam"}});
+  backend.Wait(2).Key("\r");
+  EXPECT_FALSE(FollowJobWindow(screens_, job));
+  EXPECT_EQ(job.cancels, 1);
+  EXPECT_NE(FirstWith("State: pending - printer stopped: media-jam", 11, 19), nullptr);
+  EXPECT_GE(job.polls, 4);  // asked again about twice a second while it waited
+  EXPECT_LE(job.polls, 6);
+  EXPECT_EQ(con.Screen(), before);
+}
+
+TEST_F(JobWindowTest, AJobThatEndsWithoutPrintingIsNotCompleted) {
+  ScriptedJob job({{false, false, "processing"}, {false, true, "aborted"}});
+  EXPECT_FALSE(FollowJobWindow(screens_, job));
+  EXPECT_EQ(job.cancels, 0);
+  EXPECT_EQ(con.Screen(), before);
+}
+
+}  // namespace
+}  // namespace tvx

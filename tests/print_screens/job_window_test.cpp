@@ -33,7 +33,10 @@ TEST_F(JobWindowTest, ShowsEachStateUntilTheJobIsCompletedThenGoes) {
   EXPECT_EQ(job.cancels, 0);
   const Display* pending = LastWith("State: pending ", 11, 19);
   ASSERT_NE(pending, nullptr);
-  EXPECT_EQ(pending->RowChars(9, 33, 47), " Printer Queue ");
+  // Centred: as many frame cells on either side (18 and 19 of the 52 columns).
+  EXPECT_EQ(pending->RowChars(9, 34, 48), " Printer Queue ");
+  EXPECT_EQ(pending->RowChars(9, 17, 33), std::string(17, '\xCD'));
+  EXPECT_EQ(pending->RowChars(9, 49, 66), std::string(18, '\xCD'));
   EXPECT_EQ(pending->RowChars(10, 19, 46), "Job:   LETTER.TXT - Side One");
   EXPECT_EQ(pending->RowChars(13, 38, 43), "CANCEL");
   EXPECT_NE(FirstWith("State: processing", 11, 19), nullptr);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ui/help_contexts.h"
+
 namespace tvx {
 namespace {
 
@@ -35,6 +37,7 @@ bool FollowJobWindow(PrintScreens& s, JobWatch& job) {
     // Centred in the frame as message boxes centre theirs.
     if (!opened) s.con.PrintAt(kTitle, kTop, kLeft + (kWidth - static_cast<int>(kTitle.size()) + 4) / 2, palette[8]);
     opened = true;
+    if (s.windows.ContextHelp) s.windows.ContextHelp(kHelpPrinterQueue, key);
     if (s.con.HungUp() || key == "\r" || key == "\x1b" || key == " " || mode == ListChosen) {
       cancelled = true;
       break;

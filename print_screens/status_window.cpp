@@ -7,6 +7,7 @@
 #include "engine/paper_texts.h"
 #include "print_screens/job_window.h"
 #include "print_screens/lost_window.h"
+#include "ui/help_contexts.h"
 #include "ui/text_helpers.h"
 
 namespace tvx {
@@ -53,7 +54,7 @@ int PauseWindow(PrintScreens& s) {
       8, " Pause... ",
       {"File processing has been suspended.  Selecting", "OK will resume operation, selecting CANCEL will",
        "Terminate the file processing and return you to", "the Main Screen."},
-      Repeating(MessageButtons::OkCancel), 0);
+      Repeating(MessageButtons::OkCancel), kHelpPause);
   palette[5] = s.colours.ChooseAttr(71, 15);
   return answer;
 }
@@ -69,7 +70,7 @@ int PrinterErrorWindow(PrintScreens& s) {
       {"A problem with your printer has been detected.  After", "correcting the problem (check paper supply, paper",
        "path, ribbon, printer deselected, etc.), selecting OK", "will resume operation.  Selecting CANCEL will",
        "terminate printing and return you to the Main Screen."},
-      MessageButtons::OkCancelPlainTone, 0);
+      MessageButtons::OkCancelPlainTone, kHelpPrinterError);
   WaitMouseRelease(s.con);
   palette[5] = s.colours.ChooseAttr(71, 15);
   return answer;

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "print_screens/status_window.h"
 #include "tests/settings_windows/window_fixture.h"
+#include "ui/help_contexts.h"
 
 namespace tvx {
 namespace {
@@ -59,6 +61,41 @@ TEST_F(JobWindowTest, AJobThatEndsWithoutPrintingIsNotCompleted) {
   EXPECT_FALSE(FollowJobWindow(screens_, job));
   EXPECT_EQ(job.cancels, 0);
   EXPECT_EQ(con.Screen(), before);
+}
+
+}  // namespace
+}  // namespace tvx
+
+namespace tvx {
+namespace {
+
+// F1 in each print-time window asks help for that window's own topic.
+TEST_F(JobWindowTest, EachPrintWindowAsksHelpForItsOwnTopic) {
+  struct Case {
+    const char* window;
+    std::function<void(PrintScreens&)> open;
+    int topic;
+  } cases[] = {
+      {"Pause", [](PrintScreens& s) { PauseWindow(s); }, kHelpPause},
+      {"Printer ERROR", [](PrintScreens& s) { PrinterErrorWindow(s); }, kHelpPrinterError},
+      {"Printer Queue",
+       [](PrintScreens& s) {
+         ScriptedJob job({{false, false, "pending"}});
+         FollowJobWindow(s, job);
+       },
+       kHelpPrinterQueue},
+  };
+  for (const Case& c : cases) {
+    std::vector<int> asked;
+    windows.ContextHelp = [&](int topic, std::string& key) {
+      if (key != ExtendedKey(kScanF1)) return;
+      asked.push_back(topic);
+      key.clear();
+    };
+    backend.Wait(0.5).Extended(kScanF1).Wait(0.5).Key("\x1b");
+    c.open(screens_);
+    EXPECT_EQ(asked, std::vector<int>{c.topic}) << c.window;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/ui/windows_fixture.h"
+#include "ui/help_contexts.h"
 #include "ui/listbox.h"
 
 namespace tvx {
@@ -139,6 +140,21 @@ TEST_F(MessageBoxTest, HelpHookGetsTopicAndKeysAndSpaceReopensTheBox) {
   EXPECT_EQ(seen[1].second, " ");
   EXPECT_EQ(seen[2].second, "\r");
   EXPECT_EQ(At(8, 5).ch, 0xC9);  // box at the given column, still on screen
+}
+
+TEST_F(MessageBoxTest, TheCancelQuestionHasAHelpTopicOfItsOwn) {
+  std::vector<int> topics;
+  win.ContextHelp = [&](int topic, std::string& key) {
+    if (key == std::string{'\0', 59}) {
+      topics.push_back(topic);
+      key.clear();
+    }
+  };
+  script.Wait(0.5).Extended(59).Key("\x1b");
+  int answer = 0;
+  win.ConfirmCancel(8, -1, "Printer Setup window.", answer);
+  EXPECT_EQ(answer, 27);
+  EXPECT_EQ(topics, std::vector<int>{kHelpCancelQuestion});
 }
 
 TEST_F(MessageBoxTest, ConfirmCancelCentresTheNameAndRemovesTheBox) {

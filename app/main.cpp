@@ -75,6 +75,7 @@ int main(int argc, char** argv) {
       return utf8;
     };
     services.utf8Text = [](std::string_view text) { return Utf8TextToCp437(text); };
+    services.showHelp = [&](int topic) { help.ShowHelp(topic); };
     int mode = 0;
     if (IsPdfDocument(files, fileName)) {
       // A PDF document shows its text page by page, from a file made for it.

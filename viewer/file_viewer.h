@@ -27,6 +27,9 @@ struct ViewerServices {
   // The path the title names when the window shows another file for it (a
   // PDF document's text, made into a file of its own); "" names the file.
   std::string titlePath = {};
+  // Help for the viewer's keys (F1, Shift+F1, "?") in a plain file's view;
+  // unset, or in help mode, they do nothing.
+  std::function<void(int topic)> showHelp = {};
 };
 
 // Mode value returned when a line of the file is too long to be read.

@@ -63,7 +63,8 @@ SidePlan PlanSides(const std::vector<SheetPages>& sheets, SheetRange range, bool
 
 std::string CheckSheetRange(SheetRange range, int64_t sheets) {
   const std::string has = "it has " + std::to_string(sheets) + (sheets == 1 ? " sheet" : " sheets");
-  if (range.First < 1 || (range.Last != 0 && range.Last < range.First))
+  if (range.All()) return {};
+  if (range.Last != 0 && range.Last < range.First)
     return "sheets " + std::to_string(range.First) + "-" + std::to_string(range.Last) + " are not a range of sheets";
   if (range.First > sheets || range.Last > sheets)
     return "there is no sheet " + std::to_string(std::max(range.First, range.Last)) + ": " + has;

@@ -77,10 +77,11 @@ class EngineJobHost : public EngineRunHost {
   }
 };
 
-// Sheets first to last of a job (from 1; Last 0: to the last sheet).
+// Sheets First to Last of a job, counted from 1 (Last 0: to the last
+// sheet; First 0: every sheet).
 struct SheetRange {
-  int64_t First = 1;
-  int64_t Last = 0;
+  int64_t First = 0, Last = 0;
+  bool All() const { return First <= 0; }
 };
 
 struct JobRequest {

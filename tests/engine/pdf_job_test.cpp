@@ -180,6 +180,7 @@ TEST(PdfPlan, FrontsAndBacksForEachPaperPathAndRange) {
   EXPECT_EQ(CheckSheetRange({2, 5}, 4), "there is no sheet 5: it has 4 sheets");
   EXPECT_EQ(CheckSheetRange({3, 2}, 4), "sheets 3-2 are not a range of sheets");
   EXPECT_EQ(CheckSheetRange({4, 4}, 4), "");
+  EXPECT_EQ(CheckSheetRange({}, 4), "");  // every sheet
 }
 
 TEST_F(PdfJobTest, EveryBackLandsOnItsFrontForEachPaperPath) {

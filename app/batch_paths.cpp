@@ -4,6 +4,7 @@
 
 #include "app/batch_options.h"
 #include "engine/print_job.h"
+#include "engine/side_pair.h"
 #include "host/fs/host_io.h"
 
 namespace tvx {
@@ -59,9 +60,8 @@ void TakeSideDirectory(host::DriveMap& drives, const std::string& typed, BatchPa
   dir = PathOf(drives, typed);
   if (dir.starts_with('/')) {
     const std::string shown = typed.ends_with('/') ? typed : typed + "/";
-    for (Side side : {Side::One, Side::Two})
-      for (const std::string& name : {SideFileName(dir, side), NewSideFileName(dir, side)})
-        paths.Given.Add(name, shown + name.substr(name.rfind('/') + 1));
+    for (const std::string& name : {SideFileName(dir, Side::One), SideFileName(dir, Side::Two), PairTagName(dir)})
+      paths.Given.Add(name, shown + name.substr(name.rfind('/') + 1));
     return;
   }
   while (dir.size() > 2 && dir.back() == '\\') dir.pop_back();
@@ -77,7 +77,10 @@ std::string ResolveBatchPaths(const BatchOptions& o, host::DriveMap& drives, Bat
     paths.Given.Add(paths.Document, o.File);
   }
   if (!o.SettingsFile.empty()) {
-    if (!std::filesystem::is_regular_file(o.SettingsFile, ec)) return NotAFile(o.SettingsFile);
+    // settings --save makes the file it is to write.
+    const bool made = o.Save && !std::filesystem::exists(o.SettingsFile, ec) &&
+                      std::filesystem::is_directory(std::filesystem::absolute(o.SettingsFile, ec).parent_path(), ec);
+    if (!made && !std::filesystem::is_regular_file(o.SettingsFile, ec)) return NotAFile(o.SettingsFile);
     paths.SettingsFile = PathOf(drives, o.SettingsFile);
   }
   if (!o.Dir.empty()) {

@@ -12,6 +12,7 @@
 #include "printer/carrier.h"
 #include "printer/escape.h"
 #include "tests/engine/engine_test_util.h"
+#include "tests/support/run_hosts.h"
 #include "ui/cp437.h"
 
 namespace tvx {
@@ -202,11 +203,7 @@ TEST(Utf8Chunks, FileOffsetsOfEachKindOfCharacter) {
   }
 }
 
-struct QuietHost : EngineRunHost {
-  bool RefreshStatus(const RunFigures&) override { return true; }
-  bool CheckPause() override { return true; }
-  bool PrinterError() override { return false; }
-};
+using QuietHost = test::QuietRunHost;
 
 // The engine reads a converted document where it is held, and the chunks
 // end anywhere in a line: past the raw printer's door, the sides must be

@@ -128,8 +128,18 @@ ByteSink& SidePrinter::Begin(Side side) {
     reversed_ = std::make_unique<ReversedPages>(*pdf_);
     pages = reversed_.get();
   }
-  printer_ = std::make_unique<VirtualPrinter>(PaperSetupFor(settings_), *pages);
+  printer_ = std::make_unique<VirtualPrinter>(PaperSetupFor(settings_, Imageable()), *pages);
   return *printer_;
+}
+
+ImageableMargins SidePrinter::Imageable() const {
+  ImageableMargins margins;
+  if (route_.Kind != host::RouteKind::CupsPdf) return margins;
+  // The queue's own border, where it reports one, for the paper the pages have.
+  const PaperSetup paper = PaperSetupFor(settings_);
+  const host::CupsMargins queue = host::CupsMediaMargins(route_.Target, paper.WidthPoints, paper.HeightPoints);
+  if (queue.Known) margins = {queue.Left, queue.Right, queue.Top, queue.Bottom};
+  return margins;
 }
 
 RunOutcome SidePrinter::End(Side side, RunOutcome outcome, std::string& message) {

@@ -21,6 +21,15 @@ std::string CupsUnreachable();
 // queue "" is the spooler's default destination.
 CupsQueueInfo CupsQueue(const std::string& queue);
 
+// The border a queue cannot print on for a sheet of this size, in points,
+// as the queue reports it for the size (or for its default size when it
+// has no entry for this one). Known false when the queue reports none.
+struct CupsMargins {
+  bool Known = false;
+  double Left = 0, Right = 0, Top = 0, Bottom = 0;
+};
+CupsMargins CupsMediaMargins(const std::string& queue, double widthPoints, double heightPoints);
+
 // Sends a PDF file as one job; the job id, or 0 with the reason in error.
 int CupsPrintPdf(const std::string& queue, const std::string& path, const std::string& title, std::string& error);
 

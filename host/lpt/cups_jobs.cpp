@@ -2,6 +2,7 @@
 
 #include <cups/cups.h>
 
+#include <cmath>
 #include <cstdio>
 
 namespace tvx::host {
@@ -63,8 +64,9 @@ CupsMargins CupsMediaMargins(const std::string& queue, double widthPoints, doubl
     constexpr double kPoint = 2540.0 / 72.0;
     cups_size_t size;
     const bool found =
-        cupsGetDestMediaBySize(CUPS_HTTP_DEFAULT, dest, info, static_cast<int>(widthPoints * kPoint + 0.5),
-                               static_cast<int>(heightPoints * kPoint + 0.5), CUPS_MEDIA_FLAGS_DEFAULT, &size) != 0 ||
+        cupsGetDestMediaBySize(CUPS_HTTP_DEFAULT, dest, info, static_cast<int>(std::lround(widthPoints * kPoint)),
+                               static_cast<int>(std::lround(heightPoints * kPoint)), CUPS_MEDIA_FLAGS_DEFAULT,
+                               &size) != 0 ||
         cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size) != 0;
     if (found) {
       margins.Known = true;

@@ -19,6 +19,10 @@ class TerminalHost : public EngineJobHost {
   bool RefreshStatus(const RunFigures& figures) override;
   bool CheckPause() override { return true; }
   bool PrinterError() override;
+  bool PrinterUnfinished() override;
+  // Says which pages may be missing and asks for the last whole one at a
+  // terminal; without one it goes on after the last page certainly printed.
+  int64_t ConnectionLost(const LostPages& lost) override;
   bool BeforeRun(PrintMode) override { return true; }
   bool ConfirmSide(Side side, const SheetCount& count) override;
   bool ConfirmBacks(const PaperText& text) override;
@@ -31,6 +35,8 @@ class TerminalHost : public EngineJobHost {
   // Shows a paper instruction and waits for Enter; false when the user
   // cancels (a line starting with C or Q, or the end of input).
   bool Instruct(const PaperText& text, const std::string& prompt);
+  // Ends the progress bar's line before a message.
+  void EndBar();
   int ElapsedSeconds() const;
   const RunFigures& LastFigures() const { return last_; }
 

@@ -6,35 +6,32 @@
 
 #include "engine/file_io.h"
 #include "host/file_services.h"
-#include "host/lpt/cups_jobs.h"
 #include "printer/code_set.h"
 
 namespace tvx {
 namespace {
 
-class CupsWatch : public JobWatch {
+// A side's spooler job as the host follows it, under the side's title.
+class SideJobWatch : public JobWatch {
  public:
-  CupsWatch(std::string queue, int job, std::string title)
-      : queue_(std::move(queue)), job_(job), title_(std::move(title)) {}
+  SideJobWatch(SpoolerJob& job, std::string title) : job_(job), title_(std::move(title)) {}
   const std::string& Title() const override { return title_; }
   JobProgress Poll() override {
-    const host::CupsJobStatus status = host::CupsJob(queue_, job_);
-    last_.Completed = status.State == host::CupsJobState::Completed;
-    last_.Ended = status.State == host::CupsJobState::Canceled || status.State == host::CupsJobState::Aborted ||
-                  status.State == host::CupsJobState::Unknown;
-    last_.Text = host::CupsStatusText(status);
+    const JobStatus status = job_.Poll();
+    last_.Completed = status.Completed();
+    last_.Ended = status.Ended();
+    last_.Text = status.Text;
     return last_;
   }
   void Cancel() override {
     cancelled_ = true;
-    host::CupsCancel(queue_, job_);
+    job_.Cancel();
   }
   bool Cancelled() const { return cancelled_; }
   const JobProgress& Last() const { return last_; }
 
  private:
-  std::string queue_;
-  int job_;
+  SpoolerJob& job_;
   std::string title_;
   JobProgress last_;
   bool cancelled_ = false;
@@ -76,7 +73,8 @@ SidePrinter::SidePrinter(FileServices& files, EngineJobHost& host, const Setting
       host_(host),
       settings_(settings),
       documentName_(std::move(documentName)),
-      route_(files.PrinterRoute(settings.PrinterPort)),
+      destination_(files.OpenPrintDestination(settings.PrinterPort)),
+      route_(destination_->Route()),
       port_(std::make_unique<PortLink>(files, settings.PrinterPort)) {}
 
 SidePrinter::~SidePrinter() = default;
@@ -84,14 +82,14 @@ SidePrinter::~SidePrinter() = default;
 std::string SidePrinter::Problem() const {
   const std::string port = "LPT" + std::to_string(settings_.PrinterPort);
   switch (route_.Kind) {
-    case host::RouteKind::None:
+    case RouteKind::None:
       return "No printer is set for " + port + ". Set one with TARVENIX_" + port +
              " (a device, socket://HOST:PORT, cups:QUEUE, pdf:DIR or file:PATH), or choose another port in Printer "
              "Setup.";
-    case host::RouteKind::Missing:
+    case RouteKind::Missing:
       return "The printer queue " + (route_.Target.empty() ? std::string("(default)") : route_.Target) + " of " + port +
              " does not exist. Check its name with lpstat -p.";
-    case host::RouteKind::Unreachable:
+    case RouteKind::Unreachable:
       return RefusalMessage(route_.Reason);
     default:
       return {};
@@ -106,19 +104,18 @@ std::string SidePrinter::RefusalMessage(const std::string& reason) const {
          ", or choose another port in Printer Setup.";
 }
 
-bool SidePrinter::Rendered() const {
-  return route_.Kind == host::RouteKind::PdfFiles || route_.Kind == host::RouteKind::CupsPdf;
-}
+bool SidePrinter::Rendered() const { return route_.Kind == RouteKind::PdfFiles || route_.Kind == RouteKind::CupsPdf; }
 
 ByteSink& SidePrinter::Begin(Side side) {
   if (!Rendered()) {
     // A page sent again after a lost connection starts a fresh sheet.
     const std::string formFeed = BuildCodeSet(settings_.PrinterKind, settings_).FormFeed;
     raw_ = std::make_unique<PrinterSink>(*port_, host_, formFeed.empty() ? "\f" : formFeed);
+    raw_->NumberPages(SideNumber(side), 2);
     return *raw_;
   }
   const std::string path =
-      route_.Kind == host::RouteKind::PdfFiles
+      route_.Kind == RouteKind::PdfFiles
           ? (std::filesystem::path(route_.Target) / ("SIDE" + std::to_string(SideNumber(side)) + ".PDF")).string()
           : TemporaryPdf(side);
   pdf_ = std::make_unique<PdfPageSink>(path);
@@ -134,11 +131,11 @@ ByteSink& SidePrinter::Begin(Side side) {
 
 ImageableMargins SidePrinter::Imageable() const {
   ImageableMargins margins;
-  if (route_.Kind != host::RouteKind::CupsPdf) return margins;
   // The queue's own border, where it reports one, for the paper the pages have.
   const PaperSetup paper = PaperSetupFor(settings_);
-  const host::CupsMargins queue = host::CupsMediaMargins(route_.Target, paper.WidthPoints, paper.HeightPoints);
-  if (queue.Known) margins = {queue.Left, queue.Right, queue.Top, queue.Bottom};
+  SheetMargins queue;
+  if (destination_->Margins(paper.WidthPoints, paper.HeightPoints, queue))
+    margins = {queue.Left, queue.Right, queue.Top, queue.Bottom};
   return margins;
 }
 
@@ -180,17 +177,17 @@ RunOutcome SidePrinter::End(Side side, RunOutcome outcome, std::string& message)
 }
 
 RunOutcome SidePrinter::Deliver(Side side, std::string& message) {
-  if (route_.Kind != host::RouteKind::CupsPdf || pdf_->Pages() == 0) return RunOutcome::Finished;
+  if (route_.Kind != RouteKind::CupsPdf || pdf_->Pages() == 0) return RunOutcome::Finished;
   const std::string title = SideJobTitle(documentName_, side);
   std::string error;
-  const int job = host::CupsPrintPdf(route_.Target, pdf_->HostPath(), title, error);
+  const std::unique_ptr<SpoolerJob> job = destination_->Submit({SideFormat::Pdf, pdf_->HostPath(), title}, error);
   std::error_code ec;
   std::filesystem::remove(pdf_->HostPath(), ec);  // the spooler keeps its own copy
-  if (job == 0) {
+  if (!job) {
     message = title + ": " + error;
     return RunOutcome::Failed;
   }
-  CupsWatch watch(route_.Target, job, title);
+  SideJobWatch watch(*job, title);
   if (host_.FollowJob(watch)) return RunOutcome::Finished;
   if (watch.Cancelled()) return RunOutcome::Cancelled;
   message = title + ": the job ended without printing (" + watch.Last().Text + ")";

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/print_job.h"
-#include "host/lpt/route.h"
+#include "host/print_destination.h"
 #include "render/pdf_pages.h"
 #include "render/virtual_printer.h"
 
@@ -53,7 +53,8 @@ class SidePrinter {
   EngineJobHost& host_;
   SettingsRecord settings_;
   std::string documentName_;
-  host::PortRoute route_;
+  std::unique_ptr<PrintDestination> destination_;
+  const PortRoute& route_;  // the destination's
   std::unique_ptr<PortLink> port_;
   std::unique_ptr<PrinterSink> raw_;
   std::unique_ptr<PdfPageSink> pdf_;

@@ -10,6 +10,7 @@
 #include "host/fs/io_errors.h"
 #include "host/fs/program_files.h"
 #include "host/lpt/printer_ports.h"
+#include "host/lpt/spooler_destination.h"
 
 namespace tvx {
 
@@ -196,21 +197,6 @@ int64_t FileServices::ReadBlock(int handle, void* dest, int64_t count) {
   ioError_ = host::ReadHost(h->Fd, dest, count, got);
   if (ioError_ == 0 && got < count) ioError_ = kIoPastEnd;
   return got;
-}
-
-SharedReader::~SharedReader() { host::CloseHostFile(fd_); }
-
-int64_t SharedReader::ReadAt(int64_t offset, void* dest, int64_t count, int& error) const {
-  int64_t got = 0;
-  error = count > 0 ? host::ReadHostAt(fd_, offset, dest, count, got) : 0;
-  return got;
-}
-
-std::unique_ptr<SharedReader> FileServices::ShareForReading(int handle) {
-  Impl::Handle* h = impl_->Find(handle);
-  if (h == nullptr) return nullptr;
-  const int fd = host::DuplicateHostFile(h->Fd);
-  return fd < 0 ? nullptr : std::make_unique<SharedReader>(fd);
 }
 
 std::string FileServices::ReadLine(int handle, int bufferLength) {
@@ -595,7 +581,10 @@ void FileServices::PrinterWrite(int port, const std::string& data, int& status) 
   ioError_ = impl_->Ports->Write(port, data, status);
 }
 
-void FileServices::PrinterClose(int port, bool abandon) { ioError_ = impl_->Ports->Close(port, abandon); }
+bool FileServices::PrinterClose(int port, bool abandon) {
+  ioError_ = impl_->Ports->Close(port, abandon);
+  return impl_->Ports->Finished(port);
+}
 
 bool FileServices::PrinterLost(int port, int64_t& certain) { return impl_->Ports->Lost(port, certain); }
 
@@ -608,9 +597,9 @@ std::string FileServices::PrinterDestination(int port) {
   return impl_->Ports->Destination(port);
 }
 
-host::PortRoute FileServices::PrinterRoute(int port) {
+std::unique_ptr<PrintDestination> FileServices::OpenPrintDestination(int port) {
   ioError_ = 0;
-  return host::RouteOf(impl_->Ports->Destination(port));
+  return host::DestinationOf(impl_->Ports->Destination(port));
 }
 
 std::string FileServices::HostPath(const std::string& name) {

@@ -109,29 +109,11 @@ int CreateHostFile(const std::string& path) {
 
 int CloseHostFile(int fd) { return close(fd) == 0 ? kErrNone : ErrnoToError(errno); }
 
-int DuplicateHostFile(int fd) { return fcntl(fd, F_DUPFD_CLOEXEC, 0); }
-
 int ReadHost(int fd, void* dest, int64_t count, int64_t& got) {
   got = 0;
   auto* p = static_cast<char*>(dest);
   while (got < count) {
     ssize_t n = read(fd, p + got, static_cast<size_t>(std::min(count - got, kChunk)));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return ErrnoToError(errno);
-    }
-    if (n == 0) break;
-    got += n;
-  }
-  return kErrNone;
-}
-
-int ReadHostAt(int fd, int64_t offset, void* dest, int64_t count, int64_t& got) {
-  got = 0;
-  if (offset < 0) return kErrOther;
-  auto* p = static_cast<char*>(dest);
-  while (got < count) {
-    ssize_t n = pread(fd, p + got, static_cast<size_t>(std::min(count - got, kChunk)), offset + got);
     if (n < 0) {
       if (errno == EINTR) continue;
       return ErrnoToError(errno);

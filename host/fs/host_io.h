@@ -34,12 +34,7 @@ int OpenHostFile(const std::string& path, int& fd, bool& writable);
 // Creates or truncates a regular file and closes it again.
 int CreateHostFile(const std::string& path);
 int CloseHostFile(int fd);
-// A second descriptor of the same open file (closed on exec); -1 on failure.
-int DuplicateHostFile(int fd);
 int ReadHost(int fd, void* dest, int64_t count, int64_t& got);
-// Reads at a position without moving the file's own; safe from several
-// threads at once.
-int ReadHostAt(int fd, int64_t offset, void* dest, int64_t count, int64_t& got);
 int WriteHost(int fd, const void* source, int64_t count, int64_t& written);
 int SeekHost(int fd, int64_t position);
 int TellHost(int fd, int64_t& position);

@@ -291,10 +291,20 @@ TEST_F(PrintE2e, APrinterThatDropsTheConnectionIsReportedAndNoPageIsLost) {
   ASSERT_NO_FATAL_FAILURE(ConfirmSettingsWindows(*s));
   ASSERT_NO_FATAL_FAILURE(ConfirmWindow(*s, " Print Side One "));
   for (const char* side : {"One", "Two"}) {
-    ASSERT_TRUE(WaitForTitle(*s, 10, " Printer ERROR... ", 8000)) << side << "\n" << s->Screen();
+    // The window says what happened and which pages may be missing, and
+    // offers the last page certainly printed; Enter takes it.
+    ASSERT_TRUE(WaitForTitle(*s, 8, " Printer ERROR... ", 8000)) << side << "\n" << s->Screen();
+    EXPECT_EQ(s->Text(9, 16, 39), "The connection to the printer was lost.") << s->Screen();
+    EXPECT_NE(s->Row(10).find("may not have printed."), std::string::npos) << s->Screen();
+    EXPECT_NE(s->Row(14).find("Last whole page:"), std::string::npos) << s->Screen();
     Step(*s);
     Press(*s, VtKey::Enter);
-    ASSERT_TRUE(s->WaitUntil([&] { return s->Screen().find("Printer ERROR") == std::string::npos; }));
+    // The pages after it print again: their sheets come out of the stack.
+    ASSERT_TRUE(WaitForTitle(*s, 8, " Take Out Sheets ", 3000)) << side << "\n" << s->Screen();
+    EXPECT_NE(s->Screen().find("Take the sheet"), std::string::npos) << s->Screen();
+    Step(*s);
+    Press(*s, VtKey::Enter);
+    ASSERT_TRUE(s->WaitUntil([&] { return s->Screen().find("Take Out Sheets") == std::string::npos; }));
     if (std::string(side) == "One") {
       ASSERT_NO_FATAL_FAILURE(ConfirmWindow(*s, " Print Side Two ", 8000));
     }
@@ -304,9 +314,10 @@ TEST_F(PrintE2e, APrinterThatDropsTheConnectionIsReportedAndNoPageIsLost) {
   ASSERT_EQ(got.size(), 4u);
   EXPECT_TRUE(EveryPageArrived(side1.substr(5), got[0] + got[1])) << "a page of Side One is missing";
   EXPECT_TRUE(EveryPageArrived(side2, got[2] + got[3])) << "a page of Side Two is missing";
-  // The page sent again starts a fresh sheet, unless it is the first (when
-  // the printer had acknowledged too little), which opens with the set-up.
-  EXPECT_TRUE(got[1].substr(0, 1) == "\f" || got[1].substr(0, 16) == side1.substr(5, 16));
+  // Something of the side was printed: the page sent again starts a fresh
+  // sheet, even when it is the side's first.
+  EXPECT_EQ(got[1].substr(0, 1), "\f");
+  EXPECT_EQ(got[3].substr(0, 1), "\f");
 }
 
 TEST_F(PrintE2e, TwoFilesThenPrintFromThemSendsTheBatchBytes) {

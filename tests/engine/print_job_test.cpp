@@ -528,7 +528,8 @@ TEST_F(PrintJobTest, LostConnectionsAreReportedAndResumeAtAPageThatWasCertainlyN
   struct Case {
     const char* what;
     std::vector<LoopbackListener::Fault> faults;
-    int sideOneConnections;  // connections Side One takes
+    int sideOneConnections;    // connections Side One takes
+    int receiveBuffer = 4096;  // small, as a printer has: little is in flight
   } cases[] = {
       {"reset after 1,000 bytes", {{0, Kind::Reset, 1000}}, 2},
       {"reset after 30,000 bytes", {{0, Kind::Reset, 30000}}, 2},
@@ -538,10 +539,13 @@ TEST_F(PrintJobTest, LostConnectionsAreReportedAndResumeAtAPageThatWasCertainlyN
       {"reset on Side Two", {{1, Kind::Reset, 12000}}, 1},
       {"closed at the end of Side Two", {{1, Kind::Close, two.size() - 10}}, 1},
       {"stall on Side One", {{0, Kind::Stall, 25000}}, 1},
+      // The printer's memory takes the whole side; it is switched off
+      // before it has printed it.
+      {"whole side held in 4 MB, then reset", {{0, Kind::StallThenReset, 20000, 800}}, 2, 4 << 20},
+      {"Side Two held, then reset", {{1, Kind::StallThenReset, 3000, 800}}, 1, 0},
   };
   for (const Case& c : cases) {
-    // A small receive buffer, as a printer has: little is in flight.
-    LoopbackListener printer(4096);
+    LoopbackListener printer(c.receiveBuffer);
     printer.Plan(c.faults);
     Connect("socket://127.0.0.1:" + std::to_string(printer.Port()));
     host = ScriptedHost();
@@ -562,9 +566,9 @@ TEST_F(PrintJobTest, LostConnectionsAreReportedAndResumeAtAPageThatWasCertainlyN
     if (c.faults[0].Kind == Kind::Stall) {
       EXPECT_TRUE(sideOne == one) << c.what;  // a stall resends exactly
     } else if (c.sideOneConnections > 1) {
-      // The page sent again comes after a form feed and its modes, unless
-      // it is the first, which brings its own.
-      EXPECT_TRUE(got[1].substr(0, 1) == "\f" || got[1].substr(0, 20) == one.substr(0, 20)) << c.what;
+      // The printer took part of the side: the page sent again starts a
+      // fresh sheet, whichever it is.
+      EXPECT_EQ(got[1].substr(0, 1), "\f") << c.what;
     }
   }
 }

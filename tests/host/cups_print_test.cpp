@@ -116,16 +116,52 @@ TEST_F(CupsPrintTest, QueuesAreRawOrRenderedAsTheirDriverSaysUnlessForced) {
   ASSERT_TRUE(AddQueue("TVXROUTEPDF", printer.Port(), kPdfDriver));
   struct Case {
     std::string destination;
-    host::RouteKind kind;
+    RouteKind kind;
   } cases[] = {
-      {"cups:TVXROUTERAW", host::RouteKind::Raw},       {"cups:TVXROUTEPDF", host::RouteKind::CupsPdf},
-      {"cups:TVXROUTEPDF?raw", host::RouteKind::Raw},   {"cups:TVXROUTERAW?pdf,faceup", host::RouteKind::CupsPdf},
-      {"cups:NO_SUCH_QUEUE", host::RouteKind::Missing}, {"socket://127.0.0.1:9", host::RouteKind::Raw},
-      {"pdf:/tmp", host::RouteKind::PdfFiles},          {"", host::RouteKind::None},
+      {"cups:TVXROUTERAW", RouteKind::Raw},       {"cups:TVXROUTEPDF", RouteKind::CupsPdf},
+      {"cups:TVXROUTEPDF?raw", RouteKind::Raw},   {"cups:TVXROUTERAW?pdf,faceup", RouteKind::CupsPdf},
+      {"cups:NO_SUCH_QUEUE", RouteKind::Missing}, {"socket://127.0.0.1:9", RouteKind::Raw},
+      {"pdf:/tmp", RouteKind::PdfFiles},          {"", RouteKind::None},
   };
   for (const Case& c : cases) EXPECT_EQ(host::RouteOf(c.destination).Kind, c.kind) << c.destination;
   EXPECT_TRUE(host::RouteOf("cups:TVXROUTERAW?pdf,faceup").FaceUp);
   EXPECT_FALSE(host::RouteOf("cups:TVXROUTEPDF").FaceUp);
+}
+
+// A side handed whole to a port's destination: a Text side passes a queue's
+// driver and reaches the printer byte for byte, its job followed until it is
+// completed; a destination that is no queue refuses a side with a reason.
+TEST_F(CupsPrintTest, ADestinationTakesASideWholeOnlyWhenItIsAQueue) {
+  host::LoopbackListener printer;
+  ASSERT_TRUE(AddQueue("TVXSUBMIT", printer.Port(), kPdfDriver));
+  // ESC E, SI, text, a form feed and bytes that are no text: a NUL and Ctrl-Z.
+  const std::string bytes("\x1b\x45\x0fSide One\r\n\f\xb3\0\x1a", 17);
+  dir.Write("SIDE1.PRN", bytes);
+  const std::string path = (dir.Path() / "SIDE1.PRN").string();
+  FileServices files(std::make_unique<host::DriveMap>(std::map<char, std::string>{{'C', dir.Str()}}),
+                     std::make_unique<host::PrinterPorts>(
+                         std::array<std::string, 3>{"cups:TVXSUBMIT?raw", "socket://127.0.0.1:9", ""}, 5.0));
+  const std::unique_ptr<PrintDestination> queue = files.OpenPrintDestination(1);
+  EXPECT_EQ(queue->Route().Kind, RouteKind::Raw);
+  std::string error;
+  const std::unique_ptr<SpoolerJob> job = queue->Submit({SideFormat::Text, path, "LETTER.TXT - Side One"}, error);
+  ASSERT_TRUE(job) << error;
+  JobStatus status;
+  for (int i = 0; i < 300 && !(status = job->Poll()).Completed() && !status.Ended(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(status.Completed()) << status.Text;
+  EXPECT_EQ(status.Text, "completed");
+  EXPECT_EQ(printer.WaitForConnections(1, 30), std::vector<std::string>{bytes});
+
+  struct Case {
+    int port;
+    std::string error;
+  } cases[] = {{2, "socket://127.0.0.1:9 is no printer queue"}, {3, "no printer is set"}};
+  for (const Case& c : cases) {
+    error.clear();
+    EXPECT_FALSE(files.OpenPrintDestination(c.port)->Submit({SideFormat::Text, path, "x"}, error)) << c.port;
+    EXPECT_EQ(error, c.error);
+  }
 }
 
 TEST_F(CupsPrintTest, ARenderedQueueGetsTwoPdfJobsAndSideTwoWaitsForSideOneToBeCompleted) {

@@ -474,6 +474,28 @@ TEST_F(PrintCommandsTest, APortWithoutAPrinterOrThatCannotBeReachedSaysWhatToDo)
   unsetenv("CUPS_SERVER");
 }
 
+TEST_F(PrintCommandsTest, APrintErrorNamingAVeryLongPathKeepsItsFirstLineAndItsOkRow) {
+  std::string missing = dir.Str();
+  while (missing.size() < 600) missing += "/a-directory-that-is-not-there";
+  Connect("pdf:" + missing);
+  const std::string entry = Document(Lines(10, 20));
+  Enter();
+  Enter();
+  Enter();                    // Print Side One
+  backend.Wait(5).Key("\r");  // the error message
+  screens.clear();
+  Run(PrintToPrinter, entry);
+  ASSERT_TRUE(Saw(" Print Error "));
+  const Display* box = nullptr;
+  for (const Display& d : screens)
+    if (DumpChars(d).find(" Print Error ") != std::string::npos) box = &d;
+  ASSERT_NE(box, nullptr);
+  const std::string text = DumpChars(*box);
+  EXPECT_NE(text.find("The print run was stopped"), std::string::npos) << text;
+  EXPECT_NE(text.find("OK [Enter Key]"), std::string::npos) << text;
+  EXPECT_NE(text.find("...-not-there/a-directory-that-is-not-there"), std::string::npos) << text;
+}
+
 TEST_F(PrintCommandsTest, ARenderedPortAsksToTurnTheStackForACutSheetPrinter) {
   dir.MakeDir("PDF");
   Connect("pdf:" + dir.Str() + "/PDF");

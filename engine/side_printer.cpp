@@ -204,7 +204,7 @@ RunOutcome SidePrinter::PrintFile(DocumentSource& file, Side side, std::string& 
     return outcome;
   }
   ByteSink& sink = Begin(side);
-  constexpr int64_t kPiece = 64 * 1024;
+  constexpr int64_t kPiece = int64_t{64} * 1024;
   std::vector<char> buffer(kPiece);
   int64_t offset = side == Side::One ? kSheetCountFieldBytes : 0;
   RunOutcome outcome = RunOutcome::Finished;

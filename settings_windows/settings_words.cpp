@@ -243,10 +243,6 @@ std::optional<ChangeRefusal> ApplyLayout(const SettingsChanges& c, SettingsRecor
 
 }  // namespace
 
-bool SettingsChanges::Empty() const {
-  return !PrinterKind && !CarriageWidth && !ChangesLayout(*this) && !Codes && !Port;
-}
-
 bool ParsePaperName(std::string_view name, int& entry) {
   const std::string n = Lower(name);
   for (size_t i = 0; i < kPaperNames.size(); ++i) {
@@ -293,12 +289,14 @@ std::vector<std::string> PaperNames() { return {kPaperNames.begin(), kPaperNames
 
 std::vector<std::string> PrinterNames() {
   std::vector<std::string> names;
+  names.reserve(kKindNames.size());
   for (const KindName& k : kKindNames) names.emplace_back(k.Name);
   return names;
 }
 
 std::vector<std::string> CodesNames() {
   std::vector<std::string> names;
+  names.reserve(kCodesWords.size());
   for (const CodesWord& w : kCodesWords) names.emplace_back(w.Name);
   return names;
 }

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <map>
 
 #include "engine/duplex_run.h"
 #include "host/testing/loopback_listener.h"
@@ -649,6 +651,15 @@ TEST_F(BatchTest, BadValuesNameTheirOption) {
   EXPECT_EQ(sides.out.find("tarvenix-batch: sides prints the pages the side files hold: --pitch 12 does not apply"), 0u)
       << sides.out;
   EXPECT_EQ(Batch("sides --json").status, 2);
+  // A port that prints nowhere, where the port is used.
+  for (const std::string command : {"print doc.txt", "sides", "settings --save"}) {
+    const Ran r = Batch(command + " --settings worked.prm --port lpt3", "\n\n");
+    EXPECT_EQ(r.status, 2) << command;
+    EXPECT_EQ(r.out.find("tarvenix-batch: --port lpt3: no printer is set for LPT3 (TARVENIX_LPT3 names one)"), 0u)
+        << command << "\n"
+        << r.out;
+  }
+  EXPECT_EQ(Batch("analyze doc.txt --settings worked.prm --port lpt3").status, 0);
 }
 
 TEST_F(BatchTest, SettingsShowsTheFileAndSaveWritesTheOptionsIntoIt) {
@@ -715,6 +726,71 @@ TEST_F(BatchTest, JsonFiguresParse) {
   const Ran settings = BatchStdout("settings --json --settings worked.prm", "python3 -m json.tool");
   EXPECT_EQ(settings.status, 0);
   EXPECT_NE(settings.out.find("\"codes\": \"remove\""), std::string::npos) << settings.out;
+}
+
+}  // namespace
+}  // namespace tvx
+
+namespace tvx {
+namespace {
+
+// Two runs at once in one side-file directory, again and again: each round
+// ends with one whole pair, both files from one run, and every run either
+// succeeded or said why not. Then `sides` refuses a pair whose files come
+// from two runs, and still prints a pair an older version left (no tag).
+TEST_F(BatchTest, TwoRunsAtOnceLeaveOnePairFromOneRun) {
+  auto document = [](const std::string& word) {
+    std::string doc;
+    for (int p = 1; p <= 30; ++p) doc += word + " page " + std::to_string(p) + "\f";
+    return doc;
+  };
+  dir.Write("a.txt", document("alpha"));
+  dir.Write("b.txt", document("beta"));
+  std::map<std::string, std::pair<std::string, std::string>> pairs;
+  for (const char* run : {"a", "b"}) {
+    ASSERT_EQ(Batch(std::string("files ") + run + ".txt --settings worked.prm --dir out").status, 0);
+    pairs[run] = {ReadAll(dir.Path() / "out/SIDE1.PRN"), ReadAll(dir.Path() / "out/SIDE2.PRN")};
+  }
+  auto run = [&](const char* name) {
+    return std::string("(TARVENIX_DRIVES='") + drives + "' '" TVX_BATCH_PATH "' files " + name +
+           ".txt --settings worked.prm --dir out >" + name + ".log 2>&1 </dev/null; echo $? >" + name + ".rc)";
+  };
+  for (int round = 0; round < 25; ++round) {
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path() / "out")) std::filesystem::remove(e.path());
+    const std::string command = "cd '" + dir.Str() + "' && { " + run("a") + " & " + run("b") + " & wait; }";
+    ASSERT_EQ(std::system(("sh -c \"" + command + "\"").c_str()), 0);
+    int succeeded = 0;
+    for (const char* name : {"a", "b"}) {
+      const std::string rc = ReadAll(dir.Path() / (std::string(name) + ".rc"));
+      if (rc == "0\n") {
+        ++succeeded;
+      } else {
+        EXPECT_NE(ReadAll(dir.Path() / (std::string(name) + ".log")).find("tarvenix-batch: "), std::string::npos)
+            << round << " " << name << " failed without a word";
+      }
+    }
+    EXPECT_GE(succeeded, 1) << round;
+    const std::pair<std::string, std::string> left = {ReadAll(dir.Path() / "out/SIDE1.PRN"),
+                                                      ReadAll(dir.Path() / "out/SIDE2.PRN")};
+    EXPECT_TRUE(left == pairs["a"] || left == pairs["b"]) << "round " << round << ": not one run's pair";
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path() / "out"))
+      EXPECT_NE(e.path().extension(), ".NEW") << round << " " << e.path();
+  }
+
+  // Side Two of another run in place of this one's: refused, nothing printed.
+  ASSERT_EQ(Batch("files a.txt --settings worked.prm --dir out").status, 0);
+  dir.Write("out/SIDE2.PRN", pairs["b"].second);
+  std::filesystem::remove(dir.Path() / "lpt1.out");
+  Ran r = Batch("sides --dir out", "\n\n");
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("SIDE2.PRN are not from one run. Print the document to two files again."), std::string::npos)
+      << r.out;
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "lpt1.out"));
+  // A pair without its tag, as older versions leave it, prints.
+  std::filesystem::remove(dir.Path() / "out/SIDES.TAG");
+  r = Batch("sides --dir out", "\n\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(ReadAll(dir.Path() / "lpt1.out"), pairs["a"].first.substr(5) + pairs["b"].second);
 }
 
 }  // namespace

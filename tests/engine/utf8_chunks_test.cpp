@@ -11,6 +11,7 @@
 #include "engine/utf8_document.h"
 #include "printer/escape.h"
 #include "tests/engine/engine_test_util.h"
+#include "tests/support/run_hosts.h"
 #include "ui/cp437.h"
 
 namespace tvx {
@@ -196,11 +197,7 @@ TEST(Utf8Chunks, FileOffsetsOfEachKindOfCharacter) {
   }
 }
 
-struct QuietHost : EngineRunHost {
-  bool RefreshStatus(const RunFigures&) override { return true; }
-  bool CheckPause() override { return true; }
-  bool PrinterError() override { return false; }
-};
+using QuietHost = test::QuietRunHost;
 
 // The engine reads a converted document where it is held, and the chunks
 // end anywhere in a line: the side files must be those of the same text

@@ -22,6 +22,7 @@
 #include "tests/engine/engine_test_util.h"
 #include "tests/host/temp_dir.h"
 #include "tests/support/pdf_readback.h"
+#include "tests/support/run_hosts.h"
 
 extern char** environ;
 
@@ -202,16 +203,8 @@ TEST_F(CupsPrintTest, TheRawQueueStillGetsTheBytesUnchanged) {
   ASSERT_EQ(r.Outcome, RunOutcome::Finished) << r.Message;
   EXPECT_EQ(host.events, (std::vector<std::string>{"side 2"}));
   // The same bytes the engine makes for the two sides.
-  StringSource source(test::ReadAll(dir.Path() / "LETTER.TXT"));
-  StringSink one, two;
-  struct Quiet : EngineRunHost {
-    bool RefreshStatus(const RunFigures&) override { return true; }
-    bool CheckPause() override { return true; }
-    bool PrinterError() override { return false; }
-  } quiet;
-  RunDocument(PrepareRun(settings), source, static_cast<int64_t>(test::ReadAll(dir.Path() / "LETTER.TXT").size()), one,
-              two, quiet, false);
-  EXPECT_EQ(printer.WaitForConnections(2, 30), (std::vector<std::string>{one.bytes, two.bytes}));
+  const test::RunSides sides = test::SidesOf(settings, test::ReadAll(dir.Path() / "LETTER.TXT"));
+  EXPECT_EQ(printer.WaitForConnections(2, 30), (std::vector<std::string>{sides.one, sides.two}));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "engine/duplex_run.h"
 #include "host/testing/loopback_listener.h"
+#include "printer/carrier.h"
 #include "tests/engine/engine_test_util.h"
 #include "tests/host/temp_dir.h"
 #include "tests/support/pdf_readback.h"
@@ -195,21 +196,27 @@ TEST_F(BatchTest, AnalyzeShowsTheFinishedFigures) {
 }
 
 TEST_F(BatchTest, EncodingOfTheDocument) {
-  const std::string doc = "Caf\xC3\xA9 \xE2\x82\xAC\r\n";  // 11 bytes, 10 in CP437
+  const std::string doc = "Caf\xC3\xA9 \xE2\x82\xAC\r\n";  // 11 bytes
   dir.Write("doc.txt", doc);
+  // Read as UTF-8, the side files carry the euro sign after its stand-in,
+  // and say so at the start of each stream.
+  const std::string carried = "Caf\x82 E\x1b\x7f\xE2\x82\xAC";
   struct Case {
     std::string option, line;
+    bool carrying;
   } cases[] = {
-      {"", "Caf\x82 EUR"},
-      {" --encoding auto", "Caf\x82 EUR"},
-      {" --encoding=utf-8", "Caf\x82 EUR"},
-      {" --encoding cp437", "Caf\xC3\xA9 \xE2\x82\xAC"},
+      {"", carried, true},
+      {" --encoding auto", carried, true},
+      {" --encoding=utf-8", carried, true},
+      {" --encoding cp437", "Caf\xC3\xA9 \xE2\x82\xAC", false},
   };
   for (const Case& c : cases) {
     const Ran r = Batch("files doc.txt --settings worked.prm --dir out" + c.option);
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(ReadAll(dir.Path() / "out/SIDE1.PRN").find(Rep(10, ' ') + c.line + "\n\r"), std::string::npos)
-        << c.option;
+    const std::string side1 = ReadAll(dir.Path() / "out/SIDE1.PRN"), side2 = ReadAll(dir.Path() / "out/SIDE2.PRN");
+    EXPECT_NE(side1.find(Rep(10, ' ') + c.line + "\n\r"), std::string::npos) << c.option;
+    EXPECT_EQ(side1.substr(5, 3) == "\x1b\x7f\x7f", c.carrying) << c.option;
+    EXPECT_EQ(side2.starts_with("\x1b\x7f\x7f"), c.carrying) << c.option;
   }
   const Ran analyzed = Batch("analyze doc.txt --settings worked.prm");
   EXPECT_NE(analyzed.out.find("File Size: 11 bytes\nBytes Processed: 11 bytes\nPercent Done: 100.0%"),
@@ -220,13 +227,14 @@ TEST_F(BatchTest, EncodingOfTheDocument) {
   EXPECT_NE(wrong.out.find("unknown encoding latin1"), std::string::npos) << wrong.out;
 }
 
-// A UTF-8 document large enough to be read by the helpers, from the file
-// itself: the side files are those of its text in CP437.
+// A UTF-8 document of many chunks, read from the file itself: past a raw
+// printer's door the side files are those of its text in CP437 with the
+// euro sign's one-cell stand-in.
 TEST_F(BatchTest, ALargeUtf8DocumentPrintsAsItsCp437Text) {
   std::string utf8, cp437;
   for (int i = 0; utf8.size() < 900000; ++i) {
     utf8 += i % 5 ? "caf\xC3\xA9 \xE2\x94\x80\xE2\x94\x80 " : "na\xC3\xAFve \xE2\x82\xAC\r\n";
-    cp437 += i % 5 ? "caf\x82 \xC4\xC4 " : "na\x8Bve EUR\r\n";
+    cp437 += i % 5 ? "caf\x82 \xC4\xC4 " : "na\x8Bve E\r\n";
   }
   dir.Write("utf8.txt", utf8);
   dir.Write("cp437.txt", cp437);
@@ -234,8 +242,16 @@ TEST_F(BatchTest, ALargeUtf8DocumentPrintsAsItsCp437Text) {
   const std::string want1 = ReadAll(dir.Path() / "out/SIDE1.PRN"), want2 = ReadAll(dir.Path() / "out/SIDE2.PRN");
   const Ran r = Batch("files utf8.txt --settings worked.prm --dir out");
   ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_TRUE(ReadAll(dir.Path() / "out/SIDE1.PRN") == want1);
-  EXPECT_TRUE(ReadAll(dir.Path() / "out/SIDE2.PRN") == want2);
+  const auto raw = [](const std::string& stream) {
+    StringSink printer;
+    RawPrinterDoor door(printer);
+    door.Send(stream);
+    door.Flush();
+    return printer.bytes;
+  };
+  const std::string got1 = ReadAll(dir.Path() / "out/SIDE1.PRN");
+  EXPECT_TRUE(got1.substr(0, 5) + raw(got1.substr(5)) == want1);
+  EXPECT_TRUE(raw(ReadAll(dir.Path() / "out/SIDE2.PRN")) == want2);
 }
 
 TEST_F(BatchTest, ErrorsAreReportedWithAStatus) {

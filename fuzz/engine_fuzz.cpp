@@ -1,5 +1,6 @@
 // Runs the engine on arbitrary settings records and documents: the first
-// 157 bytes are the record, the rest the document. Both sides go to sinks
+// 157 bytes are the record, the rest the document (also laid out as a
+// printer stream by the virtual printer). Both sides go to sinks
 // that count bytes and stop the run after a bounded amount of output, since
 // absurd settings may legitimately ask for very large pages.
 #include <cstddef>
@@ -14,6 +15,7 @@
 #include "engine/utf8_document.h"
 #include "printer/carrier.h"
 #include "printer/escape.h"
+#include "render/virtual_printer.h"
 
 namespace {
 
@@ -67,6 +69,15 @@ class FuzzHost : public EngineRunHost {
   int errors_ = 0;
 };
 
+// Pages of the virtual printer, counted; a stream of absurd pages stops.
+class CountingPages : public PageSink {
+ public:
+  bool Page(const PrintedPage&) override { return ++pages_ < 2000; }
+
+ private:
+  int pages_ = 0;
+};
+
 class FlakyPrinter : public PrinterLink {
  public:
   explicit FlakyPrinter(std::string_view seed) : seed_(seed) {}
@@ -116,6 +127,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
       RunDocument(setup, file, check.Cp437Size, door1, door2, host, false);
     }
+  }
+  // The bytes as a printer stream for the record's kind, in pieces that cut
+  // codes anywhere.
+  {
+    CountingPages pages;
+    VirtualPrinter printer(PaperSetupFor(settings), pages);
+    const size_t piece = 1 + size % 61;
+    for (size_t at = 0; at < document.size(); at += piece) printer.Send(document.substr(at, piece));
+    printer.Finish();
   }
   StringSource side{std::string(document)};
   FlakyPrinter printer(document);

@@ -54,6 +54,8 @@ class SidePrinter {
   RunOutcome DeliverPdf(Side side, const std::string& hostPath, int64_t pages, std::string& message);
 
  private:
+  // Where a rendered page may print: a queue's own margins, else the default.
+  ImageableMargins Imageable() const;
   // The destination refused the connection or cannot be reached.
   std::string RefusalMessage(const std::string& reason) const;
 

@@ -91,7 +91,7 @@ std::string EditedArgument(const std::string& typed) {
   std::replace(probe.begin(), probe.end(), '?', 'a');
   std::replace(probe.begin(), probe.end(), '*', 'a');
   if (FileServices::ValidFileName(probe) == 0) return "";
-  std::string text = typed;
+  const std::string& text = typed;
   size_t dot = text.find('.');
   if (dot != std::string::npos) return ArgumentDisplayForm(text);
   std::string name = text.substr(0, 8);

@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <string_view>
 
 #include "printer/control_bytes.h"
 #include "printer/escape.h"
@@ -73,7 +74,8 @@ size_t PutForm(unsigned char form, char* out) {
     return 1;
   }
   if (form == kFormNone) return 0;
-  std::memcpy(out, form == kFormEuro ? "EUR" : "...", 3);
+  const std::string_view text = form == kFormEuro ? "EUR" : "...";
+  std::copy(text.begin(), text.end(), out);
   return 3;
 }
 

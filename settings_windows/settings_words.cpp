@@ -293,12 +293,14 @@ std::vector<std::string> PaperNames() { return {kPaperNames.begin(), kPaperNames
 
 std::vector<std::string> PrinterNames() {
   std::vector<std::string> names;
+  names.reserve(std::size(kKindNames));
   for (const KindName& k : kKindNames) names.emplace_back(k.Name);
   return names;
 }
 
 std::vector<std::string> CodesNames() {
   std::vector<std::string> names;
+  names.reserve(std::size(kCodesWords));
   for (const CodesWord& w : kCodesWords) names.emplace_back(w.Name);
   return names;
 }

@@ -7,6 +7,7 @@
 
 #include "engine/print_job.h"
 #include "host/print_destination.h"
+#include "printer/carrier.h"
 #include "render/pdf_pages.h"
 #include "render/virtual_printer.h"
 
@@ -55,6 +56,7 @@ class SidePrinter {
   const PortRoute& route_;  // the destination's
   std::unique_ptr<PortLink> port_;
   std::unique_ptr<PrinterSink> raw_;
+  std::unique_ptr<RawPrinterDoor> door_;  // in front of raw_
   std::unique_ptr<PdfPageSink> pdf_;
   std::unique_ptr<ReversedPages> reversed_;
   std::unique_ptr<VirtualPrinter> printer_;

@@ -7,6 +7,8 @@
 #include "settings_windows/page_layout_window.h"
 #include "settings_windows/printer_setup_window.h"
 #include "tests/settings_windows/window_fixture.h"
+#include "ui/help_contexts.h"
+#include "ui/keys.h"
 
 namespace tvx {
 namespace {
@@ -373,6 +375,25 @@ TEST_F(PrinterSetupWindowTest, EscInTheCarriageWidthKeepsTheOldValue) {
   EXPECT_EQ(Run(1), 13);
   EXPECT_EQ(rec.CarriageWidthChars, 136);
   EXPECT_EQ(saves, 1);
+}
+
+}  // namespace
+}  // namespace tvx
+
+namespace tvx {
+namespace {
+
+struct CarriageWidthTest : test::WindowFixture {};
+
+// F1 in the number field opens the window's help and editing goes on with
+// what was typed.
+TEST_F(CarriageWidthTest, F1GivesHelpAndKeepsTheFieldBeingTyped) {
+  rec.CarriageWidthChars = 80;
+  backend.Type("132").Extended(kScanF1).Key("\r");
+  SettingsWindowServices s = Services();
+  CarriageWidthWindow(s);
+  EXPECT_TRUE(TopicSeen(kHelpCarriageWidth));
+  EXPECT_EQ(rec.CarriageWidthChars, 132);
 }
 
 }  // namespace

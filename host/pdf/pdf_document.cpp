@@ -316,10 +316,13 @@ void PdfDocument::Impl::WriteFont(Face& f) {
     const long long w = std::lround(static_cast<double>(f.ft->glyph->advance.x) * 1000 / upem);
     if (w != cell) widths += std::to_string(glyph) + " [" + std::to_string(w) + "] ";
   }
-  Object(cid, "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + name +
+  // TrueType outlines are addressed through the identity map; a CFF font's
+  // glyph numbers are its CIDs.
+  Object(cid, std::string("<< /Type /Font /Subtype ") + (openType ? "/CIDFontType0" : "/CIDFontType2") +
+                  " /BaseFont /" + name +
                   " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor " +
-                  std::to_string(descriptor) + " 0 R /DW " + std::to_string(cell) + " /W [" + widths +
-                  "] /CIDToGIDMap /Identity >>");
+                  std::to_string(descriptor) + " 0 R /DW " + std::to_string(cell) + " /W [" + widths + "]" +
+                  (openType ? "" : " /CIDToGIDMap /Identity") + " >>");
   Stream(unicode, "", ToUnicode(f.used));
   Object(f.object, "<< /Type /Font /Subtype /Type0 /BaseFont /" + name + " /Encoding /Identity-H /DescendantFonts [" +
                        std::to_string(cid) + " 0 R] /ToUnicode " + std::to_string(unicode) + " 0 R >>");

@@ -87,10 +87,24 @@ void ShowFailure(PrintScreens& screens, Colours& colours, const JobResult& resul
   colours.Palette[5] = colours.ChooseAttr(71, 15);
 }
 
-// The text settings windows, each CANCEL going back to the one before;
-// false when the command is abandoned.
-bool TextSettingsSteps(PrintCommandServices& s, PrintScreens& screens, SettingsWindowServices& windows, int mode) {
-  // The settings windows, each CANCEL going back to the one before.
+// Print copy of Manual: its paper instruction, then the manual as the
+// document. False on CANCEL.
+bool TakeManual(PrintCommandServices& s, PrintScreens& screens, JobRequest& request, std::string& entry) {
+  s.windows.StatusLine(kMainScreenHint);
+  if (PaperWindow(screens, s.colours, ManualText(), 9, 12) == 27) return false;
+  request.DocumentPath = FileServices::InDirectory(s.settings.Files.Manual, "TARVENIX.DOC");
+  FileInfoRecord info;
+  s.files.FileInfo(request.DocumentPath, info);
+  entry = "TARVENIX.DOC" + std::string(48, ' ');
+  WriteEntrySize(entry, info.Size);
+  request.DocumentSize = info.Size;
+  return true;
+}
+
+// The settings windows, each CANCEL going back to the one before, then the
+// Print Side One window and the custom pitch check. False when the first
+// window was cancelled or the pitch check gave up.
+bool WalkSettingsWindows(PrintCommandServices& s, PrintScreens& screens, SettingsWindowServices& windows, int mode) {
   int step = 1;
   while (step < 4) {
     if (step == 1) {
@@ -111,6 +125,16 @@ bool TextSettingsSteps(PrintCommandServices& s, PrintScreens& screens, SettingsW
   return true;
 }
 
+// The highlighted document. Its size is the file's own when it can be read:
+// the list line abbreviates sizes beyond ten digits, and the file may have
+// grown since the list was read.
+void TakeDocument(PrintCommandServices& s, JobRequest& request, const std::string& entry) {
+  request.DocumentPath = EntryDocumentPath(s.files, entry);
+  FileInfoRecord info;
+  s.files.FileInfo(request.DocumentPath, info);
+  request.DocumentSize = s.files.IoFailed() ? EntryDocumentSize(entry) : info.Size;
+}
+
 }  // namespace
 
 void RunPrintCommand(PrintCommandServices& s, int mode, std::string& entry) {
@@ -124,31 +148,18 @@ void RunPrintCommand(PrintCommandServices& s, int mode, std::string& entry) {
   request.SideDirectory = s.settings.Files.SideFiles;
 
   if (mode == PrintManual) {
-    windows.windows.StatusLine(kMainScreenHint);
-    if (PaperWindow(screens, s.colours, ManualText(), 9, 12) == 27) return;
-    request.DocumentPath = FileServices::InDirectory(s.settings.Files.Manual, "TARVENIX.DOC");
-    FileInfoRecord info;
-    s.files.FileInfo(request.DocumentPath, info);
-    entry = "TARVENIX.DOC" + std::string(48, ' ');
-    WriteEntrySize(entry, info.Size);
-    request.DocumentSize = info.Size;
+    if (!TakeManual(s, screens, request, entry)) return;
   } else if (mode != PrintFromFiles) {
+    // A PDF document's pages print as it made them: the note takes the
+    // place of the text settings windows, and the engine asks for paper
+    // once it knows the sheets.
     const std::string path = EntryDocumentPath(s.files, entry);
     if (IsPdfDocument(s.files, path)) {
-      // Its pages print as it made them: the note takes the place of the
-      // text settings windows, and the engine asks for paper once it knows
-      // the sheets.
       if (PaperWindow(screens, s.colours, PdfLayoutNote(DocumentName(path)), 8, 4) == 27) return;
-    } else if (!TextSettingsSteps(s, screens, windows, mode)) {
+    } else if (!WalkSettingsWindows(s, screens, windows, mode)) {
       return;
     }
-    request.DocumentPath = path;
-    // The file's own size when it can be read: the list line abbreviates
-    // sizes beyond ten digits, and the file may have grown since the list
-    // was read.
-    FileInfoRecord info;
-    s.files.FileInfo(request.DocumentPath, info);
-    request.DocumentSize = s.files.IoFailed() ? EntryDocumentSize(entry) : info.Size;
+    TakeDocument(s, request, entry);
   }
 
   // The pitch check above has run before any file is made, so a restart

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <ostream>
 
+#include "ui/cp437.h"
+
 namespace tvx {
 
 namespace {
@@ -63,7 +65,12 @@ bool TerminalHost::Instruct(const PaperText& text, const std::string& prompt) {
   while (!title.empty() && title.front() == ' ') title.erase(0, 1);
   while (!title.empty() && title.back() == ' ') title.pop_back();
   out_ << "\n" << title << "\n\n";
-  for (const std::string& line : text.Lines) out_ << (line == "-" ? "" : line) << "\n";
+  // The figures draw with CP437 lines.
+  for (const std::string& line : text.Lines) out_ << (line == "-" ? "" : Cp437ToUtf8(line)) << "\n";
+  if (prompt.empty()) {
+    out_.flush();
+    return true;
+  }
   out_ << "\n" << prompt << " ";
   out_.flush();
   std::string answer;
@@ -85,9 +92,15 @@ bool TerminalHost::ConfirmSide(Side side, const SheetCount& count) {
                             ", or type C and Enter to cancel:");
 }
 
+bool TerminalHost::ConfirmFronts(const PaperText& text) {
+  return Instruct(text, "Press Enter to print Side One, or type C and Enter to cancel:");
+}
+
 bool TerminalHost::ConfirmBacks(const PaperText& text) {
   return Instruct(text, "Press Enter to print Side Two, or type C and Enter to cancel:");
 }
+
+void TerminalHost::ShowFinishedStack(const PaperText& text) { Instruct(text, ""); }
 
 bool TerminalHost::FollowJob(JobWatch& job) {
   if (barShown_) {

@@ -21,7 +21,9 @@ class TerminalHost : public EngineJobHost {
   bool PrinterError() override;
   bool BeforeRun(PrintMode) override { return true; }
   bool ConfirmSide(Side side, const SheetCount& count) override;
+  bool ConfirmFronts(const PaperText& text) override;
   bool ConfirmBacks(const PaperText& text) override;
+  void ShowFinishedStack(const PaperText& text) override;
   // Shows each state of a spooler job until it is completed or ends. C and
   // Enter, the end of a terminal's input or Ctrl+C cancels the job in the
   // queue (Interrupted() then says whether it was Ctrl+C).
@@ -29,7 +31,8 @@ class TerminalHost : public EngineJobHost {
   bool Interrupted() const { return interrupted_; }
 
   // Shows a paper instruction and waits for Enter; false when the user
-  // cancels (a line starting with C or Q, or the end of input).
+  // cancels (a line starting with C or Q, or the end of input). An empty
+  // prompt shows the text and waits for nothing.
   bool Instruct(const PaperText& text, const std::string& prompt);
   int ElapsedSeconds() const;
   const RunFigures& LastFigures() const { return last_; }

@@ -11,6 +11,7 @@
 #include "engine/paper_texts.h"
 #include "engine/preview.h"
 #include "engine/print_job.h"
+#include "engine/side_printer.h"
 #include "host/file_services.h"
 #include "host/fs/drive_map.h"
 #include "host/fs/host_io.h"
@@ -63,8 +64,11 @@ const char* const kHelp =
     "The printer port is LPT1 to LPT3 as set there; TARVENIX_LPT1..3 name their\n"
     "destinations (a device, socket://HOST:PORT, cups:QUEUE, pdf:DIR or file:PATH).\n"
     "A CUPS queue with a driver, and pdf:DIR, get each side rendered as a PDF\n"
-    "(cups:QUEUE?raw or ?pdf forces either; ?faceup: the printer stacks its\n"
-    "sheets face up, so the backs go last page first); print and sides wait\n"
+    "(cups:QUEUE?raw or ?pdf forces either). The paper path of a cut-sheet\n"
+    "printer comes from the program's TARVENIX.PTH; the options ?faceup or\n"
+    "?facedown (how the sheets land), ?upperside or ?lowerside (the side of\n"
+    "the paper the printer prints in its tray), ?rotate or ?norotate (the\n"
+    "stack goes back the other end first) override it. print and sides wait\n"
     "until a side's job is completed, showing its states; C and Enter, Ctrl+D\n"
     "at a terminal or Ctrl+C then cancels the job in the queue.\n"
     "At an instruction or a printer error, Enter goes on; C and Enter, or the\n"
@@ -206,6 +210,7 @@ int Run(const Options& o) {
     files.CloseFile(handle);
     if (!settings.TakeRecordBytes(std::span<const uint8_t>(bytes.data(), static_cast<size_t>(std::max<int64_t>(n, 0)))))
       settings.ApplyDefaults();
+    settings.LoadPaperPaths(files);
   }
   if (settings.Repaired) {
     std::cerr << "tarvenix-batch: the parameter file "
@@ -218,6 +223,7 @@ int Run(const Options& o) {
   request.DocumentPath = document;
   request.SideDirectory = sideDir;
   request.Encoding = o.Encoding;
+  request.Path = settings.PathOf(settings.Record.PrinterPort);
   if (!document.empty()) {
     FileInfoRecord info;
     files.FileInfo(document, info);
@@ -261,7 +267,9 @@ int Run(const Options& o) {
     return Finish(r, given);
   }
   if (o.Command == "print") {
-    if (!host.Instruct(PrintSideOneText(), "Press Enter to print Side One, or type C and Enter to cancel:")) {
+    // A rendered run says how many sheets to load once the fronts are laid out.
+    if (!PortRendersPages(files, settings.Record.PrinterPort) &&
+        !host.Instruct(PrintSideOneText(), "Press Enter to print Side One, or type C and Enter to cancel:")) {
       std::cerr << "tarvenix-batch: cancelled\n";
       return kExitCancelled;
     }

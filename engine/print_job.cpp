@@ -64,7 +64,7 @@ int InstallSideFiles(FileServices& files, const std::string& directory, std::str
 JobResult PrintSideFiles(FileServices& files, EngineJobHost& host, const SettingsRecord& settings,
                          const JobRequest& request) {
   JobResult result;
-  SidePrinter printer(files, host, settings, "");
+  SidePrinter printer(files, host, settings, "", request.Path);
   if (const std::string problem = printer.Problem(); !problem.empty()) {
     result.Outcome = RunOutcome::Failed;
     result.Message = problem;
@@ -87,7 +87,8 @@ JobResult PrintSideFiles(FileServices& files, EngineJobHost& host, const Setting
       count = ReadSheetCount(std::string_view(header, static_cast<size_t>(n)));
       result.Sheets = count.Value;
     }
-    if (side == Side::One && !host.ConfirmSide(side, count)) {
+    // A rendered side says how many sheets to load once it is laid out.
+    if (side == Side::One && !printer.Rendered() && !host.ConfirmSide(side, count)) {
       result.Outcome = RunOutcome::Cancelled;
       return result;
     }
@@ -160,7 +161,7 @@ class EngineJob {
   // nothing needs closing.
   bool CheckPrinter() {
     if (!toPrinter_) return true;
-    printer_ = std::make_unique<SidePrinter>(files_, host_, record_, documentName_);
+    printer_ = std::make_unique<SidePrinter>(files_, host_, record_, documentName_, request_.Path);
     if (const std::string problem = printer_->Problem(); !problem.empty()) {
       Fail(problem);
       return false;
@@ -244,7 +245,8 @@ class EngineJob {
     NullSink nowhere;
     std::unique_ptr<FileSink> file1, file2;
     // The printer fields may have changed in the pitch check.
-    if (toPrinter_) printer_ = std::make_unique<SidePrinter>(files_, host_, setup.Settings, documentName_);
+    if (toPrinter_)
+      printer_ = std::make_unique<SidePrinter>(files_, host_, setup.Settings, documentName_, request_.Path);
     if (side1_.handle >= 0) file1 = std::make_unique<FileSink>(files_, side1_.handle);
     if (side2_.handle >= 0) file2 = std::make_unique<FileSink>(files_, side2_.handle);
     ByteSink& target1 = toPrinter_ ? printer_->Begin(Side::One) : file1 ? static_cast<ByteSink&>(*file1) : nowhere;

@@ -12,6 +12,7 @@
 #include "engine/paper_texts.h"
 #include "engine/side_files.h"
 #include "engine/utf8_document.h"
+#include "settings/paper_path.h"
 
 namespace tvx {
 
@@ -50,12 +51,21 @@ class EngineJobHost : public EngineRunHost {
   // Before a side file goes to the printer: the Print Side One (with the
   // sheet count of SIDE1.PRN) or Print Side Two instruction. false: CANCEL.
   virtual bool ConfirmSide(Side side, const SheetCount& count) = 0;
+  // Before the fronts of a rendered job go to the printer, once they are
+  // laid out: how many sheets to load. false: CANCEL.
+  virtual bool ConfirmFronts(const PaperText& text) {
+    (void)text;
+    return true;
+  }
   // Before the backs of a rendered job: the reinsertion text for cut-sheet
   // printers. false: CANCEL.
   virtual bool ConfirmBacks(const PaperText& text) {
     (void)text;
     return ConfirmSide(Side::Two, SheetCount{});
   }
+  // The backs of a rendered job were printed: how the stack lies and how it
+  // comes to reading order.
+  virtual void ShowFinishedStack(const PaperText& text) { (void)text; }
   // A side went to a spooler as a job: poll it until it is completed
   // (true). false when the user cancelled it (the host calls Cancel) or it
   // ended without printing.
@@ -71,6 +81,8 @@ struct JobRequest {
   int64_t DocumentSize = 0;   // the size of the list entry (EntryDocumentSize)
   std::string SideDirectory;  // where SIDE1.PRN and SIDE2.PRN live (ProgramLocations::SideFiles)
   DocumentEncoding Encoding = DocumentEncoding::Auto;  // the manual is always CP437
+  // The paper path stored for the port; the destination's options override it.
+  PaperPath Path;
 };
 
 struct JobResult {

@@ -65,19 +65,27 @@ void EndCancelledSide(PortLink& port, const SettingsRecord& settings) {
 
 }  // namespace
 
+bool PortRendersPages(FileServices& files, int port) {
+  const host::RouteKind kind = files.PrinterRoute(port).Kind;
+  return kind == host::RouteKind::PdfFiles || kind == host::RouteKind::CupsPdf;
+}
+
 std::string SideJobTitle(const std::string& documentName, Side side) {
   return (documentName.empty() ? std::string("Tarvenix") : documentName) +
          (side == Side::One ? " - Side One" : " - Side Two");
 }
 
 SidePrinter::SidePrinter(FileServices& files, EngineJobHost& host, const SettingsRecord& settings,
-                         std::string documentName)
+                         std::string documentName, const PaperPath& stored)
     : files_(files),
       host_(host),
       settings_(settings),
       documentName_(std::move(documentName)),
       route_(files.PrinterRoute(settings.PrinterPort)),
-      port_(std::make_unique<PortLink>(files, settings.PrinterPort)) {}
+      path_(stored),
+      port_(std::make_unique<PortLink>(files, settings.PrinterPort)) {
+  for (const std::string& option : route_.Options) ApplyPaperPathWord(path_, option);
+}
 
 SidePrinter::~SidePrinter() = default;
 
@@ -124,10 +132,11 @@ ByteSink& SidePrinter::Begin(Side side) {
   pdf_ = std::make_unique<PdfPageSink>(path);
   PageSink* pages = pdf_.get();
   reversed_.reset();
-  if (side == Side::Two && route_.FaceUp) {
+  if (side == Side::One ? path_.FrontsLastFirst() : path_.BacksLastFirst()) {
     reversed_ = std::make_unique<ReversedPages>(*pdf_);
     pages = reversed_.get();
   }
+  pdf_->TurnPages(side == Side::Two && path_.RotateBacks);
   printer_ = std::make_unique<VirtualPrinter>(PaperSetupFor(settings_), *pages);
   return *printer_;
 }
@@ -149,15 +158,14 @@ RunOutcome SidePrinter::End(Side side, RunOutcome outcome, std::string& message)
     return outcome;
   }
   printer_->Flush();
-  if (reversed_) {
-    // Face up, the stack's top sheet is the last one printed; when it has
-    // no back, a blank page lets it pass so the rest meet their backs.
-    const int64_t lead = sideOnePages_ - static_cast<int64_t>(reversed_->Count());
-    reversed_->Finish(lead > 0 && reversed_->Count() > 0 ? static_cast<int>(lead) : 0);
-  }
+  if (reversed_) reversed_->Finish();
   std::string error = pdf_->Finish();
   if (side == Side::One) sideOnePages_ = pdf_->Pages();
   std::error_code ec;
+  // The fronts are laid out: the user loads as many sheets as they take.
+  if (outcome == RunOutcome::Finished && error.empty() && side == Side::One && sideOnePages_ > 0 &&
+      !host_.ConfirmFronts(CutSheetSideOneText(path_, sideOnePages_)))
+    outcome = RunOutcome::Cancelled;
   if (outcome != RunOutcome::Finished || !error.empty()) {
     std::filesystem::remove(pdf_->HostPath(), ec);
     if (outcome == RunOutcome::Finished || outcome == RunOutcome::Failed) {
@@ -166,7 +174,11 @@ RunOutcome SidePrinter::End(Side side, RunOutcome outcome, std::string& message)
     }
     return outcome;
   }
-  return Deliver(side, message);
+  const int64_t pages = pdf_->Pages();
+  const RunOutcome delivered = Deliver(side, message);
+  if (delivered == RunOutcome::Finished && side == Side::Two && pages > 0)
+    host_.ShowFinishedStack(CutSheetFinishedText(path_, sideOnePages_, pages));
+  return delivered;
 }
 
 RunOutcome SidePrinter::Deliver(Side side, std::string& message) {
@@ -219,7 +231,8 @@ RunOutcome SidePrinter::PrintFile(DocumentSource& file, Side side, std::string& 
   // (a one-page document) there is nothing to turn it for.
   printer_->Flush();
   if (printer_->PagesPrinted() == 0) return End(side, outcome, message);
-  if (!host_.ConfirmBacks(CutSheetSideTwoText(route_.FaceUp))) return End(side, RunOutcome::Cancelled, message);
+  if (!host_.ConfirmBacks(CutSheetSideTwoText(path_, sideOnePages_, printer_->PagesPrinted())))
+    return End(side, RunOutcome::Cancelled, message);
   return End(side, outcome, message);
 }
 

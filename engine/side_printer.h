@@ -15,13 +15,20 @@ namespace tvx {
 class FileServices;
 class PortLink;
 
+// True when the port's destination takes rendered pages (a PDF) rather
+// than the byte stream: its windows are the cut-sheet ones.
+bool PortRendersPages(FileServices& files, int port);
+
 // "LETTER.TXT - Side One"
 std::string SideJobTitle(const std::string& documentName, Side side);
 
 class SidePrinter {
  public:
   // documentName: the document's name for the jobs' titles ("" for side files).
-  SidePrinter(FileServices& files, EngineJobHost& host, const SettingsRecord& settings, std::string documentName);
+  // stored: the paper path kept for the port; the destination's options
+  // (?faceup, ?rotate ...) override it.
+  SidePrinter(FileServices& files, EngineJobHost& host, const SettingsRecord& settings, std::string documentName,
+              const PaperPath& stored = {});
   ~SidePrinter();
 
   // What stops a run before anything is printed: no printer on the port, a
@@ -29,6 +36,8 @@ class SidePrinter {
   // ("" when the port can print).
   std::string Problem() const;
   bool Rendered() const;
+  // The paper path the run follows (the rendered sides' orders and turning).
+  const PaperPath& Path() const { return path_; }
 
   // The sink for a side the run produces now (Side One of Print to Printer).
   ByteSink& Begin(Side side);
@@ -52,6 +61,7 @@ class SidePrinter {
   SettingsRecord settings_;
   std::string documentName_;
   host::PortRoute route_;
+  PaperPath path_;
   std::unique_ptr<PortLink> port_;
   std::unique_ptr<PrinterSink> raw_;
   std::unique_ptr<PdfPageSink> pdf_;

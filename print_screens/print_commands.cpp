@@ -4,6 +4,7 @@
 
 #include "engine/document_entry.h"
 #include "engine/paper_texts.h"
+#include "engine/side_printer.h"
 #include "host/file_services.h"
 #include "print_screens/port_choices.h"
 #include "print_screens/status_window.h"
@@ -40,7 +41,9 @@ int CheckPitchCodes(PrintCommandServices& s, PrintScreens& screens, SettingsWind
     palette[5] = s.colours.ChooseAttr(71, 15);
     if (answer == 27) return 27;
     if (PrinterSetupWindow(windows, PortChoices(s.files), s.saveSettings) == 27) return 27;
-    if (mode == PrintToPrinter && PaperWindow(screens, s.colours, PrintSideOneText(), 8, 9) == 27) return 2;
+    if (mode == PrintToPrinter && !PortRendersPages(s.files, s.settings.Record.PrinterPort) &&
+        PaperWindow(screens, s.colours, PrintSideOneText(), 8, 9) == 27)
+      return 2;
   }
   return 0;
 }
@@ -115,7 +118,9 @@ void RunPrintCommand(PrintCommandServices& s, int mode, std::string& entry) {
       } else if (step == 2) {
         step = RemoveCodesWindow(windows) == -1 ? 3 : 1;
       } else {
-        if (mode == PrintToPrinter && PaperWindow(screens, s.colours, PrintSideOneText(), 8, 9) == 27) {
+        // A rendered run asks for its sheets once the fronts are laid out.
+        if (mode == PrintToPrinter && !PortRendersPages(s.files, s.settings.Record.PrinterPort) &&
+            PaperWindow(screens, s.colours, PrintSideOneText(), 8, 9) == 27) {
           step = 2;
           continue;
         }
@@ -133,6 +138,8 @@ void RunPrintCommand(PrintCommandServices& s, int mode, std::string& entry) {
     request.DocumentSize = s.files.IoFailed() ? EntryDocumentSize(entry) : info.Size;
   }
 
+  // The port as the settings windows left it.
+  request.Path = s.settings.PathOf(s.settings.Record.PrinterPort);
   // The pitch check above has run before any file is made, so a restart
   // through Printer Setup leaves nothing half-written; the engine asks
   // again only if the record changed since.

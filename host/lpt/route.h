@@ -4,9 +4,12 @@
 //   cups:QUEUE        raw for a raw queue, pages for every other queue
 //   cups:QUEUE?raw    raw bytes whatever the queue says (also ?pdf: pages)
 //   pdf:DIR           SIDE1.PDF and SIDE2.PDF written in DIR
-//   ...?faceup        the printer stacks its sheets face up
+//   ...?faceup        the paper path of the port's printer, over the one
+//                     stored for the port (also facedown, upperside,
+//                     lowerside, rotate, norotate)
 // Options follow a "?" and are separated by commas.
 #include <string>
+#include <vector>
 
 namespace tvx::host {
 
@@ -21,9 +24,9 @@ enum class RouteKind {
 
 struct PortRoute {
   RouteKind Kind = RouteKind::None;
-  std::string Target;   // the directory or the queue ("" = the default queue)
-  bool FaceUp = false;  // sheets come out printed side up
-  std::string Reason;   // Unreachable: why, for the user
+  std::string Target;                // the directory or the queue ("" = the default queue)
+  std::vector<std::string> Options;  // every option, in order ("faceup", "rotate")
+  std::string Reason;                // Unreachable: why, for the user
 };
 
 // The destination without its options ("cups:QUEUE?raw" -> "cups:QUEUE").

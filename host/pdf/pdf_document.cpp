@@ -132,8 +132,13 @@ PdfDocument::~PdfDocument() {
   if (impl_->surface != nullptr) cairo_surface_destroy(impl_->surface);
 }
 
-void PdfDocument::BeginPage(double widthPoints, double heightPoints) {
+void PdfDocument::BeginPage(double widthPoints, double heightPoints, bool turned) {
   cairo_pdf_surface_set_size(impl_->surface, widthPoints, heightPoints);
+  cairo_identity_matrix(impl_->cr);
+  if (turned) {
+    cairo_translate(impl_->cr, widthPoints, heightPoints);
+    cairo_rotate(impl_->cr, 3.14159265358979323846);
+  }
   impl_->pageOpen = true;
 }
 

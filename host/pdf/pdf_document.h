@@ -25,7 +25,8 @@ class PdfDocument {
   PdfDocument(const PdfDocument&) = delete;
   PdfDocument& operator=(const PdfDocument&) = delete;
 
-  void BeginPage(double widthPoints, double heightPoints);
+  // turned: the page is drawn upside down (turned 180 degrees).
+  void BeginPage(double widthPoints, double heightPoints, bool turned = false);
   void Text(const PdfText& text);
   void EndPage();
   // Writes the rest of the file; "" when it was written, else the reason.

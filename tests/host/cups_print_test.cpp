@@ -120,8 +120,9 @@ TEST_F(CupsPrintTest, QueuesAreRawOrRenderedAsTheirDriverSaysUnlessForced) {
       {"pdf:/tmp", host::RouteKind::PdfFiles},          {"", host::RouteKind::None},
   };
   for (const Case& c : cases) EXPECT_EQ(host::RouteOf(c.destination).Kind, c.kind) << c.destination;
-  EXPECT_TRUE(host::RouteOf("cups:TVXROUTERAW?pdf,faceup").FaceUp);
-  EXPECT_FALSE(host::RouteOf("cups:TVXROUTEPDF").FaceUp);
+  EXPECT_EQ(host::RouteOf("cups:TVXROUTERAW?pdf,faceup,rotate").Options,
+            (std::vector<std::string>{"pdf", "faceup", "rotate"}));
+  EXPECT_TRUE(host::RouteOf("cups:TVXROUTEPDF").Options.empty());
 }
 
 TEST_F(CupsPrintTest, ARenderedQueueGetsTwoPdfJobsAndSideTwoWaitsForSideOneToBeCompleted) {
@@ -293,7 +294,8 @@ TEST_F(CupsPrintTest, ABatchScriptsAnswersStayInOrderWhileAJobIsFollowed) {
                                        "' TARVENIX_LPT1=cups:TVXBATCHPDF '" TVX_BATCH_PATH
                                        "' print LETTER.TXT --dir OUT < stdin.txt 2>&1; echo status $?");
   EXPECT_NE(out.find("LETTER.TXT - Side One: completed\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("LETTER.TXT - Side Two: completed\nstatus 0\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("LETTER.TXT - Side Two: completed\n\nBoth Sides Printed\n"), std::string::npos) << out;
+  EXPECT_TRUE(out.ends_with("status 0\n")) << out;
   const std::vector<std::string> jobs = printer.WaitForConnections(2, 30);
   ASSERT_EQ(jobs.size(), 2u);
   EXPECT_EQ(PagesOf(jobs[0]), 2);

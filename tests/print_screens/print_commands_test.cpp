@@ -477,14 +477,25 @@ TEST_F(PrintCommandsTest, APortWithoutAPrinterOrThatCannotBeReachedSaysWhatToDo)
 TEST_F(PrintCommandsTest, ARenderedPortAsksToTurnTheStackForACutSheetPrinter) {
   dir.MakeDir("PDF");
   Connect("pdf:" + dir.Str() + "/PDF");
-  const std::string entry = Document(Lines(130, 20));  // three pages
+  const std::string entry = Document(Lines(150, 20));  // three pages
   Enter();
   Enter();
-  Enter();                    // Print Side One
+  backend.Wait(5).Key("\r");  // Print Side One, once the fronts are laid out
   backend.Wait(5).Key("\r");  // Print Side Two
+  backend.Wait(5).Key("\r");  // Both Sides Printed
   backend.Wait(5).Key("\r");  // the end of the run
   Run(PrintToPrinter, entry);
-  EXPECT_TRUE(Saw("output tray and turn it over from left to right, as you turn the"));
+  EXPECT_TRUE(Saw("We are about to print Side One: 2 pages, one on the front")) << [&] {
+    std::string t;
+    for (auto& d : screens)
+      if (DumpChars(d).find("Side") != std::string::npos) t += DumpChars(d);
+    return t;
+  }();
+  EXPECT_TRUE(Saw("of each sheet.  Please load at least 2 sheets of paper into"));
+  EXPECT_FALSE(Saw("print head"));
+  EXPECT_TRUE(Saw("2. Turn it over as you turn the page of a book."));
+  EXPECT_TRUE(Saw("3. Take page 3 off the top and put it aside: no back."));
+  EXPECT_TRUE(Saw("3. Put page 3, put aside, under it,"));
   EXPECT_FALSE(Saw("BEING SURE TO LEAVE A BLANK"));
   EXPECT_TRUE(Exists("PDF/SIDE1.PDF"));
   EXPECT_TRUE(Exists("PDF/SIDE2.PDF"));

@@ -23,6 +23,9 @@ struct JobProgress {
   bool Completed = false;
   bool Ended = false;  // canceled or aborted, or gone from the spooler
   std::string Text;    // "processing", "pending - printer stopped: paused", ...
+  // What the spooler says about the job and the printer, as it says it
+  // ("Filter failed", an administrator's reason for a stop); "" for nothing.
+  std::string Message;
 };
 
 class JobWatch {
@@ -31,6 +34,9 @@ class JobWatch {
   virtual const std::string& Title() const = 0;  // "LETTER.TXT - Side One"
   virtual JobProgress Poll() = 0;
   virtual void Cancel() = 0;
+  // After the job ended without printing: sends the side again as a new
+  // job, followed from then on. False when it cannot be sent.
+  virtual bool Resend() { return false; }
 };
 
 class EngineJobHost : public EngineRunHost {

@@ -14,8 +14,9 @@ namespace {
 
 class CupsWatch : public JobWatch {
  public:
-  CupsWatch(std::string queue, int job, std::string title)
-      : queue_(std::move(queue)), job_(job), title_(std::move(title)) {}
+  // pdf: the side's file, kept so that it can be sent again.
+  CupsWatch(std::string queue, int job, std::string title, std::string pdf)
+      : queue_(std::move(queue)), job_(job), title_(std::move(title)), pdf_(std::move(pdf)) {}
   const std::string& Title() const override { return title_; }
   JobProgress Poll() override {
     const host::CupsJobStatus status = host::CupsJob(queue_, job_);
@@ -23,7 +24,15 @@ class CupsWatch : public JobWatch {
     last_.Ended = status.State == host::CupsJobState::Canceled || status.State == host::CupsJobState::Aborted ||
                   status.State == host::CupsJobState::Unknown;
     last_.Text = host::CupsStatusText(status);
+    last_.Message = host::CupsMessageText(status);
     return last_;
+  }
+  bool Resend() override {
+    std::string error;
+    const int job = host::CupsPrintPdf(queue_, pdf_, title_, error);
+    if (job == 0) return false;
+    job_ = job;
+    return true;
   }
   void Cancel() override {
     cancelled_ = true;
@@ -36,6 +45,7 @@ class CupsWatch : public JobWatch {
   std::string queue_;
   int job_;
   std::string title_;
+  std::string pdf_;
   JobProgress last_;
   bool cancelled_ = false;
 };
@@ -186,16 +196,23 @@ RunOutcome SidePrinter::Deliver(Side side, std::string& message) {
   const std::string title = SideJobTitle(documentName_, side);
   std::string error;
   const int job = host::CupsPrintPdf(route_.Target, pdf_->HostPath(), title, error);
-  std::error_code ec;
-  std::filesystem::remove(pdf_->HostPath(), ec);  // the spooler keeps its own copy
+  // The file stays while the job is followed, for a job sent again.
+  struct Remove {
+    std::string path;
+    ~Remove() {
+      std::error_code ec;
+      std::filesystem::remove(path, ec);
+    }
+  } remove{pdf_->HostPath()};
   if (job == 0) {
     message = title + ": " + error;
     return RunOutcome::Failed;
   }
-  CupsWatch watch(route_.Target, job, title);
+  CupsWatch watch(route_.Target, job, title, pdf_->HostPath());
   if (host_.FollowJob(watch)) return RunOutcome::Finished;
   if (watch.Cancelled()) return RunOutcome::Cancelled;
-  message = title + ": the job ended without printing (" + watch.Last().Text + ")";
+  message = title + ": the job ended without printing (" + watch.Last().Text +
+            (watch.Last().Message.empty() ? "" : ": " + watch.Last().Message) + ")";
   return RunOutcome::Failed;
 }
 

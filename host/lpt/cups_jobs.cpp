@@ -115,16 +115,20 @@ CupsJobStatus CupsJob(const std::string& queue, int job) {
           break;
       }
     }
+    if (ipp_attribute_t* message = ippFindAttribute(response, "job-printer-state-message", IPP_TAG_TEXT))
+      status.JobMessage = ippGetString(message, 0, nullptr) ? ippGetString(message, 0, nullptr) : "";
     ippDelete(response);
   }
   const CupsQueueInfo info = CupsQueue(queue);
   if (!info.Exists) return status;
   request = Request(IPP_OP_GET_PRINTER_ATTRIBUTES, "printer-uri", LocalUri("/printers/" + info.Name));
-  static const char* const kWanted[] = {"printer-state", "printer-state-reasons"};
-  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, kWanted);
+  static const char* const kWanted[] = {"printer-state", "printer-state-reasons", "printer-state-message"};
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, kWanted);
   if (ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/")) {
     if (ipp_attribute_t* state = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM))
       status.PrinterStopped = ippGetInteger(state, 0) == IPP_PSTATE_STOPPED;
+    if (ipp_attribute_t* message = ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT))
+      status.PrinterMessage = ippGetString(message, 0, nullptr) ? ippGetString(message, 0, nullptr) : "";
     if (ipp_attribute_t* reasons = ippFindAttribute(response, "printer-state-reasons", IPP_TAG_KEYWORD)) {
       for (int i = 0; i < ippGetCount(reasons); ++i) {
         const char* reason = ippGetString(reasons, i, nullptr);
@@ -150,6 +154,13 @@ std::string CupsStatusText(const CupsJobStatus& status) {
   if (status.State == CupsJobState::Completed) return text;
   if (status.PrinterStopped) text += " - printer stopped";
   if (!status.Reasons.empty()) text += (status.PrinterStopped ? ": " : " - ") + status.Reasons;
+  return text;
+}
+
+std::string CupsMessageText(const CupsJobStatus& status) {
+  std::string text = status.JobMessage;
+  if (!status.PrinterMessage.empty() && status.PrinterMessage != status.JobMessage)
+    text += (text.empty() ? "" : "; ") + status.PrinterMessage;
   return text;
 }
 

@@ -30,6 +30,9 @@ struct CupsJobStatus {
   CupsJobState State = CupsJobState::Unknown;
   bool PrinterStopped = false;
   std::string Reasons;  // the printer's state reasons, comma-separated, without "none"
+  // The spooler's own words: job-printer-state-message ("Filter failed")
+  // and printer-state-message (an administrator's reason for a stop).
+  std::string JobMessage, PrinterMessage;
 };
 
 CupsJobStatus CupsJob(const std::string& queue, int job);
@@ -37,5 +40,8 @@ bool CupsCancel(const std::string& queue, int job);
 
 // "processing", "pending - printer stopped: paused", "completed" ...
 std::string CupsStatusText(const CupsJobStatus& status);
+// The job's and the printer's messages, "" when neither says anything:
+// "Filter failed; Paused by the administrator".
+std::string CupsMessageText(const CupsJobStatus& status);
 
 }  // namespace tvx::host

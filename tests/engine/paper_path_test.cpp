@@ -8,6 +8,7 @@
 
 #include "engine/paper_texts.h"
 #include "engine/stack_plan.h"
+#include "engine/test_sheet.h"
 #include "tests/engine/paper_stack_model.h"
 
 namespace tvx {
@@ -100,6 +101,42 @@ TEST(PaperPathTest, TheWrongPathIsCaughtByTheModel) {
     if (PathFor(printer) == PaperPath{}) continue;
     SCOPED_TRACE(Describe(printer));
     EXPECT_NE(ReadingOrderFault(PrintBothSides(printer, PaperPath{}, 4), 4), "");
+  }
+}
+
+// The test sheet on the model: the user answers from the sheet in hand
+// and follows the window's steps for putting it back.
+PaperPath PathFromTestSheet(const Printer& printer, int& rounds) {
+  PaperPath path;
+  for (rounds = 1; rounds <= 2; ++rounds) {
+    PaperModel model(printer);
+    model.LoadBlank(1);
+    model.Print({1}, false);
+    TestSheetAnswers answers;
+    answers.CameOutPrintedSideUp = model.Output().front().FrontUp;
+    path.FaceUp = answers.CameOutPrintedSideUp;
+    model.Do(PlanStack(path, 1, 1).BeforeBacks, 0);
+    model.Print({2}, path.RotateBacks);
+    model.Do(StackStep::TakeFromOutputTray);
+    const test::Sheet& sheet = model.Hands().front();
+    answers.BackOnBlankSide = sheet.Back == 2 && !sheet.Overprinted;
+    answers.BackUpsideDown = sheet.BackTop != sheet.FrontTop;
+    path = PathFromAnswers(path, answers);
+    if (answers.BackOnBlankSide) return path;
+  }
+  return path;
+}
+
+TEST(PaperPathTest, TheTestSheetsAnswersGiveEachPrintersPath) {
+  for (const Printer& printer : EveryPrinter()) {
+    SCOPED_TRACE(Describe(printer));
+    int rounds = 0;
+    const PaperPath path = PathFromTestSheet(printer, rounds);
+    EXPECT_EQ(path, PathFor(printer)) << PaperPathWords(path);
+    // A second sheet only for a printer that prints the upper side.
+    EXPECT_EQ(rounds, printer.PrintsUpperSide ? 2 : 1);
+    for (int pages = 1; pages <= 7; ++pages)
+      EXPECT_EQ(ReadingOrderFault(PrintBothSides(printer, path, pages), pages), "") << pages << " pages";
   }
 }
 

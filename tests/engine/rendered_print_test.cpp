@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "engine/print_job.h"
+#include "engine/test_sheet.h"
 #include "host/file_services.h"
 #include "host/fs/drive_map.h"
 #include "host/lpt/printer_ports.h"
@@ -155,6 +156,59 @@ TEST_F(RenderedPrintTest, CancelledBacksLeaveNoSideTwoFileAndUnusablePortsSaySo)
   EXPECT_EQ(unwritable.Outcome, RunOutcome::Failed);
   EXPECT_NE(unwritable.Message.find("NOWHERE/SIDE1.PDF"), std::string::npos) << unwritable.Message;
   EXPECT_TRUE(std::filesystem::is_empty(dir.Path() / "OUT"));
+}
+
+// Answers the test sheet's questions from a list, and notes what it was asked.
+struct ScriptedTestSheetHost : TestSheetHost {
+  bool Ask(const PaperText& question, bool& yes) override {
+    asked.push_back(question.Lines.back());
+    if (answers.empty()) return false;
+    yes = answers.front();
+    answers.erase(answers.begin());
+    return true;
+  }
+  bool Instruct(const PaperText& text) override {
+    asked.push_back(text.Lines.front());
+    return true;
+  }
+  std::vector<bool> answers;
+  std::vector<std::string> asked;
+};
+
+TEST_F(RenderedPrintTest, TheTestSheetPrintsItsFrontAndBackAndTheAnswersSetThePath) {
+  FileServices files(
+      std::make_unique<host::DriveMap>(std::map<char, std::string>{{'C', dir.Str()}}),
+      std::make_unique<host::PrinterPorts>(
+          std::array<std::string, 3>{"pdf:" + dir.Str() + "/PDF", "file:" + dir.Str() + "/raw", ""}, 0.2));
+  ScriptedTestSheetHost sheet;
+  sheet.answers = {true, true, true};  // printed side up, on the blank side, upside down
+  TestSheetResult r = RunTestSheet(files, sheet, settings, PaperPath{});
+  ASSERT_EQ(r.Outcome, RunOutcome::Finished) << r.Message;
+  EXPECT_EQ(r.Path, (PaperPath{true, false, true}));
+  EXPECT_NE(test::Layout(Pdf(1), 1).find("paper path test sheet: FRONT"), std::string::npos);
+  EXPECT_NE(test::Layout(Pdf(2), 1).find("paper path test sheet: BACK"), std::string::npos);
+  EXPECT_EQ(sheet.asked,
+            (std::vector<std::string>{"One sheet of paper finds out how your printer handles paper.",
+                                      "Does it lie there with its PRINTED side up?",
+                                      "Now put the test sheet back for its back:", "front, and not on another sheet)?",
+                                      "TOP OF THE PAGE line at the other edge)?"}));
+
+  // Over the front: the printer prints the other side; a second sheet, put
+  // back the other way, settles it.
+  sheet.asked.clear();
+  sheet.answers = {false, false, false, true, false};
+  r = RunTestSheet(files, sheet, settings, PaperPath{});
+  ASSERT_EQ(r.Outcome, RunOutcome::Finished) << r.Message;
+  EXPECT_EQ(r.Path, (PaperPath{false, true, false}));
+  EXPECT_EQ(sheet.asked.size(), 10u);
+
+  // Leaving at a question, and a port that takes raw bytes.
+  sheet.answers = {};
+  EXPECT_EQ(RunTestSheet(files, sheet, settings, PaperPath{}).Outcome, RunOutcome::Cancelled);
+  settings.PrinterPort = 2;
+  r = RunTestSheet(files, sheet, settings, PaperPath{});
+  EXPECT_EQ(r.Outcome, RunOutcome::Failed);
+  EXPECT_NE(r.Message.find("LPT2 takes the raw byte stream"), std::string::npos) << r.Message;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "host/file_services.h"
 #include "print_screens/port_choices.h"
 #include "print_screens/status_window.h"
+#include "print_screens/test_sheet_screens.h"
 #include "program/screen_state.h"
 #include "settings/settings_file.h"
 #include "settings_windows/code_filter_window.h"
@@ -25,6 +26,14 @@ int PaperWindow(PrintScreens& screens, Colours& colours, const PaperText& text, 
   return screens.windows.ShowMessage(row, text.Title, text.Lines, MessageButtons::OkCancel, helpTopic);
 }
 
+// Printer Setup's paper paths: the settings' and the test sheet on the screen.
+PaperPathServices PaperPathsOnScreen(PrintCommandServices& s) {
+  return {&s.settings.Paths, [&s](int port, PaperPath& path) {
+            PrintScreens screens{s.con, s.colours, s.windows};
+            return TestSheetScreens(screens, s.files, s.settings.Record, port, path);
+          }};
+}
+
 // The Custom printer check: while the printer has no code for the chosen
 // pitch, the Printer Setup Error window leads to the Printer Setup window.
 // Returns 0 to go on, 27 when the run is abandoned, and 2 when the Print
@@ -40,7 +49,7 @@ int CheckPitchCodes(PrintCommandServices& s, PrintScreens& screens, SettingsWind
     const int answer = screens.windows.ShowMessage(8, text.Title, text.Lines, MessageButtons::OkCancel, 13);
     palette[5] = s.colours.ChooseAttr(71, 15);
     if (answer == 27) return 27;
-    if (PrinterSetupWindow(windows, PortChoices(s.files), s.saveSettings) == 27) return 27;
+    if (PrinterSetupWindow(windows, PortChoices(s.files), s.saveSettings, PaperPathsOnScreen(s)) == 27) return 27;
     if (mode == PrintToPrinter && !PortRendersPages(s.files, s.settings.Record.PrinterPort) &&
         PaperWindow(screens, s.colours, PrintSideOneText(), 8, 9) == 27)
       return 2;

@@ -73,12 +73,12 @@ bool TerminalHost::Instruct(const PaperText& text, const std::string& prompt) {
   }
   out_ << "\n" << prompt << " ";
   out_.flush();
-  std::string answer;
-  if (!in_.ReadLine(answer)) {
+  lastAnswer_.clear();
+  if (!in_.ReadLine(lastAnswer_)) {
     out_ << "\n";
     return false;
   }
-  return !Cancels(answer);
+  return !Cancels(lastAnswer_);
 }
 
 bool TerminalHost::ConfirmSide(Side side, const SheetCount& count) {
@@ -139,6 +139,19 @@ bool TerminalHost::FollowJob(JobWatch& job) {
       out_.flush();
       return false;
     }
+  }
+}
+
+bool TerminalTestSheetHost::Ask(const PaperText& question, bool& yes) {
+  for (;;) {
+    if (!terminal_.Instruct(question, "Type Y or N and Enter (C cancels):")) return false;
+    // Instruct took the line; it is asked again until it is Y or N.
+    const std::string& answer = terminal_.LastAnswer();
+    if (!answer.empty() && (answer[0] == 'y' || answer[0] == 'Y' || answer[0] == 'n' || answer[0] == 'N')) {
+      yes = answer[0] == 'y' || answer[0] == 'Y';
+      return true;
+    }
+    out_ << "Please answer Y or N.\n";
   }
 }
 

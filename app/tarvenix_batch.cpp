@@ -1,5 +1,6 @@
 // tarvenix-batch: the print engine from a shell, with the program's
 // settings, printer codes and side files.
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "engine/preview.h"
 #include "engine/print_job.h"
 #include "engine/side_printer.h"
+#include "engine/test_sheet.h"
 #include "host/file_services.h"
 #include "host/fs/drive_map.h"
 #include "host/fs/host_io.h"
@@ -44,6 +46,9 @@ const char* const kHelp =
     "                 instruction, waits for Enter, prints Side Two\n"
     "  sides          Print from Two Previously created Files, with the same\n"
     "                 two instructions\n"
+    "  testsheet      prints the paper path test sheet on the port (one sheet,\n"
+    "                 its front, then its back), asks how it came out and\n"
+    "                 stores the paper path it shows for the port\n"
     "  preview FILE OUT.pdf\n"
     "                 renders the whole job as the printed sheets will read,\n"
     "                 page 1, 2, 3 ... with the margins of their sides, into\n"
@@ -51,8 +56,11 @@ const char* const kHelp =
     "\n"
     "Options:\n"
     "  --settings PRM  parameter file to use instead of the program's TARVENIX.PRM\n"
+    "                  (and its name with .pth for the paper paths)\n"
     "  --dir DIR       where SIDE1.PRN and SIDE2.PRN are written and read\n"
     "                  (default: the program's side-file directory, below)\n"
+    "  --sheets K-L    print: only sheets K to L (K, or K- to the end), fronts\n"
+    "                  then backs, as after a paper jam\n"
     "  --encoding ENC  how FILE is read: utf-8, cp437 or auto (default): a file\n"
     "                  that is valid UTF-8 and not plain ASCII is read as\n"
     "                  UTF-8 and printed in code page 437, the printers'\n"
@@ -81,6 +89,7 @@ const char* const kHelp =
 struct Options {
   std::string Command, File, SettingsFile, Dir, Output;
   DocumentEncoding Encoding = DocumentEncoding::Auto;
+  SheetRange Sheets;
 };
 
 int Usage(const std::string& message) {
@@ -157,6 +166,25 @@ std::string NotAFile(const std::string& path) {
   return path + ": no such file";
 }
 
+// The test sheet on the settings' port; the path it finds is stored in the
+// program's paper path file.
+int TestSheetCommand(FileServices& files, Settings& settings, TerminalHost& terminal) {
+  TerminalTestSheetHost host(terminal, std::cout);
+  const int port = settings.Record.PrinterPort;
+  const TestSheetResult r = RunTestSheet(files, host, settings.Record, settings.PathOf(port));
+  if (r.Outcome == RunOutcome::Failed) return Fail(r.Message);
+  if (r.Outcome == RunOutcome::Cancelled) {
+    std::cerr << "tarvenix-batch: cancelled\n";
+    return kExitCancelled;
+  }
+  settings.Paths[static_cast<size_t>(std::clamp(port, 1, kPaperPathPorts) - 1)] = r.Path;
+  std::cout << "Paper path of LPT" << port << ": " << PaperPathSummary(r.Path) << " (" << PaperPathWords(r.Path)
+            << ")\n";
+  if (const int error = settings.SavePaperPaths(files); error != 0)
+    return Fail(files.HostPath(settings.PaperPathFile()) + ": cannot be written (error " + std::to_string(error) + ")");
+  return kExitOk;
+}
+
 int Run(const Options& o) {
   std::unique_ptr<host::DriveMap> drives = host::DriveMap::FromEnvironment();
   // A path on a drive keeps its DOS form, byte for byte as the program
@@ -210,6 +238,10 @@ int Run(const Options& o) {
     files.CloseFile(handle);
     if (!settings.TakeRecordBytes(std::span<const uint8_t>(bytes.data(), static_cast<size_t>(std::max<int64_t>(n, 0)))))
       settings.ApplyDefaults();
+    // The paper paths beside it: laser.prm, laser.pth.
+    const std::string prm = AbsoluteHostPath(o.SettingsFile);
+    const size_t dot = prm.find_last_of("./");
+    settings.PathFile = (dot != std::string::npos && prm[dot] == '.' ? prm.substr(0, dot) : prm) + ".pth";
     settings.LoadPaperPaths(files);
   }
   if (settings.Repaired) {
@@ -266,7 +298,9 @@ int Run(const Options& o) {
     }
     return Finish(r, given);
   }
+  if (o.Command == "testsheet") return TestSheetCommand(files, settings, host);
   if (o.Command == "print") {
+    request.Sheets = o.Sheets;
     // A rendered run says how many sheets to load once the fronts are laid out.
     if (!PortRendersPages(files, settings.Record.PrinterPort) &&
         !host.Instruct(PrintSideOneText(), "Press Enter to print Side One, or type C and Enter to cancel:")) {
@@ -274,7 +308,11 @@ int Run(const Options& o) {
       return kExitCancelled;
     }
     request.Mode = PrintToPrinter;
-    return Finish(RunEngineJob(files, host, settings.Record, request), given);
+    const JobResult r = RunEngineJob(files, host, settings.Record, request);
+    if (r.Outcome == RunOutcome::Finished && !o.Sheets.All() && o.Sheets.First > r.Sheets)
+      return Fail(o.File + " has " + std::to_string(r.Sheets) + (r.Sheets == 1 ? " sheet" : " sheets") +
+                  ": nothing was printed");
+    return Finish(r, given);
   }
   request.Mode = PrintFromFiles;
   return Finish(RunEngineJob(files, host, settings.Record, request), given);
@@ -304,6 +342,11 @@ int main(int argc, char** argv) {
       o.SettingsFile = a.substr(11);
     } else if (a.starts_with("--dir=")) {
       o.Dir = a.substr(6);
+    } else if (a == "--sheets" || a.starts_with("--sheets=")) {
+      if (a == "--sheets" && i + 1 >= args.size()) return Usage(a + " needs a value");
+      const std::string value = a == "--sheets" ? args[++i] : a.substr(9);
+      if (!ParseSheetRange(value, o.Sheets))
+        return Usage("--sheets takes K-L, K or K- (sheets counted from 1), not " + value);
     } else if (a == "--encoding" || a.starts_with("--encoding=")) {
       if (a == "--encoding" && i + 1 >= args.size()) return Usage(a + " needs a value");
       const std::string value = a == "--encoding" ? args[++i] : a.substr(11);
@@ -323,10 +366,12 @@ int main(int argc, char** argv) {
   }
   if (o.Command.empty()) return Usage("no command given");
   if (o.Command != "analyze" && o.Command != "files" && o.Command != "print" && o.Command != "sides" &&
-      o.Command != "preview")
+      o.Command != "preview" && o.Command != "testsheet")
     return Usage("unknown command " + o.Command);
-  if (o.Command == "sides" && !o.File.empty()) return Usage("sides takes no FILE");
-  if (o.Command != "sides" && o.File.empty()) return Usage(o.Command + " needs a FILE");
+  if ((o.Command == "sides" || o.Command == "testsheet") && !o.File.empty()) return Usage(o.Command + " takes no FILE");
+  if (o.Command != "sides" && o.Command != "testsheet" && o.File.empty()) return Usage(o.Command + " needs a FILE");
+  if (!o.Sheets.All() && o.Command != "print")
+    return Usage("--sheets goes with print (side files do not say where each page's printer modes begin)");
   if (o.Command == "preview" && o.Output.empty()) return Usage("preview needs a FILE and an OUT.pdf");
   return Run(o);
 }

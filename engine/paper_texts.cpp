@@ -72,20 +72,21 @@ namespace {
 
 std::string Plural(int64_t n, const std::string& word) { return std::to_string(n) + " " + word + (n == 1 ? "" : "s"); }
 
-// "page 7", "pages 7 and 9", "pages 5 to 9": the fronts of sheets first to last.
-std::string FrontPages(int64_t first, int64_t last) {
-  const int64_t a = 2 * first - 1, b = 2 * last - 1;
+// "page 7", "pages 7 and 9", "pages 5 to 9": the fronts of sheets first to
+// last of the run, its first sheet being sheet `offset` + 1 of the document.
+std::string FrontPages(int64_t first, int64_t last, int64_t offset) {
+  const int64_t a = 2 * (first + offset) - 1, b = 2 * (last + offset) - 1;
   if (first == last) return "page " + std::to_string(a);
   return "pages " + std::to_string(a) + (last == first + 1 ? " and " : " to ") + std::to_string(b);
 }
 
 // The sheets in the paper tray, top first, as fronts ("== 5 =="): the
 // first two and the last, with ":" between when there are more.
-std::vector<std::string> TrayFigure(int64_t topSheet, int64_t bottomSheet, const std::string& topNote) {
+std::vector<std::string> TrayFigure(int64_t topSheet, int64_t bottomSheet, int64_t offset, const std::string& topNote) {
   const int64_t step = topSheet <= bottomSheet ? 1 : -1;
   const int64_t count = (bottomSheet - topSheet) * step + 1;
-  auto sheet = [](int64_t k, const std::string& note) {
-    std::string page = std::to_string(2 * k - 1);
+  auto sheet = [offset](int64_t k, const std::string& note) {
+    std::string page = std::to_string(2 * (k + offset) - 1);
     return "        \xCD\xCD\xCD\xCD " + page + std::string(4 - std::min<size_t>(3, page.size()), ' ') +
            "\xCD\xCD\xCD\xCD" + note;
   };
@@ -97,12 +98,12 @@ std::vector<std::string> TrayFigure(int64_t topSheet, int64_t bottomSheet, const
 }
 
 // The finished stack, top first, each sheet as "== 1 | 2 ==".
-std::vector<std::string> FinishedFigure(int64_t sheets, int64_t pages) {
+std::vector<std::string> FinishedFigure(int64_t sheets, int64_t backs, int64_t offset) {
   auto sheet = [&](int64_t k, const std::string& note) {
-    const int64_t front = 2 * k - 1, back = 2 * k;
+    const int64_t front = 2 * (k + offset) - 1, back = front + 1;
     std::string text = std::to_string(front);
     text = std::string(4 - std::min<size_t>(4, text.size()), ' ') + text + " \xB3 " +
-           (back <= pages ? std::to_string(back) : std::string());
+           (k <= backs ? std::to_string(back) : std::string());
     text.resize(12, ' ');
     return "      \xCD\xCD\xCD" + text + "\xCD\xCD\xCD" + note;
   };
@@ -135,7 +136,8 @@ PaperText CutSheetSideOneText(const PaperPath& path, int64_t fronts) {
   return {" Print Side One ", lines};
 }
 
-PaperText CutSheetSideTwoText(const PaperPath& path, int64_t fronts, int64_t backs) {
+PaperText CutSheetSideTwoText(const PaperPath& path, int64_t fronts, int64_t backs, int64_t firstSheet) {
+  const int64_t offset = firstSheet - 1;
   const StackPlan plan = PlanStack(path, fronts, backs);
   const int64_t without = plan.SheetsWithoutBack;
   // After the move the top sheet is the first the printer takes.
@@ -146,7 +148,8 @@ PaperText CutSheetSideTwoText(const PaperPath& path, int64_t fronts, int64_t bac
   int n = 0;
   auto step = [&](const std::string& text) { lines.push_back(std::to_string(++n) + ". " + text); };
   auto more = [&](const std::string& text) { lines.push_back("   " + text); };
-  std::string onTop = "Page " + std::to_string(2 * topSheet - 1) + " is now on top, " + SideOfPrint(printedUp) + ".";
+  std::string onTop =
+      "Page " + std::to_string(2 * (topSheet + offset) - 1) + " is now on top, " + SideOfPrint(printedUp) + ".";
   for (StackStep s : plan.BeforeBacks) {
     switch (s) {
       case StackStep::TakeFromOutputTray:
@@ -169,7 +172,7 @@ PaperText CutSheetSideTwoText(const PaperPath& path, int64_t fronts, int64_t bac
         more(onTop);
         break;
       case StackStep::SetAsideTopSheets:
-        step("Take " + FrontPages(fronts - without + 1, fronts) + " off the top and put " +
+        step("Take " + FrontPages(fronts - without + 1, fronts, offset) + " off the top and put " +
              (without == 1 ? "it" : "them") + " aside: no back.");
         break;
       case StackStep::PutInPaperTray:
@@ -177,7 +180,7 @@ PaperText CutSheetSideTwoText(const PaperPath& path, int64_t fronts, int64_t bac
         more("paper goes, with no other paper under or on it.");
         break;
       case StackStep::LeaveLastInTray:
-        more(FrontPages(fronts - without + 1, fronts) + " at the bottom " + (without == 1 ? "has" : "have") +
+        more(FrontPages(fronts - without + 1, fronts, offset) + " at the bottom " + (without == 1 ? "has" : "have") +
              " no back and " + (without == 1 ? "stays" : "stay") + " in the tray.");
         break;
       case StackStep::PutAsideUnder:
@@ -187,12 +190,13 @@ PaperText CutSheetSideTwoText(const PaperPath& path, int64_t fronts, int64_t bac
   lines.push_back("-");
   const int64_t fedFirst = lastOnTop ? fronts - without : 1;
   const int64_t fedLast = lastOnTop ? 1 : fronts - without;
-  for (std::string& line : TrayFigure(fedFirst, fedLast, "  \x11 the printer takes this one first"))
+  for (std::string& line : TrayFigure(fedFirst, fedLast, offset, "  \x11 the printer takes this one first"))
     lines.push_back(std::move(line));
   return {" Print Side Two ", lines};
 }
 
-PaperText CutSheetFinishedText(const PaperPath& path, int64_t fronts, int64_t backs) {
+PaperText CutSheetFinishedText(const PaperPath& path, int64_t fronts, int64_t backs, int64_t firstSheet) {
+  const int64_t offset = firstSheet - 1;
   const StackPlan plan = PlanStack(path, fronts, backs);
   const int64_t without = plan.SheetsWithoutBack;
   std::vector<std::string> lines = {"Both sides have been printed.  When the last sheet is out:"};
@@ -210,7 +214,7 @@ PaperText CutSheetFinishedText(const PaperPath& path, int64_t fronts, int64_t ba
         step("Keep it as it lies.");
         break;
       case StackStep::PutAsideUnder:
-        step("Put " + FrontPages(fronts - without + 1, fronts) +
+        step("Put " + FrontPages(fronts - without + 1, fronts, offset) +
              (path.BacksLastFirst() ? ", put aside," : ", from the tray,") + " under it,");
         lines.push_back("   printed side up, the top of the page where the others' are.");
         break;
@@ -218,10 +222,11 @@ PaperText CutSheetFinishedText(const PaperPath& path, int64_t fronts, int64_t ba
         break;
     }
   }
-  lines.push_back("The stack is then in reading order: page 1 on top, printed");
+  lines.push_back("The stack is then in reading order: page " + std::to_string(2 * firstSheet - 1) +
+                  " on top, printed");
   lines.push_back("side up, and every back on the back of its front.");
   lines.push_back("-");
-  for (std::string& line : FinishedFigure(fronts, fronts + backs)) lines.push_back(std::move(line));
+  for (std::string& line : FinishedFigure(fronts, backs, offset)) lines.push_back(std::move(line));
   return {" Both Sides Printed ", lines};
 }
 

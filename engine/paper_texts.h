@@ -23,13 +23,14 @@ PaperText PrintSideOneFromFileText(const SheetCount& count);  // before SIDE1.PR
 PaperText PrintSideTwoText();
 
 // The windows of a rendered (cut-sheet) run, written for its paper path.
-// fronts, backs: the pages of each side as laid out. Before the fronts go:
+// fronts, backs: the pages of each side as laid out; firstSheet: the
+// document's sheet the run starts at (a reprint). Before the fronts go:
 // how many sheets to load.
 PaperText CutSheetSideOneText(const PaperPath& path, int64_t fronts);
 // Before the backs: what to do with the printed stack, step by step, and a
 // figure of the stack in the paper tray.
-PaperText CutSheetSideTwoText(const PaperPath& path, int64_t fronts, int64_t backs);
+PaperText CutSheetSideTwoText(const PaperPath& path, int64_t fronts, int64_t backs, int64_t firstSheet = 1);
 // After the backs: how the stack lies and how it comes to reading order.
-PaperText CutSheetFinishedText(const PaperPath& path, int64_t fronts, int64_t backs);
+PaperText CutSheetFinishedText(const PaperPath& path, int64_t fronts, int64_t backs, int64_t firstSheet = 1);
 
 }  // namespace tvx

@@ -10,6 +10,7 @@
 
 #include "engine/duplex_run.h"
 #include "engine/paper_texts.h"
+#include "engine/sheet_range.h"
 #include "engine/side_files.h"
 #include "engine/utf8_document.h"
 #include "settings/paper_path.h"
@@ -89,6 +90,8 @@ struct JobRequest {
   DocumentEncoding Encoding = DocumentEncoding::Auto;  // the manual is always CP437
   // The paper path stored for the port; the destination's options override it.
   PaperPath Path;
+  // Print to Printer: only these sheets, fronts then backs (a reprint).
+  SheetRange Sheets;
 };
 
 struct JobResult {

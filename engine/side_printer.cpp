@@ -187,7 +187,7 @@ RunOutcome SidePrinter::End(Side side, RunOutcome outcome, std::string& message)
   const int64_t pages = pdf_->Pages();
   const RunOutcome delivered = Deliver(side, message);
   if (delivered == RunOutcome::Finished && side == Side::Two && pages > 0)
-    host_.ShowFinishedStack(CutSheetFinishedText(path_, sideOnePages_, pages));
+    host_.ShowFinishedStack(CutSheetFinishedText(path_, sideOnePages_, pages, firstSheet_));
   return delivered;
 }
 
@@ -248,7 +248,7 @@ RunOutcome SidePrinter::PrintFile(DocumentSource& file, Side side, std::string& 
   // (a one-page document) there is nothing to turn it for.
   printer_->Flush();
   if (printer_->PagesPrinted() == 0) return End(side, outcome, message);
-  if (!host_.ConfirmBacks(CutSheetSideTwoText(path_, sideOnePages_, printer_->PagesPrinted())))
+  if (!host_.ConfirmBacks(CutSheetSideTwoText(path_, sideOnePages_, printer_->PagesPrinted(), firstSheet_)))
     return End(side, RunOutcome::Cancelled, message);
   return End(side, outcome, message);
 }

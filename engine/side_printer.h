@@ -38,6 +38,8 @@ class SidePrinter {
   bool Rendered() const;
   // The paper path the run follows (the rendered sides' orders and turning).
   const PaperPath& Path() const { return path_; }
+  // A reprint from this sheet of the document on: the windows name its pages.
+  void SetFirstSheet(int64_t sheet) { firstSheet_ = sheet; }
 
   // The sink for a side the run produces now (Side One of Print to Printer).
   ByteSink& Begin(Side side);
@@ -68,6 +70,7 @@ class SidePrinter {
   std::unique_ptr<ReversedPages> reversed_;
   std::unique_ptr<VirtualPrinter> printer_;
   int64_t sideOnePages_ = 0;
+  int64_t firstSheet_ = 1;
 };
 
 }  // namespace tvx

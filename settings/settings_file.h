@@ -40,7 +40,11 @@ class Settings {
   // whole path when it holds no "\".
   static std::string DirectoryOf(const std::string& programPath);
   std::string ParameterFile() const { return FileServices::InDirectory(Files.Settings, "TARVENIX.PRM"); }
-  std::string PaperPathFile() const { return FileServices::InDirectory(Files.Settings, "TARVENIX.PTH"); }
+  std::string PaperPathFile() const {
+    return PathFile.empty() ? FileServices::InDirectory(Files.Settings, "TARVENIX.PTH") : PathFile;
+  }
+  // Another paper path file than the program's (tarvenix-batch --settings).
+  std::string PathFile;
   // The paper path of a port (1 to 3; the defaults for any other).
   PaperPath PathOf(int port) const {
     return port >= 1 && port <= kPaperPathPorts ? Paths[static_cast<size_t>(port - 1)] : PaperPath{};
@@ -69,8 +73,8 @@ class Settings {
   // a file that could not be created, opened or written (0 when saved, or
   // when the program file is not there and nothing is to be saved).
   int SaveSettings(FileServices& files, int colourScreen);
-
- private:
+  // Writes the paper paths alone (tarvenix-batch testsheet); the error
+  // number, 0 when written.
   int SavePaperPaths(FileServices& files) const;
 };
 

@@ -1,6 +1,7 @@
 #include "app/batch_terminal.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <ostream>
 
 #include "ui/cp437.h"
@@ -44,16 +45,55 @@ bool TerminalHost::RefreshStatus(const RunFigures& f) {
   return true;
 }
 
+void TerminalHost::EndBar() {
+  if (!barShown_) return;
+  err_ << "\n";
+  barShown_ = false;
+}
+
 bool TerminalHost::PrinterError() {
-  if (barShown_) {
-    err_ << "\n";
-    barShown_ = false;
-  }
+  EndBar();
   err_ << "A problem with your printer has been detected (check paper supply, paper path,\n"
           "ribbon, printer deselected, etc.). Press Enter to retry, or type C and Enter to cancel: ";
   err_.flush();
   std::string answer;
   return in_.ReadLine(answer) && !Cancels(answer);
+}
+
+bool TerminalHost::PrinterUnfinished() {
+  EndBar();
+  err_ << "The printer has been sent all of this side but has not said that it has finished it. Check that it\n"
+          "is on line and printing. Press Enter to wait for it again, or type C and Enter to cancel: ";
+  err_.flush();
+  std::string answer;
+  return in_.ReadLine(answer) && !Cancels(answer);
+}
+
+int64_t TerminalHost::ConnectionLost(const LostPages& lost) {
+  EndBar();
+  err_ << "The connection to the printer was lost. " << MissingPagesText(lost) << "\n";
+  int64_t lastWhole = lost.Estimate;
+  if (!in_.Terminal()) {
+    err_ << "Printing goes on after page " << lastWhole << ", the last page certainly printed.\n";
+  } else {
+    for (;;) {
+      err_ << "Type the last page that came out whole and Enter [" << lost.Estimate << "], or C and Enter to cancel: ";
+      err_.flush();
+      std::string answer;
+      if (!in_.ReadLine(answer) || Cancels(answer)) return -1;
+      if (answer.empty()) break;
+      char* end = nullptr;
+      const long long page = std::strtoll(answer.c_str(), &end, 10);
+      if (end != answer.c_str() && *end == '\0' && page >= lost.Earliest && page <= lost.LastMissing) {
+        lastWhole = page;
+        break;
+      }
+      err_ << "Type a page from " << lost.Earliest << " to " << lost.LastMissing << ".\n";
+    }
+  }
+  if (const std::string takeOut = TakeOutSheetsText(lost, lastWhole); !takeOut.empty()) err_ << takeOut << "\n";
+  err_.flush();
+  return lastWhole;
 }
 
 bool TerminalHost::Instruct(const PaperText& text, const std::string& prompt) {

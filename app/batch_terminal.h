@@ -20,6 +20,10 @@ class TerminalHost : public EngineJobHost {
   bool RefreshStatus(const RunFigures& figures) override;
   bool CheckPause() override { return true; }
   bool PrinterError() override;
+  bool PrinterUnfinished() override;
+  // Says which pages may be missing and asks for the last whole one at a
+  // terminal; without one it goes on after the last page certainly printed.
+  int64_t ConnectionLost(const LostPages& lost) override;
   bool BeforeRun(PrintMode) override { return true; }
   bool ConfirmSide(Side side, const SheetCount& count) override;
   bool ConfirmFronts(const PaperText& text) override;
@@ -37,6 +41,8 @@ class TerminalHost : public EngineJobHost {
   bool Instruct(const PaperText& text, const std::string& prompt);
   // The line that answered the last Instruct.
   const std::string& LastAnswer() const { return lastAnswer_; }
+  // Ends the progress bar's line before a message.
+  void EndBar();
   int ElapsedSeconds() const;
   const RunFigures& LastFigures() const { return last_; }
 

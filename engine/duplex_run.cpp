@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/control_bytes.h"
-#include "engine/escape.h"
+#include "printer/control_bytes.h"
+#include "printer/escape.h"
 
 namespace tvx {
 
@@ -298,7 +298,9 @@ class Run {
         std::string sequence = "\x1b" + std::string(sequenceBytes);
         if (sequence == c_.Pitch10) sequence = s_.Pitch;
         AppendCode(sequence);
-        MirrorToOtherSide(sequence);
+        // An escape the table does not know has no effect to carry over: a
+        // lone ESC there would take the other side's next byte as its command.
+        if (fx.Length != 0) MirrorToOtherSide(sequence);
         break;
       }
       case FilterMode::Translate: {

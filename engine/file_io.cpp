@@ -4,10 +4,7 @@
 
 namespace tvx {
 
-FileDocument::FileDocument(FileServices& files, int handle)
-    : files_(files), handle_(handle), shared_(files.ShareForReading(handle)) {}
-
-FileDocument::~FileDocument() = default;
+FileDocument::FileDocument(FileServices& files, int handle) : files_(files), handle_(handle) {}
 
 int64_t FileDocument::Read(int64_t offset, char* dest, int64_t count) {
   files_.Seek(handle_, offset);
@@ -21,20 +18,8 @@ int64_t FileDocument::Read(int64_t offset, char* dest, int64_t count) {
   return n > 0 ? n : 0;
 }
 
-int64_t FileDocument::ReadShared(int64_t offset, char* dest, int64_t count) {
-  if (shared_ == nullptr) return -1;
-  int error = 0;
-  const int64_t n = shared_->ReadAt(offset, dest, count, error);
-  if (error != 0) {
-    Keep(error);
-    return 0;
-  }
-  return n;
-}
-
 void FileDocument::Keep(int error) {
-  int none = 0;
-  error_.compare_exchange_strong(none, error);
+  if (error_ == 0) error_ = error;
 }
 
 SendStatus FileSink::Send(std::string_view text) {
@@ -55,7 +40,7 @@ bool PortLink::Lost(int64_t& certain) { return files_.PrinterLost(port_, certain
 int64_t PortLink::Certain() { return files_.PrinterCertain(port_); }
 std::string PortLink::Refusal() { return files_.PrinterRefusal(port_); }
 
-void PortLink::Close() { files_.PrinterClose(port_); }
+bool PortLink::Close() { return files_.PrinterClose(port_); }
 void PortLink::Abandon() { files_.PrinterClose(port_, true); }
 
 }  // namespace tvx

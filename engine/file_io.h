@@ -1,7 +1,5 @@
 #pragma once
 // The run's sources and sinks over the file services.
-#include <atomic>
-#include <memory>
 #include <string>
 
 #include "engine/run_io.h"
@@ -9,7 +7,6 @@
 namespace tvx {
 
 class FileServices;
-class SharedReader;
 
 // A file open in the file services, read at any offset. A seek or read
 // that fails reads as the end of the data and is kept in LastError, so that
@@ -17,19 +14,16 @@ class SharedReader;
 class FileDocument : public DocumentSource {
  public:
   FileDocument(FileServices& files, int handle);
-  ~FileDocument() override;
   int64_t Read(int64_t offset, char* dest, int64_t count) override;
-  int64_t ReadShared(int64_t offset, char* dest, int64_t count) override;
   // The error status of the first failed seek or read, 0 while none failed.
-  int LastError() const { return error_.load(); }
+  int LastError() const { return error_; }
 
  private:
   void Keep(int error);
 
   FileServices& files_;
   int handle_;
-  std::unique_ptr<SharedReader> shared_;  // for other threads
-  std::atomic<int> error_{0};
+  int error_ = 0;
 };
 
 // Writes to an open file; any failed write fails the run.
@@ -53,7 +47,7 @@ class PortLink : public PrinterLink {
   bool Lost(int64_t& certain) override;
   int64_t Certain() override;
   std::string Refusal() override;
-  void Close() override;
+  bool Close() override;
   void Abandon() override;
   // The last write was not taken whole: the printer stopped taking data.
   bool LastRefused() const { return lastRefused_; }

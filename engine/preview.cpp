@@ -1,9 +1,9 @@
 #include "engine/preview.h"
 
 #include "engine/file_io.h"
-#include "engine/pdf_pages.h"
 #include "engine/utf8_document.h"
 #include "host/file_services.h"
+#include "render/pdf_pages.h"
 
 namespace tvx {
 
@@ -49,10 +49,14 @@ PreviewResult RunPreview(FileServices& files, EngineRunHost& host, const Setting
   DocumentText text(source, documentSize, DocumentEncoding::Auto);  // as a print run reads it
   const RunResult run = RunDocument(setup, text.Source(), text.Size(), side1, side2, host, false);
   files.CloseFile(handle);
+  const bool printed = side1.Finish() == SendStatus::Sent && side2.Finish() == SendStatus::Sent;
   result.Outcome = run.Outcome;
-  result.Sheets = run.SheetCount();
+  // The sheets as they come out are the fronts; the engine's count may add
+  // one for a last page begun but left empty.
+  result.CountedSheets = run.SheetCount();
+  result.PagesBegun = run.Figures.PageNumber;
   // Besides the document, only the PDF file can fail a run that has no side files.
-  const bool written = pages.Finish();
+  const bool written = printed && pages.Finish();
   const std::string error = pdf.Finish();
   if (source.LastError() != 0 || run.DocumentEnded) {
     result.Outcome = RunOutcome::Failed;
@@ -63,6 +67,7 @@ PreviewResult RunPreview(FileServices& files, EngineRunHost& host, const Setting
     result.Message = error.empty() ? "Cannot write " + pdfHostPath : error;
   }
   result.Pages = pdf.Pages();
+  result.Sheets = side1.PagesPrinted();
   return result;
 }
 

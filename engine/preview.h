@@ -8,7 +8,7 @@
 
 #include "engine/print_job.h"
 #include "engine/side.h"
-#include "engine/virtual_printer.h"
+#include "render/virtual_printer.h"
 
 namespace tvx {
 
@@ -41,8 +41,12 @@ class InterleavedPages {
 
 struct PreviewResult {
   RunOutcome Outcome = RunOutcome::Finished;
-  int64_t Pages = 0;
-  int64_t Sheets = 0;
+  int64_t Pages = 0;   // in the PDF file
+  int64_t Sheets = 0;  // that they are printed on (the fronts)
+  // What Analyze File reports for the same run: the page being built at the
+  // end and the sheets it counts (one more when that page is left empty).
+  int64_t PagesBegun = 0;
+  int64_t CountedSheets = 0;
   std::string Message;
 };
 

@@ -12,6 +12,35 @@ int64_t StringSource::Read(int64_t offset, char* dest, int64_t count) {
   return n;
 }
 
+int64_t LostPages::Clamp(int64_t lastWhole) const {
+  int64_t page = lastWhole < First ? 0 : First + (lastWhole - First) / Step * Step;
+  page = std::max(page, Earliest);
+  return std::min(page, std::max(Latest, Earliest));
+}
+
+std::string MissingPagesText(const LostPages& lost) {
+  if (lost.FirstMissing == lost.LastMissing)
+    return "Page " + std::to_string(lost.FirstMissing) + " may not have printed.";
+  return "Pages " + std::to_string(lost.FirstMissing) + " to " + std::to_string(lost.LastMissing) +
+         " may not have printed.";
+}
+
+std::string TakeOutSheetsText(const LostPages& lost, int64_t lastWhole) {
+  const int64_t whole = lost.Clamp(lastWhole);
+  const int64_t first = whole == 0 ? lost.First : whole + lost.Step;
+  if (first > lost.LastMissing) return {};
+  const int64_t sheet1 = lost.SheetOf(first), sheet2 = lost.SheetOf(lost.LastMissing);
+  const std::string pages = first == lost.LastMissing
+                                ? "page " + std::to_string(first)
+                                : "pages " + std::to_string(first) + " to " + std::to_string(lost.LastMissing);
+  const std::string sheets = sheet1 == sheet2 ? "sheet " + std::to_string(sheet1)
+                                              : "sheets " + std::to_string(sheet1) + " to " + std::to_string(sheet2);
+  const bool one = first == lost.LastMissing;
+  return "Take the " + std::string(sheet1 == sheet2 ? "sheet" : "sheets") + " with " + pages + " (" + sheets +
+         "), and any blank sheet after " + (sheet1 == sheet2 ? "it" : "them") +
+         ", out of the printed stack: " + (one ? "that page prints" : "those pages print") + " again.";
+}
+
 SendStatus PrinterSink::Send(std::string_view text) {
   if (text.empty()) return SendStatus::Sent;
   const int64_t from = end_;
@@ -32,16 +61,46 @@ void PrinterSink::PageStart(std::string_view restore) {
   }
 }
 
-int64_t PrinterSink::Restart(int64_t certain, std::string& prefix) {
-  const int64_t safe = openingStart_ + std::max<int64_t>(0, certain - openingPrefix_);
-  // The last page that began at or before the first byte that may be lost.
+size_t PrinterSink::MarkAt(int64_t offset) const {
   size_t m = marks_.size();
-  while (m > 1 && marks_[m - 1].Offset > safe) --m;
-  const Mark& mark = marks_[m - 1];
-  // The side's first page needs nothing before it: its own set-up opens it.
-  prefix = mark.Offset == 0 ? std::string() : formFeed_ + mark.Restore;
+  while (m > 1 && marks_[m - 1].Offset > offset) --m;
+  return m - 1;
+}
+
+LostPages PrinterSink::Pages(int64_t certain) const {
+  const int64_t safe = openingStart_ + std::max<int64_t>(0, certain - openingPrefix_);
+  // The page that holds the first byte that may be lost, and the one that
+  // holds the last byte the printer took.
+  const size_t first = MarkAt(safe);
+  const size_t last = std::max(first, MarkAt(std::max(safe, sentEnd_ - 1)));
+  const auto before = [&](size_t m) { return std::max<int64_t>(0, PageOf(m) - pageStep_); };
+  LostPages lost;
+  lost.First = firstPage_;
+  lost.Step = pageStep_;
+  lost.FirstMissing = PageOf(first);
+  lost.LastMissing = PageOf(last);
+  lost.Estimate = before(first);
+  lost.Earliest = before(0);
+  lost.Latest = before(marks_.size() - 1);
+  return lost;
+}
+
+int64_t PrinterSink::Restart(int64_t certain, std::string& prefix) {
+  const LostPages lost = Pages(certain);
+  const int64_t answer = host_.ConnectionLost(lost);
+  if (answer < 0) return -1;
+  const int64_t lastWhole = lost.Clamp(answer);
+  // The page after the last whole one.
+  const int64_t next = lastWhole < firstPage_ ? 0 : (lastWhole - firstPage_) / pageStep_ + 1;
+  const size_t m =
+      static_cast<size_t>(std::clamp<int64_t>(next - firstMark_, 0, static_cast<int64_t>(marks_.size()) - 1));
+  const Mark& mark = marks_[m];
+  // A printer that took anything of the side may stand anywhere on a sheet:
+  // the page starts a fresh one. Untouched, the side's own set-up opens it.
+  prefix = printerTook_ || mark.Offset != 0 ? formFeed_ + mark.Restore : std::string();
   openingStart_ = std::max(mark.Offset, keptStart_);
   openingPrefix_ = static_cast<int64_t>(prefix.size());
+  sentEnd_ = openingStart_;
   return openingStart_;
 }
 
@@ -50,6 +109,7 @@ void PrinterSink::Forget(int64_t certain) {
   size_t m = 0;
   while (m + 1 < marks_.size() && marks_[m + 1].Offset <= safe) ++m;
   marks_.erase(marks_.begin(), marks_.begin() + static_cast<std::ptrdiff_t>(m));
+  firstMark_ += static_cast<int64_t>(m);
   // Memory stays bounded: past the limit the oldest bytes go, sure or not.
   const int64_t start = std::max(marks_[0].Offset, end_ - static_cast<int64_t>(kMaxKept));
   const int64_t drop = start - keptStart_;
@@ -67,21 +127,25 @@ SendStatus PrinterSink::Deliver(int64_t from, std::string prefix) {
     while (!pending.empty()) {
       int status = -1;
       link_.Write(pending, status);
+      const size_t took = status < 0 ? pending.size() : std::min(static_cast<size_t>(status), pending.size());
+      pending.remove_prefix(took);
+      if (took > 0) printerTook_ = true;
+      const auto consumed = static_cast<int64_t>(data.size() - pending.size());
+      sentEnd_ = from + std::max<int64_t>(0, consumed - static_cast<int64_t>(prefix.size()));
       if (status == -1) break;
       if (std::string refusal = link_.Refusal(); !refusal.empty()) {
         refusal_ = std::move(refusal);
         return SendStatus::Failed;
       }
       int64_t certain = 0;
-      const bool lost = link_.Lost(certain);
-      if (!host_.PrinterError()) return SendStatus::Cancelled;
-      if (lost) {
+      if (link_.Lost(certain)) {
         from = Restart(certain, prefix);
+        if (from < 0) return SendStatus::Cancelled;
         again = true;
         break;
       }
-      // Resend from the first byte the printer did not take.
-      pending.remove_prefix(std::min(static_cast<size_t>(status < 0 ? 0 : status), pending.size()));
+      // Resent from the first byte the printer did not take.
+      if (!host_.PrinterError()) return SendStatus::Cancelled;
     }
   }
   Forget(link_.Certain());
@@ -90,16 +154,27 @@ SendStatus PrinterSink::Deliver(int64_t from, std::string prefix) {
 
 SendStatus PrinterSink::Finish() {
   while (true) {
-    link_.Close();
-    int64_t certain = 0;
-    if (!link_.Lost(certain)) return SendStatus::Sent;
-    if (!host_.PrinterError()) {
+    if (!host_.WaitingForPrinter(true)) {
       link_.Abandon();
       return SendStatus::Cancelled;
     }
-    std::string prefix;
-    const int64_t from = Restart(certain, prefix);
-    if (const SendStatus s = Deliver(from, prefix); s != SendStatus::Sent) return s;
+    // Done only once the printer has said it has the whole side.
+    const bool done = link_.Close();
+    host_.WaitingForPrinter(false);
+    if (done) return SendStatus::Sent;
+    int64_t certain = 0;
+    if (link_.Lost(certain)) {
+      std::string prefix;
+      const int64_t from = Restart(certain, prefix);
+      if (from < 0) {
+        link_.Abandon();
+        return SendStatus::Cancelled;
+      }
+      if (const SendStatus s = Deliver(from, prefix); s != SendStatus::Sent) return s;
+    } else if (!host_.PrinterUnfinished()) {
+      link_.Abandon();
+      return SendStatus::Cancelled;
+    }
   }
 }
 

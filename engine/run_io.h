@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/side.h"
+#include "printer/byte_sink.h"
 
 namespace tvx {
 
@@ -34,6 +35,29 @@ struct RunFigures {
   }
 };
 
+// A connection to the printer was lost part way through a side. Pages are
+// the document's page numbers; those of one side go up by Step.
+struct LostPages {
+  int64_t FirstMissing = 0;  // the first page that may not have printed whole
+  int64_t LastMissing = 0;   // the last page any byte of which reached the printer
+  int64_t Estimate = 0;      // the last page certainly printed whole (0: none): the default answer
+  int64_t Earliest = 0;      // the earliest answer the run can resume after (0: the side's start)
+  int64_t Latest = 0;        // the latest answer: the page before the last one begun
+  int64_t First = 1;         // the side's first page
+  int64_t Step = 2;
+  // The answer as a page of this side, within what the run can resume after.
+  int64_t Clamp(int64_t lastWhole) const;
+  // Sheets are counted from the side's first page (page 1 or 2 is on sheet 1).
+  int64_t SheetOf(int64_t page) const { return Step == 2 ? (page + 1) / 2 : page; }
+};
+
+// After the user said which page came out last whole: the pages printed
+// after it go again, so their sheets must come out of the output first.
+// "" when nothing after that page can have printed.
+std::string TakeOutSheetsText(const LostPages& lost, int64_t lastWhole);
+// "Pages 117 to 123 may not have printed." (or "Page 117 may not ...")
+std::string MissingPagesText(const LostPages& lost);
+
 class EngineRunHost {
  public:
   virtual ~EngineRunHost() = default;
@@ -45,6 +69,20 @@ class EngineRunHost {
   // The printer refused data: true to resend from the first byte it did not
   // take (OK), false to cancel the run.
   virtual bool PrinterError() = 0;
+  // The whole side was handed over and the run waits for the printer to
+  // say it has finished it: waiting true as the wait begins (show it; false
+  // cancels the side), false once it is over (take it away).
+  virtual bool WaitingForPrinter(bool waiting) {
+    (void)waiting;
+    return true;
+  }
+  // The printer has not finished the side within the time-out, although it
+  // holds it: true to wait again, false to cancel.
+  virtual bool PrinterUnfinished() { return PrinterError(); }
+  // The connection was lost: the last page that came out whole (the user's
+  // answer; lost.Estimate unless the user knows better), or -1 to cancel.
+  // Printing resumes at the page after it on a fresh sheet.
+  virtual int64_t ConnectionLost(const LostPages& lost) { return PrinterError() ? lost.Estimate : -1; }
 };
 
 // A document the run reads: random access, as an escape sequence makes the
@@ -61,25 +99,6 @@ class DocumentSource {
   // of it (fewer only where the data ends), valid until the next call; empty
   // when the source would have to copy them together: then Read them.
   virtual std::string_view Peek(int64_t /*offset*/, int64_t /*wanted*/) { return {}; }
-  // Read for several threads at once, while nothing else is asked of the
-  // source; -1 when the source cannot be read so.
-  virtual int64_t ReadShared(int64_t /*offset*/, char* /*dest*/, int64_t /*count*/) { return -1; }
-};
-
-enum class SendStatus { Sent, Cancelled, Failed };
-
-// One side's output stream.
-class ByteSink {
- public:
-  virtual ~ByteSink() = default;
-  virtual SendStatus Send(std::string_view text) = 0;
-  // Pushes out anything held back; the status of the last write.
-  virtual SendStatus Flush() { return SendStatus::Sent; }
-  // A page of this side begins with the next byte; `restore` puts a printer
-  // that lost its modes back into the ones the page starts in.
-  virtual void PageStart(std::string_view restore) { (void)restore; }
-  // Whether PageStart matters here (so a buffer in front must pass it on).
-  virtual bool WantsPageStarts() const { return false; }
 };
 
 // A printer port: status -1 when every byte went, else the number of bytes
@@ -103,7 +122,10 @@ class PrinterLink {
   // its destination refused the connection or cannot be reached ("" for a
   // printer that stops taking data). Clears the report.
   virtual std::string Refusal() { return {}; }
-  virtual void Close() {}
+  // Ends the side: true once the printer has it all. false when the
+  // connection was lost (Lost tells so) or the printer has not finished it
+  // within the time-out; Close may then be called again to wait on.
+  virtual bool Close() { return true; }
   // Ends a cancelled side without waiting for the printer to take the rest.
   virtual void Abandon() { Close(); }
 };
@@ -114,7 +136,6 @@ class StringSource : public DocumentSource {
  public:
   explicit StringSource(std::string data) : data_(std::move(data)) {}
   int64_t Read(int64_t offset, char* dest, int64_t count) override;
-  int64_t ReadShared(int64_t offset, char* dest, int64_t count) override { return Read(offset, dest, count); }
 
  private:
   std::string data_;
@@ -137,11 +158,13 @@ class NullSink : public ByteSink {
 
 // Sends one side to a printer. While the printer refuses data it asks the
 // host whether to resend what the printer did not take. A lost connection
-// is asked about the same way, but the bytes it took with it are unknown:
-// after OK the side is sent again from the start of the page that holds
-// the first byte the printer may not have received, after a form feed and
-// the codes that put the printer in that page's modes. The bytes since
-// that page are kept for it.
+// is asked about too, but the bytes it took with it are unknown: the host
+// is told which pages may be missing and answers with the last page that
+// came out whole (by default the last one certainly received); the side is
+// sent again from the page after it, after a form feed and the codes that
+// put the printer in that page's modes. The form feed is left out only
+// while the printer has taken nothing of the side. The bytes since the
+// first page that may be needed again are kept for it.
 class PrinterSink : public ByteSink {
  public:
   // formFeed ejects a partly printed sheet before a page is sent again.
@@ -152,6 +175,12 @@ class PrinterSink : public ByteSink {
   SendStatus Send(std::string_view text) override;
   void PageStart(std::string_view restore) override;
   bool WantsPageStarts() const override { return true; }
+  // The document page number of the side's first page, and the step to the
+  // next (1 and 2 for Side One, 2 and 2 for Side Two).
+  void NumberPages(int64_t first, int64_t step) {
+    firstPage_ = first;
+    pageStep_ = step;
+  }
   // Closes the side; a connection lost at its very end is asked about and
   // resent like any other.
   SendStatus Finish();
@@ -172,9 +201,13 @@ class PrinterSink : public ByteSink {
   // Writes `prefix` and the stream from `from` to its end, asking the host
   // at each failure. Cancelled when the user gave up.
   SendStatus Deliver(int64_t from, std::string prefix);
-  // After a loss: the stream offset the new opening starts from, and the
-  // bytes to send before it.
+  // After a loss: asks the host and gives the stream offset the new opening
+  // starts from and the bytes to send before it; -1 when the user cancelled.
   int64_t Restart(int64_t certain, std::string& prefix);
+  LostPages Pages(int64_t certain) const;
+  // The mark of the last page that began at or before a stream offset.
+  size_t MarkAt(int64_t offset) const;
+  int64_t PageOf(size_t mark) const { return firstPage_ + pageStep_ * (firstMark_ + static_cast<int64_t>(mark)); }
   // Forgets what the printer certainly has, up to the page it is in.
   void Forget(int64_t certain);
 
@@ -187,6 +220,10 @@ class PrinterSink : public ByteSink {
   int64_t keptStart_ = 0;
   int64_t end_ = 0;  // stream bytes handed in
   std::vector<Mark> marks_{{0, ""}};
+  int64_t firstMark_ = 0;  // the side's page index of marks_[0]
+  int64_t firstPage_ = 1, pageStep_ = 1;
+  int64_t sentEnd_ = 0;       // stream bytes handed to the printer
+  bool printerTook_ = false;  // the printer took a byte of this side
   // The port's current opening: its first stream byte and the bytes sent
   // before it (a restart's form feed and codes).
   int64_t openingStart_ = 0;

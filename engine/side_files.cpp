@@ -48,6 +48,7 @@ RunOutcome PrintSideFile(DocumentSource& file, Side side, PrinterLink& printer, 
   RunOutcome outcome = RunOutcome::Finished;
   // A side file's pages begin after its form feeds.
   PrinterSink sink(printer, host, "\f", true);
+  sink.NumberPages(SideNumber(side), 2);
   while (true) {
     if (!host.CheckPause()) {
       outcome = RunOutcome::Cancelled;

@@ -6,46 +6,44 @@
 
 #include "engine/file_io.h"
 #include "host/file_services.h"
-#include "host/lpt/cups_jobs.h"
 #include "printer/code_set.h"
 
 namespace tvx {
 namespace {
 
-class CupsWatch : public JobWatch {
+// A side's spooler job as the host follows it, under the side's title; a
+// job that ended without printing can be sent again from the side's file.
+class SideJobWatch : public JobWatch {
  public:
-  // pdf: the side's file, kept so that it can be sent again.
-  CupsWatch(std::string queue, int job, std::string title, std::string pdf)
-      : queue_(std::move(queue)), job_(job), title_(std::move(title)), pdf_(std::move(pdf)) {}
-  const std::string& Title() const override { return title_; }
+  SideJobWatch(PrintDestination& destination, SideDocument side, std::unique_ptr<SpoolerJob> job)
+      : destination_(destination), side_(std::move(side)), job_(std::move(job)) {}
+  const std::string& Title() const override { return side_.Title; }
   JobProgress Poll() override {
-    const host::CupsJobStatus status = host::CupsJob(queue_, job_);
-    last_.Completed = status.State == host::CupsJobState::Completed;
-    last_.Ended = status.State == host::CupsJobState::Canceled || status.State == host::CupsJobState::Aborted ||
-                  status.State == host::CupsJobState::Unknown;
-    last_.Text = host::CupsStatusText(status);
-    last_.Message = host::CupsMessageText(status);
+    const JobStatus status = job_->Poll();
+    last_.Completed = status.Completed();
+    last_.Ended = status.Ended();
+    last_.Text = status.Text;
+    last_.Message = status.Message;
     return last_;
-  }
-  bool Resend() override {
-    std::string error;
-    const int job = host::CupsPrintPdf(queue_, pdf_, title_, error);
-    if (job == 0) return false;
-    job_ = job;
-    return true;
   }
   void Cancel() override {
     cancelled_ = true;
-    host::CupsCancel(queue_, job_);
+    job_->Cancel();
+  }
+  bool Resend() override {
+    std::string error;
+    std::unique_ptr<SpoolerJob> again = destination_.Submit(side_, error);
+    if (!again) return false;
+    job_ = std::move(again);
+    return true;
   }
   bool Cancelled() const { return cancelled_; }
   const JobProgress& Last() const { return last_; }
 
  private:
-  std::string queue_;
-  int job_;
-  std::string title_;
-  std::string pdf_;
+  PrintDestination& destination_;
+  SideDocument side_;
+  std::unique_ptr<SpoolerJob> job_;
   JobProgress last_;
   bool cancelled_ = false;
 };
@@ -76,8 +74,8 @@ void EndCancelledSide(PortLink& port, const SettingsRecord& settings) {
 }  // namespace
 
 bool PortRendersPages(FileServices& files, int port) {
-  const host::RouteKind kind = files.PrinterRoute(port).Kind;
-  return kind == host::RouteKind::PdfFiles || kind == host::RouteKind::CupsPdf;
+  const RouteKind kind = files.OpenPrintDestination(port)->Route().Kind;
+  return kind == RouteKind::PdfFiles || kind == RouteKind::CupsPdf;
 }
 
 std::string SideJobTitle(const std::string& documentName, Side side) {
@@ -91,7 +89,8 @@ SidePrinter::SidePrinter(FileServices& files, EngineJobHost& host, const Setting
       host_(host),
       settings_(settings),
       documentName_(std::move(documentName)),
-      route_(files.PrinterRoute(settings.PrinterPort)),
+      destination_(files.OpenPrintDestination(settings.PrinterPort)),
+      route_(destination_->Route()),
       path_(stored),
       port_(std::make_unique<PortLink>(files, settings.PrinterPort)) {
   for (const std::string& option : route_.Options) ApplyPaperPathWord(path_, option);
@@ -102,14 +101,14 @@ SidePrinter::~SidePrinter() = default;
 std::string SidePrinter::Problem() const {
   const std::string port = "LPT" + std::to_string(settings_.PrinterPort);
   switch (route_.Kind) {
-    case host::RouteKind::None:
+    case RouteKind::None:
       return "No printer is set for " + port + ". Set one with TARVENIX_" + port +
              " (a device, socket://HOST:PORT, cups:QUEUE, pdf:DIR or file:PATH), or choose another port in Printer "
              "Setup.";
-    case host::RouteKind::Missing:
+    case RouteKind::Missing:
       return "The printer queue " + (route_.Target.empty() ? std::string("(default)") : route_.Target) + " of " + port +
              " does not exist. Check its name with lpstat -p.";
-    case host::RouteKind::Unreachable:
+    case RouteKind::Unreachable:
       return RefusalMessage(route_.Reason);
     default:
       return {};
@@ -124,19 +123,18 @@ std::string SidePrinter::RefusalMessage(const std::string& reason) const {
          ", or choose another port in Printer Setup.";
 }
 
-bool SidePrinter::Rendered() const {
-  return route_.Kind == host::RouteKind::PdfFiles || route_.Kind == host::RouteKind::CupsPdf;
-}
+bool SidePrinter::Rendered() const { return route_.Kind == RouteKind::PdfFiles || route_.Kind == RouteKind::CupsPdf; }
 
 ByteSink& SidePrinter::Begin(Side side) {
   if (!Rendered()) {
     // A page sent again after a lost connection starts a fresh sheet.
     const std::string formFeed = BuildCodeSet(settings_.PrinterKind, settings_).FormFeed;
     raw_ = std::make_unique<PrinterSink>(*port_, host_, formFeed.empty() ? "\f" : formFeed);
+    raw_->NumberPages(SideNumber(side), 2);
     return *raw_;
   }
   const std::string path =
-      route_.Kind == host::RouteKind::PdfFiles
+      route_.Kind == RouteKind::PdfFiles
           ? (std::filesystem::path(route_.Target) / ("SIDE" + std::to_string(SideNumber(side)) + ".PDF")).string()
           : TemporaryPdf(side);
   pdf_ = std::make_unique<PdfPageSink>(path);
@@ -167,7 +165,7 @@ RunOutcome SidePrinter::End(Side side, RunOutcome outcome, std::string& message)
     }
     return outcome;
   }
-  printer_->Flush();
+  printer_->Finish();
   if (reversed_) reversed_->Finish();
   std::string error = pdf_->Finish();
   if (side == Side::One) sideOnePages_ = pdf_->Pages();
@@ -192,10 +190,11 @@ RunOutcome SidePrinter::End(Side side, RunOutcome outcome, std::string& message)
 }
 
 RunOutcome SidePrinter::Deliver(Side side, std::string& message) {
-  if (route_.Kind != host::RouteKind::CupsPdf || pdf_->Pages() == 0) return RunOutcome::Finished;
+  if (route_.Kind != RouteKind::CupsPdf || pdf_->Pages() == 0) return RunOutcome::Finished;
   const std::string title = SideJobTitle(documentName_, side);
   std::string error;
-  const int job = host::CupsPrintPdf(route_.Target, pdf_->HostPath(), title, error);
+  const SideDocument document{SideFormat::Pdf, pdf_->HostPath(), title};
+  std::unique_ptr<SpoolerJob> job = destination_->Submit(document, error);
   // The file stays while the job is followed, for a job sent again.
   struct Remove {
     std::string path;
@@ -204,11 +203,11 @@ RunOutcome SidePrinter::Deliver(Side side, std::string& message) {
       std::filesystem::remove(path, ec);
     }
   } remove{pdf_->HostPath()};
-  if (job == 0) {
+  if (!job) {
     message = title + ": " + error;
     return RunOutcome::Failed;
   }
-  CupsWatch watch(route_.Target, job, title, pdf_->HostPath());
+  SideJobWatch watch(*destination_, document, std::move(job));
   if (host_.FollowJob(watch)) return RunOutcome::Finished;
   if (watch.Cancelled()) return RunOutcome::Cancelled;
   message = title + ": the job ended without printing (" + watch.Last().Text +
@@ -226,7 +225,7 @@ RunOutcome SidePrinter::PrintFile(DocumentSource& file, Side side, std::string& 
     return outcome;
   }
   ByteSink& sink = Begin(side);
-  constexpr int64_t kPiece = 64 * 1024;
+  constexpr int64_t kPiece = int64_t{64} * 1024;
   std::vector<char> buffer(kPiece);
   int64_t offset = side == Side::One ? kSheetCountFieldBytes : 0;
   RunOutcome outcome = RunOutcome::Finished;
@@ -246,7 +245,7 @@ RunOutcome SidePrinter::PrintFile(DocumentSource& file, Side side, std::string& 
   if (side == Side::One || outcome != RunOutcome::Finished) return End(side, outcome, message);
   // The backs are laid out before the user turns the stack: with no page
   // (a one-page document) there is nothing to turn it for.
-  printer_->Flush();
+  printer_->Finish();
   if (printer_->PagesPrinted() == 0) return End(side, outcome, message);
   if (!host_.ConfirmBacks(CutSheetSideTwoText(path_, sideOnePages_, printer_->PagesPrinted(), firstSheet_)))
     return End(side, RunOutcome::Cancelled, message);

@@ -5,10 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "engine/pdf_pages.h"
 #include "engine/print_job.h"
-#include "engine/virtual_printer.h"
-#include "host/lpt/route.h"
+#include "host/print_destination.h"
+#include "render/pdf_pages.h"
+#include "render/virtual_printer.h"
+#include "settings/paper_path.h"
 
 namespace tvx {
 
@@ -24,9 +25,9 @@ std::string SideJobTitle(const std::string& documentName, Side side);
 
 class SidePrinter {
  public:
-  // documentName: the document's name for the jobs' titles ("" for side files).
-  // stored: the paper path kept for the port; the destination's options
-  // (?faceup, ?rotate ...) override it.
+  // documentName: the document's name for the jobs' titles ("" for side
+  // files). stored: the paper path kept for the port; the destination's
+  // options (?faceup, ?rotate ...) override it.
   SidePrinter(FileServices& files, EngineJobHost& host, const SettingsRecord& settings, std::string documentName,
               const PaperPath& stored = {});
   ~SidePrinter();
@@ -62,7 +63,8 @@ class SidePrinter {
   EngineJobHost& host_;
   SettingsRecord settings_;
   std::string documentName_;
-  host::PortRoute route_;
+  std::unique_ptr<PrintDestination> destination_;
+  const PortRoute& route_;  // the destination's
   PaperPath path_;
   std::unique_ptr<PortLink> port_;
   std::unique_ptr<PrinterSink> raw_;

@@ -7,7 +7,6 @@
 // pass through unchanged; a byte-order mark at the start is dropped. Any
 // other document is read byte for byte.
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,39 +31,64 @@ struct EncodingCheck {
   int64_t Cp437Size = 0;  // its length in CP437 bytes then
 };
 
-// How a UTF-8 document is decoded: in pieces that end where the decoding is
-// sure to end a character or a printer code, so that several decode at once.
-struct DecodeWork {
-  int Threads = 0;  // helpers beside the reader; 0 decodes on the reader's thread
-  int64_t PieceBytes = 128 * 1024;
-  bool Fast = true;  // the fast path where the processor has it; false decodes every byte the careful way
-  int Ahead = 2;     // pieces read ahead beyond one for each helper
-  // Helpers of the check, which read the file themselves where the source
-  // allows it; -1: as many as Threads.
-  int CheckThreads = -1;
-  static DecodeWork ForThisMachine();
-};
+// A UTF-8 document is read forward in chunks of this size.
+constexpr int64_t kUtf8ChunkBytes = int64_t{64} * 1024;
 
 // Auto reads the document through once: UTF-8 when every character is well
 // formed (escape sequences skipped whole) and one is not ASCII. Utf8 only
 // counts; Cp437 reads nothing.
 EncodingCheck CheckEncoding(DocumentSource& file, int64_t fileSize, DocumentEncoding encoding,
-                            DecodeWork work = DecodeWork::ForThisMachine());
+                            int64_t chunkBytes = kUtf8ChunkBytes);
 
 // The same judgement by the first `judged` bytes of a file of any length
 // (the viewer's, which must open at once): a character cut by the limit
 // counts as well formed.
 bool ReadsAsUtf8(DocumentSource& file, int64_t judged);
 
-class PieceStream;
-struct Piece;
+// Where the text offset and the file offset stop differing by what they did:
+// from text offset `text` on, text offset t stands for file byte
+// file + (t - text).
+struct OffsetShift {
+  int64_t text = 0, file = 0;
+};
+
+struct DecodeState {
+  int64_t file = 0;  // the file offset of the next byte
+  int64_t text = 0;  // the CP437 offset of the next byte out
+  bool nonAscii = false;
+  bool invalid = false;
+};
+
+// A file decoded forward, one chunk at a time. A character or printer code
+// that the end of a chunk cuts is not decided there: its bytes are carried to
+// the front of the next chunk, so that any chunk size reads as one pass.
+class Utf8Chunks {
+ public:
+  // size: the bytes to read; the file ends there when sizeIsEnd, else a part
+  // cut there stays undecided.
+  Utf8Chunks(DocumentSource& file, int64_t size, bool sizeIsEnd, int64_t chunkBytes);
+  // Decodes one more chunk, appending its text and offset pairs where given;
+  // false once there is nothing more. An invalid part becomes "?", or ends
+  // the reading when stopAtInvalid.
+  bool Next(bool stopAtInvalid, std::string* text, std::vector<OffsetShift>* shifts);
+  const DecodeState& State() const { return state_; }
+
+ private:
+  DocumentSource& file_;
+  const int64_t size_;
+  const bool sizeIsEnd_;
+  const int64_t chunkBytes_;
+  std::string carry_;    // the bytes read and not yet decided
+  int64_t filePos_ = 0;  // the next file byte to read
+  bool ended_ = false;
+  DecodeState state_;
+};
 
 // A UTF-8 file seen as its CP437 text, read forward. Offsets are CP437
 // offsets; FileOffset gives the file's own position for the status window.
 class Utf8Document : public DocumentSource {
  public:
-  Utf8Document(DocumentSource& file, int64_t fileSize, int64_t cp437Size,
-               DecodeWork work = DecodeWork::ForThisMachine());
+  Utf8Document(DocumentSource& file, int64_t fileSize, int64_t cp437Size, int64_t chunkBytes = kUtf8ChunkBytes);
   ~Utf8Document() override;
   int64_t Read(int64_t offset, char* dest, int64_t count) override;
   int64_t FileOffset(int64_t offset) override;
@@ -73,22 +97,15 @@ class Utf8Document : public DocumentSource {
  private:
   // Decodes through offset + wanted, keeping what lies just before offset.
   void ReachFor(int64_t offset, int64_t wanted);
-  struct Held {
-    std::unique_ptr<Piece> piece;
-    int64_t text = 0;  // the CP437 offset of its text
-    int64_t End() const;
-  };
-  bool DecodeMore();  // false at the end of the file
+  void Drop(int64_t before);  // lets go of the text before this offset
   void Restart();
 
   DocumentSource& file_;
-  const int64_t fileSize_, cp437Size_;
-  const DecodeWork work_;
-  std::unique_ptr<PieceStream> stream_;
-  std::deque<Held> held_;    // decoded pieces, in order, from the ones just passed on
-  int64_t decodedText_ = 0;  // the CP437 offset after the last piece held
-  size_t lookup_ = 0;        // the piece FileOffset last looked in ...
-  size_t lookupWord_ = 0;    // ... and the word of its bits
+  const int64_t fileSize_, cp437Size_, chunkBytes_;
+  std::unique_ptr<Utf8Chunks> chunks_;
+  std::string text_;  // decoded, from textStart_ on
+  int64_t textStart_ = 0;
+  std::vector<OffsetShift> shifts_;  // from the one in force at textStart_ on
 };
 
 // A document as a run reads it: checked, and through the conversion when it

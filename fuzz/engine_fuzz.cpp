@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "engine/duplex_run.h"
-#include "engine/escape.h"
 #include "engine/side_files.h"
 #include "engine/utf8_document.h"
+#include "printer/escape.h"
 
 namespace {
 
@@ -82,11 +82,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     StringSource file{std::string(document)};
     const int64_t fileSize = static_cast<int64_t>(document.size());
-    // In small pieces, on helpers or not, the careful way or fast.
-    const DecodeWork work{(size & 4) ? 2 : 0, 140 + static_cast<int64_t>(size % 97), (size & 8) == 0, 2};
+    // In small chunks, so that their boundaries cut characters and codes.
+    const int64_t chunk = 1 + static_cast<int64_t>(size % 97);
     const EncodingCheck check =
-        CheckEncoding(file, fileSize, (size & 2) ? DocumentEncoding::Utf8 : DocumentEncoding::Auto, work);
-    Utf8Document utf8(file, fileSize, check.Cp437Size, work);
+        CheckEncoding(file, fileSize, (size & 2) ? DocumentEncoding::Utf8 : DocumentEncoding::Auto, chunk);
+    Utf8Document utf8(file, fileSize, check.Cp437Size, chunk);
     CountingSink one, two;
     FuzzHost host(document);
     RunDocument(setup, check.Utf8 ? static_cast<DocumentSource&>(utf8) : file, check.Cp437Size, one, two, host, false);

@@ -10,6 +10,7 @@
 #include "host/fs/io_errors.h"
 #include "host/fs/program_files.h"
 #include "host/lpt/printer_ports.h"
+#include "host/lpt/spooler_destination.h"
 
 namespace tvx {
 
@@ -198,21 +199,6 @@ int64_t FileServices::ReadBlock(int handle, void* dest, int64_t count) {
   return got;
 }
 
-SharedReader::~SharedReader() { host::CloseHostFile(fd_); }
-
-int64_t SharedReader::ReadAt(int64_t offset, void* dest, int64_t count, int& error) const {
-  int64_t got = 0;
-  error = count > 0 ? host::ReadHostAt(fd_, offset, dest, count, got) : 0;
-  return got;
-}
-
-std::unique_ptr<SharedReader> FileServices::ShareForReading(int handle) {
-  Impl::Handle* h = impl_->Find(handle);
-  if (h == nullptr) return nullptr;
-  const int fd = host::DuplicateHostFile(h->Fd);
-  return fd < 0 ? nullptr : std::make_unique<SharedReader>(fd);
-}
-
 std::string FileServices::ReadLine(int handle, int bufferLength) {
   ioError_ = 0;
   Impl::Handle* h = impl_->Find(handle);
@@ -399,6 +385,42 @@ void FileServices::DeleteFile(const std::string& name) {
 }
 
 void FileServices::CreateNewFile(const std::string& name) { ioError_ = impl_->MakeFile(name, host::CreateNewHostFile); }
+
+void FileServices::CreateFreshFile(const std::string& name) {
+  ioError_ = impl_->MakeFile(name, host::CreateFreshHostFile);
+}
+
+int FileServices::LockDirectory(const std::string& directory) {
+  host::DriveMap::Resolved r;
+  ioError_ = impl_->Drives->Resolve(directory, r);
+  if (ioError_ == 0 && !r.NamesDirectory()) ioError_ = kIoPathNotFound;
+  if (ioError_ != 0) return -1;
+  int fd = -1;
+  ioError_ = host::LockHostDirectory(r.Last.empty() ? r.DirHostPath : r.HostPath, fd);
+  return ioError_ == 0 ? fd : -1;
+}
+
+void FileServices::UnlockDirectory(int token) {
+  if (token >= 0) host::CloseHostFile(token);
+}
+
+void FileServices::HoldFile(int handle) {
+  Impl::Handle* h = handle < kFirstHandle ? nullptr : impl_->Find(handle);
+  ioError_ = h == nullptr ? kIoBadFileNumber : host::HoldHostFile(h->Fd);
+}
+
+void FileServices::DeleteUnheldFiles(const std::string& directory, const std::string& pattern) {
+  host::DriveMap::Resolved r;
+  if (impl_->Drives->Resolve(directory, r) != 0 || !r.NamesDirectory()) return;
+  host::DeleteUnheldHostFiles(r.Last.empty() ? r.DirHostPath : r.HostPath, pattern);
+  impl_->Drives->Invalidate(r.Last.empty() ? r.DirHostPath : r.HostPath);
+}
+
+std::string FileServices::FileIdentity(const std::string& name) {
+  host::DriveMap::Resolved r;
+  if (impl_->ResolveExistingFile(name, r) != 0) return {};
+  return host::HostFileIdentity(r.HostPath);
+}
 
 void FileServices::RenameFile(const std::string& from, const std::string& to) {
   ioError_ = 0;
@@ -595,7 +617,10 @@ void FileServices::PrinterWrite(int port, const std::string& data, int& status) 
   ioError_ = impl_->Ports->Write(port, data, status);
 }
 
-void FileServices::PrinterClose(int port, bool abandon) { ioError_ = impl_->Ports->Close(port, abandon); }
+bool FileServices::PrinterClose(int port, bool abandon) {
+  ioError_ = impl_->Ports->Close(port, abandon);
+  return impl_->Ports->Finished(port);
+}
 
 bool FileServices::PrinterLost(int port, int64_t& certain) { return impl_->Ports->Lost(port, certain); }
 
@@ -608,9 +633,9 @@ std::string FileServices::PrinterDestination(int port) {
   return impl_->Ports->Destination(port);
 }
 
-host::PortRoute FileServices::PrinterRoute(int port) {
+std::unique_ptr<PrintDestination> FileServices::OpenPrintDestination(int port) {
   ioError_ = 0;
-  return host::RouteOf(impl_->Ports->Destination(port));
+  return host::DestinationOf(impl_->Ports->Destination(port));
 }
 
 std::string FileServices::HostPath(const std::string& name) {

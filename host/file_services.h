@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/lpt/route.h"
+#include "host/print_destination.h"
 
 namespace tvx {
 
@@ -79,21 +79,6 @@ struct ProgramLocations {
   std::string SideFiles;    // SIDE1.PRN, SIDE2.PRN
 };
 
-// Reads an open file at any place, from several threads at once.
-class SharedReader {
- public:
-  explicit SharedReader(int fd) : fd_(fd) {}
-  ~SharedReader();
-  SharedReader(const SharedReader&) = delete;
-  SharedReader& operator=(const SharedReader&) = delete;
-  // Reads count bytes at offset (fewer at the end of the file, which is no
-  // error); the error status comes back in error, 0 for none.
-  int64_t ReadAt(int64_t offset, void* dest, int64_t count, int& error) const;
-
- private:
-  int fd_;
-};
-
 class FileServices {
  public:
   // The drive map and printer ports come from the environment
@@ -117,11 +102,6 @@ class FileServices {
   void ReadString(int handle, std::string& buffer);
   // Reads count bytes into dest; returns the number read (fewer: error 62).
   int64_t ReadBlock(int handle, void* dest, int64_t count);
-  // A reader of an open file for other threads: it has a descriptor of its
-  // own, so it reads on whatever else these file services do, and after the
-  // handle is closed. nullptr for an unknown handle or when the system has
-  // no descriptor left.
-  std::unique_ptr<SharedReader> ShareForReading(int handle);
   // The next text line of at most bufferLength bytes. A line ends at the
   // first CR or LF (CR LF counts as one end) and is returned without it; a
   // Ctrl-Z at its end is dropped. A longer line comes in pieces, each but
@@ -141,6 +121,22 @@ class FileServices {
   // Gives an existing file another name in the same directory tree; a file
   // that had the new name is replaced in one step.
   void RenameFile(const std::string& from, const std::string& to);
+  // A new empty file under a name no entry has; fails (access error) when
+  // one has it, so two programs at once never share a file.
+  void CreateFreshFile(const std::string& name);
+  // Waits for, then holds, an exclusive lock on the directory that other
+  // copies of the program take too; the token for UnlockDirectory, or -1
+  // with the error status set.
+  int LockDirectory(const std::string& directory);
+  void UnlockDirectory(int token);
+  // Marks an open file as this program's own until it is closed, and
+  // deletes the files of a directory matching a pattern (fnmatch) that no
+  // program marked so and that are over a minute old: what a killed run left.
+  void HoldFile(int handle);
+  void DeleteUnheldFiles(const std::string& directory, const std::string& pattern);
+  // What tells the file apart from another of the same name (device, inode
+  // and size); "" when there is none.
+  std::string FileIdentity(const std::string& name);
 
   // --- Directories and drives ---
   int CountFiles(const std::string& spec);
@@ -180,8 +176,11 @@ class FileServices {
   // Ends the use of a port for one side: flushes it and, for a spooler,
   // finishes the job so that it prints. The next write opens it again.
   // abandon: the side was cancelled; do not wait for a printer that stopped
-  // taking data.
-  void PrinterClose(int port, bool abandon = false);
+  // taking data. true when the side is over: false after a lost connection
+  // (PrinterLost) and while a printer that holds the whole side has not
+  // finished it within the time-out (the port stays open: closing it again
+  // waits on).
+  bool PrinterClose(int port, bool abandon = false);
   // True when the last PrinterWrite or PrinterClose of the port ended
   // because the connection to the printer was lost: the bytes after
   // `certain` (counted from the port's opening) may not have arrived, and
@@ -193,10 +192,11 @@ class FileServices {
   // Why the port's last PrinterWrite could not open it: the destination
   // refused the connection or cannot be reached ("" otherwise). Clears it.
   std::string PrinterRefusal(int port);
-  // The port's destination as set ("" = no printer), and how it takes a
-  // side: raw bytes or rendered pages (host/lpt/route.h; asks the spooler).
+  // The port's destination as set ("" = no printer).
   std::string PrinterDestination(int port);
-  host::PortRoute PrinterRoute(int port);
+  // The port's destination for a run: how it takes a side (raw bytes or
+  // rendered pages; asks the spooler) and its spooler queue.
+  std::unique_ptr<PrintDestination> OpenPrintDestination(int port);
 
   // The host path a DOS name resolves to ("" when it cannot be resolved).
   std::string HostPath(const std::string& name);

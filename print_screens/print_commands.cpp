@@ -14,6 +14,7 @@
 #include "settings_windows/code_filter_window.h"
 #include "settings_windows/page_layout_window.h"
 #include "settings_windows/printer_setup_window.h"
+#include "ui/text_helpers.h"
 
 namespace tvx {
 namespace {
@@ -89,7 +90,8 @@ void ShowFailure(PrintScreens& screens, Colours& colours, const JobResult& resul
   constexpr size_t kWidth = 54;
   std::vector<std::string> lines = {
       result.RunBegan ? "The print run was stopped:" : "The print run was stopped before anything was printed:", ""};
-  for (std::string& line : WrapMessage(result.Message, kWidth)) lines.push_back(std::move(line));
+  for (std::string& line : WrapMessage(ShortenPaths(result.Message, static_cast<int>(kWidth)), kWidth))
+    lines.push_back(std::move(line));
   while (lines.size() < 4) lines.push_back("");
   for (std::string& line : lines) line.resize(kWidth, ' ');
   screens.windows.ShowMessage(9, " Print Error ", lines, MessageButtons::Ok, 0);

@@ -6,6 +6,7 @@
 
 #include "engine/paper_texts.h"
 #include "print_screens/job_window.h"
+#include "print_screens/lost_window.h"
 #include "ui/text_helpers.h"
 
 namespace tvx {
@@ -202,6 +203,36 @@ bool StatusWindow::PrinterError() {
   // next refresh draws the status window anew.
   openNext_ = true;
   return true;
+}
+
+bool StatusWindow::WaitingForPrinter(bool waiting) {
+  if (s_.con.HungUp()) return false;
+  if (waiting && !waitShown_) {
+    s_.con.SaveRect(25, 1, 25, 80, statusLine_);
+    s_.windows.StatusLine("  Waiting for the printer to say it has finished this side...");
+    s_.con.Flush();  // no input is read while the run waits
+    waitShown_ = true;
+  } else if (!waiting && waitShown_) {
+    s_.con.RestoreRect(25, 1, 25, 80, statusLine_);
+    waitShown_ = false;
+  }
+  return true;
+}
+
+bool StatusWindow::PrinterUnfinished() {
+  if (s_.con.HungUp()) return false;
+  if (PrinterUnfinishedWindow(s_) == 27) return false;
+  RunColours();
+  openNext_ = true;
+  return true;
+}
+
+int64_t StatusWindow::ConnectionLost(const LostPages& lost) {
+  if (s_.con.HungUp()) return -1;
+  const int64_t answer = ConnectionLostWindow(s_, lost);
+  RunColours();
+  openNext_ = true;
+  return answer;
 }
 
 bool StatusWindow::BeforeRun(PrintMode mode) {

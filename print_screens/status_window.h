@@ -37,6 +37,9 @@ class StatusWindow : public EngineJobHost {
   bool RefreshStatus(const RunFigures& figures) override;
   bool CheckPause() override;
   bool PrinterError() override;
+  bool WaitingForPrinter(bool waiting) override;
+  bool PrinterUnfinished() override;
+  int64_t ConnectionLost(const LostPages& lost) override;
   bool BeforeRun(PrintMode mode) override;
   bool ResolvePitchCode(SettingsRecord& settings) override {
     return !s_.con.HungUp() && resolvePitch_ && resolvePitch_(settings);
@@ -72,6 +75,8 @@ class StatusWindow : public EngineJobHost {
   double startTime_ = 0;
   bool sideSaved_ = false;
   SaveBuffer sideArea_;
+  SaveBuffer statusLine_;  // row 25 under the waiting state
+  bool waitShown_ = false;
   double keysReadAt_ = -1;  // when CheckPause last read the keyboard
   int piecesSinceKeys_ = 0;
 };

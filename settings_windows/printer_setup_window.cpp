@@ -125,16 +125,10 @@ int PrinterSetupWindow(SettingsWindowServices& s, const std::vector<PrinterPortC
                   ports + 17, 20, kKeepAttr);
       con.PrintAt("\xCA", ports + 19, 48, kKeepAttr);
     });
-    result = Chosen(key) ? 13 : 27;
-    if (result == 27 || (sel == okRow && ClickRightOf(s, key, 48))) {
+    const PassEnd end = EndOfPass(s, key, sel == okRow, 48, "Printer Setup window.");
+    if (end == PassEnd::Stay) continue;
+    if (end == PassEnd::Cancel) {
       result = 27;
-      int answer = 27;
-      s.windows.ConfirmCancel(10, -1, "Printer Setup window.", answer);
-      if (answer == 27) {
-        palette[2] = 112;
-        palette[3] = 112;
-        continue;
-      }
       break;
     }
     if (paper.paths && sel == pathRow) {

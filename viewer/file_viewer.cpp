@@ -13,14 +13,13 @@
 namespace tvx {
 
 std::string ViewerKeyHelp() {
-  return std::string(" \x18\x19\x1d, <Ctrl><\x1b>, <PgUp>, <PgDn>, <Home>, <End>. <F3> to Search. <Esc> to Quit.");
+  return std::string(" \x18\x19\x1d, <Ctrl><\x1b\x1a>, <PgUp>, <PgDn>, <Home>, <End>. <F3> to Search. <Esc> to Quit.");
 }
 
 namespace {
 
 constexpr int kEnter = 13, kEsc = 27;
 constexpr uint8_t kThumb = 4, kShade = 177;
-constexpr size_t kDisplayCut = 256;
 constexpr int kSearchField = 37;
 constexpr ScreenAttr kBoxAttr = 112, kShadowAttr = 8, kBusyAttr = 240;
 
@@ -86,6 +85,9 @@ class Viewer {
   void ShowThumbs();
   // One key; false when a line could not be read.
   bool Key(int code, bool& quit);
+  // The first column that shows the end of the longest line on show at the
+  // right edge (1 when every line fits).
+  int EndColumn() const;
   bool Search();
   bool ShowMatch();
   void NotFound();
@@ -252,7 +254,6 @@ bool Viewer::OpenHelp() {
 
 std::string Viewer::Shown(const std::string& raw) {
   std::string line = PrepareLine(utf8_ ? utf8Text_(raw) : raw, clean_);
-  if (line.size() > kDisplayCut) line.resize(kDisplayCut);
   longest_ = std::max(longest_, static_cast<int>(line.size()));
   return line;
 }
@@ -356,6 +357,9 @@ bool Viewer::Key(int code, bool& quit) {
     case -kScanCtrlLeft:
       firstCol_ = 1;
       break;
+    case -kScanCtrlRight:
+      firstCol_ = EndColumn();
+      break;
     case -kScanF3:
       return Search();
     case kEsc:
@@ -366,6 +370,12 @@ bool Viewer::Key(int code, bool& quit) {
   }
   Show();
   return true;
+}
+
+int Viewer::EndColumn() const {
+  size_t longest = 0;
+  for (const std::string& line : window_) longest = std::max(longest, line.size());
+  return std::max(static_cast<int>(longest) - width_ + 1, 1);
 }
 
 bool Viewer::Search() {
@@ -408,7 +418,6 @@ bool Viewer::Search() {
       if (r == LineRead::GiveUp) return false;
       if (r == LineRead::Ok) {
         std::string line = PrepareLine(UpperAscii(utf8_ ? utf8Text_(raw) : raw), clean_);
-        if (line.size() > kDisplayCut) line.resize(kDisplayCut);
         size_t pos = line.find(searchText_, static_cast<size_t>(matchCol_));
         if (pos != std::string::npos) {
           matchCol_ = static_cast<int>(pos) + 1;

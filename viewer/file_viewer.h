@@ -44,7 +44,7 @@ void FileViewer(ViewerServices& services, const std::string& path, int width, in
 // or not readable): the reason for error status `error` and the name.
 void ShowOpenError(Console& con, Colours& colours, ListWindow& windows, const std::string& fileName, int error);
 
-// The viewer's key help for row 25: " ↑↓↔, <Ctrl><←>, <PgUp>, ...".
+// The viewer's key help for row 25: " ↑↓↔, <Ctrl><←→>, <PgUp>, ...".
 std::string ViewerKeyHelp();
 
 }  // namespace tvx

@@ -42,7 +42,7 @@ void HelpSystem::ShowHelp(int topic) {
       // The viewer put back what it covered: without a word help would
       // seem not to answer at all.
       con_.Chime(6);
-      HelpErrorBox("  The file TARVENIX.DOC has a line too long to show.");
+      HelpErrorBox("     The file TARVENIX.DOC is not a text file.");
     }
   } else {
     con_.Chime(6);

@@ -61,9 +61,9 @@ LineRead LineReader::ScanLine(int64_t start, std::string* raw, int64_t& next) {
     }
     const char* from = block_.data() + (pos - blockStart_);
     const char* stop = block_.data() + block_.size();
-    const char* end = std::find_if(from, stop, [](char c) { return c == '\r' || c == '\n'; });
+    const char* end = std::find_if(from, stop, [](char c) { return c == '\r' || c == '\n' || c == '\0'; });
     const int64_t length = pos + (end - from) - start;
-    if (length > kLongestLine) {
+    if (length > kLongestLine || (end != stop && *end == '\0')) {
       if (raw != nullptr) raw->clear();
       files_.SetIoError(kIoOutOfStringSpace);
       return LineRead::GiveUp;

@@ -52,19 +52,18 @@ class LineIndex {
 enum class LineRead {
   Ok,      // the line was read
   End,     // there is no such line (the end of the file)
-  GiveUp,  // the line is too long to be read in pieces (error status 14)
+  GiveUp,  // the file is not text: a NUL byte, or a line too long to hold (error status 14)
 };
 
 // Reads lines of an open file through the index. The file is read in large
-// blocks; a line counts as read in 82-byte pieces, so one of more than 328
-// characters (a fifth piece after 301 or more) is given up.
+// blocks. Lines of any ordinary length are read whole (editors write a
+// paragraph per line, thousands of characters); a NUL byte, which no text
+// holds, or a line longer than kLongestLine, as a file without line ends
+// gives, is given up.
 class LineReader {
  public:
-  static constexpr int kPieceLength = 82;
-  // A line that already holds this many characters may take no further piece.
-  static constexpr int kGiveUpLength = 301;
-  // The longest line that can be read: four whole pieces.
-  static constexpr int kLongestLine = 4 * kPieceLength;
+  // The longest line that is read: a line is held whole while it is shown.
+  static constexpr int64_t kLongestLine = int64_t{1} << 20;
 
   LineReader(FileServices& files, int handle, LineIndex& index) : files_(files), handle_(handle), index_(index) {}
 

@@ -5,7 +5,10 @@
 #   analyze as-is, analyze reformat with page numbers, analyze remove,
 #   analyze translate, files as-is, files reformat with page numbers,
 #   analyze of the same words in UTF-8 (accents, box drawing, a euro sign)
-#   with its cost over the CP437 document.
+#   with its cost over the CP437 document, and of its first megabyte (a long
+#   letter's size, where process start-up is most of the time).
+# The decoding is sequential: run it as `taskset -c 0 bench/engine/run_bench.sh`
+# to see it on one core.
 # Usage: bench/engine/run_bench.sh [SIZE_MB]   (needs GNU time: /usr/bin/time)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -37,6 +40,7 @@ open(f"{work}/doc.txt", "wb").write(make(words).encode("ascii"))
 mixed = make(words * 3 + special)
 open(f"{work}/cp437.txt", "wb").write(mixed.replace("€", "EUR").encode("cp437"))
 open(f"{work}/utf8.txt", "wb").write(mixed.encode("utf-8"))
+open(f"{work}/utf8-1mb.txt", "wb").write(mixed.encode("utf-8")[:1000000].rsplit(b"\r\n", 1)[0] + b"\r\n")
 # Parameter files: the defaults of a fresh start, then one change each.
 import struct
 def record(reformat=0, numbers=0, remove=0, translate=0):
@@ -67,8 +71,9 @@ for mode in asis reformat; do
   names+=("files $mode")
   cmds+=("'$batch' files '$doc' --settings '$work/$mode.prm' --dir '$work'")
 done
-names+=("analyze reformat, accented CP437" "analyze reformat, the same in UTF-8")
-cmds+=("'$batch' analyze '$work/cp437.txt' --settings '$work/reformat.prm'"
+names+=("analyze reformat, 1 MB of UTF-8" "analyze reformat, accented CP437" "analyze reformat, the same in UTF-8")
+cmds+=("'$batch' analyze '$work/utf8-1mb.txt' --settings '$work/reformat.prm'"
+       "'$batch' analyze '$work/cp437.txt' --settings '$work/reformat.prm'"
        "'$batch' analyze '$work/utf8.txt' --settings '$work/reformat.prm'")
 declare -a best_t best_m
 for _ in 1 2 3 4 5; do

@@ -7,32 +7,17 @@
 #include <string>
 
 #include "engine/duplex_run.h"
-#include "engine/pdf_pages.h"
-#include "engine/virtual_printer.h"
+#include "render/pdf_pages.h"
+#include "render/virtual_printer.h"
+#include "tests/support/run_hosts.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Quiet : tvx::EngineRunHost {
-  bool RefreshStatus(const tvx::RunFigures&) override { return true; }
-  bool CheckPause() override { return true; }
-  bool PrinterError() override { return false; }
-};
-
 tvx::SettingsRecord Settings() {
-  tvx::SettingsRecord s;
+  tvx::SettingsRecord s = tvx::DefaultSettingsRecord();
   s.PrinterKind = tvx::kEpsonNarrow;
-  s.PrinterPort = 1;
-  s.PitchCpi = 10;
-  s.InsideMarginChars = 10;
-  s.OutsideMarginChars = 5;
-  s.TopMarginLines = 3;
-  s.BottomMarginLines = 3;
-  s.LinesPerInch = 6;
-  s.PaperWidthHundredths = 850;
-  s.PaperHeightHundredths = 1100;
-  s.TabWidth = 8;
   s.ReformatDocument = -1;
   s.AutoPageNumbers = -1;
   return s;
@@ -53,7 +38,7 @@ int main() {
     document += std::to_string(line) + ".\r\n";
   }
   const tvx::RunSetup setup = tvx::PrepareRun(Settings());
-  Quiet host;
+  tvx::test::QuietRunHost host;
   constexpr int kRounds = 3;
   double engineBest = 1e9, renderBest = 1e9;
   int64_t pages = 0;

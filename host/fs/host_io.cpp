@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -109,29 +111,11 @@ int CreateHostFile(const std::string& path) {
 
 int CloseHostFile(int fd) { return close(fd) == 0 ? kErrNone : ErrnoToError(errno); }
 
-int DuplicateHostFile(int fd) { return fcntl(fd, F_DUPFD_CLOEXEC, 0); }
-
 int ReadHost(int fd, void* dest, int64_t count, int64_t& got) {
   got = 0;
   auto* p = static_cast<char*>(dest);
   while (got < count) {
     ssize_t n = read(fd, p + got, static_cast<size_t>(std::min(count - got, kChunk)));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return ErrnoToError(errno);
-    }
-    if (n == 0) break;
-    got += n;
-  }
-  return kErrNone;
-}
-
-int ReadHostAt(int fd, int64_t offset, void* dest, int64_t count, int64_t& got) {
-  got = 0;
-  if (offset < 0) return kErrOther;
-  auto* p = static_cast<char*>(dest);
-  while (got < count) {
-    ssize_t n = pread(fd, p + got, static_cast<size_t>(std::min(count - got, kChunk)), offset + got);
     if (n < 0) {
       if (errno == EINTR) continue;
       return ErrnoToError(errno);
@@ -201,6 +185,52 @@ int CreateNewHostFile(const std::string& path) {
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0) return ErrnoToError(errno);
   return close(fd) == 0 ? kErrNone : ErrnoToError(errno);
+}
+
+int CreateFreshHostFile(const std::string& path) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) return ErrnoToError(errno);
+  return close(fd) == 0 ? kErrNone : ErrnoToError(errno);
+}
+
+int LockHostDirectory(const std::string& path, int& fd) {
+  fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return ErrnoToError(errno);
+  while (flock(fd, LOCK_EX) != 0) {
+    if (errno == EINTR) continue;
+    const int err = ErrnoToError(errno);
+    close(fd);
+    fd = -1;
+    return err;
+  }
+  return kErrNone;
+}
+
+int HoldHostFile(int fd) { return flock(fd, LOCK_SH | LOCK_NB) == 0 ? kErrNone : ErrnoToError(errno); }
+
+void DeleteUnheldHostFiles(const std::string& directory, const std::string& pattern) {
+  DIR* dir = opendir(directory.c_str());
+  if (dir == nullptr) return;
+  while (const dirent* e = readdir(dir)) {
+    if (fnmatch(pattern.c_str(), e->d_name, 0) != 0) continue;
+    const std::string path = directory + "/" + e->d_name;
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) continue;
+    struct stat st;
+    // Held by a run (shared locks), the exclusive one is refused; one made
+    // in the last minute may be about to be held.
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_mtime < time(nullptr) - 60 &&
+        flock(fd, LOCK_EX | LOCK_NB) == 0)
+      unlink(path.c_str());
+    close(fd);
+  }
+  closedir(dir);
+}
+
+std::string HostFileIdentity(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return {};
+  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_size);
 }
 
 int RenameHost(const std::string& from, const std::string& to) {

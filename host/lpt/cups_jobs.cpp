@@ -54,20 +54,22 @@ CupsQueueInfo CupsQueue(const std::string& queue) {
   return info;
 }
 
-int CupsPrintPdf(const std::string& queue, const std::string& path, const std::string& title, std::string& error) {
+int CupsPrint(const std::string& queue, const SideDocument& side, std::string& error) {
   const CupsQueueInfo info = CupsQueue(queue);
   if (!info.Exists) {
     error = info.Unreachable.empty() ? "the printer queue " + queue + " does not exist" : info.Unreachable;
     return 0;
   }
-  FILE* file = std::fopen(path.c_str(), "rb");
+  FILE* file = std::fopen(side.HostPath.c_str(), "rb");
   if (file == nullptr) {
-    error = "cannot read " + path;
+    error = "cannot read " + side.HostPath;
     return 0;
   }
-  const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, info.Name.c_str(), title.c_str(), 0, nullptr);
-  bool sent = job != 0 && cupsStartDocument(CUPS_HTTP_DEFAULT, info.Name.c_str(), job, title.c_str(), CUPS_FORMAT_PDF,
-                                            1) == HTTP_STATUS_CONTINUE;
+  const char* title = side.Title.c_str();
+  const char* format = side.Format == SideFormat::Pdf ? CUPS_FORMAT_PDF : CUPS_FORMAT_RAW;
+  const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, info.Name.c_str(), title, 0, nullptr);
+  bool sent = job != 0 &&
+              cupsStartDocument(CUPS_HTTP_DEFAULT, info.Name.c_str(), job, title, format, 1) == HTTP_STATUS_CONTINUE;
   char buffer[65536];
   size_t n = 0;
   while (sent && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
@@ -84,43 +86,49 @@ int CupsPrintPdf(const std::string& queue, const std::string& path, const std::s
   return job;
 }
 
-CupsJobStatus CupsJob(const std::string& queue, int job) {
-  CupsJobStatus status;
+JobStatus CupsJob(const std::string& queue, int job) {
+  JobStatus status;
+  // The spooler's own words: job-printer-state-message ("Filter failed")
+  // and printer-state-message (an administrator's reason for a stop).
+  std::string jobMessage, printerMessage;
   ipp_t* request = Request(IPP_OP_GET_JOB_ATTRIBUTES, "job-uri", LocalUri("/jobs/" + std::to_string(job)));
   if (ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/")) {
     if (ipp_attribute_t* state = ippFindAttribute(response, "job-state", IPP_TAG_ENUM)) {
       switch (ippGetInteger(state, 0)) {
         case IPP_JSTATE_PENDING:
-          status.State = CupsJobState::Pending;
+          status.State = JobState::Pending;
           break;
         case IPP_JSTATE_HELD:
-          status.State = CupsJobState::Held;
+          status.State = JobState::Held;
           break;
         case IPP_JSTATE_PROCESSING:
-          status.State = CupsJobState::Processing;
+          status.State = JobState::Processing;
           break;
         case IPP_JSTATE_STOPPED:
-          status.State = CupsJobState::Stopped;
+          status.State = JobState::Stopped;
           break;
         case IPP_JSTATE_CANCELED:
-          status.State = CupsJobState::Canceled;
+          status.State = JobState::Canceled;
           break;
         case IPP_JSTATE_ABORTED:
-          status.State = CupsJobState::Aborted;
+          status.State = JobState::Aborted;
           break;
         case IPP_JSTATE_COMPLETED:
-          status.State = CupsJobState::Completed;
+          status.State = JobState::Completed;
           break;
         default:
           break;
       }
     }
     if (ipp_attribute_t* message = ippFindAttribute(response, "job-printer-state-message", IPP_TAG_TEXT))
-      status.JobMessage = ippGetString(message, 0, nullptr) ? ippGetString(message, 0, nullptr) : "";
+      jobMessage = ippGetString(message, 0, nullptr) ? ippGetString(message, 0, nullptr) : "";
     ippDelete(response);
   }
   const CupsQueueInfo info = CupsQueue(queue);
-  if (!info.Exists) return status;
+  if (!info.Exists) {
+    status.Text = CupsStatusText(status);
+    return status;
+  }
   request = Request(IPP_OP_GET_PRINTER_ATTRIBUTES, "printer-uri", LocalUri("/printers/" + info.Name));
   static const char* const kWanted[] = {"printer-state", "printer-state-reasons", "printer-state-message"};
   ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, kWanted);
@@ -128,7 +136,7 @@ CupsJobStatus CupsJob(const std::string& queue, int job) {
     if (ipp_attribute_t* state = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM))
       status.PrinterStopped = ippGetInteger(state, 0) == IPP_PSTATE_STOPPED;
     if (ipp_attribute_t* message = ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT))
-      status.PrinterMessage = ippGetString(message, 0, nullptr) ? ippGetString(message, 0, nullptr) : "";
+      printerMessage = ippGetString(message, 0, nullptr) ? ippGetString(message, 0, nullptr) : "";
     if (ipp_attribute_t* reasons = ippFindAttribute(response, "printer-state-reasons", IPP_TAG_KEYWORD)) {
       for (int i = 0; i < ippGetCount(reasons); ++i) {
         const char* reason = ippGetString(reasons, i, nullptr);
@@ -139,6 +147,10 @@ CupsJobStatus CupsJob(const std::string& queue, int job) {
     }
     ippDelete(response);
   }
+  status.Text = CupsStatusText(status);
+  status.Message = jobMessage;
+  if (!printerMessage.empty() && printerMessage != jobMessage)
+    status.Message += (status.Message.empty() ? "" : "; ") + printerMessage;
   return status;
 }
 
@@ -147,20 +159,13 @@ bool CupsCancel(const std::string& queue, int job) {
   return cupsCancelJob2(CUPS_HTTP_DEFAULT, info.Exists ? info.Name.c_str() : nullptr, job, 0) == IPP_STATUS_OK;
 }
 
-std::string CupsStatusText(const CupsJobStatus& status) {
+std::string CupsStatusText(const JobStatus& status) {
   static const char* const kNames[] = {"pending",  "held",    "processing", "stopped",
                                        "canceled", "aborted", "completed",  "unknown"};
   std::string text = kNames[static_cast<int>(status.State)];
-  if (status.State == CupsJobState::Completed) return text;
+  if (status.State == JobState::Completed) return text;
   if (status.PrinterStopped) text += " - printer stopped";
   if (!status.Reasons.empty()) text += (status.PrinterStopped ? ": " : " - ") + status.Reasons;
-  return text;
-}
-
-std::string CupsMessageText(const CupsJobStatus& status) {
-  std::string text = status.JobMessage;
-  if (!status.PrinterMessage.empty() && status.PrinterMessage != status.JobMessage)
-    text += (text.empty() ? "" : "; ") + status.PrinterMessage;
   return text;
 }
 

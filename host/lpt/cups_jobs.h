@@ -1,7 +1,9 @@
 #pragma once
-// Spooler queues and jobs through libcups: what a queue is, a PDF document
+// Spooler queues and jobs through libcups: what a queue is, a side's file
 // as a job, and the job's progress.
 #include <string>
+
+#include "host/print_destination.h"
 
 namespace tvx::host {
 
@@ -21,27 +23,15 @@ std::string CupsUnreachable();
 // queue "" is the spooler's default destination.
 CupsQueueInfo CupsQueue(const std::string& queue);
 
-// Sends a PDF file as one job; the job id, or 0 with the reason in error.
-int CupsPrintPdf(const std::string& queue, const std::string& path, const std::string& title, std::string& error);
+// Sends a side's file as one job (a Text side raw, past the queue's
+// filters); the job id, or 0 with the reason in error.
+int CupsPrint(const std::string& queue, const SideDocument& side, std::string& error);
 
-enum class CupsJobState { Pending, Held, Processing, Stopped, Canceled, Aborted, Completed, Unknown };
-
-struct CupsJobStatus {
-  CupsJobState State = CupsJobState::Unknown;
-  bool PrinterStopped = false;
-  std::string Reasons;  // the printer's state reasons, comma-separated, without "none"
-  // The spooler's own words: job-printer-state-message ("Filter failed")
-  // and printer-state-message (an administrator's reason for a stop).
-  std::string JobMessage, PrinterMessage;
-};
-
-CupsJobStatus CupsJob(const std::string& queue, int job);
+// The job's state and the printer's, with their text.
+JobStatus CupsJob(const std::string& queue, int job);
 bool CupsCancel(const std::string& queue, int job);
 
 // "processing", "pending - printer stopped: paused", "completed" ...
-std::string CupsStatusText(const CupsJobStatus& status);
-// The job's and the printer's messages, "" when neither says anything:
-// "Filter failed; Paused by the administrator".
-std::string CupsMessageText(const CupsJobStatus& status);
+std::string CupsStatusText(const JobStatus& status);
 
 }  // namespace tvx::host

@@ -37,7 +37,7 @@ PrinterPorts::PrinterPorts(std::array<std::string, kPorts> destinations, double 
     : destinations_(std::move(destinations)), timeoutSeconds_(timeoutSeconds) {}
 
 PrinterPorts::~PrinterPorts() {
-  for (int p = 1; p <= kPorts; ++p) Close(p);
+  for (int p = 1; p <= kPorts; ++p) Close(p, true);
 }
 
 void PrinterPorts::ResolveDefault() {
@@ -130,11 +130,18 @@ int PrinterPorts::Close(int port, bool abandon) {
   lost_[i] = false;
   resuming_[i] = false;  // the side is over: the next opening is a first one
   if (!open_[i]) return kErrNone;
-  open_[i] = false;
   const int err = transports_[i]->Close(abandon ? 0 : timeoutSeconds_);
+  // The printer holds the side but has not finished it: still open.
+  if (err == kErrDeviceFault && !abandon && transports_[i]->Holding()) return err;
+  open_[i] = false;
   // A connection reset while the printer was reading the end of the side.
   if (err == kErrDeviceIo && !abandon) NoteLoss(i);
   return err;
+}
+
+bool PrinterPorts::Finished(int port) const {
+  if (port < 1 || port > kPorts) return true;
+  return !open_[port - 1] && !lost_[port - 1];
 }
 
 int64_t PrinterPorts::Certain(int port) {

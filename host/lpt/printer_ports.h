@@ -30,8 +30,12 @@ class PrinterPorts {
   int Write(int port, const std::string& data, int& status);
   // Ends one side's use of the port; the next write opens it again. An
   // abandoned side (the user cancelled) does not wait for a printer that
-  // stopped taking data to take what is still on its way.
+  // stopped taking data to take what is still on its way. A printer that
+  // has not said it finished the side within the time-out keeps the port
+  // open (kErrDeviceFault): closing again waits on.
   int Close(int port, bool abandon = false);
+  // After Close: the side is over (not lost, not still held by the printer).
+  bool Finished(int port) const;
   // Whether the last Write or Close ended because the connection to the
   // printer was lost (it was not tried again); certain: how many bytes of
   // that opening the printer certainly received. Clears the report.

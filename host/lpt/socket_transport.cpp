@@ -123,6 +123,7 @@ int SocketTransport::Open(double timeoutSeconds) {
     if (rc == 0) {
       fd_ = fd;
       taken_ = certain_ = widestWindow_ = acknowledged_ = window_ = progress_ = 0;
+      shutDown_ = printerClosed_ = holding_ = false;
       err = kErrNone;
     } else {
       close(fd);
@@ -174,60 +175,62 @@ int SocketTransport::Write(const uint8_t* data, size_t count, double timeoutSeco
 
 int SocketTransport::Close(double timeoutSeconds) {
   if (fd_ < 0) return kErrNone;
-  // Half-close and wait for the printer to close its end, so that nothing
-  // still queued is cut off by a reset; whatever it sends back is dropped.
-  int err = kErrNone;
-  if (shutdown(fd_, SHUT_WR) == 0) {
-    Deadline deadline(timeoutSeconds);
-    char sink[512];
-    bool printerClosed = false;
-    while (!deadline.Passed()) {
-      const uint64_t before = progress_;
-      Sample();
-      // A printer that is still taking or reading the end of the side gets
-      // its time.
-      if (progress_ > before) deadline = Deadline(timeoutSeconds);
-      if (printerClosed) {
-        // Its close is clean only once it has acknowledged every byte; bytes
-        // that reach a closed end are answered with a reset.
-        int unacknowledged = 0;
-        if (ioctl(fd_, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged == 0) {
-          certain_ = taken_;
-          break;
-        }
-        int soError = 0;
-        socklen_t len = sizeof soError;
-        if (getsockopt(fd_, SOL_SOCKET, SO_ERROR, &soError, &len) == 0 && soError != 0) {
-          if (ConnectionLost(soError)) err = kErrDeviceIo;
-          break;
-        }
-        poll(nullptr, 0, deadline.LeftMs(kSampleMs));
-        continue;
-      }
-      pollfd p{fd_, POLLIN, 0};
-      if (poll(&p, 1, deadline.LeftMs(kSampleMs)) <= 0) continue;
-      ssize_t n = recv(fd_, sink, sizeof sink, MSG_DONTWAIT);
-      if (n == 0) {
-        printerClosed = true;
-        continue;
-      }
-      if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-        if (ConnectionLost(errno)) err = kErrDeviceIo;
-        break;
-      }
-    }
-    // The printer ended the connection before it had everything.
-    if (printerClosed && certain_ < taken_ && err == kErrNone && deadline.Passed()) err = kErrDeviceIo;
-  } else {
-    // Reset before the side was closed: nothing more can be known.
-    int soError = 0;
-    socklen_t len = sizeof soError;
-    getsockopt(fd_, SOL_SOCKET, SO_ERROR, &soError, &len);
-    if (ConnectionLost(errno) || ConnectionLost(soError)) err = kErrDeviceIo;
+  holding_ = false;
+  const int err = timeoutSeconds > 0 ? AwaitPrinterClose(timeoutSeconds) : kErrNone;
+  if (err == kErrDeviceFault) {
+    holding_ = true;
+    return err;
   }
   close(fd_);
   fd_ = -1;
   return err;
+}
+
+int SocketTransport::AwaitPrinterClose(double timeoutSeconds) {
+  // Acknowledged bytes are not printed bytes: a printer's buffer holds what
+  // it acknowledged and has not read. The side is done only when the
+  // printer closes its end after ours, as print servers wait for it.
+  if (!shutDown_) {
+    // Failing, the connection was reset before the side was closed.
+    if (shutdown(fd_, SHUT_WR) != 0) return kErrDeviceIo;
+    shutDown_ = true;
+  }
+  Deadline deadline(timeoutSeconds);
+  char sink[512];
+  while (!deadline.Passed()) {
+    const uint64_t before = progress_;
+    Sample();
+    // A printer that is still taking or reading the end of the side gets
+    // its time.
+    if (progress_ > before) deadline = Deadline(timeoutSeconds);
+    if (printerClosed_) {
+      if (const int err = AfterPrinterClosed(); err != kErrDeviceFault) return err;
+      poll(nullptr, 0, deadline.LeftMs(kSampleMs));
+      continue;
+    }
+    pollfd p{fd_, POLLIN, 0};
+    if (poll(&p, 1, deadline.LeftMs(kSampleMs)) <= 0) continue;
+    // Whatever the printer sends back is dropped.
+    const ssize_t n = recv(fd_, sink, sizeof sink, MSG_DONTWAIT);
+    if (n == 0) printerClosed_ = true;
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return kErrDeviceIo;
+  }
+  // It ended the connection before it had everything.
+  if (printerClosed_) return kErrDeviceIo;
+  return kErrDeviceFault;
+}
+
+int SocketTransport::AfterPrinterClosed() {
+  // Bytes that reach a closed end are answered with a reset.
+  int unacknowledged = 0;
+  if (ioctl(fd_, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged == 0) {
+    certain_ = taken_;
+    return kErrNone;
+  }
+  int soError = 0;
+  socklen_t len = sizeof soError;
+  if (getsockopt(fd_, SOL_SOCKET, SO_ERROR, &soError, &len) == 0 && soError != 0) return kErrDeviceIo;
+  return kErrDeviceFault;
 }
 
 }  // namespace tvx::host

@@ -18,6 +18,7 @@ class SocketTransport : public PrinterTransport {
   int Open(double timeoutSeconds) override;
   int Write(const uint8_t* data, size_t count, double timeoutSeconds, size_t& taken, bool& lost) override;
   int Close(double timeoutSeconds) override;
+  bool Holding() const override { return holding_; }
   uint64_t CertainBytes() const override { return certain_; }
   std::string Refusal() const override { return refusal_; }
 
@@ -25,6 +26,12 @@ class SocketTransport : public PrinterTransport {
   // Updates certain_ from what the socket reports: the bytes the printer
   // acknowledged, less what its receive window shows it may still hold.
   void Sample();
+  // After our half-close: kErrNone once the printer closed its end having
+  // acknowledged everything, kErrDeviceIo when the connection broke first,
+  // kErrDeviceFault when the time-out passed without either.
+  int AwaitPrinterClose(double timeoutSeconds);
+  // The printer closed its end: clean once it acknowledged every byte.
+  int AfterPrinterClosed();
 
   std::string host_, port_;
   std::string refusal_;
@@ -35,6 +42,9 @@ class SocketTransport : public PrinterTransport {
   uint64_t acknowledged_ = 0;  // by the printer's end of the connection
   uint64_t window_ = 0;        // the receive window it offered last
   uint64_t progress_ = 0;      // counts the samples that showed it working
+  bool shutDown_ = false;      // our end is half-closed
+  bool printerClosed_ = false;
+  bool holding_ = false;  // the printer has the side and has not closed: still open
 };
 
 }  // namespace tvx::host

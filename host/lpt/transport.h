@@ -17,8 +17,12 @@ class PrinterTransport {
   // 0 when it took them all, else the reason it stopped. `lost` is set when
   // the connection is gone and the transport must be opened again.
   virtual int Write(const uint8_t* data, size_t count, double timeoutSeconds, size_t& taken, bool& lost) = 0;
-  // Ends the use for one side: flushes, and finishes a spooler job.
+  // Ends the use for one side: flushes, and finishes a spooler job. A
+  // destination that must say when it has finished (a socket printer)
+  // and has not within the time-out fails with kErrDeviceFault and stays
+  // open (Holding): a later Close waits on, Close(0) gives up.
   virtual int Close(double timeoutSeconds) = 0;
+  virtual bool Holding() const { return false; }
   // Of the bytes taken since the last Open, how many the printer certainly
   // received: what a lost connection cannot have taken with it. Kept after
   // a loss or a Close until the next Open. The default: all of them.

@@ -1,6 +1,7 @@
 #pragma once
-// A PDF file of printed pages, drawn with cairo in a monospaced font that
-// fontconfig finds. Text is placed cell by cell at the pitch it is given.
+// A PDF file of printed pages, written directly in a monospaced font that
+// fontconfig finds (embedded whole, read with FreeType). Text is placed cell by cell at the pitch it is given,
+// each glyph stretched or narrowed to its cell at the height it is given.
 #include <memory>
 #include <string>
 
@@ -10,9 +11,10 @@ struct PdfText {
   double X = 0;         // points from the left edge
   double Baseline = 0;  // points from the top edge
   double Advance = 0;   // width of one character cell
+  double Height = 9;    // the glyph's em height: only its width follows the cell
   bool Bold = false;
+  bool Italic = false;
   bool Underline = false;
-  bool Wide = false;  // double width: Advance is twice the pitch's
   std::string Utf8;
   size_t Cells = 0;  // characters in Utf8
 };

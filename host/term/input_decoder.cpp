@@ -17,22 +17,24 @@ constexpr int kShift = 1, kAlt = 2, kCtrl = 4;
 constexpr size_t kMaxSequence = 96;
 
 enum class Named { Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins, Del, F1 };
+// The number of F11 in its "ESC [ n ~" sequence (F12 is the next).
+constexpr int kF11Tilde = 23;
 
 // Scan codes: plain (also with Shift), Ctrl, Alt.
 struct NamedCodes {
   int plain, ctrl, alt;
 };
 constexpr std::array<NamedCodes, 10> kNavCodes = {{
-    {72, 141, 152},
-    {80, 145, 160},
-    {75, 115, 155},
-    {77, 116, 157},
-    {71, 119, 151},
-    {79, 117, 159},
-    {73, 132, 153},
-    {81, 118, 161},
-    {82, 146, 162},
-    {83, 147, 163},
+    {kScanUp, kScanCtrlUp, kScanAltUp},
+    {kScanDown, kScanCtrlDown, kScanAltDown},
+    {kScanLeft, kScanCtrlLeft, kScanAltLeft},
+    {kScanRight, kScanCtrlRight, kScanAltRight},
+    {kScanHome, kScanCtrlHome, kScanAltHome},
+    {kScanEnd, kScanCtrlEnd, kScanAltEnd},
+    {kScanPgUp, kScanCtrlPgUp, kScanAltPgUp},
+    {kScanPgDn, kScanCtrlPgDn, kScanAltPgDn},
+    {kScanIns, kScanCtrlIns, kScanAltIns},
+    {kScanDel, kScanCtrlDel, kScanAltDel},
 }};
 
 InputEvent KeyEvent(std::string key, int mods) {
@@ -53,9 +55,13 @@ InputEvent NamedKey(int named, int mods) {
   } else {
     int f = named - static_cast<int>(Named::F1);  // 0-based
     if (f < 10)
-      code = (mods & kAlt) ? 104 + f : (mods & kCtrl) ? 94 + f : (mods & kShift) ? 84 + f : 59 + f;
+      code = ((mods & kAlt) ? kScanAltF1 : (mods & kCtrl) ? kScanCtrlF1 : (mods & kShift) ? kScanShiftF1 : kScanF1) + f;
     else
-      code = ((mods & kAlt) ? 139 : (mods & kCtrl) ? 137 : (mods & kShift) ? 135 : 133) + (f - 10);
+      code = ((mods & kAlt)     ? kScanAltF11
+              : (mods & kCtrl)  ? kScanCtrlF11
+              : (mods & kShift) ? kScanShiftF11
+                                : kScanF11) +
+             (f - 10);
   }
   return KeyEvent(ExtendedKey(code), mods);
 }
@@ -81,42 +87,44 @@ int AltScanCode(char32_t c) {
   if (c >= 'a' && c <= 'z') c -= 32;
   if (c < 128) {
     size_t p = kMap.find(static_cast<char>(c));
-    if (c != ' ' && p != std::string_view::npos) return static_cast<int>(p) + 1 + (p < 10 ? 119 : 0);
+    // A letter's place in the map plus one is its key's scan code; with Alt
+    // the digit row moves to 120 and up.
+    if (c != ' ' && p != std::string_view::npos) return static_cast<int>(p) + (p < 10 ? kScanAlt1 : 1);
   }
   switch (c) {
     case '-':
     case '_':
-      return 130;
+      return kScanAltMinus;
     case '=':
     case '+':
-      return 131;
+      return kScanAltEquals;
     case '[':
     case '{':
-      return 26;
+      return kScanAltOpenBracket;
     case ']':
     case '}':
-      return 27;
+      return kScanAltCloseBracket;
     case ';':
     case ':':
-      return 39;
+      return kScanAltSemicolon;
     case '\'':
     case '"':
-      return 40;
+      return kScanAltQuote;
     case '`':
     case '~':
-      return 41;
+      return kScanAltBackquote;
     case '\\':
     case '|':
-      return 43;
+      return kScanAltBackslash;
     case ',':
     case '<':
-      return 51;
+      return kScanAltComma;
     case '.':
     case '>':
-      return 52;
+      return kScanAltPeriod;
     case '/':
     case '?':
-      return 53;
+      return kScanAltSlash;
     default:
       return 0;
   }
@@ -128,14 +136,14 @@ std::optional<InputEvent> CharKey(char32_t c, int mods) {
   if (mods & kAlt) {
     switch (c) {
       case '\r':
-        return KeyEvent(ExtendedKey(28), mods);
+        return KeyEvent(ExtendedKey(kScanAltEnter), mods);
       case '\b':
       case 127:
-        return KeyEvent(ExtendedKey(14), mods);
+        return KeyEvent(ExtendedKey(kScanAltBackspace), mods);
       case '\t':
-        return KeyEvent(ExtendedKey(165), mods);
+        return KeyEvent(ExtendedKey(kScanAltTab), mods);
       case 27:
-        return KeyEvent(ExtendedKey(1), mods);
+        return KeyEvent(ExtendedKey(kScanAltEsc), mods);
       default:
         break;
     }
@@ -148,7 +156,7 @@ std::optional<InputEvent> CharKey(char32_t c, int mods) {
       case '@':
       case ' ':
       case '2':
-        return KeyEvent(ExtendedKey(3), mods);
+        return KeyEvent(ExtendedKey(kScanCtrl2), mods);
       case '[':
         return KeyEvent("\x1b", mods);
       case '\\':
@@ -167,12 +175,12 @@ std::optional<InputEvent> CharKey(char32_t c, int mods) {
       case 127:
         return KeyEvent("\x7f", mods);
       case '\t':
-        return KeyEvent(ExtendedKey(148), mods);
+        return KeyEvent(ExtendedKey(kScanCtrlTab), mods);
       default:
         break;
     }
   } else if ((mods & kShift) && c == '\t') {
-    return KeyEvent(ExtendedKey(15), mods);
+    return KeyEvent(ExtendedKey(kScanShiftTab), mods);
   }
   if (c == 127) c = '\b';
   int byte = c < 0x80 ? static_cast<int>(c) : UnicodeToCp437(c);
@@ -231,7 +239,7 @@ std::optional<int> TildeKey(int n) {
   int f1 = static_cast<int>(Named::F1);
   if (n >= 11 && n <= 15) return f1 + (n - 11);
   if (n >= 17 && n <= 21) return f1 + 5 + (n - 17);
-  if (n == 23 || n == 24) return f1 + 10 + (n - 23);
+  if (n == kF11Tilde || n == kF11Tilde + 1) return f1 + 10 + (n - kF11Tilde);
   return std::nullopt;
 }
 
@@ -326,7 +334,7 @@ InputDecoder::Step InputDecoder::ParseOne(bool settle, InputEvent& out) {
   } else if (b < 0x80) {
     switch (b) {
       case 0x00:
-        out = KeyEvent(ExtendedKey(3), kCtrl);
+        out = KeyEvent(ExtendedKey(kScanCtrl2), kCtrl);
         break;
       case 0x7F:
         out = KeyEvent("\b", 0);
@@ -385,7 +393,7 @@ InputDecoder::Step InputDecoder::ParseSs3(size_t start, bool settle, InputEvent&
   if (buf_.size() == start) {
     if (!settle) return Step::Partial;
     used = start;
-    out = KeyEvent(ExtendedKey(24), kAlt);  // Alt+O
+    out = KeyEvent(ExtendedKey(kScanAltO), kAlt);
     return Step::Event;
   }
   size_t i = start;
@@ -426,7 +434,7 @@ InputDecoder::Step InputDecoder::ParseDoubleEscape(bool settle, InputEvent& out,
 InputDecoder::Step InputDecoder::ParseAltKey(bool settle, InputEvent& out, size_t& used) {
   if (buf_[1] == '\t') {
     used = 2;
-    out = KeyEvent(ExtendedKey(15), kShift);
+    out = KeyEvent(ExtendedKey(kScanShiftTab), kShift);
     return Step::Event;
   }
   Utf8Char c = DecodeUtf8(std::string_view(buf_).substr(1));
@@ -488,7 +496,7 @@ InputDecoder::Step InputDecoder::ParseCsi(size_t start, bool settle, InputEvent&
     if (!settle) return Step::Partial;
     used = buf_.size();
     if (buf_.size() == start) {  // a lone "ESC [" is Alt+[
-      out = KeyEvent(ExtendedKey(26), kAlt);
+      out = KeyEvent(ExtendedKey(kScanAltOpenBracket), kAlt);
       return Step::Event;
     }
     return Step::Dropped;
@@ -524,6 +532,12 @@ bool InputDecoder::CsiEvent(char prefix, std::string_view text, char final, Inpu
   }
   if (final == '~') {
     int n = p.Get(0, 0, 0);
+    // The Linux console and rxvt send ESC [ 23 ~ for Shift+F1 (F11's code);
+    // F11 itself has no use here, so without Ctrl or Alt it is Shift+F1.
+    if (n == kF11Tilde && (mods & (kCtrl | kAlt)) == 0) {
+      out = NamedKey(static_cast<int>(Named::F1), kShift);
+      return true;
+    }
     if (auto k = ShiftedFunctionKey(n)) {
       out = NamedKey(*k, mods | kShift);
       return true;
@@ -540,7 +554,7 @@ bool InputDecoder::CsiEvent(char prefix, std::string_view text, char final, Inpu
     return false;
   }
   if (final == 'Z') {
-    out = KeyEvent(ExtendedKey(15), kShift);
+    out = KeyEvent(ExtendedKey(kScanShiftTab), kShift);
     return true;
   }
   if (auto k = LetterKey(final)) {

@@ -12,7 +12,10 @@ namespace tvx::host {
 
 LoopbackListener::LoopbackListener(int receiveBuffer) {
   listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (receiveBuffer > 0) setsockopt(listenFd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+  // Beyond the system's limit only for root: then the buffer is as large
+  // as asked, as a printer's memory is.
+  if (receiveBuffer > 0 && setsockopt(listenFd_, SOL_SOCKET, SO_RCVBUFFORCE, &receiveBuffer, sizeof receiveBuffer) != 0)
+    setsockopt(listenFd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -104,6 +107,10 @@ void LoopbackListener::Run() {
       want = std::min(want, slow);
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    if (armed && data.size() >= fault.At && fault.Kind == FaultKind::StallThenReset) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(fault.HoldMs));
+      fault.Kind = FaultKind::Reset;
+    }
     if (armed && data.size() >= fault.At && fault.Kind == FaultKind::Stall) {
       std::lock_guard lock(mutex_);
       paused_ = true;
@@ -112,7 +119,8 @@ void LoopbackListener::Run() {
     }
     ssize_t n = want == 0 ? 0 : read(conn, buf, want);
     if (n > 0) data.append(buf, static_cast<size_t>(n));
-    const bool faultNow = armed && data.size() >= fault.At && fault.Kind != FaultKind::Stall;
+    const bool faultNow =
+        armed && data.size() >= fault.At && fault.Kind != FaultKind::Stall && fault.Kind != FaultKind::StallThenReset;
     bool reset = (resetThis && data.size() >= resetAt) || (faultNow && fault.Kind == FaultKind::Reset);
     if (n > 0 && !reset && !faultNow) continue;
     if (faultNow && reset) {

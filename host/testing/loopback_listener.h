@@ -32,12 +32,16 @@ class LoopbackListener {
   // accepted from 0, each once that connection has delivered `at` bytes:
   // Reset (an abortive close, as a printer switched off), Close (a normal
   // close with whatever is unread, as a printer that ends the job) or
-  // Stall (it stops reading until Resume). The listener keeps accepting.
-  enum class FaultKind { Reset, Close, Stall };
+  // Stall (it stops reading until Resume) or StallThenReset (it stops
+  // reading, holding what its buffers took, and after HoldMs resets: a
+  // printer switched off with a side in its memory). The listener keeps
+  // accepting.
+  enum class FaultKind { Reset, Close, Stall, StallThenReset };
   struct Fault {
     size_t Connection;
     FaultKind Kind;
     size_t At;
+    int HoldMs = 0;
   };
   void Plan(std::vector<Fault> faults);
   // Waits at most `seconds` for `count` connections to end; the data of

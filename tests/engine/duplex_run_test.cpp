@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
+#include "render/virtual_printer.h"
 #include "tests/engine/engine_test_util.h"
+#include "tests/support/run_hosts.h"
 
 namespace tvx {
 namespace {
@@ -13,16 +15,7 @@ using test::B;
 using test::DefaultSettings;
 using test::Rep;
 
-struct RecordingHost : EngineRunHost {
-  bool RefreshStatus(const RunFigures& f) override {
-    refreshes.push_back(f);
-    return cancelAtRefresh != static_cast<int>(refreshes.size());
-  }
-  bool CheckPause() override { return true; }
-  bool PrinterError() override { return false; }
-  std::vector<RunFigures> refreshes;
-  int cancelAtRefresh = 0;
-};
+using RecordingHost = test::RecordingRunHost;
 
 struct Output {
   std::string side1, side2;
@@ -368,6 +361,31 @@ TEST(DuplexRun, AsIsModeKeepsThePitch) {
   EXPECT_EQ(o.side1,
             pitch + B({27, 50}) + pitch + m + "A" + pitch + "B\n\r" + Rep(65, '\n') + "\r" + B({12, 13}) + closing);
   EXPECT_EQ(o.side2, pitch + B({27, 50}) + pitch + closing);
+}
+
+// An escape the table does not know stays in its own line as it stands; the
+// other side gets nothing for it, so no lone ESC there takes the next line's
+// pitch code for its command.
+TEST(DuplexRun, AsIsModeMirrorsNoUnknownEscape) {
+  SettingsRecord s = DefaultSettings();
+  s.PrinterKind = 7;
+  const std::string m(10, ' ');
+  const Output o = RunOn(s, "A\x1bZB\n\x1b-\x01\fC\n");
+  const std::string pitch = B({27, 80});
+  EXPECT_NE(o.side1.find(pitch + m + "A\x1bZB\n\r"), std::string::npos);
+  EXPECT_EQ(o.side2.find("\x1bZ"), std::string::npos);
+  EXPECT_EQ(o.side2.find("\x1b\x1b"), std::string::npos);
+  // A known one still goes to both.
+  EXPECT_NE(o.side2.find(B({27, '-', 1})), std::string::npos);
+  // Side Two as its printer reads it: page 2 starts with "C" at its margin.
+  PageCollector pages;
+  VirtualPrinter printer(PaperSetupFor(s), pages);
+  printer.Send(o.side2);
+  printer.Finish();
+  ASSERT_EQ(pages.pages.size(), 1u);
+  ASSERT_EQ(pages.pages[0].Runs.size(), 1u);
+  EXPECT_EQ(pages.pages[0].Runs[0].Text, "C");
+  EXPECT_NEAR(pages.pages[0].Runs[0].X, 18 + 5 * 7.2, 1e-9);
 }
 
 TEST(DuplexRun, TranslateMode) {

@@ -80,11 +80,14 @@ class RenderedPrintTest : public ::testing::Test {
     dir.MakeDir("PDF");
   }
   JobResult Print(int pages, const std::string& destination) {
-    FileServices files(std::make_unique<host::DriveMap>(std::map<char, std::string>{{'C', dir.Str()}}),
-                       std::make_unique<host::PrinterPorts>(std::array<std::string, 3>{destination, "", ""}, 0.2));
     std::string document;
     for (int p = 1; p <= pages; ++p)
       document += (p > 1 ? "\f" : "") + std::string("Text ") + std::to_string(p) + "\r\n";
+    return PrintDocument(document, destination);
+  }
+  JobResult PrintDocument(const std::string& document, const std::string& destination) {
+    FileServices files(std::make_unique<host::DriveMap>(std::map<char, std::string>{{'C', dir.Str()}}),
+                       std::make_unique<host::PrinterPorts>(std::array<std::string, 3>{destination, "", ""}, 0.2));
     dir.Write("DOC.TXT", document);
     JobRequest r;
     r.Mode = PrintToPrinter;
@@ -209,6 +212,45 @@ TEST_F(RenderedPrintTest, TheTestSheetPrintsItsFrontAndBackAndTheAnswersSetThePa
   r = RunTestSheet(files, sheet, settings, PaperPath{});
   EXPECT_EQ(r.Outcome, RunOutcome::Failed);
   EXPECT_NE(r.Message.find("LPT2 takes the raw byte stream"), std::string::npos) << r.Message;
+}
+
+// A job larger than the pieces the printer's side is handed in: every
+// page of each side's PDF holds its document page whole, in order.
+TEST_F(RenderedPrintTest, AFortyPageJobKeepsEveryPageWhole) {
+  // Both sides first page first (a printer that stacks face up and prints
+  // the upper side), so that PDF page n holds the side's page n.
+  const JobResult r = PrintDocument(test::NumberedPages(40, 60), "pdf:" + dir.Str() + "/PDF?faceup,upperside");
+  ASSERT_EQ(r.Outcome, RunOutcome::Finished) << r.Message;
+  for (int side : {1, 2}) {
+    SCOPED_TRACE(side);
+    ASSERT_EQ(test::PdfPages(Pdf(side)), 20);
+    for (int page = 1; page <= 20; ++page)
+      EXPECT_EQ(test::WholePage(test::Layout(Pdf(side), page), 60), 2 * page - 2 + side)
+          << "PDF page " << page << "\n"
+          << test::Layout(Pdf(side), page);
+  }
+}
+
+// A form feed at the top of an untouched form is an empty page with its
+// place on its side, as the engine counts it.
+TEST_F(RenderedPrintTest, EmptyPagesKeepTheirPlace) {
+  settings.ReformatDocument = 0;
+  settings.AutoPageNumbers = 0;
+  settings.TopMarginLines = 0;
+  const JobResult r = PrintDocument("A\r\n\f\fC\r\n\fD\r\n\fE\r\n", "pdf:" + dir.Str() + "/PDF?faceup,upperside");
+  ASSERT_EQ(r.Outcome, RunOutcome::Finished) << r.Message;
+  auto texts = [&](int side) {
+    std::vector<std::string> pages;
+    for (int p = 1; p <= test::PdfPages(Pdf(side)); ++p) {
+      std::string text = test::Layout(Pdf(side), p);
+      text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\n' || c == '\f'; }),
+                 text.end());
+      pages.push_back(text);
+    }
+    return pages;
+  };
+  EXPECT_EQ(texts(1), (std::vector<std::string>{"A", "C", "E"}));
+  EXPECT_EQ(texts(2), (std::vector<std::string>{"", "D"}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "engine/duplex_run.h"
 #include "tests/engine/engine_test_util.h"
+#include "tests/support/run_hosts.h"
 
 namespace tvx {
 namespace {
@@ -12,15 +13,7 @@ using test::B;
 using test::DefaultSettings;
 using test::Rep;
 
-struct CountingHost : EngineRunHost {
-  bool RefreshStatus(const RunFigures& f) override {
-    refreshes.push_back(f);
-    return true;
-  }
-  bool CheckPause() override { return true; }
-  bool PrinterError() override { return false; }
-  std::vector<RunFigures> refreshes;
-};
+using CountingHost = test::RecordingRunHost;
 
 struct Printed {
   std::string side1, side2;

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "host/fs/drive_map.h"
 #include "host/lpt/printer_ports.h"
@@ -277,43 +276,6 @@ TEST_F(FilesTest, BlocksStringsAndPositions) {
   EXPECT_EQ(files->IoErrorNumber(), kIoBadFileNumber);
   EXPECT_EQ(files->ReadLine(h, 10), "");
   EXPECT_EQ(files->IoErrorNumber(), kIoBadFileNumber);
-}
-
-// A shared reader reads at any place, from several threads at once, and
-// leaves the file's position and error status alone.
-TEST_F(FilesTest, ReadsAtAPlaceFromSeveralThreads) {
-  std::string all;
-  for (int i = 0; i < 200000; ++i) all += static_cast<char>('a' + i % 23);
-  dir.Write("big.txt", all);
-  int h = -1;
-  files->OpenFile("C:\\BIG.TXT", h);
-  ASSERT_GE(h, 5);
-  files->Seek(h, 7);
-  const std::unique_ptr<SharedReader> shared = files->ShareForReading(h);
-  ASSERT_NE(shared, nullptr);
-  std::vector<std::string> got(4);
-  std::vector<std::thread> readers;
-  for (int t = 0; t < 4; ++t) {
-    readers.emplace_back([&, t] {
-      for (int64_t at = t * 1000; at < 200000; at += 4000) {
-        std::string piece(1500, '\0');
-        int error = -1;
-        const int64_t n = shared->ReadAt(at, piece.data(), 1500, error);
-        if (error != 0 || piece.substr(0, static_cast<size_t>(n)) != all.substr(static_cast<size_t>(at), 1500))
-          got[t] += "x";
-      }
-    });
-  }
-  for (std::thread& r : readers) r.join();
-  EXPECT_EQ(got, std::vector<std::string>(4));
-  EXPECT_EQ(files->Tell(h), 7);
-  char tail[10];
-  int error = -1;
-  EXPECT_EQ(shared->ReadAt(199995, tail, 10, error), 5);  // fewer at the end: no error
-  EXPECT_EQ(error, 0);
-  files->CloseFile(h);
-  EXPECT_EQ(shared->ReadAt(0, tail, 3, error), 3);  // its own descriptor outlives the handle
-  EXPECT_EQ(files->ShareForReading(h), nullptr);
 }
 
 TEST_F(FilesTest, ErrorsOfNamesAndMissingFiles) {

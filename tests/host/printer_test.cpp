@@ -266,3 +266,59 @@ TEST(PrinterTest, ARefusedConnectionIsReportedWithItsAddressAtASidesFirstOpening
 
 }  // namespace
 }  // namespace tvx
+
+namespace tvx {
+namespace {
+
+// Acknowledged bytes are not printed bytes: a printer with a large buffer
+// takes a whole side, and the side is done only once it closes its end
+// after ours. Until then the port says the side is not finished (and
+// stays open, so closing again waits on); a reset meanwhile is a loss,
+// and what it calls certain was read.
+TEST(PrinterTest, ASideIsDoneOnlyOnceThePrinterHasClosedItsEnd) {
+  using host::LoopbackListener;
+  using Kind = LoopbackListener::FaultKind;
+  struct Case {
+    const char* what;
+    int receiveBuffer;
+    size_t size;
+    std::vector<LoopbackListener::Fault> faults;
+    int unfinishedCloses;  // closes that find the printer still holding the side
+    bool lost;
+  } cases[] = {
+      {"a printer that reads it all and closes", 0, 300000, {}, 0, false},
+      {"4 MB held, then reset", 4 << 20, 1 << 20, {{0, Kind::StallThenReset, 100000, 1200}}, 1, true},
+      {"default buffer held, then reset", 0, 100000, {{0, Kind::StallThenReset, 20000, 1200}}, 1, true},
+      {"4 KB held, then reset", 4096, 20000, {{0, Kind::StallThenReset, 5000, 1200}}, 1, true},
+      {"4 MB held, then read and closed", 4 << 20, 1 << 20, {{0, Kind::Stall, 100000}}, 1, false},
+  };
+  const std::string data = Pattern(1 << 20);
+  for (const Case& c : cases) {
+    LoopbackListener printer(c.receiveBuffer);
+    printer.Plan(c.faults);
+    host::PrinterPorts ports({"socket://127.0.0.1:" + std::to_string(printer.Port()), "", ""}, 0.5);
+    int status = -1;
+    ASSERT_EQ(ports.Write(1, data.substr(0, c.size), status), host::kErrNone) << c.what;  // the buffers take it
+    // Each wait without an end is reported, never a success.
+    int unfinished = 0, err = host::kErrDeviceFault;
+    for (; unfinished < 6 && (err = ports.Close(1)) == host::kErrDeviceFault; ++unfinished) {
+      EXPECT_FALSE(ports.Finished(1)) << c.what;
+      printer.Resume();
+    }
+    int64_t certain = -1;
+    EXPECT_GE(unfinished, c.unfinishedCloses) << c.what;
+    EXPECT_EQ(err, c.lost ? host::kErrDeviceIo : host::kErrNone) << c.what;
+    EXPECT_EQ(ports.Finished(1), !c.lost) << c.what;
+    EXPECT_EQ(ports.Lost(1, certain), c.lost) << c.what;
+    const std::vector<std::string> got = printer.WaitForConnections(1, 10);
+    ASSERT_EQ(got.size(), 1u) << c.what;
+    if (c.lost) {
+      EXPECT_LE(certain, static_cast<int64_t>(got[0].size())) << c.what;
+    } else {
+      EXPECT_EQ(got[0].size(), c.size) << c.what;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tvx

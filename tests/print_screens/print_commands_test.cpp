@@ -16,6 +16,7 @@
 #include "tests/engine/engine_test_util.h"
 #include "tests/host/temp_dir.h"
 #include "tests/settings_windows/window_fixture.h"
+#include "tests/support/run_hosts.h"
 
 namespace tvx {
 namespace {
@@ -68,15 +69,8 @@ struct PrintCommandsTest : test::WindowFixture {
   bool Exists(const std::string& relative) const { return std::filesystem::exists(dir.Path() / relative); }
   // The streams the engine builds for the document with these settings.
   std::pair<std::string, std::string> Streams(const std::string& document) {
-    struct Quiet : EngineRunHost {
-      bool RefreshStatus(const RunFigures&) override { return true; }
-      bool CheckPause() override { return true; }
-      bool PrinterError() override { return false; }
-    } host;
-    StringSource source(document);
-    StringSink one, two;
-    RunDocument(PrepareRun(rec), source, static_cast<int64_t>(document.size()), one, two, host, false);
-    return {one.bytes, two.bytes};
+    const test::RunSides sides = test::SidesOf(rec, document);
+    return {sides.one, sides.two};
   }
 };
 
@@ -472,6 +466,28 @@ TEST_F(PrintCommandsTest, APortWithoutAPrinterOrThatCannotBeReachedSaysWhatToDo)
     EXPECT_FALSE(Exists("PROG/SIDE2.NEW"));
   }
   unsetenv("CUPS_SERVER");
+}
+
+TEST_F(PrintCommandsTest, APrintErrorNamingAVeryLongPathKeepsItsFirstLineAndItsOkRow) {
+  std::string missing = dir.Str();
+  while (missing.size() < 600) missing += "/a-directory-that-is-not-there";
+  Connect("pdf:" + missing);
+  const std::string entry = Document(Lines(10, 20));
+  Enter();
+  Enter();
+  Enter();                    // Print Side One
+  backend.Wait(5).Key("\r");  // the error message
+  screens.clear();
+  Run(PrintToPrinter, entry);
+  ASSERT_TRUE(Saw(" Print Error "));
+  const Display* box = nullptr;
+  for (const Display& d : screens)
+    if (DumpChars(d).find(" Print Error ") != std::string::npos) box = &d;
+  ASSERT_NE(box, nullptr);
+  const std::string text = DumpChars(*box);
+  EXPECT_NE(text.find("The print run was stopped"), std::string::npos) << text;
+  EXPECT_NE(text.find("OK [Enter Key]"), std::string::npos) << text;
+  EXPECT_NE(text.find("...-not-there/a-directory-that-is-not-there"), std::string::npos) << text;
 }
 
 TEST_F(PrintCommandsTest, ARenderedPortAsksToTurnTheStackForACutSheetPrinter) {

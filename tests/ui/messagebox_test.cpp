@@ -56,6 +56,24 @@ TEST_F(MessageBoxTest, YesNoBoxIsFortyThreeColumnsAndADoubleClickRightOfTheDivid
   for (size_t i = 0; i < lines.size(); ++i) EXPECT_TRUE(lines[i].empty()) << i;
 }
 
+TEST_F(MessageBoxTest, AMessageTooLongForTheScreenKeepsItsButton) {
+  std::vector<std::string> message;
+  for (int i = 1; i <= 30; ++i) message.push_back("line " + std::to_string(i) + std::string(90, '/'));
+  ItemList lines = Lines(message, 100);
+  script.Key("\r");
+  EXPECT_EQ(Ask(lines, MessageButtons::Ok), 13);
+  // Cut to 74 columns, centred from column 1; rows 9 to 21 keep message lines.
+  EXPECT_EQ(At(8, 1).ch, 0xC9);
+  EXPECT_EQ(At(8, 78).ch, 0xBB);
+  EXPECT_EQ(Row(9, 1, 9), "║ line 1/");
+  EXPECT_EQ(Row(9, 72, 78), "//... ║");
+  EXPECT_EQ(Row(21, 1, 10), "║ line 13/");
+  EXPECT_EQ(Row(21, 72, 78), "//... ║");             // the last one kept says more was there
+  EXPECT_EQ(At(22, 1).ch, 0xCC);                     // the separator
+  EXPECT_EQ(Row(23, 31, 48), "  OK [Enter Key]  ");  // and the button, on the screen
+  EXPECT_EQ(At(24, 1).ch, 0xC8);
+}
+
 TEST_F(MessageBoxTest, ButtonAnswersByKindAndPointer) {
   struct Case {
     MessageButtons kind;

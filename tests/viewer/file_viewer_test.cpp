@@ -20,7 +20,7 @@ std::string Rep(const std::string& glyph, int n) {
 std::string Blanks(int n) { return std::string(static_cast<size_t>(n), ' '); }
 
 constexpr int kUp = 72, kDown = 80, kPgUp = 73, kPgDn = 81, kHome = 71, kEnd = 79, kLeft = 75, kRight = 77,
-              kCtrlLeft = 115;
+              kCtrlLeft = 115, kCtrlRight = 116;
 
 struct FileViewerTest : test::ViewerTest {
   int View(const std::string& path, int width, int rows, int clean = 0, int top = 1, int left = 1) {
@@ -187,15 +187,44 @@ TEST_F(FileViewerTest, FormFeedShowsAsItsSymbolExceptInCleanMode) {
   EXPECT_EQ(RowText(Snap(1), 3, 2, 8), " Page B");
 }
 
-TEST_F(FileViewerTest, LinesTooLongToReadInPiecesAreRefused) {
-  drive.Write("ENDLESS.TXT", std::string(400, 'a'));
+TEST_F(FileViewerTest, AParagraphPerLineScrollsToItsEnd) {
+  // A 3,000-character line as editors write a paragraph: digits mark the
+  // columns, and its last characters say where it ends.
+  std::string paragraph;
+  while (paragraph.size() < 2990) paragraph += "0123456789";
+  paragraph += "LAST WORDS";
+  ASSERT_EQ(paragraph.size(), 3000u);
+  drive.Write("PARA.MD", "# Title\n" + paragraph + "\nshort\n");
+  backend.Snap().Extended(kCtrlRight).Snap().Extended(kRight).Snap().Extended(kCtrlLeft).Snap();
+  for (int i = 0; i < 300; ++i) backend.Extended(kRight);
+  backend.Snap().Key("\x1b");
+  EXPECT_EQ(View("C:\\PARA.MD", 78, 22), 0);
+  EXPECT_EQ(RowText(Snap(0), 3, 2, 79), paragraph.substr(0, 78));
+  // Ctrl+Right: the end of the longest line at the right edge.
+  EXPECT_EQ(RowText(Snap(1), 3, 2, 79), paragraph.substr(3000 - 78));
+  EXPECT_EQ(RowText(Snap(1), 3, 70, 79), "LAST WORDS");
+  EXPECT_EQ(RowText(Snap(1), 2, 2, 79), Blanks(78));                         // the short lines scrolled away
+  EXPECT_EQ(Snap(1).At(24, 3 + 76 * 2923 / 3000).ch, 4);                     // the thumb near the right end
+  EXPECT_EQ(RowText(Snap(2), 3, 2, 79), paragraph.substr(3000 - 77) + " ");  // one column on
+  EXPECT_EQ(RowText(Snap(3), 3, 2, 79), paragraph.substr(0, 78));
+  EXPECT_EQ(RowText(Snap(4), 3, 2, 79), paragraph.substr(300, 78));  // well past 256 columns
+}
+
+TEST_F(FileViewerTest, BinaryFilesAreRefused) {
+  drive.Write("PROG.BIN", std::string("\x7f"
+                                      "ELF\x02\x01\x01\0\0\0",
+                                      10));
   con.FillRect(1, 1, 25, 80, 0x1F, 'x');
-  EXPECT_EQ(View("C:\\ENDLESS.TXT", 78, 22), kViewerRefused);
+  EXPECT_EQ(View("C:\\PROG.BIN", 78, 22), kViewerRefused);
   EXPECT_EQ(files.IoErrorNumber(), kIoOutOfStringSpace);
   EXPECT_EQ(RowText(con.Screen(), 1, 1, 3), "╔═[");  // the window stays for the caller to repaint
 
+  // Two megabytes without a line end.
+  drive.Write("ENDLESS.TXT", std::string(2u << 20, 'a'));
+  EXPECT_EQ(View("C:\\ENDLESS.TXT", 78, 22), kViewerRefused);
+
   // Found only while End indexes the rest.
-  drive.Write("LATE.TXT", NumberedLines(40) + std::string(400, 'b') + "\r\n");
+  drive.Write("LATE.TXT", NumberedLines(40) + std::string("b\0b\r\n", 5));
   backend.Snap().Extended(kEnd);
   EXPECT_EQ(View("C:\\LATE.TXT", 78, 22), kViewerRefused);
   EXPECT_EQ(RowText(Snap(0), 2, 2, 7), "Line 1");

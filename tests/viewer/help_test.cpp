@@ -66,7 +66,7 @@ TEST_F(HelpTest, FirstHelpBuildsTheIndexAndOpensAtTheTopicLine) {
   EXPECT_EQ(RowText(d, 21, 9, 72), Shows(770));
   EXPECT_EQ(RowText(d, 22, 8, 10), "╚←♦");
   EXPECT_EQ(d.At(7, 9).attr, 0x20);
-  EXPECT_EQ(RowText(d, 25, 1, 30), " ↑↓↔, <Ctrl><←>, <PgUp>, <PgDn");
+  EXPECT_EQ(RowText(d, 25, 1, 30), " ↑↓↔, <Ctrl><←→>, <PgUp>, <PgD");
   EXPECT_EQ(con.Screen(), before);  // window and status line put back
   EXPECT_EQ(flags, (std::vector<std::pair<int, bool>>{{1, true}, {2, true}, {4, true}, {3, false}}));
 
@@ -173,7 +173,7 @@ TEST_F(HelpTest, AManualBelongingInADrivesRootIsNamedByItsHostDirectory) {
   EXPECT_EQ(RowText(Snap(0), 14, 14, 65), line);
 }
 
-TEST_F(HelpTest, AManualLineTooLongToShowGivesTheHelpErrorBox) {
+TEST_F(HelpTest, AManualThatIsNotTextGivesTheHelpErrorBox) {
   // Before any index exists, and with one that fits the manual's other lines.
   for (bool indexFirst : {false, true}) {
     InstallManual();
@@ -182,8 +182,7 @@ TEST_F(HelpTest, AManualLineTooLongToShowGivesTheHelpErrorBox) {
       backend.Snap().Key("\x1b");
       help->ShowHelp(1);
     }
-    drive.Write("TVX/TARVENIX.DOC",
-                Manual(40) + std::string(400, 'x') + "\r\n" + Manual(3000).substr(Manual(40).size()));
+    drive.Write("TVX/TARVENIX.DOC", Manual(40) + std::string("x\0x\r\n", 5) + Manual(3000).substr(Manual(40).size()));
     Start();
     const Display before = con.Screen();
     backend.sounds.clear();
@@ -193,7 +192,7 @@ TEST_F(HelpTest, AManualLineTooLongToShowGivesTheHelpErrorBox) {
     EXPECT_FALSE(backend.sounds.empty()) << indexFirst;
     const Display& d = backend.LastSnap();
     EXPECT_EQ(RowText(d, 10, 34, 45), " Help Error ") << indexFirst;
-    EXPECT_EQ(RowText(d, 11, 14, 65), "  The file TARVENIX.DOC has a line too long to show.") << indexFirst;
+    EXPECT_EQ(RowText(d, 11, 14, 59), "     The file TARVENIX.DOC is not a text file.") << indexFirst;
     EXPECT_EQ(RowText(d, 13, 14, 59), "     You will need to restore that file to the") << indexFirst;
     EXPECT_EQ(con.Screen(), before);
     EXPECT_TRUE(backend.Done());

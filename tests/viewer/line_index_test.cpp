@@ -61,29 +61,44 @@ TEST_F(LineIndexTest, EveryKindOfLineEndAdvancesByItsRealLength) {
   }
 }
 
-TEST_F(LineIndexTest, LinesOf328CharactersAreReadAndLongerOnesGiveUp) {
-  LineIndex index;
-  LineRead last{};
-  std::string fits(328, 'x');  // four whole pieces: the fourth one ends at the line end
-  auto lines = ReadAll(fits + "\r\nnext\r\n", index, last);
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0], fits);
-  EXPECT_EQ(index.Count(), 3);
-  EXPECT_EQ(index.Last(), 337);
+TEST_F(LineIndexTest, LongLinesAreReadWholeAndBinaryFilesGiveUp) {
+  const std::string paragraph(3000, 'p');
+  // Crosses the 64 KiB read block, so the line is put together from two.
+  const std::string acrossBlocks = std::string(70000, 'b') + "END";
+  const std::string longest(static_cast<size_t>(LineReader::kLongestLine), 'x');
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> lines;  // read before the last result
+    LineRead last;
+  } cases[] = {
+      {"a paragraph per line", paragraph + "\n" + paragraph + "\n", {paragraph, paragraph}, LineRead::End},
+      {"a line across read blocks", "a\r\n" + acrossBlocks + "\r\nz", {"a", acrossBlocks, "z"}, LineRead::End},
+      {"the longest line held", longest + "\n", {longest}, LineRead::End},
+      {"one character longer", "a\n" + longest + "x\n", {"a"}, LineRead::GiveUp},
+      {"no line ends at all", longest + longest, {}, LineRead::GiveUp},
+      {"a NUL byte", std::string("text\r\nbin\0ary\r\nmore\r\n", 22), {"text"}, LineRead::GiveUp},
+      {"a NUL right after a line end", std::string("text\n\0", 6), {"text"}, LineRead::GiveUp},
+  };
+  for (const Case& c : cases) {
+    LineIndex index;
+    LineRead last{};
+    const auto lines = ReadAll(c.bytes, index, last);
+    EXPECT_EQ(lines.size(), c.lines.size()) << c.what;
+    EXPECT_TRUE(lines == c.lines) << c.what;
+    EXPECT_EQ(last, c.last) << c.what;
+  }
 
-  LineIndex longer;
-  lines = ReadAll("first\r\n" + std::string(329, 'x') + "\r\n", longer, last);
-  EXPECT_EQ(lines.size(), 1u);
-  EXPECT_EQ(last, LineRead::GiveUp);
-  EXPECT_EQ(files.IoErrorNumber(), 0);  // CloseFile cleared it; the reader had set 14
-  LineIndex endless;
-  drive.Write("T.TXT", std::string(400, 'y'));
+  // Giving up sets error status 14, as the viewer reports it.
+  drive.Write("T.TXT", std::string("\0\1\2", 3));
   int handle = -1;
   files.OpenFile("C:\\T.TXT", handle);
-  LineReader reader(files, handle, endless);
+  LineIndex index;
+  LineReader reader(files, handle, index);
   std::string raw;
   EXPECT_EQ(reader.Read(1, raw), LineRead::GiveUp);
   EXPECT_EQ(files.IoErrorNumber(), kIoOutOfStringSpace);
+  EXPECT_EQ(reader.IndexNext(), LineRead::GiveUp);  // indexing in idle time meets it too
   files.CloseFile(handle);
 }
 

@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"\x1b[1~", "K 0,71"}, Case{"\x1b[4~", "K 0,79"}, Case{"\x1b[2~", "K 0,82"},
                       Case{"\x1b[3~", "K 0,83"}, Case{"\x1b[5~", "K 0,73"}, Case{"\x1b[6~", "K 0,81"},
                       Case{"\x1bOP", "K 0,59"}, Case{"\x1b[11~", "K 0,59"}, Case{"\x1b[15~", "K 0,63"},
-                      Case{"\x1b[21~", "K 0,68"}, Case{"\x1b[23~", "K 0,133"}, Case{"\x1b[24~", "K 0,134"},
+                      Case{"\x1b[21~", "K 0,68"}, Case{"\x1b[23~", "K 0,84"}, Case{"\x1b[24~", "K 0,134"},
                       Case{"\x1b[Z", "K 0,15"}));
 
 INSTANTIATE_TEST_SUITE_P(Modified, DecodeTable,
@@ -76,7 +76,12 @@ INSTANTIATE_TEST_SUITE_P(Modified, DecodeTable,
                                            Case{"\x1b[1;5F", "K 0,117+ctrl"}, Case{"\x1b[1;5H", "K 0,119+ctrl"},
                                            Case{"\x1b[6;5~", "K 0,118+ctrl"}, Case{"\x1b[5;5~", "K 0,132+ctrl"},
                                            Case{"\x1b[1;3A", "K 0,152+alt"}, Case{"\x1b[3;3~", "K 0,163+alt"},
-                                           Case{"\x1b[1;2A", "K 0,72"},  // Shift+Up is Up
+                                           Case{"\x1b[6;3~", "K 0,161+alt"},    // Alt+PgDn
+                                           Case{"\x1b\x1b[6~", "K 0,161+alt"},  // Alt+PgDn, ESC-prefixed
+                                           Case{"\x1b[5;3~", "K 0,153+alt"},    // Alt+PgUp
+                                           Case{"\x1b[23;5~", "K 0,137+ctrl"},  // Ctrl+F11 stays F11's
+                                           Case{"\x1b[23;2~", "K 0,84"},        // xterm Shift+F11: Shift+F1
+                                           Case{"\x1b[1;2A", "K 0,72"},         // Shift+Up is Up
                                            Case{"\x1bx", "K 0,45+alt"}, Case{"\x1bX", "K 0,45+alt"},
                                            Case{"\x1b"
                                                 "1",
@@ -116,16 +121,17 @@ INSTANTIATE_TEST_SUITE_P(Terminfo, DecodeTable,
                                            Case{"\x1b[[Zb", "K 'b'"},           // no such key: dropped whole
                                            Case{"\x1b[[", ""},                  // cut off at the timeout
                                            Case{"\x1b\t", "K 0,15"},            // linux Shift+Tab (kcbt)
+                                           Case{"\x1b[23~", "K 0,84"},          // linux, rxvt Shift+F1
                                            Case{"\x1b[25~", "K 0,86"},          // linux, rxvt F13: Shift+F3
                                            Case{"\x1b[34~", "K 0,93"},          // F20: Shift+F10
                                            Case{"\x1b[G", ""},                  // linux keypad 5 (kb2)
                                            Case{"\x1b[7~", "K 0,71"}, Case{"\x1b[8~", "K 0,79"},  // rxvt Home, End
                                            Case{"\x1b[11^", "K 0,94+ctrl"},                       // rxvt Ctrl+F1
-                                           Case{"\x1b[23$", "K 0,135"},                           // rxvt Shift+F11
-                                           Case{"\x1b[23@", "K 0,137+ctrl"},                      // rxvt Ctrl+Shift+F11
-                                           Case{"\x1b[2$", "K 0,82"},                             // rxvt Shift+Insert
-                                           Case{"\x1bOu", ""},      // xterm, rxvt keypad 5
-                                           Case{"\x1bOM", "K 13"},  // keypad Enter (kent)
+                                           Case{"\x1b[23$", "K 0,84"},        // rxvt Shift+F11: Shift+F1
+                                           Case{"\x1b[23@", "K 0,137+ctrl"},  // rxvt Ctrl+Shift+F11
+                                           Case{"\x1b[2$", "K 0,82"},         // rxvt Shift+Insert
+                                           Case{"\x1bOu", ""},                // xterm, rxvt keypad 5
+                                           Case{"\x1bOM", "K 13"},            // keypad Enter (kent)
                                            Case{"\x1bOH", "K 0,71"}, Case{"\x1bOF", "K 0,79"}));  // xterm Home, End
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,6 +1,6 @@
-#include "engine/escape.h"
+#include "printer/escape.h"
 
-#include "engine/control_bytes.h"
+#include "printer/control_bytes.h"
 
 namespace tvx {
 

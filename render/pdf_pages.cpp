@@ -1,4 +1,4 @@
-#include "engine/pdf_pages.h"
+#include "render/pdf_pages.h"
 
 #include "host/pdf/pdf_document.h"
 #include "ui/cp437.h"
@@ -17,12 +17,13 @@ bool PdfPageSink::Page(const PrintedPage& page) {
   document_->BeginPage(page.WidthPoints, page.HeightPoints, turned_);
   host::PdfText text;
   for (const TextRun& run : page.Runs) {
-    text.X = run.X;
-    text.Baseline = run.Baseline;
-    text.Advance = run.Advance;
+    text.X = page.ShiftX + page.Scale * run.X;
+    text.Baseline = page.ShiftY + page.Scale * run.Baseline;
+    text.Advance = page.Scale * run.Advance;
+    text.Height = page.Scale * run.Height;
     text.Bold = run.Bold;
+    text.Italic = run.Italic;
     text.Underline = run.Underline;
-    text.Wide = run.Wide;
     text.Utf8 = Cp437ToUtf8(run.Text);
     text.Cells = run.Text.size();
     document_->Text(text);

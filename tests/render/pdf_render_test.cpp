@@ -1,12 +1,14 @@
-// The virtual printer's pages through cairo, read back with poppler-utils.
+// The virtual printer's pages as PDF, read back with poppler-utils.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <regex>
 
-#include "engine/pdf_pages.h"
-#include "engine/virtual_printer.h"
-#include "engine_test_util.h"
+#include "render/pdf_pages.h"
+#include "render/virtual_printer.h"
+#include "tests/engine/engine_test_util.h"
 #include "tests/support/pdf_readback.h"
 
 namespace tvx {
@@ -62,16 +64,16 @@ TEST_F(PdfRenderTest, EachFamilysStreamReadsBackPageByPageAtItsLinesAndColumns) 
     const PaperSetup paper = PaperSetupFor(s);
     VirtualPrinter printer(paper, sink);
     ASSERT_EQ(printer.Send(stream), SendStatus::Sent);
-    ASSERT_EQ(printer.Flush(), SendStatus::Sent);
+    ASSERT_EQ(printer.Finish(), SendStatus::Sent);
     ASSERT_EQ(sink.Finish(), "");
 
     const std::string info = Output("pdfinfo '" + pdf + "'");
     EXPECT_NE(info.find("Pages:           3\n"), std::string::npos) << info;
-    const std::string size = s.PaperWidthHundredths == 850 ? "612 x 792 pts" : "595.44 x 841.68 pts";
+    const std::string size = s.PaperWidthHundredths == 850 ? "612 x 792 pts" : "595.28 x 841.89 pts";
     EXPECT_NE(info.find("Page size:       " + size), std::string::npos) << info;
     for (int page = 1; page <= 3; ++page) {
       SCOPED_TRACE(page);
-      const std::vector<Word> words = Words(pdf, page, paper.LineLeftPoints);
+      const std::vector<Word> words = Words(pdf, page, paper.LineLeftPoints, paper.Scale, paper.ShiftX, paper.ShiftY);
       std::string seen;
       for (const Word& w : words) seen += w.Text + "@" + std::to_string(w.Line) + "," + std::to_string(w.Column) + " ";
       ASSERT_EQ(words.size(), 7u) << seen;
@@ -102,9 +104,10 @@ TEST_F(PdfRenderTest, UnderlinedRunsHaveTheirLine) {
   const PrinterCodeSet codes = BuildCodeSet(s.PrinterKind, s);
   const std::string pdf = (dir_ / "u.pdf").string();
   PdfPageSink sink(pdf);
-  VirtualPrinter printer(PaperSetupFor(s), sink);
+  const PaperSetup paper = PaperSetupFor(s);
+  VirtualPrinter printer(paper, sink);
   printer.Send("basic " + codes.UnderlineOn + "under" + codes.UnderlineOff + "\n\r");
-  printer.Flush();
+  printer.Finish();
   ASSERT_EQ(sink.Finish(), "");
   const std::string pgm = (dir_ / "u").string();
   Output("pdftoppm -r 72 -gray -singlefile '" + pdf + "' '" + pgm + "'");
@@ -118,13 +121,63 @@ TEST_F(PdfRenderTest, UnderlinedRunsHaveTheirLine) {
   ASSERT_EQ(pixels.size(), static_cast<size_t>(width * height));
   auto darkIn = [&](int row, double fromX, double toX) {
     int dark = 0;
+    fromX = paper.ShiftX + paper.Scale * fromX;
+    toX = paper.ShiftX + paper.Scale * toX;
     for (int x = static_cast<int>(fromX); x < static_cast<int>(toX); ++x)
       if (static_cast<unsigned char>(pixels[static_cast<size_t>(row * width + x)]) < 128) ++dark;
     return dark;
   };
-  const int row = 10;  // the baseline is at 9.36 points, the line 1.4 below it
+  // The baseline is 9.36 points below the head, the line about 1.1 below it.
+  const int row = static_cast<int>(paper.ShiftY + paper.Scale * (9.36 + 1.1));
   EXPECT_GT(darkIn(row, 18 + 6 * 7.2 + 1, 18 + 11 * 7.2 - 1), 25);
   EXPECT_EQ(darkIn(row, 18 + 1, 18 + 5 * 7.2 - 1), 0);
+}
+
+// Styles read back where they land: italic in the font's oblique face,
+// super- and subscript as half-height glyphs in the upper and lower half of
+// the cell, every pitch at the full height and as wide as its cell.
+TEST_F(PdfRenderTest, StylesAndPitchesLandAsThePrinterPrintsThem) {
+  SettingsRecord s = test::DefaultSettings();
+  s.PrinterKind = kEpsonNarrow;
+  s.ReformatDocument = -1;  // no scaling: form points are sheet points
+  const std::string pdf = (dir_ / "styles.pdf").string();
+  PdfPageSink sink(pdf);
+  const PaperSetup paper = PaperSetupFor(s);
+  ASSERT_EQ(paper.Scale, 1);
+  VirtualPrinter printer(paper, sink);
+  printer.Send("plain " + B({27, '4'}) + "slanted" + B({27, '5'}) + " " + B({27, 'S', 0}) + "up" + B({27, 'T'}) + " " +
+               B({27, 'S', 1}) + "down" + B({27, 'T'}) + " " + B({15}) + "small" + B({27, 'M'}) + "smaller" +
+               B({18, 27, 'W', 1}) + " wide\r\n");
+  ASSERT_EQ(printer.Finish(), SendStatus::Sent);
+  ASSERT_EQ(sink.Finish(), "");
+  EXPECT_NE(Output("pdffonts '" + pdf + "'").find("Oblique"), std::string::npos);
+  struct Box {
+    double x0, y0, x1, y1;
+  };
+  std::map<std::string, Box> boxes;
+  const std::string xml = Output("pdftotext -bbox '" + pdf + "' -");
+  const std::regex word(
+      R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+  for (auto it = std::sregex_iterator(xml.begin(), xml.end(), word); it != std::sregex_iterator(); ++it)
+    boxes[(*it)[5]] = {std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4])};
+  ASSERT_EQ(boxes.count("plain") + boxes.count("up") + boxes.count("down") + boxes.count("wide"), 4u) << xml;
+  const Box plain = boxes["plain"], up = boxes["up"], down = boxes["down"], wide = boxes["wide"];
+  const double full = plain.y1 - plain.y0;
+  EXPECT_NEAR(up.y1 - up.y0, full / 2, 0.5);
+  EXPECT_NEAR(down.y1 - down.y0, full / 2, 0.5);
+  EXPECT_NEAR(up.y0, plain.y0, 1.0);    // the upper half of the cell
+  EXPECT_NEAR(down.y1, plain.y1, 1.0);  // the lower half
+  EXPECT_NEAR(wide.y1 - wide.y0, full, 0.5);
+  // Widths: 10 pitch 7.2 points a character; double width of the 12 pitch
+  // still in force (DC2 ends only compressed print on Epson) 12.
+  EXPECT_NEAR(plain.x1 - plain.x0, 5 * 7.2, 0.1);
+  EXPECT_NEAR(wide.x1 - wide.x0, 4 * 12.0, 0.1);
+  // Compressed print at 10 and then at 12 pitch (Epson keeps it under ESC M):
+  // 17.14 and 20 characters an inch.
+  ASSERT_EQ(boxes.count("smallsmaller"), 1u) << xml;
+  const Box small = boxes["smallsmaller"];
+  EXPECT_NEAR(small.x1 - small.x0, 5 * 72 / 17.14 + 7 * 3.6, 0.1);
+  EXPECT_NEAR(small.y1 - small.y0, full, 0.5);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// A UTF-8 document decoded in pieces, on helper threads and by the fast path
-// must read exactly as the careful decoder reads it in one go: the same
-// verdict, the same CP437 text, the same file offset for every text offset.
+// A UTF-8 document read in chunks of any size must read exactly as a careful
+// pass reads it character by character: the same verdict, the same CP437
+// text, the same file offset for every text offset.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -9,8 +9,10 @@
 
 #include "engine/duplex_run.h"
 #include "engine/utf8_document.h"
-#include "engine/utf8_fast.h"
+#include "printer/escape.h"
 #include "tests/engine/engine_test_util.h"
+#include "tests/support/run_hosts.h"
+#include "ui/cp437.h"
 
 namespace tvx {
 namespace {
@@ -21,13 +23,13 @@ struct Reading {
   std::vector<int64_t> fileAt;  // FileOffset of every text offset, asked in order
 };
 
-Reading Read(const std::string& doc, DecodeWork work) {
+Reading Read(const std::string& doc, int64_t chunkBytes) {
   StringSource file(doc);
   const auto size = static_cast<int64_t>(doc.size());
   Reading r;
-  r.autoCheck = CheckEncoding(file, size, DocumentEncoding::Auto, work);
-  r.utf8Check = CheckEncoding(file, size, DocumentEncoding::Utf8, work);
-  Utf8Document utf8(file, size, r.utf8Check.Cp437Size, work);
+  r.autoCheck = CheckEncoding(file, size, DocumentEncoding::Auto, chunkBytes);
+  r.utf8Check = CheckEncoding(file, size, DocumentEncoding::Utf8, chunkBytes);
+  Utf8Document utf8(file, size, r.utf8Check.Cp437Size, chunkBytes);
   r.text.resize(static_cast<size_t>(r.utf8Check.Cp437Size));
   for (int64_t at = 0; at < r.utf8Check.Cp437Size; at += 777) {
     const int64_t n = utf8.Read(at, r.text.data() + at, std::min<int64_t>(777, r.utf8Check.Cp437Size - at));
@@ -38,23 +40,49 @@ Reading Read(const std::string& doc, DecodeWork work) {
   return r;
 }
 
-// The careful decoder over the whole document at once.
-DecodeWork Careful() { return DecodeWork{0, int64_t{1} << 40, false}; }
+// The careful pass: the whole document at once, one part after another with
+// no run of ASCII taken together. A text byte stands for the file byte at
+// its place in its part, up to the part's last.
+Reading Careful(const std::string& doc) {
+  Reading r;
+  bool nonAscii = false, invalid = false;
+  for (size_t i = 0; i < doc.size();) {
+    const std::string_view rest = std::string_view(doc).substr(i);
+    std::string form;
+    size_t taken = 1;
+    if (rest[0] == '\x1b') {
+      taken = std::min<size_t>(1 + ParseEscape(rest.substr(1, 66)).Length, rest.size());
+      form = rest.substr(0, taken);
+    } else if (i == 0 && rest.starts_with("\xEF\xBB\xBF")) {
+      taken = 3;
+      nonAscii = true;
+    } else {
+      const Utf8Char c = DecodeUtf8(rest);
+      taken = c.length;
+      invalid = invalid || c.status != Utf8Char::Status::Ok;
+      nonAscii = nonAscii || (c.status == Utf8Char::Status::Ok && c.codePoint >= 0x80);
+      form = c.status == Utf8Char::Status::Ok ? Utf8TextToCp437(rest.substr(0, taken)) : "?";
+    }
+    for (size_t k = 0; k < form.size(); ++k) r.fileAt.push_back(static_cast<int64_t>(i + std::min(k, taken - 1)));
+    r.text += form;
+    i += taken;
+  }
+  r.fileAt.push_back(static_cast<int64_t>(doc.size()));
+  const auto text = static_cast<int64_t>(r.text.size());
+  r.utf8Check = {true, text};
+  r.autoCheck =
+      nonAscii && !invalid ? EncodingCheck{true, text} : EncodingCheck{false, static_cast<int64_t>(doc.size())};
+  return r;
+}
 
-void ExpectSame(const std::string& doc, const DecodeWork& work, const std::string& what) {
-  const Reading want = Read(doc, Careful());
-  const Reading got = Read(doc, work);
+void ExpectSame(const std::string& doc, int64_t chunkBytes, const std::string& what) {
+  const Reading want = Careful(doc);
+  const Reading got = Read(doc, chunkBytes);
   EXPECT_EQ(got.autoCheck.Utf8, want.autoCheck.Utf8) << what;
   EXPECT_EQ(got.autoCheck.Cp437Size, want.autoCheck.Cp437Size) << what;
   EXPECT_EQ(got.utf8Check.Cp437Size, want.utf8Check.Cp437Size) << what;
   EXPECT_EQ(got.text, want.text) << what;
   EXPECT_EQ(got.fileAt, want.fileAt) << what;
-}
-
-std::string Hex(const std::string& bytes) {
-  std::string out;
-  for (unsigned char c : bytes) out += "0123456789ABCDEF"[c >> 4], out += "0123456789ABCDEF"[c & 15], out += ' ';
-  return out;
 }
 
 std::string RandomDocument(std::mt19937& rng, size_t length, bool withFaults, bool withCodes = true) {
@@ -109,80 +137,58 @@ std::string RandomDocument(std::mt19937& rng, size_t length, bool withFaults, bo
   return doc;
 }
 
-// Past the text kept behind the reader: pieces let go, and file offsets
-// still found from the ones held.
-TEST(Utf8Pieces, ALongDocumentReadsAsOneCarefulPass) {
+// Past the text kept behind the reader: text let go, and file offsets
+// still found from the pairs kept.
+TEST(Utf8Chunks, ALongDocumentReadsAsOneCarefulPass) {
   std::mt19937 rng(3);
   const std::string doc = RandomDocument(rng, 700000, false);
-  ExpectSame(doc, DecodeWork{2, 4096, true}, "700 KB");
+  ExpectSame(doc, 4096, "700 KB");
+  ExpectSame(doc, kUtf8ChunkBytes, "700 KB in chunks as read");
 }
 
-// A stretch of escape bytes leaves no safe cut near a piece boundary: the
-// helpers' pieces stop there and the rest is read piece after piece.
-TEST(Utf8Pieces, NoSafeCutNearABoundary) {
-  std::mt19937 rng(5);
-  for (size_t at : {0, 100, 1000, 3000}) {
-    const std::string doc =
-        RandomDocument(rng, at, false, false) + std::string(900, '\x1b') + RandomDocument(rng, 3000, true, false);
-    for (const DecodeWork& work : {DecodeWork{2, 140, true}, DecodeWork{3, 600, true}})
-      ExpectSame(doc, work, std::to_string(at));
-  }
-}
-
-TEST(Utf8Pieces, PiecesThreadsAndTheFastPathReadAsOneCarefulPass) {
+// Chunks of every size from one byte on, so that each boundary falls inside
+// every kind of character and printer code; among them a stretch of escape
+// bytes longer than a chunk, and faults.
+TEST(Utf8Chunks, EveryChunkSizeReadsAsOneCarefulPass) {
   std::mt19937 rng(14);
-  const std::vector<DecodeWork> works = {
-      {0, 140, true}, {3, 140, true}, {0, 1000, true}, {2, 333, false}, {4, 64 * 1024, true}};
-  for (int round = 0; round < 60; ++round) {
-    const std::string doc = RandomDocument(rng, 200 + rng() % 6000, round % 3 == 2);
-    for (size_t w = 0; w < works.size(); ++w) {
-      ExpectSame(doc, works[w], "round " + std::to_string(round) + ", work " + std::to_string(w));
-    }
+  for (int round = 0; round < 12; ++round) {
+    std::string doc = RandomDocument(rng, 200 + rng() % 1500, round % 3 == 2);
+    if (round % 4 == 3) doc.insert(rng() % doc.size(), std::string(300, '\x1b'));
+    for (int64_t chunk : {1, 2, 3, 5, 7, 16, 65, 66, 67, 68, 70, 140, 333, 1000})
+      ExpectSame(doc, chunk, "round " + std::to_string(round) + ", chunks of " + std::to_string(chunk));
   }
 }
 
-// Every two-byte start, and the lead bytes whose second byte has limits,
-// with one to three bytes after, at each place in the 32-byte blocks the
-// fast path takes.
-TEST(Utf8Pieces, TheFastPathJudgesEveryShortSequenceAsTheDecoderDoes) {
-  if (!FastUtf8Available()) GTEST_SKIP() << "this processor takes the careful path only";
-  const DecodeWork fast{0, int64_t{1} << 40, true};
-  const std::string seconds = std::string("\x41\x7F\x80\x8F\x90\x9F\xA0\xAF\xB0\xBF\xC0\xC2\xE0\xF0\xFF", 15);
-  std::vector<std::string> sequences;
-  for (int b0 = 0x80; b0 <= 0xFF; ++b0)
-    for (int b1 = 0; b1 <= 0xFF; ++b1) sequences.push_back({static_cast<char>(b0), static_cast<char>(b1)});
-  for (int b0 : {0xE0, 0xE1, 0xE2, 0xEC, 0xED, 0xEE, 0xEF, 0xF0, 0xF1, 0xF3, 0xF4, 0xF5, 0xF8})
-    for (int b1 = 0x70; b1 <= 0xC8; ++b1)
-      for (char b2 : seconds) {
-        sequences.push_back({static_cast<char>(b0), static_cast<char>(b1), b2});
-        for (char b3 : {'\x41', '\x80', '\xBF', '\xC0'})
-          sequences.push_back({static_cast<char>(b0), static_cast<char>(b1), b2, b3});
-      }
-  for (const std::string& seq : sequences) {
-    for (size_t at : {0, 1, 29, 31, 40, 62}) {
-      for (size_t after : {0, 2, 40}) {
-        const std::string doc = std::string(at, 'a') + seq + std::string(after, 'b');
-        StringSource file(doc);
-        const auto size = static_cast<int64_t>(doc.size());
-        const EncodingCheck want = CheckEncoding(file, size, DocumentEncoding::Auto, Careful());
-        const EncodingCheck got = CheckEncoding(file, size, DocumentEncoding::Auto, fast);
-        ASSERT_EQ(got.Utf8, want.Utf8) << Hex(seq) << " at " << at << ", " << after << " after";
-        ASSERT_EQ(got.Cp437Size, want.Cp437Size) << Hex(seq) << " at " << at;
-      }
-    }
+// A tab list of high stops that look like UTF-8 (é, €), long enough that
+// the end of a chunk seldom holds it whole, is a printer code, not text,
+// wherever a chunk boundary cuts it: its bytes pass unchanged and the text
+// after it is counted from its end.
+TEST(Utf8Chunks, ATabListWithHighStopsAcrossAChunkBoundary) {
+  std::string tabs =
+      "\x1b"
+      "D";
+  for (int k = 0; k < 12; ++k) tabs += k % 2 == 0 ? "\xC3\xA9" : "\xE2\x82\xAC";
+  tabs += std::string(1, '\0');
+  const std::string doc = "caf\xC3\xA9 " + std::string(60, 'x') + tabs + "\xE2\x82\xAC 12\r\n";
+  const std::string want = "caf\x82 " + std::string(60, 'x') + tabs + "EUR 12\r\n";
+  EXPECT_EQ(Careful(doc).text, want);
+  for (int64_t chunk = 1; chunk <= static_cast<int64_t>(doc.size()); ++chunk) {
+    const Reading got = Read(doc, chunk);
+    ASSERT_EQ(got.text, want) << "chunks of " << chunk;
+    ASSERT_EQ(got.fileAt, Careful(doc).fileAt) << "chunks of " << chunk;
   }
 }
 
 // File offsets of a short document, by hand: a two-byte letter stands for
 // its first byte, "EUR" for the euro sign's three, and a combining accent
 // for nothing.
-TEST(Utf8Pieces, FileOffsetsOfEachKindOfCharacter) {
+TEST(Utf8Chunks, FileOffsetsOfEachKindOfCharacter) {
   const std::string doc =
       "a\xC3\xA9\xE2\x82\xAC\xCC\x81"
       "b\x1b-\x01"
       "c";
-  for (const DecodeWork& work : {Careful(), DecodeWork{0, 140, true}}) {
-    const Reading r = Read(doc, work);
+  for (int64_t chunk : {int64_t{1} << 40, int64_t{1}}) {
+    const Reading r = Read(doc, chunk);
     EXPECT_EQ(r.text,
               "a\x82"
               "EURb\x1b-\x01"
@@ -191,17 +197,12 @@ TEST(Utf8Pieces, FileOffsetsOfEachKindOfCharacter) {
   }
 }
 
-struct QuietHost : EngineRunHost {
-  bool RefreshStatus(const RunFigures&) override { return true; }
-  bool CheckPause() override { return true; }
-  bool PrinterError() override { return false; }
-};
+using QuietHost = test::QuietRunHost;
 
-// The engine reads a converted document where the pieces hold it (copied
-// together only for a printer code across two), and the pieces end anywhere
-// in a line: the side files must be those of the same text given as it
-// stands.
-TEST(Utf8Pieces, TheEngineReadsPiecesAsOneText) {
+// The engine reads a converted document where it is held, and the chunks
+// end anywhere in a line: the side files must be those of the same text
+// given as it stands.
+TEST(Utf8Chunks, TheEngineReadsChunksAsOneText) {
   std::mt19937 rng(7);
   for (int round = 0; round < 12; ++round) {
     std::string doc;
@@ -219,7 +220,7 @@ TEST(Utf8Pieces, TheEngineReadsPiecesAsOneText) {
       QuietHost host;
       RunDocument(setup, plain, static_cast<int64_t>(text.size()), want1, want2, host, false);
       StringSource file(doc);
-      Utf8Document utf8(file, static_cast<int64_t>(doc.size()), static_cast<int64_t>(text.size()), {0, 140, true});
+      Utf8Document utf8(file, static_cast<int64_t>(doc.size()), static_cast<int64_t>(text.size()), 140);
       const RunResult run = RunDocument(setup, utf8, static_cast<int64_t>(text.size()), got1, got2, host, false);
       EXPECT_EQ(run.Outcome, RunOutcome::Finished);
       EXPECT_EQ(got1.bytes, want1.bytes) << "round " << round << ", mode " << mode;

@@ -1,4 +1,4 @@
-#include "engine/escape.h"
+#include "printer/escape.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/virtual_printer.h"
+#include "render/virtual_printer.h"
 
 namespace tvx {
 namespace host {

@@ -7,6 +7,7 @@
 #include "engine/side_printer.h"
 #include "host/file_services.h"
 #include "print_screens/port_choices.h"
+#include "print_screens/reprint_window.h"
 #include "print_screens/status_window.h"
 #include "print_screens/test_sheet_screens.h"
 #include "program/screen_state.h"
@@ -107,6 +108,13 @@ void RunPrintCommand(PrintCommandServices& s, int mode, std::string& entry) {
   palette[2] = palette[3] = 112;
 
   JobRequest request;
+  // A reprint is Print to Printer of some sheets, with the settings as the
+  // run it repeats left them.
+  const bool reprint = mode == ReprintSheets;
+  if (reprint) {
+    if (!ReprintSheetsWindow(screens, request.Sheets)) return;
+    mode = PrintToPrinter;
+  }
   request.Mode = static_cast<PrintMode>(mode);
   request.SideDirectory = s.settings.Files.SideFiles;
 
@@ -120,8 +128,9 @@ void RunPrintCommand(PrintCommandServices& s, int mode, std::string& entry) {
     WriteEntrySize(entry, info.Size);
     request.DocumentSize = info.Size;
   } else if (mode != PrintFromFiles) {
-    // The settings windows, each CANCEL going back to the one before.
-    int step = 1;
+    // The settings windows, each CANCEL going back to the one before; a
+    // reprint keeps the settings and asks only for the paper.
+    int step = reprint ? 3 : 1;
     while (step < 4) {
       if (step == 1) {
         step = SetPageLayoutWindow(windows) == -1 ? 2 : 0;
@@ -132,6 +141,7 @@ void RunPrintCommand(PrintCommandServices& s, int mode, std::string& entry) {
         // A rendered run asks for its sheets once the fronts are laid out.
         if (mode == PrintToPrinter && !PortRendersPages(s.files, s.settings.Record.PrinterPort) &&
             PaperWindow(screens, s.colours, PrintSideOneText(), 8, 9) == 27) {
+          if (reprint) return;
           step = 2;
           continue;
         }

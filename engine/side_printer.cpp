@@ -31,6 +31,7 @@ class SideJobWatch : public JobWatch {
     job_->Cancel();
   }
   bool Resend() override {
+    if (side_.HostPath.empty()) return false;  // nothing kept to send again
     std::string error;
     std::unique_ptr<SpoolerJob> again = destination_.Submit(side_, error);
     if (!again) return false;
@@ -163,7 +164,7 @@ RunOutcome SidePrinter::End(Side side, RunOutcome outcome, std::string& message)
       message = RefusalMessage(raw_->Refusal());
       return RunOutcome::Failed;
     }
-    return outcome;
+    return outcome == RunOutcome::Finished ? FollowRawJob(side, message) : outcome;
   }
   printer_->Finish();
   if (reversed_) reversed_->Finish();
@@ -187,6 +188,20 @@ RunOutcome SidePrinter::End(Side side, RunOutcome outcome, std::string& message)
   if (delivered == RunOutcome::Finished && side == Side::Two && pages > 0)
     host_.ShowFinishedStack(CutSheetFinishedText(path_, sideOnePages_, pages, firstSheet_));
   return delivered;
+}
+
+RunOutcome SidePrinter::FollowRawJob(Side side, std::string& message) {
+  // A raw cups: queue made the side a job: the next side waits until it
+  // has printed, as a rendered side's does.
+  std::unique_ptr<SpoolerJob> job = files_.PrinterJob(settings_.PrinterPort);
+  if (!job) return RunOutcome::Finished;
+  const std::string title = SideJobTitle(documentName_, side);
+  SideJobWatch watch(*destination_, {SideFormat::Text, "", title}, std::move(job));
+  if (host_.FollowJob(watch)) return RunOutcome::Finished;
+  if (watch.Cancelled()) return RunOutcome::Cancelled;
+  message = title + ": the job ended without printing (" + watch.Last().Text +
+            (watch.Last().Message.empty() ? "" : ": " + watch.Last().Message) + ")";
+  return RunOutcome::Failed;
 }
 
 RunOutcome SidePrinter::Deliver(Side side, std::string& message) {
@@ -222,7 +237,7 @@ RunOutcome SidePrinter::PrintFile(DocumentSource& file, Side side, std::string& 
     const RunOutcome outcome = PrintSideFile(file, side, *port_, host_, refusal);
     if (outcome == RunOutcome::Cancelled) EndCancelledSide(*port_, settings_);
     if (!refusal.empty()) message = RefusalMessage(refusal);
-    return outcome;
+    return outcome == RunOutcome::Finished ? FollowRawJob(side, message) : outcome;
   }
   ByteSink& sink = Begin(side);
   constexpr int64_t kPiece = int64_t{64} * 1024;

@@ -56,6 +56,8 @@ class SidePrinter {
 
  private:
   RunOutcome Deliver(Side side, std::string& message);
+  // Follows the job a raw side became at a spooler queue (none elsewhere).
+  RunOutcome FollowRawJob(Side side, std::string& message);
   // The destination refused the connection or cannot be reached.
   std::string RefusalMessage(const std::string& reason) const;
 

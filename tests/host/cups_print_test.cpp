@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -58,6 +59,7 @@ struct QueueHost : EngineJobHost {
     while (std::chrono::steady_clock::now() < until) {
       const JobProgress p = job.Poll();
       if (texts.empty() || texts.back() != p.Text) texts.push_back(p.Text);
+      if (!p.Message.empty() && (messages.empty() || messages.back() != p.Message)) messages.push_back(p.Message);
       if (p.Completed) {
         events.push_back("completed");
         return true;
@@ -72,7 +74,7 @@ struct QueueHost : EngineJobHost {
     }
     return false;
   }
-  std::vector<std::string> events, texts;
+  std::vector<std::string> events, texts, messages;
   std::string cancelAt;
 };
 
@@ -183,25 +185,30 @@ TEST_F(CupsPrintTest, ARenderedQueueGetsTwoPdfJobsAndSideTwoWaitsForSideOneToBeC
 TEST_F(CupsPrintTest, AStoppedQueueShowsItsReasonAndItsJobCanBeCancelled) {
   host::LoopbackListener printer;
   ASSERT_TRUE(AddQueue("TVXSTOP", printer.Port(), kPdfDriver));
-  ASSERT_EQ(std::system("cupsdisable TVXSTOP"), 0);
+  ASSERT_EQ(std::system("cupsdisable -r 'Toner being replaced' TVXSTOP"), 0);
   host.cancelAt = "printer stopped";
   const JobResult r = Print(3, "cups:TVXSTOP");
   EXPECT_EQ(r.Outcome, RunOutcome::Cancelled);
   EXPECT_EQ(host.events, (std::vector<std::string>{"job LETTER.TXT - Side One", "cancelled"}));
   ASSERT_FALSE(host.texts.empty());
   EXPECT_EQ(host.texts.back(), "pending - printer stopped: paused");
+  // The administrator's reason, as the scheduler gives it.
+  EXPECT_NE(std::find(host.messages.begin(), host.messages.end(), "Toner being replaced"), host.messages.end())
+      << testing::PrintToString(host.messages);
   // Nothing is left in the queue, and nothing reached the printer.
   EXPECT_EQ(test::Output("lpstat -o TVXSTOP"), "");
   std::system("cupsenable TVXSTOP");
   EXPECT_TRUE(printer.WaitForConnections(1, 1).empty());
 }
 
-TEST_F(CupsPrintTest, TheRawQueueStillGetsTheBytesUnchanged) {
+TEST_F(CupsPrintTest, TheRawQueueStillGetsTheBytesUnchangedAndSideTwoWaitsForItsJob) {
   host::LoopbackListener printer;
   ASSERT_TRUE(AddQueue("TVXRAWPRINT", printer.Port(), "raw"));
   const JobResult r = Print(3, "cups:TVXRAWPRINT");
   ASSERT_EQ(r.Outcome, RunOutcome::Finished) << r.Message;
-  EXPECT_EQ(host.events, (std::vector<std::string>{"side 2"}));
+  // The Print Side Two window only once Side One's raw job has printed.
+  EXPECT_EQ(host.events, (std::vector<std::string>{"job LETTER.TXT - Side One", "completed", "side 2",
+                                                   "job LETTER.TXT - Side Two", "completed"}));
   // The same bytes the engine makes for the two sides.
   const test::RunSides sides = test::SidesOf(settings, test::ReadAll(dir.Path() / "LETTER.TXT"));
   EXPECT_EQ(printer.WaitForConnections(2, 30), (std::vector<std::string>{sides.one, sides.two}));

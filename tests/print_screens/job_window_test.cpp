@@ -99,10 +99,10 @@ TEST_F(JobWindowTest, EnterSpaceEscAndStrayDoubleClicksKeepWaiting) {
 
 TEST_F(JobWindowTest, CancellingTakesTheChoiceAndAYes) {
   ScriptedJob job(PendingFor(60));
-  // The choice, then NO: the job is left to print.
-  backend.Wait(1).Extended(80).Wait(0.5).Key("\r").Wait(0.5).Key("n");
+  // The choice, then NO (Esc): the job is left to print.
+  backend.Wait(1).Extended(80).Wait(0.5).Key("\r").Wait(0.5).Key("\x1b");
   // The choice again (a double-click on it), then YES.
-  backend.Wait(1).Click(kCancelRow, 30).Wait(0.2).Click(kCancelRow, 30).Wait(0.5).Key("y");
+  backend.Wait(1).Click(kCancelRow, 30).Wait(0.2).Click(kCancelRow, 30).Wait(0.5).Key("\r");
   EXPECT_FALSE(FollowJobWindow(screens_, job));
   EXPECT_EQ(job.cancels, 1);
   EXPECT_TRUE(SawAnywhere("Cancel LETTER.TXT - Side One?"));

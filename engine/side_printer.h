@@ -7,6 +7,7 @@
 
 #include "engine/print_job.h"
 #include "host/print_destination.h"
+#include "printer/carrier.h"
 #include "render/pdf_pages.h"
 #include "render/virtual_printer.h"
 #include "settings/paper_path.h"
@@ -58,6 +59,8 @@ class SidePrinter {
   RunOutcome Deliver(Side side, std::string& message);
   // Follows the job a raw side became at a spooler queue (none elsewhere).
   RunOutcome FollowRawJob(Side side, std::string& message);
+  // Where a rendered page may print: a queue's own margins, else the default.
+  ImageableMargins Imageable() const;
   // The destination refused the connection or cannot be reached.
   std::string RefusalMessage(const std::string& reason) const;
 
@@ -70,6 +73,7 @@ class SidePrinter {
   PaperPath path_;
   std::unique_ptr<PortLink> port_;
   std::unique_ptr<PrinterSink> raw_;
+  std::unique_ptr<RawPrinterDoor> door_;  // in front of raw_
   std::unique_ptr<PdfPageSink> pdf_;
   std::unique_ptr<ReversedPages> reversed_;
   std::unique_ptr<VirtualPrinter> printer_;

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "ui/help_contexts.h"
+
 namespace tvx {
 namespace {
 
 constexpr int kTop = 8, kLeft = 12, kWidth = 56;
+const std::string kTitle = " Printer Queue ";
 // The spooler is asked about the job this often.
 constexpr double kPollSeconds = 0.5;
 // The rows: job, state, two of the spooler's message, a rule, two choices.
@@ -54,7 +57,7 @@ bool ConfirmCancelJob(PrintScreens& s, const std::string& title) {
       10, " Cancel Job? ",
       {"Cancel " + title.substr(0, 40) + "?", "Sheets the printer has printed stay printed; the rest of",
        "this side is not printed, and the run stops."},
-      MessageButtons::YesNo, kPrinterQueueHelpTopic);
+      MessageButtons::YesNo, kHelpPrinterQueue);
   palette[5] = s.colours.ChooseAttr(71, 15);
   return answer == 13;
 }
@@ -98,9 +101,10 @@ bool FollowJobWindow(PrintScreens& s, JobWatch& job) {
     std::string key;
     const bool opening = mode == ListOpen;
     s.windows.ListBox(items, sel, width, maxRow, key, mode, palette, split);
-    if (opening) s.con.PrintAt(" Printer Queue ", kTop, kLeft + (kWidth - 13) / 2, palette[8]);
+    // Centred in the frame as message boxes centre theirs.
+    if (opening) s.con.PrintAt(kTitle, kTop, kLeft + (kWidth - static_cast<int>(kTitle.size()) + 4) / 2, palette[8]);
     opened = true;
-    if (s.windows.ContextHelp) s.windows.ContextHelp(kPrinterQueueHelpTopic, key);
+    if (s.windows.ContextHelp) s.windows.ContextHelp(kHelpPrinterQueue, key);
     if (s.con.HungUp()) {
       cancelled = true;
       break;

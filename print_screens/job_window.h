@@ -11,9 +11,6 @@
 
 namespace tvx {
 
-// The window's help topic (its section in the manual).
-inline constexpr int kPrinterQueueHelpTopic = 14;
-
 // true once the job is completed; false when the user cancelled it (the
 // job is then cancelled at the spooler) or it ended without printing and
 // the user stopped. The window is removed either way.

@@ -1,5 +1,7 @@
 #include "print_screens/reprint_window.h"
 
+#include "ui/help_contexts.h"
+#include "ui/keys.h"
 #include "ui/lineedit.h"
 
 namespace tvx {
@@ -27,7 +29,12 @@ bool ReprintSheetsWindow(PrintScreens& s, SheetRange& range) {
       LineEdit(con, field, 11, 0, 0, exitCode, kKeepAttr);
     }
     if (exitCode == EditEscape) break;
-    if (exitCode == EditHelp || exitCode == EditMouse) continue;
+    if (exitCode == EditHelp) {
+      std::string key = ExtendedKey(kScanF1);
+      if (s.windows.ContextHelp) s.windows.ContextHelp(kHelpReprintSheets, key);
+      continue;
+    }
+    if (exitCode == EditMouse) continue;
     if (ParseSheetRange(field, range)) {
       chosen = true;
       break;

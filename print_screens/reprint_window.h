@@ -6,9 +6,6 @@
 
 namespace tvx {
 
-// The window's help topic (its section in the manual).
-inline constexpr int kReprintHelpTopic = 16;
-
 // false when the user left with Esc; a range the field does not hold is
 // refused with the warning chime and edited again.
 bool ReprintSheetsWindow(PrintScreens& s, SheetRange& range);

@@ -3,6 +3,7 @@
 #include "print_screens/job_window.h"
 #include "print_screens/print_commands.h"
 #include "settings_windows/paper_path_window.h"
+#include "ui/help_contexts.h"
 
 namespace tvx {
 namespace {
@@ -13,13 +14,13 @@ class ScreenTestSheetHost : public TestSheetHost {
   bool Ask(const PaperText& question, bool& yes) override {
     if (s_.con.HungUp()) return false;
     Colours();
-    yes = s_.windows.ShowMessage(8, question.Title, question.Lines, MessageButtons::YesNo, kPaperPathHelpTopic) == 13;
+    yes = s_.windows.ShowMessage(8, question.Title, question.Lines, MessageButtons::YesNo, kHelpPaperPath) == 13;
     return !s_.con.HungUp();
   }
   bool Instruct(const PaperText& text) override {
     if (s_.con.HungUp()) return false;
     Colours();
-    return s_.windows.ShowMessage(8, text.Title, text.Lines, MessageButtons::OkCancel, kPaperPathHelpTopic) == 13;
+    return s_.windows.ShowMessage(8, text.Title, text.Lines, MessageButtons::OkCancel, kHelpPaperPath) == 13;
   }
   bool FollowJob(JobWatch& job) override { return !s_.con.HungUp() && FollowJobWindow(s_, job); }
 
@@ -42,7 +43,7 @@ bool TestSheetScreens(PrintScreens& s, FileServices& files, const SettingsRecord
     s.con.Chime(6);
     std::vector<std::string> lines = {"The test sheet could not be printed:", ""};
     for (std::string& line : WrapMessage(result.Message, 54)) lines.push_back(std::move(line));
-    s.windows.ShowMessage(9, " Test Sheet ", lines, MessageButtons::Ok, kPaperPathHelpTopic);
+    s.windows.ShowMessage(9, " Test Sheet ", lines, MessageButtons::Ok, kHelpPaperPath);
     palette[5] = s.colours.ChooseAttr(71, 15);
     return false;
   }

@@ -1,6 +1,7 @@
 #include "settings_windows/paper_path_window.h"
 
 #include "settings_windows/paper_path_rules.h"
+#include "ui/help_contexts.h"
 
 namespace tvx {
 
@@ -19,7 +20,7 @@ int PaperPathWindow(SettingsWindowServices& s, int port, PaperPath& path,
   for (;;) {
     palette[2] = palette[3] = 112;
     ItemList rows = BuildPaperPathRows(work);
-    const std::string key = RunList(s, rows, sel, 7, 20, 52, 24, Split(s, 52), kPaperPathHelpTopic, [&] {
+    const std::string key = RunList(s, rows, sel, 7, 20, 52, 24, Split(s, 52), kHelpPaperPath, [&] {
       con.PrintAt(title, 7, 46 - static_cast<int>(title.size()) / 2, palette[8]);
       con.PrintAt("\xD1", 7, 72, kKeepAttr);
       con.PrintAt("\xCC" + std::string(27, '\xCD') + "\xCB" + std::string(23, '\xCD') + "\xCF" +

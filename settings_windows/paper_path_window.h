@@ -10,9 +10,6 @@
 
 namespace tvx {
 
-// The window's help topic (its section in the manual).
-inline constexpr int kPaperPathHelpTopic = 15;
-
 // path: the port's working copy, changed only on OK (13); 27 when the user
 // left by cancelling. testSheet prints the test sheet on the port from the
 // path it is given; true when its answers set it.

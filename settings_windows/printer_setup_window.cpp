@@ -8,6 +8,8 @@
 #include "settings_windows/paper_path_window.h"
 #include "settings_windows/printer_setup_rules.h"
 #include "settings_windows/window_text.h"
+#include "ui/help_contexts.h"
+#include "ui/keys.h"
 #include "ui/lineedit.h"
 
 namespace tvx {
@@ -71,7 +73,13 @@ void CarriageWidthWindow(SettingsWindowServices& s) {
   for (;;) {
     std::string field = old;
     int exitCode = EditPrevious;
-    while (exitCode == EditPrevious) {
+    while (exitCode == EditPrevious || exitCode == EditHelp) {
+      if (exitCode == EditHelp && s.helpKeys) {
+        // F1 (or Alt+H) in the field: the window's help, then on editing.
+        int init = 0;
+        std::string key = ExtendedKey(kScanF1);
+        s.helpKeys(kHelpCarriageWidth, init, key);
+      }
       con.Locate(14, 47);
       LineEdit(con, field, 4, -1, 0, exitCode, kKeepAttr);
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/help_contexts.h"
 #include "ui/listbox.h"
 
 namespace tvx {
@@ -163,7 +164,8 @@ void ListWindow::ConfirmCancel(const int& row, const int& col, const std::string
   lines[3] = std::string(static_cast<size_t>(std::max(0, blanks)), ' ') + windowName + mark;
 
   WaitMouseRelease(con_);
-  const int said = MessageBox(row, col, lines, " Cancel without Saving??? ", MessageButtons::YesNo, 0);
+  const int said =
+      MessageBox(row, col, lines, " Cancel without Saving??? ", MessageButtons::YesNo, kHelpCancelQuestion);
   Close();
   WaitMouseRelease(con_);
   palette[5] = colour ? 71 : 15;

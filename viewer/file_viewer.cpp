@@ -5,6 +5,7 @@
 
 #include "ui/colours.h"
 #include "ui/edit_field.h"
+#include "ui/help_contexts.h"
 #include "ui/text_helpers.h"
 #include "viewer/help_index.h"
 #include "viewer/line_index.h"
@@ -18,7 +19,7 @@ std::string ViewerKeyHelp() {
 
 namespace {
 
-constexpr int kEnter = 13, kEsc = 27;
+constexpr int kEnter = 13, kEsc = 27, kHelpKey = '?';
 constexpr uint8_t kThumb = 4, kShade = 177;
 constexpr int kSearchField = 37;
 constexpr ScreenAttr kBoxAttr = 112, kShadowAttr = 8, kBusyAttr = 240;
@@ -57,6 +58,7 @@ class Viewer {
         helpIndexDirectory_(s.helpIndexDirectory),
         readsUtf8_(s.readsUtf8),
         utf8Text_(s.utf8Text),
+        showHelp_(s.showHelp),
         path_(path),
         width_(std::max(width, 1)),
         rows_(std::max(rows, 1)),
@@ -99,6 +101,7 @@ class Viewer {
   std::string helpIndexDirectory_;
   std::function<bool(int)> readsUtf8_;
   std::function<std::string(std::string_view)> utf8Text_;
+  std::function<void(int)> showHelp_;
   bool utf8_ = false;  // the lines are UTF-8, shown in CP437
   std::string path_;
   int width_, rows_;
@@ -160,7 +163,7 @@ int Viewer::Run() {
       WaitMouseRelease(con_);  // so the caller does not take the press for its own
       break;
     }
-    if (key.empty() || (key.size() == 1 && key[0] != kEsc)) {
+    if (key.empty() || (key.size() == 1 && key[0] != kEsc && key[0] != kHelpKey)) {
       // Idle: learn one more line start.
       if (!index_.Complete() && reader_->IndexNext() == LineRead::GiveUp) return Refuse();
       continue;
@@ -362,6 +365,13 @@ bool Viewer::Key(int code, bool& quit) {
       break;
     case -kScanF3:
       return Search();
+    case -kScanF1:
+    case -kScanShiftF1:
+    case kHelpKey:
+      // Help covers part of the window and puts it back when it closes.
+      if (!Help() && showHelp_)
+        showHelp_(code == kHelpKey ? kHelpUsingHelp : code == -kScanF1 ? kHelpViewFile : -kHelpViewFile);
+      return true;
     case kEsc:
       quit = true;
       return true;

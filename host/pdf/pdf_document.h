@@ -30,6 +30,9 @@ class PdfDocument {
   // turned: the page is drawn upside down (turned 180 degrees).
   void BeginPage(double widthPoints, double heightPoints, bool turned = false);
   void Text(const PdfText& text);
+  // Whether the font draws the character, given as its UTF-8 bytes (rather
+  // than a box for a missing glyph).
+  bool HasGlyph(const std::string& character);
   void EndPage();
   // Writes the rest of the file; "" when it was written, else the reason.
   std::string Finish();

@@ -12,6 +12,7 @@
 
 #include "engine/duplex_run.h"
 #include "host/testing/loopback_listener.h"
+#include "printer/carrier.h"
 #include "tests/engine/engine_test_util.h"
 #include "tests/host/temp_dir.h"
 #include "tests/support/pdf_readback.h"
@@ -260,6 +261,19 @@ TEST_F(BatchTest, PreviewShowsTheSheetsInReadingOrderWithTheirSidesMargins) {
   EXPECT_NE(analyzed.out.find("Working on Page: 7\n"), std::string::npos) << analyzed.out;
   EXPECT_NE(analyzed.out.find("Sheets of Paper Used: 4\n"), std::string::npos) << analyzed.out;
 
+  // An empty page keeps its place in reading order.
+  dir.Write("gaps.txt", "A\r\n\f\fC\r\n\fD\r\n\fE\r\n");
+  const Ran gaps = Batch("preview gaps.txt out/gaps.pdf --settings numbered.prm");
+  EXPECT_EQ(gaps.out, "out/gaps.pdf: 5 pages on 3 sheets of paper.\n");
+  const std::string gapsPdf = (dir.Path() / "out/gaps.pdf").string();
+  ASSERT_EQ(test::PdfPages(gapsPdf), 5);
+  const char* firstWord[] = {"A", "Page", "C", "D", "E"};  // page 2 holds only its number
+  for (int page = 1; page <= 5; ++page) {
+    const std::vector<test::Word> words = test::Words(gapsPdf, page, 18);
+    ASSERT_FALSE(words.empty()) << page;
+    EXPECT_EQ(words.front().Text, firstWord[page - 1]) << page;
+  }
+
   EXPECT_EQ(Batch("preview doc.txt").status, 2);
   const Ran unwritable = Batch("preview doc.txt nowhere/all.pdf");
   EXPECT_EQ(unwritable.status, 1);
@@ -288,21 +302,27 @@ TEST_F(BatchTest, AnalyzeShowsTheFinishedFigures) {
 }
 
 TEST_F(BatchTest, EncodingOfTheDocument) {
-  const std::string doc = "Caf\xC3\xA9 \xE2\x82\xAC\r\n";  // 11 bytes, 10 in CP437
+  const std::string doc = "Caf\xC3\xA9 \xE2\x82\xAC\r\n";  // 11 bytes
   dir.Write("doc.txt", doc);
+  // Read as UTF-8, the side files carry the euro sign after its stand-in,
+  // and say so at the start of each stream.
+  const std::string carried = "Caf\x82 E\x1b\x7f\xE2\x82\xAC";
   struct Case {
     std::string option, line;
+    bool carrying;
   } cases[] = {
-      {"", "Caf\x82 EUR"},
-      {" --encoding auto", "Caf\x82 EUR"},
-      {" --encoding=utf-8", "Caf\x82 EUR"},
-      {" --encoding cp437", "Caf\xC3\xA9 \xE2\x82\xAC"},
+      {"", carried, true},
+      {" --encoding auto", carried, true},
+      {" --encoding=utf-8", carried, true},
+      {" --encoding cp437", "Caf\xC3\xA9 \xE2\x82\xAC", false},
   };
   for (const Case& c : cases) {
     const Ran r = Batch("files doc.txt --settings worked.prm --dir out" + c.option);
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(ReadAll(dir.Path() / "out/SIDE1.PRN").find(Rep(10, ' ') + c.line + "\n\r"), std::string::npos)
-        << c.option;
+    const std::string side1 = ReadAll(dir.Path() / "out/SIDE1.PRN"), side2 = ReadAll(dir.Path() / "out/SIDE2.PRN");
+    EXPECT_NE(side1.find(Rep(10, ' ') + c.line + "\n\r"), std::string::npos) << c.option;
+    EXPECT_EQ(side1.substr(5, 3) == "\x1b\x7f\x7f", c.carrying) << c.option;
+    EXPECT_EQ(side2.starts_with("\x1b\x7f\x7f"), c.carrying) << c.option;
   }
   const Ran analyzed = Batch("analyze doc.txt --settings worked.prm");
   EXPECT_NE(analyzed.out.find("File Size: 11 bytes\nBytes Processed: 11 bytes\nPercent Done: 100.0%"),
@@ -313,13 +333,14 @@ TEST_F(BatchTest, EncodingOfTheDocument) {
   EXPECT_NE(wrong.out.find("unknown encoding latin1"), std::string::npos) << wrong.out;
 }
 
-// A UTF-8 document large enough to be read by the helpers, from the file
-// itself: the side files are those of its text in CP437.
+// A UTF-8 document of many chunks, read from the file itself: past a raw
+// printer's door the side files are those of its text in CP437 with the
+// euro sign's one-cell stand-in.
 TEST_F(BatchTest, ALargeUtf8DocumentPrintsAsItsCp437Text) {
   std::string utf8, cp437;
   for (int i = 0; utf8.size() < 900000; ++i) {
     utf8 += i % 5 ? "caf\xC3\xA9 \xE2\x94\x80\xE2\x94\x80 " : "na\xC3\xAFve \xE2\x82\xAC\r\n";
-    cp437 += i % 5 ? "caf\x82 \xC4\xC4 " : "na\x8Bve EUR\r\n";
+    cp437 += i % 5 ? "caf\x82 \xC4\xC4 " : "na\x8Bve E\r\n";
   }
   dir.Write("utf8.txt", utf8);
   dir.Write("cp437.txt", cp437);
@@ -327,8 +348,16 @@ TEST_F(BatchTest, ALargeUtf8DocumentPrintsAsItsCp437Text) {
   const std::string want1 = ReadAll(dir.Path() / "out/SIDE1.PRN"), want2 = ReadAll(dir.Path() / "out/SIDE2.PRN");
   const Ran r = Batch("files utf8.txt --settings worked.prm --dir out");
   ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_TRUE(ReadAll(dir.Path() / "out/SIDE1.PRN") == want1);
-  EXPECT_TRUE(ReadAll(dir.Path() / "out/SIDE2.PRN") == want2);
+  const auto raw = [](const std::string& stream) {
+    StringSink printer;
+    RawPrinterDoor door(printer);
+    door.Send(stream);
+    door.Flush();
+    return printer.bytes;
+  };
+  const std::string got1 = ReadAll(dir.Path() / "out/SIDE1.PRN");
+  EXPECT_TRUE(got1.substr(0, 5) + raw(got1.substr(5)) == want1);
+  EXPECT_TRUE(raw(ReadAll(dir.Path() / "out/SIDE2.PRN")) == want2);
 }
 
 TEST_F(BatchTest, ErrorsAreReportedWithAStatus) {

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "print_screens/status_window.h"
 #include "tests/settings_windows/window_fixture.h"
+#include "ui/help_contexts.h"
 
 namespace tvx {
 namespace {
@@ -62,7 +64,10 @@ TEST_F(JobWindowTest, ShowsEachStateAndTheSpoolersWordsUntilTheJobIsCompletedThe
   EXPECT_EQ(job.cancels, 0);
   const Display* pending = LastWith("State:   pending ", kStateRow, 15);
   ASSERT_NE(pending, nullptr);
-  EXPECT_EQ(pending->RowChars(8, 33, 47), " Printer Queue ");
+  // Centred: as many frame cells on either side, give or take one.
+  EXPECT_EQ(pending->RowChars(8, 34, 48), " Printer Queue ");
+  EXPECT_EQ(pending->RowChars(8, 13, 33), std::string(21, '\xCD'));
+  EXPECT_EQ(pending->RowChars(8, 49, 70), std::string(22, '\xCD'));
   EXPECT_EQ(pending->RowChars(kJobRow, 15, 44), "Job:     LETTER.TXT - Side One");
   EXPECT_EQ(pending->RowChars(kWaitRow, 17, 28), "Keep waiting");
   EXPECT_EQ(pending->RowChars(kCancelRow, 17, 49), "Cancel this job at the printer...");
@@ -126,6 +131,42 @@ TEST_F(JobWindowTest, AJobThatEndsWithoutPrintingCanBeSentAgainOrStopped) {
   EXPECT_EQ(stopped.resends, 0);
   EXPECT_EQ(stopped.cancels, 0);
   EXPECT_EQ(con.Screen(), before);
+}
+
+}  // namespace
+}  // namespace tvx
+
+namespace tvx {
+namespace {
+
+// F1 in each print-time window asks help for that window's own topic.
+TEST_F(JobWindowTest, EachPrintWindowAsksHelpForItsOwnTopic) {
+  struct Case {
+    const char* window;
+    std::function<void(PrintScreens&)> open;
+    int topic;
+  } cases[] = {
+      {"Pause", [](PrintScreens& s) { PauseWindow(s); }, kHelpPause},
+      {"Printer ERROR", [](PrintScreens& s) { PrinterErrorWindow(s); }, kHelpPrinterError},
+      {"Printer Queue",
+       [](PrintScreens& s) {
+         // Esc keeps waiting: the job completes on its own.
+         ScriptedJob job(PendingFor(3));
+         FollowJobWindow(s, job);
+       },
+       kHelpPrinterQueue},
+  };
+  for (const Case& c : cases) {
+    std::vector<int> asked;
+    windows.ContextHelp = [&](int topic, std::string& key) {
+      if (key != ExtendedKey(kScanF1)) return;
+      asked.push_back(topic);
+      key.clear();
+    };
+    backend.Wait(0.5).Extended(kScanF1).Wait(0.5).Key("\x1b");
+    c.open(screens_);
+    EXPECT_EQ(asked, std::vector<int>{c.topic}) << c.window;
+  }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "settings_windows/paper_path_window.h"
 #include "settings_windows/printer_setup_window.h"
 #include "tests/settings_windows/window_fixture.h"
+#include "ui/help_contexts.h"
+#include "ui/keys.h"
 
 namespace tvx {
 namespace {
@@ -314,7 +316,7 @@ TEST_F(PrinterSetupWindowTest, ThePaperPathRowOpensThePortsPaperPathWhichOkStore
             "6. It goes back the other end first (backs turned)│√\n"
             "──────────────────────────────────────────────────┼─\n"
             "7. Print a test sheet: it finds all this out      │ ");
-  EXPECT_TRUE(TopicSeen(kPaperPathHelpTopic));
+  EXPECT_TRUE(TopicSeen(kHelpPaperPath));
   // Printer Setup then names the path of the port.
   EXPECT_NE(LastWith(Cp("Paper path of LPT2: face up, prints the upper ..."), 20, 22), nullptr);
 }
@@ -457,6 +459,25 @@ TEST_F(PrinterSetupWindowTest, EscInTheCarriageWidthKeepsTheOldValue) {
   EXPECT_EQ(Run(1), 13);
   EXPECT_EQ(rec.CarriageWidthChars, 136);
   EXPECT_EQ(saves, 1);
+}
+
+}  // namespace
+}  // namespace tvx
+
+namespace tvx {
+namespace {
+
+struct CarriageWidthTest : test::WindowFixture {};
+
+// F1 in the number field opens the window's help and editing goes on with
+// what was typed.
+TEST_F(CarriageWidthTest, F1GivesHelpAndKeepsTheFieldBeingTyped) {
+  rec.CarriageWidthChars = 80;
+  backend.Type("132").Extended(kScanF1).Key("\r");
+  SettingsWindowServices s = Services();
+  CarriageWidthWindow(s);
+  EXPECT_TRUE(TopicSeen(kHelpCarriageWidth));
+  EXPECT_EQ(rec.CarriageWidthChars, 132);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/ui/windows_fixture.h"
+#include "ui/help_contexts.h"
 #include "ui/listbox.h"
 
 namespace tvx {
@@ -36,9 +37,9 @@ struct MessageBoxTest : test::ConsoleFixture {
   }
 };
 
-TEST_F(MessageBoxTest, YesNoBoxIsFortyThreeColumnsAndADoubleClickRightOfTheDividerSaysNo) {
+TEST_F(MessageBoxTest, YesNoBoxIsFortyThreeColumnsAndAClickRightOfTheDividerSaysNo) {
   ItemList lines = Lines({"Replace the two output files?", "They hold the last job."}, 39);
-  script.Click(12, 50).Wait(0.2).Click(12, 50);
+  script.Click(12, 50);
   EXPECT_EQ(Ask(lines, MessageButtons::YesNo), 27);
   // Centred: 40 - 43 div 2 = column 19 to column 61.
   EXPECT_EQ(At(8, 19).ch, 0xC9);
@@ -83,7 +84,7 @@ TEST_F(MessageBoxTest, ButtonAnswersByKindAndPointer) {
     int firstSound;
   };
   const Case cases[] = {
-      {MessageButtons::YesNo, 30, "", 13, 1000},                 // double-click left of the divider
+      {MessageButtons::YesNo, 30, "", 13, 1000},                 // a click left of the divider
       {MessageButtons::Ok, 50, "", 13, 1000},                    // one button: no divider, always OK
       {MessageButtons::OkCancel, 0, "\x1b", 27, 1200},           // CANCEL chimes
       {MessageButtons::OkCancelPlainTone, 0, "\x1b", 27, 1000},  // OK/CANCEL, plain tone
@@ -93,7 +94,7 @@ TEST_F(MessageBoxTest, ButtonAnswersByKindAndPointer) {
     script.sounds.clear();
     ItemList lines = Lines({"Line"}, 39);
     if (c.clickCol)
-      script.Click(11, c.clickCol).Wait(0.2).Click(11, c.clickCol).Wait(0.6);
+      script.Click(11, c.clickCol).Wait(0.6);  // one click presses a button
     else
       script.Key(c.key);
     const int row = static_cast<int>(&c - cases);
@@ -139,6 +140,21 @@ TEST_F(MessageBoxTest, HelpHookGetsTopicAndKeysAndSpaceReopensTheBox) {
   EXPECT_EQ(seen[1].second, " ");
   EXPECT_EQ(seen[2].second, "\r");
   EXPECT_EQ(At(8, 5).ch, 0xC9);  // box at the given column, still on screen
+}
+
+TEST_F(MessageBoxTest, TheCancelQuestionHasAHelpTopicOfItsOwn) {
+  std::vector<int> topics;
+  win.ContextHelp = [&](int topic, std::string& key) {
+    if (key == std::string{'\0', 59}) {
+      topics.push_back(topic);
+      key.clear();
+    }
+  };
+  script.Wait(0.5).Extended(59).Key("\x1b");
+  int answer = 0;
+  win.ConfirmCancel(8, -1, "Printer Setup window.", answer);
+  EXPECT_EQ(answer, 27);
+  EXPECT_EQ(topics, std::vector<int>{kHelpCancelQuestion});
 }
 
 TEST_F(MessageBoxTest, ConfirmCancelCentresTheNameAndRemovesTheBox) {

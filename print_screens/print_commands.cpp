@@ -99,6 +99,34 @@ void ShowFailure(PrintScreens& screens, Colours& colours, const JobResult& resul
   colours.Palette[5] = colours.ChooseAttr(71, 15);
 }
 
+// The settings windows before a run, each CANCEL going back to the one
+// before; a reprint keeps the settings and asks only for the paper. False
+// when the command is abandoned.
+bool WalkSettingsWindows(PrintCommandServices& s, PrintScreens& screens, SettingsWindowServices& windows, int mode,
+                         bool reprint) {
+  int step = reprint ? 3 : 1;
+  while (step < 4) {
+    if (step == 1) {
+      if (SetPageLayoutWindow(windows) != -1) return false;
+      step = 2;
+    } else if (step == 2) {
+      step = RemoveCodesWindow(windows) == -1 ? 3 : 1;
+    } else {
+      // A rendered run asks for its sheets once the fronts are laid out.
+      if (mode == PrintToPrinter && !PortRendersPages(s.files, s.settings.Record.PrinterPort) &&
+          PaperWindow(screens, s.colours, PrintSideOneText(), 8, 9) == 27) {
+        if (reprint) return false;
+        step = 2;
+        continue;
+      }
+      const int check = CheckPitchCodes(s, screens, windows, mode);
+      if (check == 27) return false;
+      step = check == 2 ? 2 : 4;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 void RunPrintCommand(PrintCommandServices& s, int mode, std::string& entry) {
@@ -128,28 +156,7 @@ void RunPrintCommand(PrintCommandServices& s, int mode, std::string& entry) {
     WriteEntrySize(entry, info.Size);
     request.DocumentSize = info.Size;
   } else if (mode != PrintFromFiles) {
-    // The settings windows, each CANCEL going back to the one before; a
-    // reprint keeps the settings and asks only for the paper.
-    int step = reprint ? 3 : 1;
-    while (step < 4) {
-      if (step == 1) {
-        step = SetPageLayoutWindow(windows) == -1 ? 2 : 0;
-        if (step == 0) return;
-      } else if (step == 2) {
-        step = RemoveCodesWindow(windows) == -1 ? 3 : 1;
-      } else {
-        // A rendered run asks for its sheets once the fronts are laid out.
-        if (mode == PrintToPrinter && !PortRendersPages(s.files, s.settings.Record.PrinterPort) &&
-            PaperWindow(screens, s.colours, PrintSideOneText(), 8, 9) == 27) {
-          if (reprint) return;
-          step = 2;
-          continue;
-        }
-        const int check = CheckPitchCodes(s, screens, windows, mode);
-        if (check == 27) return;
-        step = check == 2 ? 2 : 4;
-      }
-    }
+    if (!WalkSettingsWindows(s, screens, windows, mode, reprint)) return;
     request.DocumentPath = EntryDocumentPath(s.files, entry);
     // The file's own size when it can be read: the list line abbreviates
     // sizes beyond ten digits, and the file may have grown since the list

@@ -38,6 +38,9 @@ class JobWatch {
   // After the job ended without printing: sends the side again as a new
   // job, followed from then on. False when it cannot be sent.
   virtual bool Resend() { return false; }
+  // Whether Resend can send it (a rendered side's file is kept; a raw
+  // side's bytes went straight to the queue).
+  virtual bool CanResend() const { return false; }
 };
 
 class EngineJobHost : public EngineRunHost {

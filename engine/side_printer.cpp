@@ -30,8 +30,9 @@ class SideJobWatch : public JobWatch {
     cancelled_ = true;
     job_->Cancel();
   }
+  bool CanResend() const override { return !side_.HostPath.empty(); }
   bool Resend() override {
-    if (side_.HostPath.empty()) return false;  // nothing kept to send again
+    if (!CanResend()) return false;
     std::string error;
     std::unique_ptr<SpoolerJob> again = destination_.Submit(side_, error);
     if (!again) return false;

@@ -27,7 +27,7 @@ std::string Choice(const std::string& text) {
   return "   " + text + std::string(static_cast<size_t>(kWidth) - 3 - text.size(), ' ');
 }
 
-ItemList Items(const std::string& title, const JobProgress& progress) {
+ItemList Items(const std::string& title, const JobProgress& progress, bool canResend) {
   // The spooler's message over two rows, broken at a blank.
   constexpr size_t kText = kWidth - 12;
   std::string first = progress.Message, second;
@@ -44,8 +44,12 @@ ItemList Items(const std::string& title, const JobProgress& progress) {
           Row(progress.Message.empty() ? std::string() : "Says:    " + first),
           Row(second.empty() ? std::string() : "         " + second),
           "-",
-          Choice(ended ? "Send this side again" : "Keep waiting (this window goes when it is printed)"),
-          Choice(ended ? "Stop printing" : "Cancel this job at the printer...")};
+          !ended      ? Choice("Keep waiting (this window goes when it is printed)")
+          : canResend ? Choice("Send this side again")
+                      : Choice("Stop printing"),
+          !ended      ? Choice("Cancel this job at the printer...")
+          : canResend ? Choice("Stop printing")
+                      : Row("  (this side is not kept to send it again)")};
 }
 
 // The question before a job is cancelled; true for YES.
@@ -74,6 +78,7 @@ void CloseWindow(PrintScreens& s, ItemList& items, int sel) {
 // closed under the question (it is opened again after).
 Decision Choose(PrintScreens& s, const JobWatch& job, const JobProgress& progress, ItemList& items, int sel,
                 bool& closed) {
+  if (progress.Ended && !job.CanResend()) return sel == kChoiceRow ? Decision::Stop : Decision::Wait;
   if (progress.Ended) {
     if (sel == kChoiceRow) return Decision::Resend;
     return sel == kOtherRow ? Decision::Stop : Decision::Wait;
@@ -95,7 +100,7 @@ bool FollowJobWindow(PrintScreens& s, JobWatch& job) {
   int mode = ListOpen, sel = kChoiceRow;
   bool opened = false, cancelled = false, stopped = false;
   while (!progress.Completed && !stopped) {
-    ItemList items = Items(job.Title(), progress);
+    ItemList items = Items(job.Title(), progress, job.CanResend());
     s.con.Locate(kTop, kLeft);
     int width = kWidth, maxRow = 0, split = 0;
     std::string key;
@@ -140,7 +145,7 @@ bool FollowJobWindow(PrintScreens& s, JobWatch& job) {
     }
   }
   if (opened) {
-    ItemList items = Items(job.Title(), progress);
+    ItemList items = Items(job.Title(), progress, job.CanResend());
     CloseWindow(s, items, sel);
   }
   WaitMouseRelease(s.con);

@@ -19,6 +19,7 @@ struct ScriptedJob : JobWatch {
     return states[std::min(states.size() - 1, static_cast<size_t>(polls - 1))];
   }
   void Cancel() override { ++cancels; }
+  bool CanResend() const override { return !afterResend.empty(); }
   bool Resend() override {
     ++resends;
     states = afterResend;
@@ -126,11 +127,21 @@ TEST_F(JobWindowTest, AJobThatEndsWithoutPrintingCanBeSentAgainOrStopped) {
   EXPECT_NE(FirstWith("Says:    Filter failed", kSaysRow, 15), nullptr);
 
   ScriptedJob stopped({{false, true, "aborted", ""}});
+  stopped.afterResend = {kCompleted};
   backend.Wait(1).Key("\x1b").Wait(1).Extended(80).Wait(0.5).Key("\r");  // Esc waits; Stop printing
   EXPECT_FALSE(FollowJobWindow(screens_, stopped));
   EXPECT_EQ(stopped.resends, 0);
   EXPECT_EQ(stopped.cancels, 0);
   EXPECT_EQ(con.Screen(), before);
+
+  // A side that is not kept (a raw one) offers only to stop.
+  screens.clear();
+  ScriptedJob raw({{false, true, "aborted", ""}});
+  backend.Wait(1).Key("\x1b").Wait(1).Key("\r");
+  EXPECT_FALSE(FollowJobWindow(screens_, raw));
+  EXPECT_EQ(raw.resends, 0);
+  EXPECT_NE(FirstWith("Stop printing", kWaitRow, 17), nullptr);
+  EXPECT_NE(FirstWith("(this side is not kept to send it again)", kCancelRow, 17), nullptr);
 }
 
 }  // namespace

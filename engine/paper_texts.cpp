@@ -29,6 +29,13 @@ PaperText ManualText() {
            "paper (As if the first line would be printed right under", "the top edge or perforation)."}};
 }
 
+PaperText CutSheetManualText() {
+  return {" Print Side One of the Manual",
+          {"We are about to print Side One of the Manual.  You will need",
+           "30 sheets of paper to print all 55 pages; the next window says",
+           "how many to load once the fronts are laid out."}};
+}
+
 PaperText PrinterSetupErrorText(int pitchCpi) {
   return {" Printer Setup Error ",
           {"You have selected a Custom Printer, and a",

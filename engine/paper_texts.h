@@ -18,6 +18,9 @@ struct PaperText {
 PaperText PrintSideOneText();  // before Print to Printer
 PaperText PrintToTwoFilesText(const std::string& programDirectory);
 PaperText ManualText();
+// The same before the manual goes to a port that takes rendered pages: the
+// sheets to load, nothing about a print head.
+PaperText CutSheetManualText();
 PaperText PrinterSetupErrorText(int pitchCpi);
 PaperText PrintSideOneFromFileText(const SheetCount& count);  // before SIDE1.PRN prints
 PaperText PrintSideTwoText();

@@ -148,7 +148,8 @@ void RunPrintCommand(PrintCommandServices& s, int mode, std::string& entry) {
 
   if (mode == PrintManual) {
     windows.windows.StatusLine(kMainScreenHint);
-    if (PaperWindow(screens, s.colours, ManualText(), 9, 12) == 27) return;
+    const bool rendered = PortRendersPages(s.files, s.settings.Record.PrinterPort);
+    if (PaperWindow(screens, s.colours, rendered ? CutSheetManualText() : ManualText(), 9, 12) == 27) return;
     request.DocumentPath = FileServices::InDirectory(s.settings.Files.Manual, "TARVENIX.DOC");
     FileInfoRecord info;
     s.files.FileInfo(request.DocumentPath, info);

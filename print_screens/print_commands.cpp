@@ -99,16 +99,32 @@ void ShowFailure(PrintScreens& screens, Colours& colours, const JobResult& resul
   colours.Palette[5] = colours.ChooseAttr(71, 15);
 }
 
-// The settings windows before a run, each CANCEL going back to the one
-// before; a reprint keeps the settings and asks only for the paper. False
-// when the command is abandoned.
+// Print copy of Manual: its paper instruction, then the manual as the
+// document. False on CANCEL.
+bool TakeManual(PrintCommandServices& s, PrintScreens& screens, JobRequest& request, std::string& entry) {
+  s.windows.StatusLine(kMainScreenHint);
+  const bool rendered = PortRendersPages(s.files, s.settings.Record.PrinterPort);
+  if (PaperWindow(screens, s.colours, rendered ? CutSheetManualText() : ManualText(), 9, 12) == 27) return false;
+  request.DocumentPath = FileServices::InDirectory(s.settings.Files.Manual, "TARVENIX.DOC");
+  FileInfoRecord info;
+  s.files.FileInfo(request.DocumentPath, info);
+  entry = "TARVENIX.DOC" + std::string(48, ' ');
+  WriteEntrySize(entry, info.Size);
+  request.DocumentSize = info.Size;
+  return true;
+}
+
+// The settings windows, each CANCEL going back to the one before, then the
+// Print Side One window and the custom pitch check; a reprint keeps the
+// settings and asks only for the paper. False when the first window was
+// cancelled or the pitch check gave up.
 bool WalkSettingsWindows(PrintCommandServices& s, PrintScreens& screens, SettingsWindowServices& windows, int mode,
                          bool reprint) {
   int step = reprint ? 3 : 1;
   while (step < 4) {
     if (step == 1) {
-      if (SetPageLayoutWindow(windows) != -1) return false;
-      step = 2;
+      step = SetPageLayoutWindow(windows) == -1 ? 2 : 0;
+      if (step == 0) return false;
     } else if (step == 2) {
       step = RemoveCodesWindow(windows) == -1 ? 3 : 1;
     } else {
@@ -125,6 +141,16 @@ bool WalkSettingsWindows(PrintCommandServices& s, PrintScreens& screens, Setting
     }
   }
   return true;
+}
+
+// The highlighted document. Its size is the file's own when it can be read:
+// the list line abbreviates sizes beyond ten digits, and the file may have
+// grown since the list was read.
+void TakeDocument(PrintCommandServices& s, JobRequest& request, const std::string& entry) {
+  request.DocumentPath = EntryDocumentPath(s.files, entry);
+  FileInfoRecord info;
+  s.files.FileInfo(request.DocumentPath, info);
+  request.DocumentSize = s.files.IoFailed() ? EntryDocumentSize(entry) : info.Size;
 }
 
 }  // namespace
@@ -147,24 +173,10 @@ void RunPrintCommand(PrintCommandServices& s, int mode, std::string& entry) {
   request.SideDirectory = s.settings.Files.SideFiles;
 
   if (mode == PrintManual) {
-    windows.windows.StatusLine(kMainScreenHint);
-    const bool rendered = PortRendersPages(s.files, s.settings.Record.PrinterPort);
-    if (PaperWindow(screens, s.colours, rendered ? CutSheetManualText() : ManualText(), 9, 12) == 27) return;
-    request.DocumentPath = FileServices::InDirectory(s.settings.Files.Manual, "TARVENIX.DOC");
-    FileInfoRecord info;
-    s.files.FileInfo(request.DocumentPath, info);
-    entry = "TARVENIX.DOC" + std::string(48, ' ');
-    WriteEntrySize(entry, info.Size);
-    request.DocumentSize = info.Size;
+    if (!TakeManual(s, screens, request, entry)) return;
   } else if (mode != PrintFromFiles) {
     if (!WalkSettingsWindows(s, screens, windows, mode, reprint)) return;
-    request.DocumentPath = EntryDocumentPath(s.files, entry);
-    // The file's own size when it can be read: the list line abbreviates
-    // sizes beyond ten digits, and the file may have grown since the list
-    // was read.
-    FileInfoRecord info;
-    s.files.FileInfo(request.DocumentPath, info);
-    request.DocumentSize = s.files.IoFailed() ? EntryDocumentSize(entry) : info.Size;
+    TakeDocument(s, request, entry);
   }
 
   // The port as the settings windows left it.

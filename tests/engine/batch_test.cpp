@@ -844,6 +844,31 @@ TEST_F(BatchTest, SettingsShowsTheFileAndSaveWritesTheOptionsIntoIt) {
   EXPECT_EQ(fresh.PaperWidthHundredths, 850);
 }
 
+// An installed copy run by a user whose settings directory is not there
+// yet names the file it reads and the one --save makes.
+TEST_F(BatchTest, ANewUsersSettingsFileIsNamedBeforeItIsMade) {
+  dir.Write("doc.txt", TwoHundredLines());
+  std::filesystem::create_directories(dir.Path() / "bin");
+  std::filesystem::create_directories(dir.Path() / "share/tarvenix");
+  std::filesystem::copy_file(TVX_BATCH_PATH, dir.Path() / "bin/tarvenix-batch");
+  dir.Write("share/tarvenix/TARVENIX.DOC", "The manual.\n");
+  const std::string prm = dir.Str() + "/home/.config/tarvenix/TARVENIX.PRM";
+  auto run = [&](const std::string& args) {
+    return RunCommand("cd '" + dir.Str() + "' && HOME='" + dir.Str() + "/home' XDG_CONFIG_HOME= TARVENIX_DRIVES='C=" +
+                      dir.Str() + "' bin/tarvenix-batch " + args + " 2>&1");
+  };
+  const Ran analyzed = run("analyze doc.txt");
+  EXPECT_EQ(analyzed.status, 0) << analyzed.out;
+  EXPECT_EQ(analyzed.settings.find("tarvenix-batch: settings from " + prm + " (none there: the defaults): letter"), 0u)
+      << analyzed.settings;
+  EXPECT_NE(run("settings").out.find("Settings file: " + prm + " (none there: the defaults)\n"), std::string::npos);
+  EXPECT_NE(run("settings --json").out.find("\"file\":\"" + prm + "\""), std::string::npos);
+  const Ran saved = run("settings --save --pitch 12");
+  EXPECT_EQ(saved.status, 0) << saved.out;
+  EXPECT_EQ(saved.out.find("Saved in " + prm + "\n"), 0u) << saved.out;
+  EXPECT_EQ(std::filesystem::file_size(prm), SettingsRecord::Size);
+}
+
 // JSON that a JSON reader takes, whatever the file's name holds.
 TEST_F(BatchTest, JsonFiguresParse) {
   const std::string name = "odd \"name\" \\ \x01 caf\xC3\xA9 \xFF.txt";

@@ -24,29 +24,6 @@ std::string SetEncoding(BatchOptions& o, const std::string& value) {
   return "";
 }
 
-// K-L, K (one sheet) or K- (to the last sheet), sheets counted from 1.
-std::string SetSheets(BatchOptions& o, const std::string& value) {
-  std::string refused = "--sheets takes K-L, K or K- (sheets from 1), not " + value;
-  const size_t dash = value.find('-');
-  auto number = [](const std::string& digits, int64_t& n) {
-    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
-      return false;
-    n = std::stoll(digits);
-    return n >= 1;
-  };
-  SheetRange range;
-  if (!number(value.substr(0, dash), range.First)) return refused;
-  if (dash == std::string::npos) {
-    range.Last = range.First;
-  } else if (dash + 1 < value.size() && !number(value.substr(dash + 1), range.Last)) {
-    return refused;
-  }
-  if (range.Last != 0 && range.Last < range.First) return refused;
-  o.Sheets = range;
-  o.SheetsGiven = true;
-  return "";
-}
-
 std::string Joined(const std::vector<std::string>& names) {
   std::string out;
   for (size_t i = 0; i < names.size(); ++i) out += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
@@ -171,6 +148,11 @@ std::string SetSave(BatchOptions& o, const std::string&) {
   return "";
 }
 
+std::string SetSheets(BatchOptions& o, const std::string& value) {
+  if (!ParseSheetRange(value, o.Sheets)) return "--sheets takes K-L, K or K- (sheets counted from 1), not " + value;
+  return "";
+}
+
 constexpr std::array kOptions = {
     BatchOption{"--settings", "PRM", SetSettingsFile, std::nullopt},
     BatchOption{"--dir", "DIR", SetDir, std::nullopt},
@@ -221,6 +203,9 @@ std::string CheckCommand(CommandLine& line) {
   if (!line.Command) return "unknown command " + o.Command;
   if (o.Json && !line.Command->TakesJson) return o.Command + " takes no --json";
   if (o.Save && o.Command != "settings") return "--save is an option of the settings command";
+  // sides and preview take it for a PDF document or pair (said at the run).
+  if (!o.Sheets.All() && o.Command != "print" && o.Command != "sides" && o.Command != "preview")
+    return "--sheets goes with print (side files do not say where each page's printer modes begin)";
   if (!line.Command->TakesLayout) {
     for (const auto& [word, typed] : o.Typed)
       if (word != SettingWord::Port)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/print_job.h"
+#include "engine/sheet_range.h"
 #include "engine/utf8_document.h"
 #include "settings_windows/settings_words.h"
 
@@ -17,14 +18,13 @@ struct BatchCommand;
 struct BatchOptions {
   std::string Command, File, SettingsFile, Dir, Output;
   DocumentEncoding Encoding = DocumentEncoding::Auto;
-  SheetRange Sheets;
-  bool SheetsGiven = false;
   // The settings given as options, for this run only (or to be saved).
   SettingsChanges Changes;
   // Each changed setting's option as typed ("--paper a4"), in order.
   std::vector<std::pair<SettingWord, std::string>> Typed;
   bool Json = false;  // the figures as one JSON object
   bool Save = false;  // settings --save
+  SheetRange Sheets;  // print --sheets K-L
   // The option that set a setting, as typed.
   std::string TypedFor(SettingWord word) const;
 };

@@ -39,25 +39,23 @@ std::vector<SheetPages> PairSheets(int fronts, int backs) {
   return sheets;
 }
 
-SidePlan PlanSides(const std::vector<SheetPages>& sheets, SheetRange range, bool faceUp) {
+SidePlan SheetOrder(const std::vector<SheetPages>& sheets, SheetRange range) {
   SidePlan plan;
   const int64_t count = static_cast<int64_t>(sheets.size());
   const int64_t first = std::max<int64_t>(range.First, 1);
   const int64_t last = range.Last <= 0 ? count : std::min(range.Last, count);
-  bool anyBack = false;
   for (int64_t s = first; s <= last; ++s) {
     const SheetPages& sheet = sheets[static_cast<size_t>(s - 1)];
     plan.Fronts.push_back(sheet.Front);
-    if (sheet.Back != 0) anyBack = true;
+    if (sheet.Back != 0) plan.Backs.push_back(sheet.Back);
   }
-  if (!anyBack) return plan;
-  for (int64_t s = first; s <= last; ++s) {
-    const int back = sheets[static_cast<size_t>(s - 1)].Back;
-    // Face down, a sheet without a back is the last one fed: it stays in
-    // the tray. Face up it is on top and needs a blank to pass.
-    if (back != 0 || faceUp) plan.Backs.push_back(back);
-  }
-  if (faceUp) std::reverse(plan.Backs.begin(), plan.Backs.end());
+  return plan;
+}
+
+SidePlan PlanSides(const std::vector<SheetPages>& sheets, SheetRange range, const PaperPath& path) {
+  SidePlan plan = SheetOrder(sheets, range);
+  if (path.FrontsLastFirst()) std::reverse(plan.Fronts.begin(), plan.Fronts.end());
+  if (path.BacksLastFirst()) std::reverse(plan.Backs.begin(), plan.Backs.end());
   return plan;
 }
 
@@ -130,12 +128,6 @@ std::string WriteWorkFile(FileServices& files, const std::string& name, const st
 void DeleteIfThere(FileServices& files, const std::string& name) {
   if (files.FileExists(name)) files.DeleteFile(name);
   files.SetIoError(0);
-}
-
-// The name in a window's line: a long Linux name keeps its end.
-std::string ShortName(const std::string& name) {
-  constexpr size_t kRoom = 24;
-  return name.size() <= kRoom ? name : "..." + name.substr(name.size() - (kRoom - 3));
 }
 
 // One PDF job: the document (or a pair's two files) opened and checked,
@@ -224,7 +216,7 @@ class PdfJob {
       result_.Outcome = RunOutcome::Cancelled;
       return;
     }
-    const SidePlan plan = PlanSides(DocumentSheets(pages), request_.Sheets, false);
+    const SidePlan plan = SheetOrder(DocumentSheets(pages), request_.Sheets);
     if (!Refresh(Side::One, 1, false)) return;
     result_.RunBegan = true;
     std::string error;
@@ -253,31 +245,35 @@ class PdfJob {
 
   // Print to Printer and Print from Two Files: fronts, the instruction to
   // turn the stack, backs.
-  void PrintSides(host::PdfSource& fronts, host::PdfSource& backs, const std::vector<SheetPages>& sheets,
+  void PrintSides(host::PdfSource& frontSource, host::PdfSource& backSource, const std::vector<SheetPages>& sheets,
                   const std::string& shownName) {
-    SidePrinter printer(files_, host_, settings_, DocumentName(request_.DocumentPath));
+    SidePrinter printer(files_, host_, settings_, DocumentName(request_.DocumentPath), request_.Path);
     if (const std::string problem = printer.Problem(); !problem.empty()) return (void)Fail(problem);
     if (!printer.Rendered()) return (void)Fail(RawRefusal(shownName));
-    const SidePlan plan = PlanSides(sheets, request_.Sheets, printer.FaceUp());
-    result_.Sheets = static_cast<int64_t>(plan.Fronts.size());
-    if (!host_.ConfirmFronts(PdfSideOneText(ShortName(shownName), result_.Sheets))) {
+    const PaperPath& path = printer.Path();
+    const SidePlan plan = PlanSides(sheets, request_.Sheets, path);
+    const int64_t fronts = static_cast<int64_t>(plan.Fronts.size()), backs = static_cast<int64_t>(plan.Backs.size());
+    // The document's (or pair's) sheets, as a text run counts them for a reprint.
+    result_.Sheets = static_cast<int64_t>(sheets.size());
+    if (!host_.ConfirmFronts(CutSheetSideOneText(path, fronts))) {
       result_.Outcome = RunOutcome::Cancelled;
       return;
     }
     result_.RunBegan = true;
     // The figures count the document's pages: sheet s holds 2s - 1 and 2s.
     const int64_t first = std::max<int64_t>(request_.Sheets.First, 1);
-    const int64_t last = request_.Sheets.Last == 0 ? static_cast<int64_t>(sheets.size()) : request_.Sheets.Last;
+    const int64_t last = request_.Sheets.Last <= 0 ? static_cast<int64_t>(sheets.size()) : request_.Sheets.Last;
     const int64_t lastPage = 2 * last - (sheets[static_cast<size_t>(last - 1)].Back == 0 ? 1 : 0);
     if (!Refresh(Side::One, 2 * first - 1, false)) return;
-    if (!SendSide(printer, fronts, Side::One, plan.Fronts, false)) return;
-    if (!plan.Backs.empty()) {
-      if (!host_.ConfirmBacks(CutSheetSideTwoText(printer.FaceUp()))) {
+    if (!SendSide(printer, frontSource, Side::One, plan.Fronts, false)) return;
+    if (backs > 0) {
+      if (!host_.ConfirmBacks(CutSheetSideTwoText(path, fronts, backs, first))) {
         result_.Outcome = RunOutcome::Cancelled;
         return;
       }
       if (!Refresh(Side::Two, 2 * first, false)) return;
-      if (!SendSide(printer, backs, Side::Two, plan.Backs, printer.RotateBacks())) return;
+      if (!SendSide(printer, backSource, Side::Two, plan.Backs, path.RotateBacks)) return;
+      host_.ShowFinishedStack(CutSheetFinishedText(path, fronts, backs, first));
     }
     Refresh(lastPage % 2 == 0 ? Side::Two : Side::One, lastPage, true);
   }
@@ -328,7 +324,7 @@ std::string PreviewPdf(FileServices& files, const SettingsRecord& settings, cons
   if (error = CheckSheetRange(range, (count + 1) / 2); !error.empty()) return DocumentName(documentPath) + ": " + error;
   // Reading order: each sheet's front, then its back.
   std::vector<int> order;
-  const SidePlan plan = PlanSides(DocumentSheets(count), range, false);
+  const SidePlan plan = SheetOrder(DocumentSheets(count), range);
   for (int front : plan.Fronts) {
     order.push_back(front);
     if (front + 1 <= count) order.push_back(front + 1);

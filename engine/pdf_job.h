@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/print_job.h"
+#include "settings/paper_path.h"
 
 namespace tvx {
 
@@ -39,13 +40,16 @@ std::vector<SheetPages> PairSheets(int fronts, int backs);
 
 struct SidePlan {
   std::vector<int> Fronts;  // pages in the order they are printed
-  std::vector<int> Backs;   // 0 is a blank page; empty when no sheet has a back
+  std::vector<int> Backs;   // the same; empty when no sheet has a back
 };
-// Fronts in sheet order. Backs in sheet order for a printer that stacks
-// face down (a last sheet without a back stays in the tray); last first
-// for one that stacks face up, with a blank page for the top sheet when it
-// has no back. The range is taken as it fits the sheets.
-SidePlan PlanSides(const std::vector<SheetPages>& sheets, SheetRange range, bool faceUp);
+// The sheets of the range in sheet order, fronts and backs (a sheet without
+// a back has none): the order of Print to Two Files.
+SidePlan SheetOrder(const std::vector<SheetPages>& sheets, SheetRange range);
+// The order a printer of this paper path takes them in, so that the stack
+// ends in reading order (last first where the path says so); a sheet
+// without a back is set aside or left in the tray as the Side Two window
+// says, never given a blank page.
+SidePlan PlanSides(const std::vector<SheetPages>& sheets, SheetRange range, const PaperPath& path);
 
 // "" when the range fits a job of that many sheets, else why not.
 std::string CheckSheetRange(SheetRange range, int64_t sheets);

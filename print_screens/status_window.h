@@ -45,9 +45,10 @@ class StatusWindow : public EngineJobHost {
     return !s_.con.HungUp() && resolvePitch_ && resolvePitch_(settings);
   }
   bool ConfirmSide(Side side, const SheetCount& count) override;
-  bool ConfirmBacks(const PaperText& text) override;
   bool ConfirmFronts(const PaperText& text) override;
+  bool ConfirmBacks(const PaperText& text) override;
   bool BeforePdfFiles(const PaperText& text) override;
+  void ShowFinishedStack(const PaperText& text) override;
   bool FollowJob(JobWatch& job) override;
 
   // Puts back what the last side file's instruction window covered.

@@ -11,7 +11,7 @@ _tarvenix_batch() {
         cword=$COMP_CWORD
     fi
 
-    local commands="analyze files print sides preview settings"
+    local commands="analyze files print sides preview settings testsheet"
     local page_options="--paper --pitch --lpi --margins --reformat --no-reformat --numbers --no-numbers
         --printer --carriage --codes --port"
     local common="--settings --dir --encoding --help --version"
@@ -64,8 +64,9 @@ _tarvenix_batch() {
     if [[ $cur == -* ]]; then
         local options=$common
         case $command in
-            analyze | files) options="$options $page_options --json" ;;
             print | preview) options="$options $page_options --json --sheets" ;;
+            analyze | files) options="$options $page_options --json" ;;
+            testsheet) options="$options $page_options" ;;
             settings) options="$options $page_options --json --save" ;;
             sides) options="$options --port --sheets" ;;
             *) options="$options $page_options --json --save --sheets" ;;

@@ -59,16 +59,6 @@ struct PdfSource::Impl {
   QPDF pdf;
   std::vector<QPDFPageObjectHelper> pages;
 
-  // A blank page of the paper's size.
-  QPDFPageObjectHelper Blank(QPDF& out, double width, double height) {
-    QPDFObjectHandle page = QPDFObjectHandle::newDictionary();
-    page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
-    page.replaceKey("/MediaBox", MediaBox(width, height));
-    page.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
-    page.replaceKey("/Contents", QPDFObjectHandle::newStream(&out, ""));
-    return QPDFPageObjectHelper(out.makeIndirectObject(page));
-  }
-
   // The page drawn as a form on a page of the paper, shrunk to fit it and
   // centred, as a spooler fits a page of another size.
   QPDFPageObjectHelper Fitted(QPDF& out, QPDFPageObjectHelper& source, double width, double height) {
@@ -91,20 +81,16 @@ struct PdfSource::Impl {
   void AddPage(QPDF& out, QPDFPageDocumentHelper& outPages, int number, const PdfSideRequest& request) {
     const double shortSide = std::min(request.PaperWidth, request.PaperHeight);
     const double longSide = std::max(request.PaperWidth, request.PaperHeight);
-    if (number == 0) {
-      outPages.addPage(Blank(out, shortSide, longSide), false);
+    QPDFPageObjectHelper& source = pages.at(static_cast<size_t>(number - 1));
+    const PdfPageSize size = SizeOf(source);
+    const bool landscape = size.Width > size.Height;
+    const double width = landscape ? longSide : shortSide, height = landscape ? shortSide : longSide;
+    // Within a point of the paper is the paper's own size: kept as it is.
+    const bool fits = std::fabs(size.Width - width) < 1 && std::fabs(size.Height - height) < 1;
+    if (fits) {
+      outPages.addPage(source, false);
     } else {
-      QPDFPageObjectHelper& source = pages.at(static_cast<size_t>(number - 1));
-      const PdfPageSize size = SizeOf(source);
-      const bool landscape = size.Width > size.Height;
-      const double width = landscape ? longSide : shortSide, height = landscape ? shortSide : longSide;
-      // Within a point of the paper is the paper's own size: kept as it is.
-      const bool fits = std::fabs(size.Width - width) < 1 && std::fabs(size.Height - height) < 1;
-      if (fits) {
-        outPages.addPage(source, false);
-      } else {
-        outPages.addPage(Fitted(out, source, width, height), false);
-      }
+      outPages.addPage(Fitted(out, source, width, height), false);
     }
     if (request.TurnPages) {
       QPDFObjectHandle added = outPages.getAllPages().back().getObjectHandle();
@@ -165,7 +151,7 @@ std::string PdfSource::MakeSide(const PdfSideRequest& request, std::string& erro
     out.emptyPDF();
     QPDFPageDocumentHelper outPages(out);
     for (int number : request.Pages) {
-      if (number < 0 || number > PageCount()) {
+      if (number < 1 || number > PageCount()) {
         error = "has no page " + std::to_string(number);
         return {};
       }

@@ -1,7 +1,7 @@
 #pragma once
 // A PDF document the user prints: opened and checked before anything is
 // sent, made into the sides a run prints (pages selected and ordered,
-// blanks put in, turned where the paper path asks, fitted to the paper) and
+// turned where the paper path asks, fitted to the paper) and
 // read as text for the viewer. The pages keep what their maker drew:
 // vectors, fonts and images are copied, never drawn again.
 #include <memory>
@@ -19,7 +19,7 @@ struct PdfPageSize {
 };
 
 struct PdfSideRequest {
-  std::vector<int> Pages;  // pages of the document, from 1; 0 is a blank page
+  std::vector<int> Pages;  // pages of the document, from 1
   bool TurnPages = false;  // each page turned by 180 degrees
   // The paper in points. A page of another size is fitted to the paper in
   // its own orientation: shrunk, never enlarged, and centred.

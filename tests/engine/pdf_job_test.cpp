@@ -7,13 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <set>
 
+#include "engine/stack_plan.h"
 #include "host/file_services.h"
 #include "host/fs/drive_map.h"
 #include "host/lpt/printer_ports.h"
 #include "tests/engine/engine_test_util.h"
+#include "tests/engine/paper_stack_model.h"
 #include "tests/host/temp_dir.h"
 #include "tests/support/pdf_maker.h"
 #include "tests/support/pdf_readback.h"
@@ -45,6 +48,7 @@ struct PagesHost : EngineJobHost {
     events.push_back("backs");
     return !cancelBacks;
   }
+  void ShowFinishedStack(const PaperText&) override { events.push_back("finished"); }
   bool BeforePdfFiles(const PaperText& text) override {
     events.push_back("files");
     filesText = text.Lines;
@@ -84,23 +88,6 @@ std::vector<PageBox> PageBoxes(const std::string& pdf) {
        ++it)
     boxes[i++].Rotate = std::stoi((*it)[1]);
   return boxes;
-}
-
-struct Sheet {
-  int Front = 0, Back = 0;
-};
-
-// The paper path of a printer that prints the underside of the sheets in its
-// tray and takes the top one first: Side One piles up in the output tray,
-// the stack goes back as the instructions say (turned over like a book's
-// page when it lay face down, as it lies when face up), Side Two prints on
-// the sheets as they are taken.
-std::vector<Sheet> SheetsAfterBothSides(const std::vector<int>& side1, const std::vector<int>& side2, bool faceUp) {
-  std::vector<Sheet> stack;  // top first
-  for (int page : side1) stack.insert(stack.begin(), Sheet{page, 0});
-  if (!faceUp) std::reverse(stack.begin(), stack.end());
-  for (size_t i = 0; i < side2.size() && i < stack.size(); ++i) stack[i].Back = side2[i];
-  return stack;
 }
 
 class PdfJobTest : public ::testing::Test {
@@ -155,68 +142,89 @@ TEST(PdfPlan, FrontsAndBacksForEachPaperPathAndRange) {
   struct Case {
     int pages;
     SheetRange range;
-    bool faceUp;
-    std::vector<int> fronts, backs;
+    std::vector<int> fronts, backs;  // in sheet order
   } cases[] = {
-      {1, {}, false, {1}, {}},
-      {1, {}, true, {1}, {}},  // one page: no backs at all, not even a blank
-      {2, {}, true, {1}, {2}},
-      {5, {}, false, {1, 3, 5}, {2, 4}},
-      {5, {}, true, {1, 3, 5}, {0, 4, 2}},
-      {6, {}, true, {1, 3, 5}, {6, 4, 2}},
-      {7, {2, 3}, false, {3, 5}, {4, 6}},
-      {7, {2, 3}, true, {3, 5}, {6, 4}},
-      {7, {3, 4}, true, {5, 7}, {0, 6}},
-      {7, {4, 4}, true, {7}, {}},
-      {7, {3, 0}, false, {5, 7}, {6}},
+      {1, {}, {1}, {}},
+      {2, {}, {1}, {2}},
+      {5, {}, {1, 3, 5}, {2, 4}},
+      {6, {}, {1, 3, 5}, {2, 4, 6}},
+      {7, {2, 3}, {3, 5}, {4, 6}},
+      {7, {3, 4}, {5, 7}, {6}},
+      {7, {4, 4}, {7}, {}},
+      {7, {3, 0}, {5, 7}, {6}},
   };
   for (const Case& c : cases) {
-    const SidePlan plan = PlanSides(DocumentSheets(c.pages), c.range, c.faceUp);
+    const SidePlan plan = SheetOrder(DocumentSheets(c.pages), c.range);
     EXPECT_EQ(plan.Fronts, c.fronts) << c.pages << " pages from sheet " << c.range.First;
     EXPECT_EQ(plan.Backs, c.backs) << c.pages << " pages from sheet " << c.range.First;
   }
+  // The paper path turns either side last first; a missing back gets no blank.
+  const SidePlan lower = PlanSides(DocumentSheets(5), {}, PaperPath{});
+  EXPECT_EQ(lower.Fronts, (std::vector<int>{5, 3, 1}));
+  EXPECT_EQ(lower.Backs, (std::vector<int>{4, 2}));
+  const SidePlan upper = PlanSides(DocumentSheets(5), {}, PaperPath{true, true, false});
+  EXPECT_EQ(upper.Fronts, (std::vector<int>{1, 3, 5}));
+  EXPECT_EQ(upper.Backs, (std::vector<int>{2, 4}));
   // A pair of side files: front k and back k on sheet k.
-  EXPECT_EQ(PlanSides(PairSheets(3, 2), {}, true).Backs, (std::vector<int>{0, 2, 1}));
+  EXPECT_EQ(PlanSides(PairSheets(3, 2), {}, PaperPath{}).Backs, (std::vector<int>{2, 1}));
   EXPECT_EQ(CheckSheetRange({2, 5}, 4), "there is no sheet 5: it has 4 sheets");
   EXPECT_EQ(CheckSheetRange({3, 2}, 4), "sheets 3-2 are not a range of sheets");
   EXPECT_EQ(CheckSheetRange({4, 4}, 4), "");
   EXPECT_EQ(CheckSheetRange({}, 4), "");  // every sheet
 }
 
+// The paper model of the paper path's tests, fed with the pages each side
+// file holds and the steps the windows give: every path ends in reading
+// order with each back upright on its front.
 TEST_F(PdfJobTest, EveryBackLandsOnItsFrontForEachPaperPath) {
-  for (const char* options : {"", "?faceup", "?rotate", "?faceup,rotate"}) {
-    const bool faceUp = std::string(options).find("faceup") != std::string::npos;
-    const bool rotate = std::string(options).find("rotate") != std::string::npos;
-    destination = "pdf:" + dir.Str() + "/PDF" + options;
+  for (int bits = 0; bits < 8; ++bits) {
+    const test::Printer printer{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0};
+    const PaperPath path{printer.FaceUp, printer.PrintsUpperSide, printer.SwapsEnds};
+    destination = "pdf:" + dir.Str() + "/PDF?" + PaperPathWords(path);
     for (int pages = 1; pages <= 7; ++pages) {
-      SCOPED_TRACE(std::to_string(pages) + " pages " + options);
+      SCOPED_TRACE(std::to_string(pages) + " pages, " + PaperPathWords(path));
       std::filesystem::remove_all(dir.Path() / "PDF");
       dir.MakeDir("PDF");
       host.events.clear();
       const JobResult r = Run(PrintToPrinter, test::MakePdf(pages));
       ASSERT_EQ(r.Outcome, RunOutcome::Finished) << r.Message;
-      EXPECT_EQ(r.Sheets, (pages + 1) / 2);
+      const int fronts = (pages + 1) / 2, backs = pages / 2;
+      EXPECT_EQ(r.Sheets, fronts);
       const std::vector<int> side1 = PageNumbers(Side("PDF", 1));
-      std::vector<int> odd;
-      for (int p = 1; p <= pages; p += 2) odd.push_back(p);
-      EXPECT_EQ(side1, odd);
       for (const PageBox& box : PageBoxes(Side("PDF", 1))) EXPECT_EQ(box.Rotate, 0);
-      if (pages == 1) {
+      test::PaperModel model(printer);
+      model.LoadBlank(fronts);
+      ASSERT_TRUE(model.Print(side1, false));
+      if (backs == 0) {
         EXPECT_FALSE(std::filesystem::exists(Side("PDF", 2)));
         EXPECT_EQ(host.events, (std::vector<std::string>{"fronts"}));
         continue;
       }
-      EXPECT_EQ(host.events, (std::vector<std::string>{"fronts", "backs"}));
-      const std::vector<int> side2 = PageNumbers(Side("PDF", 2));
-      for (const Sheet& sheet : SheetsAfterBothSides(side1, side2, faceUp))
-        EXPECT_EQ(sheet.Back, sheet.Front == pages ? 0 : sheet.Front + 1) << "front " << sheet.Front;
-      for (const PageBox& box : PageBoxes(Side("PDF", 2))) EXPECT_EQ(box.Rotate, rotate ? 180 : 0);
+      EXPECT_EQ(host.events, (std::vector<std::string>{"fronts", "backs", "finished"}));
+      for (const PageBox& box : PageBoxes(Side("PDF", 2))) EXPECT_EQ(box.Rotate, path.RotateBacks ? 180 : 0);
+      const StackPlan plan = PlanStack(path, fronts, backs);
+      model.Do(plan.BeforeBacks, plan.SheetsWithoutBack);
+      ASSERT_TRUE(model.Print(PageNumbers(Side("PDF", 2)), path.RotateBacks));
+      model.Do(plan.Finish, plan.SheetsWithoutBack);
+      const test::Stack& stack = model.Hands();
+      ASSERT_EQ(static_cast<int>(stack.size()), fronts);
+      for (int k = 0; k < fronts; ++k) {
+        const test::Sheet& sheet = stack[static_cast<size_t>(k)];
+        SCOPED_TRACE("sheet " + std::to_string(k + 1));
+        EXPECT_FALSE(sheet.Overprinted);
+        EXPECT_EQ(sheet.Front, 2 * k + 1);
+        EXPECT_EQ(sheet.Back, 2 * k + 2 <= pages ? 2 * k + 2 : 0);
+        EXPECT_TRUE(sheet.FrontUp);
+        if (sheet.Back != 0) {
+          EXPECT_EQ(sheet.BackTop, sheet.FrontTop);
+        }
+      }
     }
   }
   // The fronts' text names the sheets to load.
   std::string text;
   for (const std::string& line : host.frontsText) text += line + " ";
-  EXPECT_NE(text.find("load 4 sheets"), std::string::npos) << text;
+  EXPECT_NE(text.find("Please load at least 4 sheets"), std::string::npos) << text;
 }
 
 TEST_F(PdfJobTest, PagesOfAnotherSizeAreFittedToThePaperInTheirOwnOrientation) {
@@ -231,21 +239,24 @@ TEST_F(PdfJobTest, PagesOfAnotherSizeAreFittedToThePaperInTheirOwnOrientation) {
   };
   const JobResult r = Run(PrintToPrinter, test::MakePdf(pages));
   ASSERT_EQ(r.Outcome, RunOutcome::Finished) << r.Message;
-  std::vector<PageBox> boxes = PageBoxes(Side("PDF", 1));
-  const std::vector<PageBox> backs = PageBoxes(Side("PDF", 2));
-  ASSERT_EQ(boxes.size(), 3u);
-  ASSERT_EQ(backs.size(), 2u);
-  boxes.insert(boxes.begin() + 1, backs[0]);
-  boxes.insert(boxes.begin() + 3, backs[1]);
-  ASSERT_EQ(boxes.size(), 5u);
-  for (size_t i = 0; i < boxes.size(); ++i) {
-    const bool landscape = i == 2;
-    EXPECT_NEAR(boxes[i].Width, landscape ? 841.9 : 595.4, 1.0) << "page " << i + 1;
-    EXPECT_NEAR(boxes[i].Height, landscape ? 595.4 : 841.9, 1.0) << "page " << i + 1;
+  // Each page's box by its number, from both sides.
+  std::map<int, PageBox> boxes;
+  for (int side : {1, 2}) {
+    const std::vector<int> numbers = PageNumbers(Side("PDF", side));
+    const std::vector<PageBox> sideBoxes = PageBoxes(Side("PDF", side));
+    ASSERT_EQ(numbers.size(), sideBoxes.size());
+    for (size_t i = 0; i < numbers.size(); ++i) boxes[numbers[i]] = sideBoxes[i];
   }
-  // The drawing goes with the page: each still says what it said.
-  EXPECT_EQ(PageNumbers(Side("PDF", 1)), (std::vector<int>{1, 3, 5}));
-  EXPECT_EQ(PageNumbers(Side("PDF", 2)), (std::vector<int>{2, 4}));
+  ASSERT_EQ(boxes.size(), 5u);
+  for (int page = 1; page <= 5; ++page) {
+    const bool landscape = page == 3;
+    EXPECT_NEAR(boxes[page].Width, landscape ? 841.9 : 595.4, 1.0) << "page " << page;
+    EXPECT_NEAR(boxes[page].Height, landscape ? 595.4 : 841.9, 1.0) << "page " << page;
+  }
+  // The drawing goes with the page: each still says what it said (the
+  // default paper path sends both sides last first).
+  EXPECT_EQ(PageNumbers(Side("PDF", 1)), (std::vector<int>{5, 3, 1}));
+  EXPECT_EQ(PageNumbers(Side("PDF", 2)), (std::vector<int>{4, 2}));
 }
 
 // A page's own rotation is kept, and a turned back adds 180 degrees to it;
@@ -260,9 +271,9 @@ TEST_F(PdfJobTest, PagesKeepTheirOwnRotationAndTurnedBacksAddToIt) {
   ASSERT_EQ(backs.size(), 2u);
   EXPECT_EQ(fronts[0].Rotate, 90);
   EXPECT_EQ(fronts[1].Rotate, 90);
-  EXPECT_EQ(backs[0].Rotate, 180);
-  EXPECT_EQ(backs[1].Rotate, 90);  // 270 + 180
-  EXPECT_EQ(PageNumbers(Side("PDF", 2)), (std::vector<int>{2, 4}));
+  EXPECT_EQ(backs[0].Rotate, 90);  // page 4: 270 + 180
+  EXPECT_EQ(backs[1].Rotate, 180);
+  EXPECT_EQ(PageNumbers(Side("PDF", 2)), (std::vector<int>{4, 2}));
 
   settings.PaperWidthHundredths = 827;  // A4: the Letter page turned landscape is fitted
   settings.PaperHeightHundredths = 1169;
@@ -318,11 +329,11 @@ TEST_F(PdfJobTest, DocumentsThatCannotBePrintedAreNamedAndNothingIsSent) {
   const JobResult owner =
       Run(PrintToPrinter, test::Output("cat '" + (dir.Path() / "OWNER.PDF").string() + "'"), {}, "OWNER.PDF");
   EXPECT_EQ(owner.Outcome, RunOutcome::Finished) << owner.Message;
-  EXPECT_EQ(PageNumbers(Side("PDF", 1)), (std::vector<int>{1, 3}));
+  EXPECT_EQ(PageNumbers(Side("PDF", 1)), (std::vector<int>{3, 1}));
   // A mail header or a spooler's preamble before the signature: still the document.
   const JobResult prefixed = Run(PrintToPrinter, std::string(600, '#') + "\n" + good, {}, "MAILED.PDF");
   EXPECT_EQ(prefixed.Outcome, RunOutcome::Finished) << prefixed.Message;
-  EXPECT_EQ(PageNumbers(Side("PDF", 1)), (std::vector<int>{1, 3}));
+  EXPECT_EQ(PageNumbers(Side("PDF", 1)), (std::vector<int>{3, 1}));
   // The document itself is left as it was.
   EXPECT_EQ(test::Output("cat '" + (dir.Path() / "CUT.PDF").string() + "'"), good.substr(0, good.size() / 2));
 }
@@ -376,9 +387,10 @@ TEST_F(PdfJobTest, TwoFilesMakeAPdfPairThatPrintsFromFilesAndReplacesATextPair) 
   const JobResult printed = RunEngineJob(*Files(), host, settings, r);
   ASSERT_EQ(printed.Outcome, RunOutcome::Finished) << printed.Message;
   EXPECT_EQ(printed.Sheets, 3);
-  EXPECT_EQ(host.events, (std::vector<std::string>{"fronts", "backs"}));
-  EXPECT_EQ(PageNumbers(Side("PDF", 1)), (std::vector<int>{1, 3, 5}));
-  EXPECT_EQ(PageNumbers(Side("PDF", 2)), (std::vector<int>{0, 4, 2}));
+  EXPECT_EQ(host.events, (std::vector<std::string>{"fronts", "backs", "finished"}));
+  // Face up on the lower side: the fronts last first, the backs in order.
+  EXPECT_EQ(PageNumbers(Side("PDF", 1)), (std::vector<int>{5, 3, 1}));
+  EXPECT_EQ(PageNumbers(Side("PDF", 2)), (std::vector<int>{2, 4}));
   for (const PageBox& box : PageBoxes(Side("PDF", 2))) EXPECT_EQ(box.Rotate, 180);
 
   // A text document's pair takes the PDF pair's place.
@@ -399,9 +411,9 @@ TEST_F(PdfJobTest, SheetsReprintsExactlyTheAskedSheets) {
   destination += "?faceup";
   const JobResult r = Run(PrintToPrinter, test::MakePdf(7), {3, 4});
   ASSERT_EQ(r.Outcome, RunOutcome::Finished) << r.Message;
-  EXPECT_EQ(r.Sheets, 2);
-  EXPECT_EQ(PageNumbers(Side("PDF", 1)), (std::vector<int>{5, 7}));
-  EXPECT_EQ(PageNumbers(Side("PDF", 2)), (std::vector<int>{0, 6}));
+  EXPECT_EQ(r.Sheets, 4);  // the document's
+  EXPECT_EQ(PageNumbers(Side("PDF", 1)), (std::vector<int>{7, 5}));
+  EXPECT_EQ(PageNumbers(Side("PDF", 2)), (std::vector<int>{6}));
 
   const JobResult beyond = Run(PrintToPrinter, test::MakePdf(7), {4, 5});
   EXPECT_EQ(beyond.Outcome, RunOutcome::Failed);

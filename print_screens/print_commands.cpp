@@ -100,8 +100,9 @@ void RunPrintCommand(PrintCommandServices& s, int mode, std::string& entry) {
 
   if (mode == PrintManual) {
     windows.windows.StatusLine(kMainScreenHint);
-    if (PaperWindow(screens, s.colours, ManualText(), 9, 12) == 27) return;
     request.DocumentPath = FileServices::InDirectory(s.settings.Files.Manual, "TARVENIX.DOC");
+    const ManualFigures figures = CountManualPages(s.files, s.settings.Record, request.DocumentPath);
+    if (PaperWindow(screens, s.colours, ManualText(figures.Pages, figures.Sheets), 9, 12) == 27) return;
     FileInfoRecord info;
     s.files.FileInfo(request.DocumentPath, info);
     entry = "TARVENIX.DOC" + std::string(48, ' ');

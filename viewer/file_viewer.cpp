@@ -87,6 +87,12 @@ class Viewer {
   void ShowThumbs();
   // One key; false when a line could not be read.
   bool Key(int code, bool& quit);
+  // What a scrolling key did: the window moved (redraw it), nothing to do,
+  // or a line could not be read.
+  enum class Move { Moved, None, Failed };
+  Move LineKey(int code);
+  // Left, Right, Ctrl+Left, Ctrl+Right: true when the key was one of them.
+  bool ColumnKey(int code);
   // The first column that shows the end of the longest line on show at the
   // right edge (1 when every line fits).
   int EndColumn() const;
@@ -308,61 +314,7 @@ void Viewer::ShowThumbs() {
 }
 
 bool Viewer::Key(int code, bool& quit) {
-  std::string raw;
   switch (code) {
-    case -kScanDown:
-      if (shown_ == rows_) {
-        LineRead r = reader_->Read(first_ + rows_, raw);
-        if (r == LineRead::GiveUp) return false;
-        if (r == LineRead::End) return true;
-        window_.erase(window_.begin());
-        window_.push_back(Shown(raw));
-        ++first_;
-      }
-      break;
-    case -kScanUp:
-      if (first_ >= 2) {
-        LineRead r = reader_->Read(first_ - 1, raw);
-        if (r == LineRead::GiveUp) return false;
-        if (r == LineRead::End) return true;
-        window_.insert(window_.begin(), Shown(raw));
-        window_.pop_back();
-        --first_;
-        shown_ = std::min(shown_ + 1, rows_);
-      }
-      break;
-    case -kScanPgDn: {
-      if (shown_ < rows_) return true;
-      LineRead r = reader_->Read(first_ + rows_, raw);
-      if (r == LineRead::GiveUp) return false;
-      if (r == LineRead::End) return true;
-      if (!Fill(first_ + rows_)) return false;
-      if (shown_ < rows_ && !Fill(std::max<int64_t>(index_.KnownLines() - rows_ + 1, 1))) return false;
-      break;
-    }
-    case -kScanPgUp:
-      if (!Fill(std::max<int64_t>(first_ - rows_, 1))) return false;
-      break;
-    case -kScanHome:
-      firstCol_ = 1;
-      if (!Fill(1)) return false;
-      break;
-    case -kScanEnd:
-      if (reader_->IndexAll() == LineRead::GiveUp) return false;
-      if (!Fill(std::max<int64_t>(index_.Count() - rows_, 1))) return false;
-      break;
-    case -kScanLeft:
-      firstCol_ = std::max(firstCol_ - 1, 1);
-      break;
-    case -kScanRight:
-      if (firstCol_ < longest_) ++firstCol_;
-      break;
-    case -kScanCtrlLeft:
-      firstCol_ = 1;
-      break;
-    case -kScanCtrlRight:
-      firstCol_ = EndColumn();
-      break;
     case -kScanF3:
       return Search();
     case -kScanF1:
@@ -376,10 +328,74 @@ bool Viewer::Key(int code, bool& quit) {
       quit = true;
       return true;
     default:
-      return true;
+      break;
   }
-  Show();
+  Move moved = ColumnKey(code) ? Move::Moved : LineKey(code);
+  if (moved == Move::Failed) return false;
+  if (moved == Move::Moved) Show();
   return true;
+}
+
+Viewer::Move Viewer::LineKey(int code) {
+  std::string raw;
+  switch (code) {
+    case -kScanDown: {
+      if (shown_ < rows_) return Move::Moved;
+      LineRead r = reader_->Read(first_ + rows_, raw);
+      if (r != LineRead::Ok) return r == LineRead::GiveUp ? Move::Failed : Move::None;
+      window_.erase(window_.begin());
+      window_.push_back(Shown(raw));
+      ++first_;
+      return Move::Moved;
+    }
+    case -kScanUp: {
+      if (first_ < 2) return Move::Moved;
+      LineRead r = reader_->Read(first_ - 1, raw);
+      if (r != LineRead::Ok) return r == LineRead::GiveUp ? Move::Failed : Move::None;
+      window_.insert(window_.begin(), Shown(raw));
+      window_.pop_back();
+      --first_;
+      shown_ = std::min(shown_ + 1, rows_);
+      return Move::Moved;
+    }
+    case -kScanPgDn: {
+      if (shown_ < rows_) return Move::None;
+      LineRead r = reader_->Read(first_ + rows_, raw);
+      if (r != LineRead::Ok) return r == LineRead::GiveUp ? Move::Failed : Move::None;
+      if (!Fill(first_ + rows_)) return Move::Failed;
+      const bool filled = shown_ == rows_ || Fill(std::max<int64_t>(index_.KnownLines() - rows_ + 1, 1));
+      return filled ? Move::Moved : Move::Failed;
+    }
+    case -kScanPgUp:
+      return Fill(std::max<int64_t>(first_ - rows_, 1)) ? Move::Moved : Move::Failed;
+    case -kScanHome:
+      firstCol_ = 1;
+      return Fill(1) ? Move::Moved : Move::Failed;
+    case -kScanEnd:
+      if (reader_->IndexAll() == LineRead::GiveUp) return Move::Failed;
+      return Fill(std::max<int64_t>(index_.Count() - rows_, 1)) ? Move::Moved : Move::Failed;
+    default:
+      return Move::None;
+  }
+}
+
+bool Viewer::ColumnKey(int code) {
+  switch (code) {
+    case -kScanLeft:
+      firstCol_ = std::max(firstCol_ - 1, 1);
+      return true;
+    case -kScanRight:
+      if (firstCol_ < longest_) ++firstCol_;
+      return true;
+    case -kScanCtrlLeft:
+      firstCol_ = 1;
+      return true;
+    case -kScanCtrlRight:
+      firstCol_ = EndColumn();
+      return true;
+    default:
+      return false;
+  }
 }
 
 int Viewer::EndColumn() const {

@@ -39,9 +39,9 @@ int CheckPitchCodes(PrintCommandServices& s, PrintScreens& screens, SettingsWind
     const PaperText text = PrinterSetupErrorText(s.settings.Record.PitchCpi);
     const int answer = screens.windows.ShowMessage(8, text.Title, text.Lines, MessageButtons::OkCancel, 13);
     palette[5] = s.colours.ChooseAttr(71, 15);
-    if (answer == 27) return 27;
-    if (PrinterSetupWindow(windows, PortChoices(s.files), s.saveSettings) == 27) return 27;
-    if (mode == PrintToPrinter && PaperWindow(screens, s.colours, PrintSideOneText(), 8, 9) == 27) return 2;
+    if (answer == kAnswerCancel) return kAnswerCancel;
+    if (PrinterSetupWindow(windows, PortChoices(s.files), s.saveSettings) == kAnswerCancel) return kAnswerCancel;
+    if (mode == PrintToPrinter && PaperWindow(screens, s.colours, PrintSideOneText(), 8, 9) == kAnswerCancel) return 2;
   }
   return 0;
 }
@@ -102,7 +102,7 @@ void RunPrintCommand(PrintCommandServices& s, int mode, std::string& entry) {
     windows.windows.StatusLine(kMainScreenHint);
     request.DocumentPath = FileServices::InDirectory(s.settings.Files.Manual, "TARVENIX.DOC");
     const ManualFigures figures = CountManualPages(s.files, s.settings.Record, request.DocumentPath);
-    if (PaperWindow(screens, s.colours, ManualText(figures.Pages, figures.Sheets), 9, 12) == 27) return;
+    if (PaperWindow(screens, s.colours, ManualText(figures.Pages, figures.Sheets), 9, 12) == kAnswerCancel) return;
     FileInfoRecord info;
     s.files.FileInfo(request.DocumentPath, info);
     entry = "TARVENIX.DOC" + std::string(48, ' ');
@@ -118,12 +118,12 @@ void RunPrintCommand(PrintCommandServices& s, int mode, std::string& entry) {
       } else if (step == 2) {
         step = RemoveCodesWindow(windows) == -1 ? 3 : 1;
       } else {
-        if (mode == PrintToPrinter && PaperWindow(screens, s.colours, PrintSideOneText(), 8, 9) == 27) {
+        if (mode == PrintToPrinter && PaperWindow(screens, s.colours, PrintSideOneText(), 8, 9) == kAnswerCancel) {
           step = 2;
           continue;
         }
         const int check = CheckPitchCodes(s, screens, windows, mode);
-        if (check == 27) return;
+        if (check == kAnswerCancel) return;
         step = check == 2 ? 2 : 4;
       }
     }

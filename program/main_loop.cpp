@@ -25,7 +25,7 @@ std::string Lower(std::string s) {
 bool CtrlLetterKey(const std::string& key, bool withCtrl) {
   if (key.size() != 1) return false;
   int code = static_cast<unsigned char>(key[0]);
-  return code >= 1 && code <= 26 && (withCtrl || (code != 8 && code != 9 && code != 13));
+  return code >= 1 && code <= 26 && (withCtrl || (code != kKeyBackspace && code != kKeyTab && code != kKeyEnter));
 }
 
 }  // namespace
@@ -241,7 +241,7 @@ bool Program::MenuBarKeys() {
       key_ = barKey;
       return true;
     }
-    if (KeyCode(barKey) == 27 || !menus_.BarActive()) break;
+    if (KeyCode(barKey) == kKeyEsc || !menus_.BarActive()) break;
     barKey = con_.InKey();
   }
   key_.clear();
@@ -268,7 +268,7 @@ bool Program::DriveChosen(const PassInput& input) {
 
 bool Program::ListKey() {
   switch (KeyCode(key_)) {
-    case 13:
+    case kKeyEnter:
     case kDoubleClickKey:
       return EnterSelected();
     case -kScanF1:
@@ -281,7 +281,7 @@ bool Program::ListKey() {
         return true;
       }
       return false;
-    case 27:
+    case kKeyEsc:
       if (!Exit()) listMode_ = ListOpen;
       return true;
     default:

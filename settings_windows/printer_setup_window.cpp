@@ -128,7 +128,7 @@ int PrinterSetupWindow(SettingsWindowServices& s, const std::vector<PrinterPortC
     const PassEnd end = EndOfPass(s, key, sel == okRow, 48, "Printer Setup window.");
     if (end == PassEnd::Stay) continue;
     if (end == PassEnd::Cancel) {
-      result = 27;
+      result = kAnswerCancel;
       break;
     }
     if (sel != okRow) {
@@ -137,7 +137,7 @@ int PrinterSetupWindow(SettingsWindowServices& s, const std::vector<PrinterPortC
     }
     if (IsCustomPrinter(kind)) {
       Dim(s, ports);
-      if (CustomCodesWindow(s) == 27) continue;
+      if (CustomCodesWindow(s) == kAnswerCancel) continue;
     }
     s.settings.PrinterKind = static_cast<int16_t>(kind);
     s.settings.PrinterPort = static_cast<int16_t>(port);
@@ -148,7 +148,7 @@ int PrinterSetupWindow(SettingsWindowServices& s, const std::vector<PrinterPortC
     }
     if (saveSettings) saveSettings();
     con.Tone(1000, 2);
-    result = 13;
+    result = kAnswerOk;
     break;
   }
 

@@ -18,7 +18,7 @@
 //   for (;;) {
 //     int m = menus.MenuBarKey(k, texts, flags);
 //     if (m >= 0) { open menu m with PullDownMenu; break; }
-//     if (KeyCode(k) == 27 || !menus.BarActive()) break;
+//     if (KeyCode(k) == kKeyEsc || !menus.BarActive()) break;
 //     k = con.InKey();
 //   }
 #include <array>

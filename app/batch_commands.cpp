@@ -203,8 +203,6 @@ std::string TypedList(const BatchOptions& options) {
   return out;
 }
 
-std::span<const BatchCommand> BatchCommandTable() { return kCommands; }
-
 const BatchCommand* FindBatchCommand(std::string_view name) {
   for (const BatchCommand& command : kCommands)
     if (command.Name == name) return &command;

@@ -1,7 +1,6 @@
 #pragma once
 // tarvenix-batch's commands: the table the command line is read against,
 // and what each command does with the run it is given.
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -45,7 +44,6 @@ struct BatchCommand {
 };
 
 const BatchCommand* FindBatchCommand(std::string_view name);
-std::span<const BatchCommand> BatchCommandTable();
 
 // " --paper a4 --pitch 12": the setting options as typed.
 std::string TypedList(const BatchOptions& options);

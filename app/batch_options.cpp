@@ -226,8 +226,6 @@ std::string BatchOptions::TypedFor(SettingWord word) const {
   return out;
 }
 
-std::span<const BatchOption> BatchOptionTable() { return kOptions; }
-
 CommandLine ParseBatchCommandLine(const std::vector<std::string>& args) {
   CommandLine line;
   for (size_t i = 0; i < args.size() && line.Error.empty(); ++i) {

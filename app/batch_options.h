@@ -2,7 +2,6 @@
 // tarvenix-batch's command line: the options, what each sets, and the
 // command with its arguments.
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,7 +35,6 @@ struct BatchOption {
   std::optional<SettingWord> Setting;  // the setting it changes
   bool TakesValue() const { return !Value.empty(); }
 };
-std::span<const BatchOption> BatchOptionTable();
 
 struct CommandLine {
   enum class Action { Run, Help, Version };

@@ -4,6 +4,7 @@
 
 #include "app/batch_options.h"
 #include "engine/print_job.h"
+#include "engine/side_pair.h"
 #include "host/fs/host_io.h"
 
 namespace tvx {
@@ -59,9 +60,8 @@ void TakeSideDirectory(host::DriveMap& drives, const std::string& typed, BatchPa
   dir = PathOf(drives, typed);
   if (dir.starts_with('/')) {
     const std::string shown = typed.ends_with('/') ? typed : typed + "/";
-    for (Side side : {Side::One, Side::Two})
-      for (const std::string& name : {SideFileName(dir, side), NewSideFileName(dir, side)})
-        paths.Given.Add(name, shown + name.substr(name.rfind('/') + 1));
+    for (const std::string& name : {SideFileName(dir, Side::One), SideFileName(dir, Side::Two), PairTagName(dir)})
+      paths.Given.Add(name, shown + name.substr(name.rfind('/') + 1));
     return;
   }
   while (dir.size() > 2 && dir.back() == '\\') dir.pop_back();

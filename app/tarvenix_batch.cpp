@@ -141,6 +141,13 @@ int Run(const BatchOptions& o, const BatchCommand& command) {
       !error.empty())
     return Fail(error);
   if (const int status = ApplyOptions(o, settings.Record); status != kExitOk) return status;
+  // As Printer Setup offers only the ports that print somewhere.
+  if (o.Changes.Port && (command.Name == "print" || command.Name == "sides" || o.Save) &&
+      files.PrinterDestination(*o.Changes.Port).empty()) {
+    const std::string port = "LPT" + std::to_string(*o.Changes.Port);
+    return Usage(o.TypedFor(SettingWord::Port) + ": no printer is set for " + port + " (TARVENIX_" + port +
+                 " names one)");
+  }
   if (command.Name != "settings") SaySettings(o, command, source, settings.Record);
 
   term::InputLines input;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/file_io.h"
+#include "engine/side_pair.h"
 #include "engine/side_printer.h"
 #include "host/file_services.h"
 
@@ -21,44 +22,8 @@ std::string Failure(const std::string& what, const std::string& name, int error)
   return what + " " + name + ": " + IoErrorText(error);
 }
 
-// Makes a new empty file under the name and opens it; the handle is -1 when
-// that failed.
-int MakeSideFile(FileServices& files, const std::string& name, std::string& message) {
-  files.CreateNewFile(name);
-  int handle = -1;
-  if (!files.IoFailed()) files.OpenFile(name, handle);
-  if (files.IoFailed() || handle < 0) {
-    message = Failure("Cannot create", name, files.IoErrorNumber());
-    return -1;
-  }
-  return handle;
-}
-
 void DeleteIfThere(FileServices& files, const std::string& name) {
   if (files.FileExists(name)) files.DeleteFile(name);
-}
-
-void DeleteSideFiles(FileServices& files, const std::string& directory) {
-  for (Side side : {Side::One, Side::Two}) DeleteIfThere(files, SideFileName(directory, side));
-}
-
-// Puts a new pair in the place of the old one. SIDE1.PRN, whose header
-// says the pair is whole, goes first and comes back last, so that no
-// moment leaves a SIDE1.PRN beside a SIDE2.PRN of another run.
-int InstallSideFiles(FileServices& files, const std::string& directory, std::string& failedName) {
-  const std::string side1 = SideFileName(directory, Side::One), side2 = SideFileName(directory, Side::Two);
-  DeleteIfThere(files, side1);
-  files.RenameFile(NewSideFileName(directory, Side::Two), side2);
-  if (files.IoFailed()) {
-    failedName = side2;
-    return files.IoErrorNumber();
-  }
-  files.RenameFile(NewSideFileName(directory, Side::One), side1);
-  if (files.IoFailed()) {
-    failedName = side1;
-    return files.IoErrorNumber();
-  }
-  return 0;
 }
 
 // Counts pages and asks nothing: the figures of a run no one watches.
@@ -78,16 +43,16 @@ JobResult PrintSideFiles(FileServices& files, EngineJobHost& host, const Setting
     result.Message = problem;
     return result;
   }
+  // Both files are opened at once, under the directory's lock: a pair.
+  OpenFileGuard pair[2] = {{files}, {files}};
+  if (std::string problem = OpenPair(files, request.SideDirectory, pair[0].handle, pair[1].handle); !problem.empty()) {
+    result.Outcome = RunOutcome::Failed;
+    result.Message = std::move(problem);
+    return result;
+  }
   for (Side side : {Side::One, Side::Two}) {
     const std::string name = SideFileName(request.SideDirectory, side);
-    OpenFileGuard file{files};
-    if (files.FileExists(name)) files.OpenFile(name, file.handle);
-    if (file.handle < 0) {
-      result.Outcome = RunOutcome::Failed;
-      result.Message = Failure("Cannot open", name, files.IoFailed() ? files.IoErrorNumber() : kIoFileNotFound);
-      return result;
-    }
-    FileDocument document(files, file.handle);
+    FileDocument document(files, pair[SideIndex(side)].handle);
     SheetCount count;
     if (side == Side::One) {
       char header[kSheetCountFieldBytes] = {' ', ' ', ' ', ' ', ' '};
@@ -113,10 +78,6 @@ JobResult PrintSideFiles(FileServices& files, EngineJobHost& host, const Setting
 
 std::string SideFileName(const std::string& directory, Side side) {
   return FileServices::InDirectory(directory, "SIDE" + std::to_string(SideNumber(side)) + ".PRN");
-}
-
-std::string NewSideFileName(const std::string& directory, Side side) {
-  return FileServices::InDirectory(directory, "SIDE" + std::to_string(SideNumber(side)) + ".NEW");
 }
 
 std::string DocumentName(const std::string& documentPath) {
@@ -157,8 +118,6 @@ class EngineJob {
       : files_(files),
         host_(host),
         request_(request),
-        new1Name_(NewSideFileName(request.SideDirectory, Side::One)),
-        new2Name_(NewSideFileName(request.SideDirectory, Side::Two)),
         toFiles_(request.Mode == PrintToFiles),
         toPrinter_(request.Mode == PrintToPrinter || request.Mode == PrintManual),
         record_(request.Mode == PrintManual ? ManualLayout(settings) : settings),
@@ -206,15 +165,26 @@ class EngineJob {
   // The new files are made before anything is printed: a run that cannot
   // keep its output stops here.
   bool MakeNewFiles() {
+    if (!toFiles_ && !toPrinter_) return true;
+    const std::string& dir = request_.SideDirectory;
+    // A printer run deletes at its end the pair it found, not one another
+    // run made meanwhile.
+    if (toPrinter_) pairFound_ = PairIdentity(files_, dir);
+    tag_ = MakeWorkFiles(files_, dir, toFiles_, result_.Message);
+    if (tag_.empty()) return Failed(result_.Message);
+    new1Name_ = WorkFileName(dir, Side::One, tag_);
+    new2Name_ = WorkFileName(dir, Side::Two, tag_);
+    for (Side side : {Side::One, Side::Two}) {
+      if (side == Side::One && !toFiles_) continue;
+      const std::string& name = side == Side::One ? new1Name_ : new2Name_;
+      OpenFileGuard& file = side == Side::One ? side1_ : side2_;
+      files_.OpenFile(name, file.handle);
+      if (file.handle < 0) return Failed(Failure("Cannot open", name, files_.IoErrorNumber()));
+      files_.HoldFile(file.handle);
+    }
     if (toFiles_) {
-      side1_.handle = MakeSideFile(files_, new1Name_, result_.Message);
-      if (side1_.handle < 0) return Failed(result_.Message);
       files_.WriteString(side1_.handle, std::string(kSheetCountFieldBytes, ' '));
       if (files_.IoFailed()) return Failed(Failure("Cannot write", new1Name_, files_.IoErrorNumber()));
-    }
-    if (toFiles_ || toPrinter_) {
-      side2_.handle = MakeSideFile(files_, new2Name_, result_.Message);
-      if (side2_.handle < 0) return Failed(result_.Message);
     }
     return true;
   }
@@ -326,25 +296,28 @@ class EngineJob {
     }
     std::string failedName;
     if (keep && result_.Outcome != RunOutcome::Failed) {
-      if (const int error = InstallSideFiles(files_, request_.SideDirectory, failedName); error != 0)
+      if (const int error = InstallPair(files_, request_.SideDirectory, tag_, failedName); error != 0)
         Fail(Failure("Cannot rename", failedName, error));
     }
-    for (const std::string& name : {new1Name_, new2Name_}) DeleteIfThere(files_, name);
+    for (const std::string& name : {new1Name_, new2Name_})
+      if (!name.empty()) DeleteIfThere(files_, name);
   }
 
   void DropPrinterFiles() {
     if (side2_.handle >= 0) files_.CloseFile(side2_.handle);
     side2_.handle = -1;
+    if (new2Name_.empty()) return;  // nothing was made
     DeleteIfThere(files_, new2Name_);
-    DeleteSideFiles(files_, request_.SideDirectory);
+    DeletePair(files_, request_.SideDirectory, pairFound_);
   }
 
   FileServices& files_;
   EngineJobHost& host_;
   const JobRequest& request_;
-  // The run writes new files beside the pair; the pair is replaced only by
-  // a run that produced one (see InstallSideFiles).
-  const std::string new1Name_, new2Name_;
+  // The run writes work files of its own beside the pair; the pair is
+  // replaced only by a run that produced one (see InstallPair).
+  std::string tag_, new1Name_, new2Name_;
+  std::string pairFound_;  // the pair as a printer run found it
   const bool toFiles_, toPrinter_;
   SettingsRecord record_;
   const std::string documentName_;

@@ -81,8 +81,7 @@ struct JobResult {
   bool RunBegan = false;  // the document was opened and output began
 };
 
-std::string SideFileName(const std::string& directory, Side side);     // DIR\SIDEn.PRN, or DIR/SIDEn.PRN
-std::string NewSideFileName(const std::string& directory, Side side);  // DIR\SIDEn.NEW, while a run writes
+std::string SideFileName(const std::string& directory, Side side);  // DIR\SIDEn.PRN, or DIR/SIDEn.PRN
 // The document's own name, for the printer jobs' titles: the last part of
 // its DOS path, or of its host path.
 std::string DocumentName(const std::string& documentPath);

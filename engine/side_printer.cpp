@@ -112,7 +112,8 @@ ByteSink& SidePrinter::Begin(Side side) {
     const std::string formFeed = BuildCodeSet(settings_.PrinterKind, settings_).FormFeed;
     raw_ = std::make_unique<PrinterSink>(*port_, host_, formFeed.empty() ? "\f" : formFeed);
     raw_->NumberPages(SideNumber(side), 2);
-    return *raw_;
+    door_ = std::make_unique<RawPrinterDoor>(*raw_);
+    return *door_;
   }
   const std::string path =
       route_.Kind == RouteKind::PdfFiles
@@ -125,15 +126,27 @@ ByteSink& SidePrinter::Begin(Side side) {
     reversed_ = std::make_unique<ReversedPages>(*pdf_);
     pages = reversed_.get();
   }
-  printer_ = std::make_unique<VirtualPrinter>(PaperSetupFor(settings_), *pages);
+  printer_ = std::make_unique<VirtualPrinter>(PaperSetupFor(settings_, Imageable()), *pages);
   return *printer_;
+}
+
+ImageableMargins SidePrinter::Imageable() const {
+  ImageableMargins margins;
+  // The queue's own border, where it reports one, for the paper the pages have.
+  const PaperSetup paper = PaperSetupFor(settings_);
+  SheetMargins queue;
+  if (destination_->Margins(paper.WidthPoints, paper.HeightPoints, queue))
+    margins = {queue.Left, queue.Right, queue.Top, queue.Bottom};
+  return margins;
 }
 
 RunOutcome SidePrinter::End(Side side, RunOutcome outcome, std::string& message) {
   if (!Rendered()) {
     if (outcome == RunOutcome::Finished) {
       // A connection lost at the very end is resent like any other.
-      if (raw_ && raw_->Finish() != SendStatus::Sent) outcome = RunOutcome::Cancelled;
+      if (door_ && door_->Flush() != SendStatus::Sent) outcome = RunOutcome::Cancelled;
+      if (raw_ && outcome == RunOutcome::Finished && raw_->Finish() != SendStatus::Sent)
+        outcome = RunOutcome::Cancelled;
       if (!raw_) port_->Close();
     } else {
       if (outcome == RunOutcome::Cancelled) EndCancelledSide(*port_, settings_);
@@ -194,7 +207,7 @@ RunOutcome SidePrinter::PrintFile(DocumentSource& file, Side side, std::string& 
     return outcome;
   }
   ByteSink& sink = Begin(side);
-  constexpr int64_t kPiece = 64 * 1024;
+  constexpr int64_t kPiece = int64_t{64} * 1024;
   std::vector<char> buffer(kPiece);
   int64_t offset = side == Side::One ? kSheetCountFieldBytes : 0;
   RunOutcome outcome = RunOutcome::Finished;

@@ -7,6 +7,7 @@
 
 #include "engine/print_job.h"
 #include "host/print_destination.h"
+#include "printer/carrier.h"
 #include "render/pdf_pages.h"
 #include "render/virtual_printer.h"
 
@@ -44,6 +45,8 @@ class SidePrinter {
 
  private:
   RunOutcome Deliver(Side side, std::string& message);
+  // Where a rendered page may print: a queue's own margins, else the default.
+  ImageableMargins Imageable() const;
   // The destination refused the connection or cannot be reached.
   std::string RefusalMessage(const std::string& reason) const;
 
@@ -55,6 +58,7 @@ class SidePrinter {
   const PortRoute& route_;  // the destination's
   std::unique_ptr<PortLink> port_;
   std::unique_ptr<PrinterSink> raw_;
+  std::unique_ptr<RawPrinterDoor> door_;  // in front of raw_
   std::unique_ptr<PdfPageSink> pdf_;
   std::unique_ptr<ReversedPages> reversed_;
   std::unique_ptr<VirtualPrinter> printer_;

@@ -386,6 +386,42 @@ void FileServices::DeleteFile(const std::string& name) {
 
 void FileServices::CreateNewFile(const std::string& name) { ioError_ = impl_->MakeFile(name, host::CreateNewHostFile); }
 
+void FileServices::CreateFreshFile(const std::string& name) {
+  ioError_ = impl_->MakeFile(name, host::CreateFreshHostFile);
+}
+
+int FileServices::LockDirectory(const std::string& directory) {
+  host::DriveMap::Resolved r;
+  ioError_ = impl_->Drives->Resolve(directory, r);
+  if (ioError_ == 0 && !r.NamesDirectory()) ioError_ = kIoPathNotFound;
+  if (ioError_ != 0) return -1;
+  int fd = -1;
+  ioError_ = host::LockHostDirectory(r.Last.empty() ? r.DirHostPath : r.HostPath, fd);
+  return ioError_ == 0 ? fd : -1;
+}
+
+void FileServices::UnlockDirectory(int token) {
+  if (token >= 0) host::CloseHostFile(token);
+}
+
+void FileServices::HoldFile(int handle) {
+  Impl::Handle* h = handle < kFirstHandle ? nullptr : impl_->Find(handle);
+  ioError_ = h == nullptr ? kIoBadFileNumber : host::HoldHostFile(h->Fd);
+}
+
+void FileServices::DeleteUnheldFiles(const std::string& directory, const std::string& pattern) {
+  host::DriveMap::Resolved r;
+  if (impl_->Drives->Resolve(directory, r) != 0 || !r.NamesDirectory()) return;
+  host::DeleteUnheldHostFiles(r.Last.empty() ? r.DirHostPath : r.HostPath, pattern);
+  impl_->Drives->Invalidate(r.Last.empty() ? r.DirHostPath : r.HostPath);
+}
+
+std::string FileServices::FileIdentity(const std::string& name) {
+  host::DriveMap::Resolved r;
+  if (impl_->ResolveExistingFile(name, r) != 0) return {};
+  return host::HostFileIdentity(r.HostPath);
+}
+
 void FileServices::RenameFile(const std::string& from, const std::string& to) {
   ioError_ = 0;
   host::DriveMap::Resolved source;

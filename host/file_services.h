@@ -121,6 +121,22 @@ class FileServices {
   // Gives an existing file another name in the same directory tree; a file
   // that had the new name is replaced in one step.
   void RenameFile(const std::string& from, const std::string& to);
+  // A new empty file under a name no entry has; fails (access error) when
+  // one has it, so two programs at once never share a file.
+  void CreateFreshFile(const std::string& name);
+  // Waits for, then holds, an exclusive lock on the directory that other
+  // copies of the program take too; the token for UnlockDirectory, or -1
+  // with the error status set.
+  int LockDirectory(const std::string& directory);
+  void UnlockDirectory(int token);
+  // Marks an open file as this program's own until it is closed, and
+  // deletes the files of a directory matching a pattern (fnmatch) that no
+  // program marked so and that are over a minute old: what a killed run left.
+  void HoldFile(int handle);
+  void DeleteUnheldFiles(const std::string& directory, const std::string& pattern);
+  // What tells the file apart from another of the same name (device, inode
+  // and size); "" when there is none.
+  std::string FileIdentity(const std::string& name);
 
   // --- Directories and drives ---
   int CountFiles(const std::string& spec);

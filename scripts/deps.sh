@@ -4,7 +4,7 @@
 # toolchain that scripts/test.sh uses (GoogleTest, libvterm, clang, CUPS for
 # the test queues, poppler's tools).
 set -euo pipefail
-run_packages=(cmake ninja-build g++ pkg-config libcups2-dev libcairo2-dev libfontconfig-dev fonts-dejavu-core)
+run_packages=(cmake ninja-build g++ pkg-config libcups2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core)
 test_packages=(man-db libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev cups-daemon cups-client cups
                clang clang-format clang-tidy libclang-rt-14-dev poppler-utils cups-filters)
 packages=("${run_packages[@]}")

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "printer/code_set.h"
+#include "settings_windows/custom_codes_rules.h"
 #include "settings_windows/page_layout_rules.h"
 #include "settings_windows/printer_setup_rules.h"
 #include "settings_windows/window_text.h"
@@ -241,11 +242,22 @@ std::optional<ChangeRefusal> ApplyLayout(const SettingsChanges& c, SettingsRecor
   return std::nullopt;
 }
 
-}  // namespace
-
-bool SettingsChanges::Empty() const {
-  return !PrinterKind && !CarriageWidth && !ChangesLayout(*this) && !Codes && !Port;
+// The Custom Control Codes window's rows; an "Off" row is named after the
+// "On" row above it.
+void DescribeCustomCodes(const SettingsRecord& rec, std::vector<std::string>& lines) {
+  lines.emplace_back("Custom Control Codes");
+  const std::vector<std::string> rows = BuildCodeRows(rec);
+  std::string on;
+  for (int row = 1; row < kCodeRows; ++row) {
+    if (!CodeRowField(row)) continue;
+    std::string words = RowWords(rows[static_cast<size_t>(row)]);
+    if (words.starts_with("Off:") && on.ends_with(" On")) words = on.substr(0, on.size() - 2) + words;
+    on = words.substr(0, words.find(':'));
+    lines.push_back("  " + words);
+  }
 }
+
+}  // namespace
 
 bool ParsePaperName(std::string_view name, int& entry) {
   const std::string n = Lower(name);
@@ -293,12 +305,14 @@ std::vector<std::string> PaperNames() { return {kPaperNames.begin(), kPaperNames
 
 std::vector<std::string> PrinterNames() {
   std::vector<std::string> names;
+  names.reserve(kKindNames.size());
   for (const KindName& k : kKindNames) names.emplace_back(k.Name);
   return names;
 }
 
 std::vector<std::string> CodesNames() {
   std::vector<std::string> names;
+  names.reserve(kCodesWords.size());
   for (const CodesWord& w : kCodesWords) names.emplace_back(w.Name);
   return names;
 }
@@ -363,6 +377,7 @@ std::vector<std::string> DescribeSettings(const SettingsRecord& rec) {
   lines.push_back("  Printer: " + RowWords(kind) + " (" + PrinterName(rec.PrinterKind) + ")");
   lines.push_back("  Port: LPT" + std::to_string(rec.PrinterPort));
   lines.push_back("  Carriage Width: Maximum characters: " + std::to_string(rec.CarriageWidthChars));
+  if (IsCustomPrinter(rec.PrinterKind)) DescribeCustomCodes(rec, lines);
   return lines;
 }
 

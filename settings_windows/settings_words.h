@@ -28,8 +28,6 @@ struct SettingsChanges {
   std::optional<bool> Reformat, PageNumbers;
   std::optional<CodeFilterChoice> Codes;
   std::optional<int> Port;  // 1 to 3
-
-  bool Empty() const;
 };
 
 // Names a user types, without regard to case. Each returns false for an

@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -183,6 +185,52 @@ int CreateNewHostFile(const std::string& path) {
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0) return ErrnoToError(errno);
   return close(fd) == 0 ? kErrNone : ErrnoToError(errno);
+}
+
+int CreateFreshHostFile(const std::string& path) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) return ErrnoToError(errno);
+  return close(fd) == 0 ? kErrNone : ErrnoToError(errno);
+}
+
+int LockHostDirectory(const std::string& path, int& fd) {
+  fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return ErrnoToError(errno);
+  while (flock(fd, LOCK_EX) != 0) {
+    if (errno == EINTR) continue;
+    const int err = ErrnoToError(errno);
+    close(fd);
+    fd = -1;
+    return err;
+  }
+  return kErrNone;
+}
+
+int HoldHostFile(int fd) { return flock(fd, LOCK_SH | LOCK_NB) == 0 ? kErrNone : ErrnoToError(errno); }
+
+void DeleteUnheldHostFiles(const std::string& directory, const std::string& pattern) {
+  DIR* dir = opendir(directory.c_str());
+  if (dir == nullptr) return;
+  while (const dirent* e = readdir(dir)) {
+    if (fnmatch(pattern.c_str(), e->d_name, 0) != 0) continue;
+    const std::string path = directory + "/" + e->d_name;
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) continue;
+    struct stat st;
+    // Held by a run (shared locks), the exclusive one is refused; one made
+    // in the last minute may be about to be held.
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_mtime < time(nullptr) - 60 &&
+        flock(fd, LOCK_EX | LOCK_NB) == 0)
+      unlink(path.c_str());
+    close(fd);
+  }
+  closedir(dir);
+}
+
+std::string HostFileIdentity(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return {};
+  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_size);
 }
 
 int RenameHost(const std::string& from, const std::string& to) {

@@ -45,6 +45,23 @@ int MakeHostDirectories(const std::string& path);
 // A new, empty regular file in place of whatever entry had the name (a
 // symbolic link is removed, never followed); closed again.
 int CreateNewHostFile(const std::string& path);
+// A new, empty regular file under a name nothing has: fails (as access denied)
+// when any entry has it, so two programs never take one name.
+int CreateFreshHostFile(const std::string& path);
+// Holds an exclusive lock on a directory, waiting while another program
+// holds it; fd is then to be closed (CloseHostFile) to let it go. Nothing
+// is made in the directory.
+int LockHostDirectory(const std::string& path, int& fd);
+// Marks an open file as in use by this program until it is closed
+// (a lock that others test with DeleteUnheldHostFiles).
+int HoldHostFile(int fd);
+// Deletes the regular files of a directory whose names match the pattern
+// (fnmatch), are older than a minute and that no program holds: work files
+// left by a killed run.
+void DeleteUnheldHostFiles(const std::string& directory, const std::string& pattern);
+// Device, inode and size of the entry ("" when there is none): what tells
+// one file apart from another with the same name.
+std::string HostFileIdentity(const std::string& path);
 // Moves a file onto another name in the same file system; an entry that
 // had the new name is replaced (a symbolic link itself, not what it names).
 int RenameHost(const std::string& from, const std::string& to);

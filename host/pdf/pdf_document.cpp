@@ -347,6 +347,12 @@ void PdfDocument::Text(const PdfText& t) {
         {t.X, t.X + t.Advance * static_cast<double>(t.Cells), t.Baseline + t.Height * 0.12, t.Height * 0.06});
 }
 
+bool PdfDocument::HasGlyph(const std::string& character) {
+  Face& f = impl_->Load(0);
+  size_t i = 0;
+  return f.ft != nullptr && FT_Get_Char_Index(f.ft, NextCharacter(character, i)) != 0;
+}
+
 void PdfDocument::EndPage() {
   Impl& d = *impl_;
   std::string& out = d.content;

@@ -29,6 +29,9 @@ class PdfDocument {
 
   void BeginPage(double widthPoints, double heightPoints);
   void Text(const PdfText& text);
+  // Whether the font draws the character, given as its UTF-8 bytes (rather
+  // than a box for a missing glyph).
+  bool HasGlyph(const std::string& character);
   void EndPage();
   // Writes the rest of the file; "" when it was written, else the reason.
   std::string Finish();

@@ -16,6 +16,7 @@
 #include "settings/settings_file.h"
 #include "tests/e2e/vterm_harness.h"
 #include "tests/host/temp_dir.h"
+#include "tests/support/run_hosts.h"
 
 namespace tvx::e2e {
 namespace {
@@ -31,6 +32,14 @@ void Press(VtSession& s, VtKey key) {
   s.Key(key);
   Step(s);
 }
+// The work files of runs in a directory whose names start so (SIDE1xxx.NEW).
+size_t WorkFiles(const fs::path& directory, const std::string& start) {
+  size_t n = 0;
+  for (const auto& e : fs::directory_iterator(directory))
+    if (e.path().extension() == ".NEW" && e.path().filename().string().starts_with(start)) ++n;
+  return n;
+}
+
 // A centred window's title on the row the window opens at.
 bool WaitForTitle(VtSession& s, int row, const std::string& title, int timeoutMs = 3000) {
   return s.WaitUntil([&] { return s.Row(row).find("═" + title + "═") != std::string::npos; }, timeoutMs);
@@ -393,7 +402,9 @@ TEST_F(PrintE2e, AKilledPrintToTwoFilesLeavesTheEarlierPair) {
     ASSERT_NO_FATAL_FAILURE(ConfirmSettingsWindows(*s));
     ASSERT_TRUE(WaitForTitle(*s, 8, " Print to Two Files ")) << s->Screen();
     Step(*s);
-    EXPECT_TRUE(fs::exists(prog / "SIDE1.NEW"));
+    // The run's own, beside what the run killed before left (kept for a
+    // minute, in case it is a run about to hold it).
+    EXPECT_EQ(WorkFiles(prog, "SIDE1"), term ? 1u : 2u);
     if (term) {
       s->Terminate();
     } else {
@@ -419,18 +430,9 @@ TEST_F(PrintE2e, StartUpFlagMPrintsTheManualsFiftyFivePagesInItsFixedLayout) {
 
   // The streams of the manual's fixed layout, as the engine builds them (a
   // record with printer kind 0 is not one a parameter file may hold).
-  struct Quiet : EngineRunHost {
-    bool RefreshStatus(const RunFigures&) override { return true; }
-    bool CheckPause() override { return true; }
-    bool PrinterError() override { return false; }
-  } quiet;
-  const std::string manualBytes = test::ReadAll(prog / "TARVENIX.DOC");
-  StringSource manualSource(manualBytes);
-  StringSink one, two;
-  const RunResult expected = RunDocument(PrepareRun(ManualLayout(settings)), manualSource,
-                                         static_cast<int64_t>(manualBytes.size()), one, two, quiet, false);
-  ASSERT_EQ(expected.SheetCount(), 28);
-  const std::string side1 = "   28" + one.bytes, side2 = two.bytes;
+  const test::RunSides expected = test::SidesOf(ManualLayout(settings), test::ReadAll(prog / "TARVENIX.DOC"));
+  ASSERT_EQ(expected.result.SheetCount(), 28);
+  const std::string side1 = "   28" + expected.one, side2 = expected.two;
 
   std::unique_ptr<VtSession> s;
   ASSERT_NO_FATAL_FAILURE(Start(s, {"/M"}));
@@ -552,7 +554,7 @@ TEST_F(PrintE2e, ATerminalThatGoesAwayCancelsTheRunAndEndsTheProgram) {
   ASSERT_NO_FATAL_FAILURE(ConfirmSettingsWindows(*s));
   ASSERT_NO_FATAL_FAILURE(ConfirmWindow(*s, " Print Side One "));
   ASSERT_TRUE(s->WaitForText("Bytes Processed")) << s->Screen();
-  ASSERT_TRUE(fs::exists(prog / "SIDE2.NEW"));  // the run's work file for Side Two
+  ASSERT_EQ(WorkFiles(prog, "SIDE2"), 1u);  // the run's work file for Side Two
 
   const double cpuBefore = s->CpuSeconds();
   s->CloseTerminal();
@@ -560,7 +562,7 @@ TEST_F(PrintE2e, ATerminalThatGoesAwayCancelsTheRunAndEndsTheProgram) {
   ASSERT_TRUE(s->WaitExit(code, 5000)) << "still running after the terminal went away";
   EXPECT_EQ(code, 128 + 1);
   EXPECT_LT(s->CpuSeconds() - cpuBefore, 0.5);
-  EXPECT_FALSE(fs::exists(prog / "SIDE2.NEW"));
+  EXPECT_EQ(WorkFiles(prog, "SIDE2"), 0u);
   EXPECT_FALSE(fs::exists(prog / "SIDE2.PRN"));
   const std::vector<std::string> sides = printer.WaitForConnections(1, 3.0);
   ASSERT_EQ(sides.size(), 1u);

@@ -7,9 +7,12 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <map>
 
 #include "engine/duplex_run.h"
 #include "host/testing/loopback_listener.h"
+#include "printer/carrier.h"
 #include "tests/engine/engine_test_util.h"
 #include "tests/host/temp_dir.h"
 #include "tests/support/pdf_readback.h"
@@ -165,6 +168,19 @@ TEST_F(BatchTest, PreviewShowsTheSheetsInReadingOrderWithTheirSidesMargins) {
   EXPECT_NE(analyzed.out.find("Working on Page: 7\n"), std::string::npos) << analyzed.out;
   EXPECT_NE(analyzed.out.find("Sheets of Paper Used: 4\n"), std::string::npos) << analyzed.out;
 
+  // An empty page keeps its place in reading order.
+  dir.Write("gaps.txt", "A\r\n\f\fC\r\n\fD\r\n\fE\r\n");
+  const Ran gaps = Batch("preview gaps.txt out/gaps.pdf --settings numbered.prm");
+  EXPECT_EQ(gaps.out, "out/gaps.pdf: 5 pages on 3 sheets of paper.\n");
+  const std::string gapsPdf = (dir.Path() / "out/gaps.pdf").string();
+  ASSERT_EQ(test::PdfPages(gapsPdf), 5);
+  const char* firstWord[] = {"A", "Page", "C", "D", "E"};  // page 2 holds only its number
+  for (int page = 1; page <= 5; ++page) {
+    const std::vector<test::Word> words = test::Words(gapsPdf, page, 18);
+    ASSERT_FALSE(words.empty()) << page;
+    EXPECT_EQ(words.front().Text, firstWord[page - 1]) << page;
+  }
+
   EXPECT_EQ(Batch("preview doc.txt").status, 2);
   const Ran unwritable = Batch("preview doc.txt nowhere/all.pdf");
   EXPECT_EQ(unwritable.status, 1);
@@ -193,21 +209,27 @@ TEST_F(BatchTest, AnalyzeShowsTheFinishedFigures) {
 }
 
 TEST_F(BatchTest, EncodingOfTheDocument) {
-  const std::string doc = "Caf\xC3\xA9 \xE2\x82\xAC\r\n";  // 11 bytes, 10 in CP437
+  const std::string doc = "Caf\xC3\xA9 \xE2\x82\xAC\r\n";  // 11 bytes
   dir.Write("doc.txt", doc);
+  // Read as UTF-8, the side files carry the euro sign after its stand-in,
+  // and say so at the start of each stream.
+  const std::string carried = "Caf\x82 E\x1b\x7f\xE2\x82\xAC";
   struct Case {
     std::string option, line;
+    bool carrying;
   } cases[] = {
-      {"", "Caf\x82 EUR"},
-      {" --encoding auto", "Caf\x82 EUR"},
-      {" --encoding=utf-8", "Caf\x82 EUR"},
-      {" --encoding cp437", "Caf\xC3\xA9 \xE2\x82\xAC"},
+      {"", carried, true},
+      {" --encoding auto", carried, true},
+      {" --encoding=utf-8", carried, true},
+      {" --encoding cp437", "Caf\xC3\xA9 \xE2\x82\xAC", false},
   };
   for (const Case& c : cases) {
     const Ran r = Batch("files doc.txt --settings worked.prm --dir out" + c.option);
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(ReadAll(dir.Path() / "out/SIDE1.PRN").find(Rep(10, ' ') + c.line + "\n\r"), std::string::npos)
-        << c.option;
+    const std::string side1 = ReadAll(dir.Path() / "out/SIDE1.PRN"), side2 = ReadAll(dir.Path() / "out/SIDE2.PRN");
+    EXPECT_NE(side1.find(Rep(10, ' ') + c.line + "\n\r"), std::string::npos) << c.option;
+    EXPECT_EQ(side1.substr(5, 3) == "\x1b\x7f\x7f", c.carrying) << c.option;
+    EXPECT_EQ(side2.starts_with("\x1b\x7f\x7f"), c.carrying) << c.option;
   }
   const Ran analyzed = Batch("analyze doc.txt --settings worked.prm");
   EXPECT_NE(analyzed.out.find("File Size: 11 bytes\nBytes Processed: 11 bytes\nPercent Done: 100.0%"),
@@ -218,13 +240,14 @@ TEST_F(BatchTest, EncodingOfTheDocument) {
   EXPECT_NE(wrong.out.find("unknown encoding latin1"), std::string::npos) << wrong.out;
 }
 
-// A UTF-8 document large enough to be read by the helpers, from the file
-// itself: the side files are those of its text in CP437.
+// A UTF-8 document of many chunks, read from the file itself: past a raw
+// printer's door the side files are those of its text in CP437 with the
+// euro sign's one-cell stand-in.
 TEST_F(BatchTest, ALargeUtf8DocumentPrintsAsItsCp437Text) {
   std::string utf8, cp437;
   for (int i = 0; utf8.size() < 900000; ++i) {
     utf8 += i % 5 ? "caf\xC3\xA9 \xE2\x94\x80\xE2\x94\x80 " : "na\xC3\xAFve \xE2\x82\xAC\r\n";
-    cp437 += i % 5 ? "caf\x82 \xC4\xC4 " : "na\x8Bve EUR\r\n";
+    cp437 += i % 5 ? "caf\x82 \xC4\xC4 " : "na\x8Bve E\r\n";
   }
   dir.Write("utf8.txt", utf8);
   dir.Write("cp437.txt", cp437);
@@ -232,8 +255,16 @@ TEST_F(BatchTest, ALargeUtf8DocumentPrintsAsItsCp437Text) {
   const std::string want1 = ReadAll(dir.Path() / "out/SIDE1.PRN"), want2 = ReadAll(dir.Path() / "out/SIDE2.PRN");
   const Ran r = Batch("files utf8.txt --settings worked.prm --dir out");
   ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_TRUE(ReadAll(dir.Path() / "out/SIDE1.PRN") == want1);
-  EXPECT_TRUE(ReadAll(dir.Path() / "out/SIDE2.PRN") == want2);
+  const auto raw = [](const std::string& stream) {
+    StringSink printer;
+    RawPrinterDoor door(printer);
+    door.Send(stream);
+    door.Flush();
+    return printer.bytes;
+  };
+  const std::string got1 = ReadAll(dir.Path() / "out/SIDE1.PRN");
+  EXPECT_TRUE(got1.substr(0, 5) + raw(got1.substr(5)) == want1);
+  EXPECT_TRUE(raw(ReadAll(dir.Path() / "out/SIDE2.PRN")) == want2);
 }
 
 TEST_F(BatchTest, ErrorsAreReportedWithAStatus) {
@@ -649,6 +680,15 @@ TEST_F(BatchTest, BadValuesNameTheirOption) {
   EXPECT_EQ(sides.out.find("tarvenix-batch: sides prints the pages the side files hold: --pitch 12 does not apply"), 0u)
       << sides.out;
   EXPECT_EQ(Batch("sides --json").status, 2);
+  // A port that prints nowhere, where the port is used.
+  for (const std::string command : {"print doc.txt", "sides", "settings --save"}) {
+    const Ran r = Batch(command + " --settings worked.prm --port lpt3", "\n\n");
+    EXPECT_EQ(r.status, 2) << command;
+    EXPECT_EQ(r.out.find("tarvenix-batch: --port lpt3: no printer is set for LPT3 (TARVENIX_LPT3 names one)"), 0u)
+        << command << "\n"
+        << r.out;
+  }
+  EXPECT_EQ(Batch("analyze doc.txt --settings worked.prm --port lpt3").status, 0);
 }
 
 TEST_F(BatchTest, SettingsShowsTheFileAndSaveWritesTheOptionsIntoIt) {
@@ -715,6 +755,71 @@ TEST_F(BatchTest, JsonFiguresParse) {
   const Ran settings = BatchStdout("settings --json --settings worked.prm", "python3 -m json.tool");
   EXPECT_EQ(settings.status, 0);
   EXPECT_NE(settings.out.find("\"codes\": \"remove\""), std::string::npos) << settings.out;
+}
+
+}  // namespace
+}  // namespace tvx
+
+namespace tvx {
+namespace {
+
+// Two runs at once in one side-file directory, again and again: each round
+// ends with one whole pair, both files from one run, and every run either
+// succeeded or said why not. Then `sides` refuses a pair whose files come
+// from two runs, and still prints a pair an older version left (no tag).
+TEST_F(BatchTest, TwoRunsAtOnceLeaveOnePairFromOneRun) {
+  auto document = [](const std::string& word) {
+    std::string doc;
+    for (int p = 1; p <= 30; ++p) doc += word + " page " + std::to_string(p) + "\f";
+    return doc;
+  };
+  dir.Write("a.txt", document("alpha"));
+  dir.Write("b.txt", document("beta"));
+  std::map<std::string, std::pair<std::string, std::string>> pairs;
+  for (const char* run : {"a", "b"}) {
+    ASSERT_EQ(Batch(std::string("files ") + run + ".txt --settings worked.prm --dir out").status, 0);
+    pairs[run] = {ReadAll(dir.Path() / "out/SIDE1.PRN"), ReadAll(dir.Path() / "out/SIDE2.PRN")};
+  }
+  auto run = [&](const char* name) {
+    return std::string("(TARVENIX_DRIVES='") + drives + "' '" TVX_BATCH_PATH "' files " + name +
+           ".txt --settings worked.prm --dir out >" + name + ".log 2>&1 </dev/null; echo $? >" + name + ".rc)";
+  };
+  for (int round = 0; round < 25; ++round) {
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path() / "out")) std::filesystem::remove(e.path());
+    const std::string command = "cd '" + dir.Str() + "' && { " + run("a") + " & " + run("b") + " & wait; }";
+    ASSERT_EQ(std::system(("sh -c \"" + command + "\"").c_str()), 0);
+    int succeeded = 0;
+    for (const char* name : {"a", "b"}) {
+      const std::string rc = ReadAll(dir.Path() / (std::string(name) + ".rc"));
+      if (rc == "0\n") {
+        ++succeeded;
+      } else {
+        EXPECT_NE(ReadAll(dir.Path() / (std::string(name) + ".log")).find("tarvenix-batch: "), std::string::npos)
+            << round << " " << name << " failed without a word";
+      }
+    }
+    EXPECT_GE(succeeded, 1) << round;
+    const std::pair<std::string, std::string> left = {ReadAll(dir.Path() / "out/SIDE1.PRN"),
+                                                      ReadAll(dir.Path() / "out/SIDE2.PRN")};
+    EXPECT_TRUE(left == pairs["a"] || left == pairs["b"]) << "round " << round << ": not one run's pair";
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path() / "out"))
+      EXPECT_NE(e.path().extension(), ".NEW") << round << " " << e.path();
+  }
+
+  // Side Two of another run in place of this one's: refused, nothing printed.
+  ASSERT_EQ(Batch("files a.txt --settings worked.prm --dir out").status, 0);
+  dir.Write("out/SIDE2.PRN", pairs["b"].second);
+  std::filesystem::remove(dir.Path() / "lpt1.out");
+  Ran r = Batch("sides --dir out", "\n\n");
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("SIDE2.PRN are not from one run. Print the document to two files again."), std::string::npos)
+      << r.out;
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "lpt1.out"));
+  // A pair without its tag, as older versions leave it, prints.
+  std::filesystem::remove(dir.Path() / "out/SIDES.TAG");
+  r = Batch("sides --dir out", "\n\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(ReadAll(dir.Path() / "lpt1.out"), pairs["a"].first.substr(5) + pairs["b"].second);
 }
 
 }  // namespace

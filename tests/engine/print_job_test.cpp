@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -95,6 +97,15 @@ class PrintJobTest : public ::testing::Test {
     return {one.bytes, two.bytes};
   }
   bool Exists(const std::string& relative) { return std::filesystem::exists(dir.Path() / relative); }
+  // The work files of runs in OUT (SIDE1xxx.NEW, SIDE2xxx.NEW), in name order.
+  std::vector<std::filesystem::path> WorkFiles() {
+    std::vector<std::filesystem::path> found;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path() / "OUT", ec))
+      if (e.path().extension() == ".NEW") found.push_back(e.path());
+    std::sort(found.begin(), found.end());
+    return found;
+  }
 };
 
 std::string Pages(int count) {
@@ -207,8 +218,7 @@ TEST_F(PrintJobTest, ARunThatMakesNoNewPairLeavesTheEarlierPairAsItWas) {
     EXPECT_EQ(RunEngineJob(*files, host, settings, r).Outcome, c.outcome) << c.what;
     EXPECT_EQ(ReadAll(dir.Path() / "OUT/SIDE1.PRN"), earlier1) << c.what;
     EXPECT_EQ(ReadAll(dir.Path() / "OUT/SIDE2.PRN"), earlier2) << c.what;
-    EXPECT_FALSE(Exists("OUT/SIDE1.NEW")) << c.what;
-    EXPECT_FALSE(Exists("OUT/SIDE2.NEW")) << c.what;
+    EXPECT_TRUE(WorkFiles().empty()) << c.what;
   }
 }
 
@@ -226,7 +236,7 @@ TEST_F(PrintJobTest, ACancelledRunKeepsItsPartialPairMarkedWithThePagesItHolds) 
   EXPECT_NE(one.find("page 13"), std::string::npos);
   EXPECT_EQ(one.find("page 17"), std::string::npos);
   EXPECT_NE(ReadAll(dir.Path() / "OUT/SIDE2.PRN").find("page 14"), std::string::npos);
-  EXPECT_FALSE(Exists("OUT/SIDE1.NEW"));
+  EXPECT_TRUE(WorkFiles().empty());
 
   // Printed later, the instruction says what the pair holds.
   host.cancelAtRefresh = 0;
@@ -274,12 +284,17 @@ TEST_F(PrintJobTest, ARunKilledPartWayLeavesTheEarlierPair) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << signal;
     EXPECT_EQ(WTERMSIG(status), signal);
-    EXPECT_GT(std::filesystem::file_size(dir.Path() / "OUT/SIDE1.NEW"), 100000u) << signal;
+    const std::vector<std::filesystem::path> left = WorkFiles();
+    ASSERT_EQ(left.size(), 2u) << signal;
+    EXPECT_GT(std::filesystem::file_size(left[0]), 100000u) << signal;
     EXPECT_EQ(ReadAll(dir.Path() / "OUT/SIDE1.PRN"), "    7earlier") << signal;
     EXPECT_EQ(ReadAll(dir.Path() / "OUT/SIDE2.PRN"), "earlier") << signal;
-    // The next run replaces what the killed one left.
+    // A later run deletes what the killed one left, once no run holds it
+    // and it is not brand new.
+    for (const auto& file : left)
+      std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(2));
     ASSERT_EQ(Run(PrintToFiles, "x\n").Outcome, RunOutcome::Finished);
-    EXPECT_FALSE(Exists("OUT/SIDE1.NEW"));
+    EXPECT_TRUE(WorkFiles().empty());
     EXPECT_EQ(ReadAll(dir.Path() / "OUT/SIDE1.PRN").substr(0, 5), "    1");
   }
 }
@@ -310,16 +325,17 @@ TEST(SideFileHeader, CountsAndPartialPairsReadBack) {
 }
 
 TEST_F(PrintJobTest, SideFilesAreNeverWrittenThroughSymbolicLinks) {
-  dir.Write("victim1", "keep me");
-  dir.Write("victim2", "keep me too");
   dir.MakeDir("OUT");
-  std::filesystem::create_symlink(dir.Path() / "victim1", dir.Path() / "OUT/SIDE1.PRN");
-  std::filesystem::create_symlink(dir.Path() / "victim2", dir.Path() / "OUT/SIDE2.NEW");
+  const char* names[] = {"SIDE1.PRN", "SIDE2.PRN", "SIDES.TAG", "SIDE2000.NEW"};
+  for (const char* name : names) {
+    dir.Write(std::string("victim.") + name, "keep me");
+    std::filesystem::create_symlink(dir.Path() / ("victim." + std::string(name)), dir.Path() / "OUT" / name);
+  }
   const std::string doc = Pages(3);
   ASSERT_EQ(Run(PrintToFiles, doc).Outcome, RunOutcome::Finished);
-  EXPECT_EQ(ReadAll(dir.Path() / "victim1"), "keep me");
-  EXPECT_EQ(ReadAll(dir.Path() / "victim2"), "keep me too");
+  for (const char* name : names) EXPECT_EQ(ReadAll(dir.Path() / ("victim." + std::string(name))), "keep me") << name;
   EXPECT_FALSE(std::filesystem::is_symlink(dir.Path() / "OUT/SIDE1.PRN"));
+  EXPECT_FALSE(std::filesystem::is_symlink(dir.Path() / "OUT/SIDES.TAG"));
   EXPECT_EQ(ReadAll(dir.Path() / "OUT/SIDE1.PRN"), "    2" + Streams(doc).first);
 }
 
@@ -337,8 +353,7 @@ TEST_F(PrintJobTest, ADocumentThatShrinksWhileItPrintsStopsTheRunWithAMessage) {
     EXPECT_EQ(result.Outcome, RunOutcome::Failed) << mode;
     EXPECT_EQ(result.Message, "C:\\DOC.TXT changed while it was being printed") << mode;
     EXPECT_TRUE(result.RunBegan);
-    EXPECT_FALSE(Exists("OUT/SIDE1.NEW"));
-    EXPECT_FALSE(Exists("OUT/SIDE2.NEW"));
+    EXPECT_TRUE(WorkFiles().empty());
     if (mode == PrintToFiles) {
       EXPECT_EQ(ReadAll(dir.Path() / "OUT/SIDE1.PRN"), "    1earlier");
     }

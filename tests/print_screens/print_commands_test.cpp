@@ -16,6 +16,7 @@
 #include "tests/engine/engine_test_util.h"
 #include "tests/host/temp_dir.h"
 #include "tests/settings_windows/window_fixture.h"
+#include "tests/support/run_hosts.h"
 
 namespace tvx {
 namespace {
@@ -68,15 +69,8 @@ struct PrintCommandsTest : test::WindowFixture {
   bool Exists(const std::string& relative) const { return std::filesystem::exists(dir.Path() / relative); }
   // The streams the engine builds for the document with these settings.
   std::pair<std::string, std::string> Streams(const std::string& document) {
-    struct Quiet : EngineRunHost {
-      bool RefreshStatus(const RunFigures&) override { return true; }
-      bool CheckPause() override { return true; }
-      bool PrinterError() override { return false; }
-    } host;
-    StringSource source(document);
-    StringSink one, two;
-    RunDocument(PrepareRun(rec), source, static_cast<int64_t>(document.size()), one, two, host, false);
-    return {one.bytes, two.bytes};
+    const test::RunSides sides = test::SidesOf(rec, document);
+    return {sides.one, sides.two};
   }
 };
 

@@ -228,6 +228,18 @@ TEST(SettingsWords, ARecordIsToldInTheWindowsWords) {
   EXPECT_TRUE(has("  Printer: Epson FX / EX or Compatible (Narrow Carriage) (epson)"));
   for (const std::string& line : lines)
     for (const char c : line) EXPECT_LT(static_cast<unsigned char>(c), 128) << line;  // no window marks
+  EXPECT_FALSE(has("Custom Control Codes"));
+
+  // A Custom printer's codes, each "Off" named after its "On".
+  r.PrinterKind = 1;
+  r.CodeCompressedOn = {27, 15, 0};
+  r.CodeCompressedOff = {18, 0, 0};
+  const std::vector<std::string> custom = DescribeSettings(r);
+  auto in = [&](const std::string& line) { return std::find(custom.begin(), custom.end(), line) != custom.end(); };
+  EXPECT_TRUE(in("Custom Control Codes"));
+  EXPECT_TRUE(in("  Compressed On: Chr$(027) + Chr$(015) + Chr$(000)"));
+  EXPECT_TRUE(in("  Compressed Off: Chr$(018) + Chr$(000) + Chr$(000)"));
+  EXPECT_TRUE(in("  Form Feed: Chr$(000) + Chr$(000) + Chr$(000)"));
 
   // Not reformatting, the window shows no top margin; the kept values are said.
   r.ReformatDocument = 0;

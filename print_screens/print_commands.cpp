@@ -86,6 +86,44 @@ void ShowFailure(PrintScreens& screens, Colours& colours, const JobResult& resul
   colours.Palette[5] = colours.ChooseAttr(71, 15);
 }
 
+// The settings windows before a run, each CANCEL going back to the one
+// before; false when the first one, or the pitch check, was cancelled.
+bool SettingsSteps(PrintCommandServices& s, PrintScreens& screens, SettingsWindowServices& windows, int mode) {
+  int step = 1;
+  while (step < 4) {
+    if (step == 1) {
+      step = SetPageLayoutWindow(windows) == -1 ? 2 : 0;
+      if (step == 0) return false;
+    } else if (step == 2) {
+      step = RemoveCodesWindow(windows) == -1 ? 3 : 1;
+    } else {
+      if (mode == PrintToPrinter && PaperWindow(screens, s.colours, PrintSideOneText(), 8, 9) == kAnswerCancel) {
+        step = 2;
+        continue;
+      }
+      const int check = CheckPitchCodes(s, screens, windows, mode);
+      if (check == kAnswerCancel) return false;
+      step = check == 2 ? 2 : 4;
+    }
+  }
+  return true;
+}
+
+// Print copy of Manual: its paper window, with the installed manual's page
+// and sheet counts, and the manual as the document; false: CANCEL.
+bool ManualRequest(PrintCommandServices& s, PrintScreens& screens, JobRequest& request, std::string& entry) {
+  s.windows.StatusLine(kMainScreenHint);
+  request.DocumentPath = FileServices::InDirectory(s.settings.Files.Manual, "TARVENIX.DOC");
+  const ManualFigures figures = CountManualPages(s.files, s.settings.Record, request.DocumentPath);
+  if (PaperWindow(screens, s.colours, ManualText(figures.Pages, figures.Sheets), 9, 12) == kAnswerCancel) return false;
+  FileInfoRecord info;
+  s.files.FileInfo(request.DocumentPath, info);
+  entry = "TARVENIX.DOC" + std::string(48, ' ');
+  WriteEntrySize(entry, info.Size);
+  request.DocumentSize = info.Size;
+  return true;
+}
+
 }  // namespace
 
 void RunPrintCommand(PrintCommandServices& s, int mode, std::string& entry) {
@@ -99,34 +137,9 @@ void RunPrintCommand(PrintCommandServices& s, int mode, std::string& entry) {
   request.SideDirectory = s.settings.Files.SideFiles;
 
   if (mode == PrintManual) {
-    windows.windows.StatusLine(kMainScreenHint);
-    request.DocumentPath = FileServices::InDirectory(s.settings.Files.Manual, "TARVENIX.DOC");
-    const ManualFigures figures = CountManualPages(s.files, s.settings.Record, request.DocumentPath);
-    if (PaperWindow(screens, s.colours, ManualText(figures.Pages, figures.Sheets), 9, 12) == kAnswerCancel) return;
-    FileInfoRecord info;
-    s.files.FileInfo(request.DocumentPath, info);
-    entry = "TARVENIX.DOC" + std::string(48, ' ');
-    WriteEntrySize(entry, info.Size);
-    request.DocumentSize = info.Size;
+    if (!ManualRequest(s, screens, request, entry)) return;
   } else if (mode != PrintFromFiles) {
-    // The settings windows, each CANCEL going back to the one before.
-    int step = 1;
-    while (step < 4) {
-      if (step == 1) {
-        step = SetPageLayoutWindow(windows) == -1 ? 2 : 0;
-        if (step == 0) return;
-      } else if (step == 2) {
-        step = RemoveCodesWindow(windows) == -1 ? 3 : 1;
-      } else {
-        if (mode == PrintToPrinter && PaperWindow(screens, s.colours, PrintSideOneText(), 8, 9) == kAnswerCancel) {
-          step = 2;
-          continue;
-        }
-        const int check = CheckPitchCodes(s, screens, windows, mode);
-        if (check == kAnswerCancel) return;
-        step = check == 2 ? 2 : 4;
-      }
-    }
+    if (!SettingsSteps(s, screens, windows, mode)) return;
     request.DocumentPath = EntryDocumentPath(s.files, entry);
     // The file's own size when it can be read: the list line abbreviates
     // sizes beyond ten digits, and the file may have grown since the list

@@ -29,7 +29,7 @@ std::string ValueItem(const std::string& label) { return label + " \xB3" + std::
 // 9,999,999), else the digits alone, else whole K, M or G.
 std::string ByteCount(int64_t bytes) {
   static constexpr size_t kField = 9;
-  auto field = [](std::string text) { return std::string(kField - std::min(kField, text.size()), ' ') + text; };
+  auto field = [](const std::string& text) { return std::string(kField - std::min(kField, text.size()), ' ') + text; };
   std::string text = FormatNumber(static_cast<long long>(bytes), "########,");
   if (text.size() <= kField && text[0] != '%') return field(text);
   text = std::to_string(bytes);

@@ -86,9 +86,25 @@ void ShowFailure(PrintScreens& screens, Colours& colours, const JobResult& resul
   colours.Palette[5] = colours.ChooseAttr(71, 15);
 }
 
-// The settings windows before a run, each CANCEL going back to the one
-// before; false when the first one, or the pitch check, was cancelled.
-bool SettingsSteps(PrintCommandServices& s, PrintScreens& screens, SettingsWindowServices& windows, int mode) {
+// Print copy of Manual: its paper instruction, with the installed manual's
+// page and sheet counts, then the manual as the document. False on CANCEL.
+bool TakeManual(PrintCommandServices& s, PrintScreens& screens, JobRequest& request, std::string& entry) {
+  s.windows.StatusLine(kMainScreenHint);
+  request.DocumentPath = FileServices::InDirectory(s.settings.Files.Manual, "TARVENIX.DOC");
+  const ManualFigures figures = CountManualPages(s.files, s.settings.Record, request.DocumentPath);
+  if (PaperWindow(screens, s.colours, ManualText(figures.Pages, figures.Sheets), 9, 12) == kAnswerCancel) return false;
+  FileInfoRecord info;
+  s.files.FileInfo(request.DocumentPath, info);
+  entry = "TARVENIX.DOC" + std::string(48, ' ');
+  WriteEntrySize(entry, info.Size);
+  request.DocumentSize = info.Size;
+  return true;
+}
+
+// The settings windows, each CANCEL going back to the one before, then the
+// Print Side One window and the custom pitch check. False when the first
+// window was cancelled or the pitch check gave up.
+bool WalkSettingsWindows(PrintCommandServices& s, PrintScreens& screens, SettingsWindowServices& windows, int mode) {
   int step = 1;
   while (step < 4) {
     if (step == 1) {
@@ -109,19 +125,14 @@ bool SettingsSteps(PrintCommandServices& s, PrintScreens& screens, SettingsWindo
   return true;
 }
 
-// Print copy of Manual: its paper window, with the installed manual's page
-// and sheet counts, and the manual as the document; false: CANCEL.
-bool ManualRequest(PrintCommandServices& s, PrintScreens& screens, JobRequest& request, std::string& entry) {
-  s.windows.StatusLine(kMainScreenHint);
-  request.DocumentPath = FileServices::InDirectory(s.settings.Files.Manual, "TARVENIX.DOC");
-  const ManualFigures figures = CountManualPages(s.files, s.settings.Record, request.DocumentPath);
-  if (PaperWindow(screens, s.colours, ManualText(figures.Pages, figures.Sheets), 9, 12) == kAnswerCancel) return false;
+// The highlighted document. Its size is the file's own when it can be read:
+// the list line abbreviates sizes beyond ten digits, and the file may have
+// grown since the list was read.
+void TakeDocument(PrintCommandServices& s, JobRequest& request, const std::string& entry) {
+  request.DocumentPath = EntryDocumentPath(s.files, entry);
   FileInfoRecord info;
   s.files.FileInfo(request.DocumentPath, info);
-  entry = "TARVENIX.DOC" + std::string(48, ' ');
-  WriteEntrySize(entry, info.Size);
-  request.DocumentSize = info.Size;
-  return true;
+  request.DocumentSize = s.files.IoFailed() ? EntryDocumentSize(entry) : info.Size;
 }
 
 }  // namespace
@@ -137,16 +148,10 @@ void RunPrintCommand(PrintCommandServices& s, int mode, std::string& entry) {
   request.SideDirectory = s.settings.Files.SideFiles;
 
   if (mode == PrintManual) {
-    if (!ManualRequest(s, screens, request, entry)) return;
+    if (!TakeManual(s, screens, request, entry)) return;
   } else if (mode != PrintFromFiles) {
-    if (!SettingsSteps(s, screens, windows, mode)) return;
-    request.DocumentPath = EntryDocumentPath(s.files, entry);
-    // The file's own size when it can be read: the list line abbreviates
-    // sizes beyond ten digits, and the file may have grown since the list
-    // was read.
-    FileInfoRecord info;
-    s.files.FileInfo(request.DocumentPath, info);
-    request.DocumentSize = s.files.IoFailed() ? EntryDocumentSize(entry) : info.Size;
+    if (!WalkSettingsWindows(s, screens, windows, mode)) return;
+    TakeDocument(s, request, entry);
   }
 
   // The pitch check above has run before any file is made, so a restart

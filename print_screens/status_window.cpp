@@ -86,16 +86,14 @@ StatusWindow::StatusWindow(PrintScreens& s, const std::string& entry, int64_t do
   items_ = {"",
             ValueItem("      Source file Name"),
             ValueItem("             File Size"),
-            "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC5"
-            "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4",
+            std::string(23, '\xC4') + '\xC5' + std::string(16, '\xC4'),
             ValueItem("       Bytes Processed"),
             ValueItem("          Percent Done"),
             ValueItem("          Elapsed Time"),
             ValueItem("       Working on Side"),
             ValueItem("       Working on Page"),
             ValueItem("  Sheets of Paper Used"),
-            "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCF"
-            "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD",
+            std::string(23, '\xCD') + '\xCF' + std::string(16, '\xCD'),
             "    [Enter] or Click Mouse to Pause  "};
 }
 

@@ -184,7 +184,7 @@ void ListWindow::Close() {
 void ListWindow::DrawItem(const std::string& item, int row, const std::array<int, 10>& palette, bool pad) {
   std::string text = item;
   if (pad) {
-    text.resize(static_cast<size_t>(g_.width + 1), ' ');
+    text.resize(static_cast<size_t>(g_.width) + 1, ' ');
     con_.PrintAt("\xBA ", row, g_.left, palette[2]);
   }
   const int textCol = g_.left + 2;
@@ -240,7 +240,7 @@ void ListWindow::Redraw(const ItemList& items, int& sel, const std::array<int, 1
   if (force || offset_ != before) {
     if (g_.split <= 0) {
       con_.Locate(g_.top, g_.left + 2);
-      size_t first = static_cast<size_t>(offset_ + 1);
+      size_t first = static_cast<size_t>(offset_) + 1;
       size_t available = first < items.size() ? std::min(items.size() - first, static_cast<size_t>(g_.visible)) : 0;
       std::span<const std::string> rows =
           available ? std::span<const std::string>(items).subspan(first, available) : std::span<const std::string>();

@@ -87,12 +87,13 @@ class Viewer {
   void ShowThumbs();
   // One key; false when a line could not be read.
   bool Key(int code, bool& quit);
-  // What a scrolling key did: the window moved (redraw it), nothing to do,
-  // or a line could not be read.
-  enum class Move { Moved, None, Failed };
-  Move LineKey(int code);
-  // Left, Right, Ctrl+Left, Ctrl+Right: true when the key was one of them.
-  bool ColumnKey(int code);
+  // The line moves of Down, Up and PgDn: whether the window moved (then it
+  // is shown again), or stays, or the file could not be read.
+  enum class Move { Moved, Stays, Failed };
+  Move LineDown();
+  Move LineUp();
+  Move PageDown();
+  bool ShowMove(Move move);
   // The first column that shows the end of the longest line on show at the
   // right edge (1 when every line fits).
   int EndColumn() const;
@@ -313,8 +314,79 @@ void Viewer::ShowThumbs() {
   }
 }
 
+Viewer::Move Viewer::LineDown() {
+  if (shown_ != rows_) return Move::Moved;
+  std::string raw;
+  const LineRead r = reader_->Read(first_ + rows_, raw);
+  if (r == LineRead::GiveUp) return Move::Failed;
+  if (r == LineRead::End) return Move::Stays;
+  window_.erase(window_.begin());
+  window_.push_back(Shown(raw));
+  ++first_;
+  return Move::Moved;
+}
+
+Viewer::Move Viewer::LineUp() {
+  if (first_ < 2) return Move::Moved;
+  std::string raw;
+  const LineRead r = reader_->Read(first_ - 1, raw);
+  if (r == LineRead::GiveUp) return Move::Failed;
+  if (r == LineRead::End) return Move::Stays;
+  window_.insert(window_.begin(), Shown(raw));
+  window_.pop_back();
+  --first_;
+  shown_ = std::min(shown_ + 1, rows_);
+  return Move::Moved;
+}
+
+Viewer::Move Viewer::PageDown() {
+  if (shown_ < rows_) return Move::Stays;
+  std::string raw;
+  const LineRead r = reader_->Read(first_ + rows_, raw);
+  if (r == LineRead::GiveUp) return Move::Failed;
+  if (r == LineRead::End) return Move::Stays;
+  if (!Fill(first_ + rows_)) return Move::Failed;
+  if (shown_ < rows_ && !Fill(std::max<int64_t>(index_.KnownLines() - rows_ + 1, 1))) return Move::Failed;
+  return Move::Moved;
+}
+
+bool Viewer::ShowMove(Move move) {
+  if (move == Move::Failed) return false;
+  if (move == Move::Moved) Show();
+  return true;
+}
+
 bool Viewer::Key(int code, bool& quit) {
   switch (code) {
+    case -kScanDown:
+      return ShowMove(LineDown());
+    case -kScanUp:
+      return ShowMove(LineUp());
+    case -kScanPgDn:
+      return ShowMove(PageDown());
+    case -kScanPgUp:
+      if (!Fill(std::max<int64_t>(first_ - rows_, 1))) return false;
+      break;
+    case -kScanHome:
+      firstCol_ = 1;
+      if (!Fill(1)) return false;
+      break;
+    case -kScanEnd:
+      if (reader_->IndexAll() == LineRead::GiveUp) return false;
+      if (!Fill(std::max<int64_t>(index_.Count() - rows_, 1))) return false;
+      break;
+    case -kScanLeft:
+      firstCol_ = std::max(firstCol_ - 1, 1);
+      break;
+    case -kScanRight:
+      if (firstCol_ < longest_) ++firstCol_;
+      break;
+    case -kScanCtrlLeft:
+      firstCol_ = 1;
+      break;
+    case -kScanCtrlRight:
+      firstCol_ = EndColumn();
+      break;
     case -kScanF3:
       return Search();
     case -kScanF1:
@@ -328,74 +400,10 @@ bool Viewer::Key(int code, bool& quit) {
       quit = true;
       return true;
     default:
-      break;
+      return true;
   }
-  Move moved = ColumnKey(code) ? Move::Moved : LineKey(code);
-  if (moved == Move::Failed) return false;
-  if (moved == Move::Moved) Show();
+  Show();
   return true;
-}
-
-Viewer::Move Viewer::LineKey(int code) {
-  std::string raw;
-  switch (code) {
-    case -kScanDown: {
-      if (shown_ < rows_) return Move::Moved;
-      LineRead r = reader_->Read(first_ + rows_, raw);
-      if (r != LineRead::Ok) return r == LineRead::GiveUp ? Move::Failed : Move::None;
-      window_.erase(window_.begin());
-      window_.push_back(Shown(raw));
-      ++first_;
-      return Move::Moved;
-    }
-    case -kScanUp: {
-      if (first_ < 2) return Move::Moved;
-      LineRead r = reader_->Read(first_ - 1, raw);
-      if (r != LineRead::Ok) return r == LineRead::GiveUp ? Move::Failed : Move::None;
-      window_.insert(window_.begin(), Shown(raw));
-      window_.pop_back();
-      --first_;
-      shown_ = std::min(shown_ + 1, rows_);
-      return Move::Moved;
-    }
-    case -kScanPgDn: {
-      if (shown_ < rows_) return Move::None;
-      LineRead r = reader_->Read(first_ + rows_, raw);
-      if (r != LineRead::Ok) return r == LineRead::GiveUp ? Move::Failed : Move::None;
-      if (!Fill(first_ + rows_)) return Move::Failed;
-      const bool filled = shown_ == rows_ || Fill(std::max<int64_t>(index_.KnownLines() - rows_ + 1, 1));
-      return filled ? Move::Moved : Move::Failed;
-    }
-    case -kScanPgUp:
-      return Fill(std::max<int64_t>(first_ - rows_, 1)) ? Move::Moved : Move::Failed;
-    case -kScanHome:
-      firstCol_ = 1;
-      return Fill(1) ? Move::Moved : Move::Failed;
-    case -kScanEnd:
-      if (reader_->IndexAll() == LineRead::GiveUp) return Move::Failed;
-      return Fill(std::max<int64_t>(index_.Count() - rows_, 1)) ? Move::Moved : Move::Failed;
-    default:
-      return Move::None;
-  }
-}
-
-bool Viewer::ColumnKey(int code) {
-  switch (code) {
-    case -kScanLeft:
-      firstCol_ = std::max(firstCol_ - 1, 1);
-      return true;
-    case -kScanRight:
-      if (firstCol_ < longest_) ++firstCol_;
-      return true;
-    case -kScanCtrlLeft:
-      firstCol_ = 1;
-      return true;
-    case -kScanCtrlRight:
-      firstCol_ = EndColumn();
-      return true;
-    default:
-      return false;
-  }
 }
 
 int Viewer::EndColumn() const {

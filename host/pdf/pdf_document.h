@@ -42,6 +42,12 @@ class PdfDocument {
   std::unique_ptr<Impl> impl_;
 };
 
+// A font collection's face (a .ttc file's) as a font file of its own, as a
+// PDF embeds it: its table directory and the tables it names, each on a
+// four-byte boundary. Any other font file is returned as it is; "" when the
+// collection is damaged or has no such face.
+std::string FaceOfCollection(const std::string& data, int index);
+
 // The family fontconfig gives for a monospaced font ("DejaVu Sans Mono").
 std::string MonospacedFamily();
 

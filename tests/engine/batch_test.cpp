@@ -181,6 +181,28 @@ TEST_F(BatchTest, PreviewShowsTheSheetsInReadingOrderWithTheirSidesMargins) {
     EXPECT_EQ(words.front().Text, firstWord[page - 1]) << page;
   }
 
+  // Where the monospaced font is an OpenType font of CFF outlines, its
+  // faces are embedded as such and the text reads back.
+  if (std::filesystem::exists("/usr/share/fonts/opentype/urw-base35/NimbusMonoPS-Regular.otf")) {
+    dir.MakeDir("fc");
+    dir.Write("fc/fonts.conf",
+              "<?xml version=\"1.0\"?><fontconfig><dir>/usr/share/fonts/opentype/urw-base35</dir>"
+              "<cachedir>" +
+                  dir.Str() +
+                  "/fc/cache</cachedir><alias><family>monospace</family><prefer>"
+                  "<family>Nimbus Mono PS</family></prefer></alias></fontconfig>");
+    const std::string pdfOtf = (dir.Path() / "out/otf.pdf").string();
+    const Ran cff = RunCommand("cd '" + dir.Str() + "' && FONTCONFIG_FILE='" + dir.Str() +
+                               "/fc/fonts.conf' '" TVX_BATCH_PATH
+                               "' preview doc.txt out/otf.pdf --settings numbered.prm 2>/dev/null");
+    EXPECT_EQ(cff.status, 0) << cff.out;
+    const std::string fonts = test::Output("pdffonts '" + pdfOtf + "'");
+    EXPECT_NE(fonts.find("NimbusMonoPS-Regular"), std::string::npos) << fonts;
+    EXPECT_NE(fonts.find("CID Type 0C"), std::string::npos) << fonts;
+    EXPECT_NE(test::Layout(pdfOtf, 2).find("Second page"), std::string::npos) << test::Layout(pdfOtf, 2);
+    EXPECT_EQ(test::Output("pdftoppm -r 20 -f 1 -l 1 '" + pdfOtf + "' '" + dir.Str() + "/otf' 2>&1"), "");
+  }
+
   EXPECT_EQ(Batch("preview doc.txt").status, 2);
   const Ran unwritable = Batch("preview doc.txt nowhere/all.pdf");
   EXPECT_EQ(unwritable.status, 1);

@@ -159,6 +159,13 @@ TEST_F(ViewerE2eTest, F1AndShiftF1OpenTheManualAtTheMainScreenSections) {
   ASSERT_TRUE(s->WaitForTextAt(7, 9, "Manual line 957 ")) << s->Screen();
   EXPECT_EQ(s->Text(6, 64, 6), "957   ");
   s->Key(VtKey::Esc);
+  ASSERT_TRUE(s->WaitUntil([&] { return s->Text(7, 9, 11) != "Manual line"; })) << s->Screen();
+  s->Settle();
+
+  // Shift+F1 as the Linux console and rxvt send it: F11's code.
+  s->Send("\x1b[23~");
+  ASSERT_TRUE(s->WaitForTextAt(7, 9, "Manual line 956 ")) << s->Screen();
+  s->Key(VtKey::Esc);
 }
 
 }  // namespace

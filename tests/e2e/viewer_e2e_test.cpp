@@ -85,7 +85,8 @@ TEST_F(ViewerE2eTest, ViewFileShowsADosDocumentAndSearchesIt) {
   EXPECT_TRUE(s->WaitForTextAt(1, 1, "╔═[F3-Search]")) << s->Row(1);
   EXPECT_TRUE(s->WaitUntil([&] { return s->Row(1).find("[ C:\\DOC.TXT ]") != std::string::npos; })) << s->Row(1);
   EXPECT_TRUE(s->WaitForTextAt(23, 2, "Document line 22 ")) << s->Screen();
-  EXPECT_TRUE(s->WaitForTextAt(25, 1, " ↑↓↔, <Ctrl><←→>, ")) << s->Screen();
+  EXPECT_TRUE(s->WaitForTextAt(25, 1, " ↑↓↔ <Ctrl><←→> <PgUp> <PgDn> <Home> <End>  <F2> Wrap  <F3> Search  <Esc> Quit"))
+      << s->Screen();
   EXPECT_EQ(s->Bg(2, 2), kCyan);
   EXPECT_EQ(s->Fg(2, 2), kBlack);
 

@@ -195,10 +195,14 @@ PaperText CutSheetSideTwoText(const PaperPath& path, int64_t fronts, int64_t bac
         step("Put the stack into the paper tray like that, where blank");
         more("paper goes, with no other paper under or on it.");
         break;
-      case StackStep::LeaveLastInTray:
-        more(FrontPages(fronts - without + 1, fronts, offset) + " at the bottom " + (without == 1 ? "has" : "have") +
-             " no back and " + (without == 1 ? "stays" : "stay") + " in the tray.");
+      case StackStep::LeaveLastInTray: {
+        // A sentence of its own: "Page 7 at the bottom ...".
+        std::string pages = FrontPages(fronts - without + 1, fronts, offset);
+        pages[0] = 'P';
+        more(pages + " at the bottom " + (without == 1 ? "has" : "have") + " no back and " +
+             (without == 1 ? "stays" : "stay") + " in the tray.");
         break;
+      }
       case StackStep::PutAsideUnder:
         break;
     }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <sstream>
 
 #include "engine/duplex_run.h"
 #include "host/testing/loopback_listener.h"
@@ -416,6 +417,13 @@ TEST_F(BatchTest, ErrorsAreReportedWithAStatus) {
   EXPECT_NE(help.out.find("--settings PRM"), std::string::npos);
   EXPECT_NE(help.out.find("TARVENIX_DRIVES"), std::string::npos);
   EXPECT_NE(help.out.find("side files        "), std::string::npos);
+  // Each option has one entry (two for one option contradicted each other).
+  std::map<std::string, int> entries;
+  std::istringstream lines(help.out);
+  for (std::string line; std::getline(lines, line);)
+    if (line.starts_with("  --")) ++entries[line.substr(2, line.find_first_of(" ,", 2) - 2)];
+  EXPECT_GE(entries.size(), 10u);
+  for (const auto& [option, count] : entries) EXPECT_EQ(count, 1) << option;
   const Ran version = Batch("--version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "tarvenix-batch " TVX_VERSION "\n");

@@ -67,7 +67,7 @@ _tarvenix_batch() {
             analyze | files | preview) options="$options $page_options --json" ;;
             testsheet) options="$options $page_options" ;;
             settings) options="$options $page_options --json --save" ;;
-            sides) options="$options --port" ;;
+            sides) options="$options --port --sheets" ;;
             *) options="$options $page_options --json --save" ;;
         esac
         COMPREPLY=($(compgen -W "$options" -- "$cur"))

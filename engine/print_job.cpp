@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/file_io.h"
+#include "engine/pdf_job.h"
 #include "engine/side_files.h"
 #include "engine/side_pair.h"
 #include "engine/side_printer.h"
@@ -31,18 +32,10 @@ void DeleteIfThere(FileServices& files, const std::string& name) {
 // sides --sheets: the sheets asked for, as the pair's header counts them;
 // false, with the message, when they are not all in it.
 bool CheckSheets(const SheetRange& sheets, const SheetCount& count, const std::string& name, JobResult& result) {
-  if (count.Value <= 0) {
-    result.Message = name + " does not say how many sheets it holds: print the pair whole";
-  } else if (sheets.First > count.Value || sheets.Last > count.Value) {
-    const std::string asked = sheets.Last == sheets.First ? "sheet " + std::to_string(sheets.First)
-                              : sheets.Last <= 0
-                                  ? "sheets " + std::to_string(sheets.First) + " to the end"
-                                  : "sheets " + std::to_string(sheets.First) + " to " + std::to_string(sheets.Last);
-    result.Message = name + " holds " + std::to_string(count.Value) + (count.Value == 1 ? " sheet" : " sheets") + ": " +
-                     asked + " cannot print";
-  } else {
-    return true;
-  }
+  result.Message = count.Value <= 0 ? name + " does not say how many sheets it holds: print the pair whole"
+                                    : CheckSheetRange(sheets, count.Value);
+  if (result.Message.empty()) return true;
+  if (count.Value > 0) result.Message = name + ": " + result.Message;
   result.Outcome = RunOutcome::Failed;
   result.SheetsOutside = true;
   return false;
@@ -54,6 +47,13 @@ SheetCount PairSheetCount(FileDocument& side1) {
   const int64_t n = side1.Read(0, header, kSheetCountFieldBytes);
   return ReadSheetCount(std::string_view(header, static_cast<size_t>(std::max<int64_t>(0, n))));
 }
+// Counts pages and asks nothing: the figures of a run no one watches.
+class CountingHost : public EngineRunHost {
+ public:
+  bool RefreshStatus(const RunFigures&) override { return true; }
+  bool CheckPause() override { return true; }
+  bool PrinterError() override { return false; }
+};
 
 JobResult PrintSideFiles(FileServices& files, EngineJobHost& host, const SettingsRecord& settings,
                          const JobRequest& request) {
@@ -363,6 +363,10 @@ class EngineJob {
 
 JobResult RunEngineJob(FileServices& files, EngineJobHost& host, const SettingsRecord& settings,
                        const JobRequest& request) {
+  // A PDF document, or the pair of one, is a job of pages.
+  if (request.Mode == PrintFromFiles ? HasPdfPair(files, request.SideDirectory)
+                                     : request.Mode != PrintManual && IsPdfDocument(files, request.DocumentPath))
+    return RunPdfJob(files, host, settings, request);
   if (request.Mode == PrintFromFiles) return PrintSideFiles(files, host, settings, request);
   EngineJob job(files, host, settings, request);
   if (job.CheckPrinter()) {
@@ -370,6 +374,22 @@ JobResult RunEngineJob(FileServices& files, EngineJobHost& host, const SettingsR
     job.Close();
   }
   return job.TakeResult();
+}
+
+ManualFigures CountManualPages(FileServices& files, const SettingsRecord& settings, const std::string& manualPath) {
+  FileInfoRecord info;
+  files.FileInfo(manualPath, info);
+  if (files.IoFailed()) return {};
+  OpenFileGuard file{files};
+  files.OpenFile(manualPath, file.handle);
+  if (files.IoFailed() || file.handle < 0) return {};
+  FileDocument document(files, file.handle);
+  NullSink side1, side2;
+  CountingHost host;
+  const RunResult run = RunDocument(PrepareRun(ManualLayout(settings)), document, info.Size, side1, side2, host, true);
+  if (run.Outcome != RunOutcome::Finished || document.LastError() != 0) return {};
+  constexpr int64_t kPullTractorBlanks = 2;
+  return {run.Figures.PageNumber, run.SheetCount(), run.SheetCount() + kPullTractorBlanks};
 }
 
 }  // namespace tvx

@@ -57,8 +57,14 @@ class SidePrinter {
   // codes (the file's pages start after its form feeds).
   RunOutcome PrintFile(DocumentSource& file, Side side, std::string& message, const SheetRange& sheets = {});
 
+  // Where a rendered side made elsewhere (a PDF document's) is written
+  // before DeliverPdf: SIDEn.PDF of pdf:DIR, or a file for the spooler.
+  std::string SidePdfPath(Side side) const;
+  // Hands the written side on: a spooler's job followed until it is
+  // completed; the file of a spooler job is removed.
+  RunOutcome DeliverPdf(Side side, const std::string& hostPath, int64_t pages, std::string& message);
+
  private:
-  RunOutcome Deliver(Side side, std::string& message);
   // The file's stream from its first page on, a piece at a time.
   RunOutcome SendSideFile(DocumentSource& file, Side side, ByteSink& sink);
   // Follows the job a raw side became at a spooler queue (none elsewhere).

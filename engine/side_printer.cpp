@@ -79,7 +79,7 @@ SidePrinter::SidePrinter(FileServices& files, EngineJobHost& host, const Setting
       route_(files.PrinterRoute(settings.PrinterPort)),
       port_(std::make_unique<PortLink>(files, settings.PrinterPort)) {}
 
-SidePrinter::~SidePrinter() = default;
+SidePrinter::~SidePrinter() { DropPdfWork(); }
 
 std::string SidePrinter::Problem() const {
   const std::string port = "LPT" + std::to_string(settings_.PrinterPort);
@@ -118,10 +118,10 @@ ByteSink& SidePrinter::Begin(Side side) {
     raw_->NumberPages(SideNumber(side), 2);
     return *raw_;
   }
-  const std::string path =
-      route_.Kind == host::RouteKind::PdfFiles
-          ? (std::filesystem::path(route_.Target) / ("SIDE" + std::to_string(SideNumber(side)) + ".PDF")).string()
-          : TemporaryPdf(side);
+  // pdf:DIR: a side is written beside its file and takes its place with
+  // the other side (InstallPdfs), so the earlier pair stays whole until
+  // the new one is.
+  const std::string path = route_.Kind == host::RouteKind::PdfFiles ? PdfWorkPath(side) : TemporaryPdf(side);
   pdf_ = std::make_unique<PdfPageSink>(path);
   PageSink* pages = pdf_.get();
   reversed_.reset();
@@ -161,13 +161,74 @@ RunOutcome SidePrinter::End(Side side, RunOutcome outcome, std::string& message)
   std::error_code ec;
   if (outcome != RunOutcome::Finished || !error.empty()) {
     std::filesystem::remove(pdf_->HostPath(), ec);
-    if (outcome == RunOutcome::Finished || outcome == RunOutcome::Failed) {
-      message = error.empty() ? message : "Cannot write " + error;
+    const bool failed = outcome == RunOutcome::Finished || outcome == RunOutcome::Failed;
+    // Fronts the user chose to keep stay as the new pair's Side One; a
+    // failed run (a full disk) leaves the earlier pair as it was.
+    if (side == Side::Two && !failed && route_.Kind == host::RouteKind::PdfFiles) InstallPdfs(false);
+    DropPdfWork();
+    if (failed) {
+      message = error.empty() ? message : "Cannot write " + PdfShownPath(error);
       return RunOutcome::Failed;
     }
     return outcome;
   }
+  if (route_.Kind == host::RouteKind::PdfFiles) {
+    if (side == Side::One) {
+      sideOneWork_ = pdf_->HostPath();
+      return RunOutcome::Finished;
+    }
+    if (const std::string failed = InstallPdfs(pdf_->Pages() > 0); !failed.empty()) {
+      message = "Cannot write " + failed;
+      return RunOutcome::Failed;
+    }
+    return RunOutcome::Finished;
+  }
   return Deliver(side, message);
+}
+
+std::string SidePrinter::PdfFinalPath(Side side) const {
+  return (std::filesystem::path(route_.Target) / ("SIDE" + std::to_string(SideNumber(side)) + ".PDF")).string();
+}
+
+std::string SidePrinter::PdfWorkPath(Side side) const {
+  std::random_device random;
+  return (std::filesystem::path(route_.Target) /
+          (".SIDE" + std::to_string(SideNumber(side)) + ".PDF." + std::to_string(random() % 1000000) + ".new"))
+      .string();
+}
+
+// Messages name the side's own file, not the work file it is written as.
+std::string SidePrinter::PdfShownPath(const std::string& error) const {
+  if (route_.Kind != host::RouteKind::PdfFiles || !pdf_) return error;
+  const std::string& work = pdf_->HostPath();
+  if (!error.starts_with(work)) return error;
+  return PdfFinalPath(work.find(".SIDE2.") != std::string::npos ? Side::Two : Side::One) + error.substr(work.size());
+}
+
+std::string SidePrinter::InstallPdfs(bool withSideTwo) {
+  std::error_code ec;
+  // Side Two first, Side One last, as the side files are put in place.
+  if (withSideTwo) {
+    std::filesystem::rename(pdf_->HostPath(), PdfFinalPath(Side::Two), ec);
+  } else {
+    std::filesystem::remove(PdfFinalPath(Side::Two), ec);
+  }
+  if (ec) return PdfFinalPath(Side::Two) + ": " + ec.message();
+  // A side without a page made no file: the earlier one goes too.
+  if (!sideOneWork_.empty() && std::filesystem::exists(sideOneWork_, ec)) {
+    std::filesystem::rename(sideOneWork_, PdfFinalPath(Side::One), ec);
+  } else {
+    std::filesystem::remove(PdfFinalPath(Side::One), ec);
+  }
+  if (ec) return PdfFinalPath(Side::One) + ": " + ec.message();
+  sideOneWork_.clear();
+  return {};
+}
+
+void SidePrinter::DropPdfWork() {
+  std::error_code ec;
+  if (!sideOneWork_.empty()) std::filesystem::remove(sideOneWork_, ec);
+  sideOneWork_.clear();
 }
 
 RunOutcome SidePrinter::Deliver(Side side, std::string& message) {

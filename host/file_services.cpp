@@ -385,6 +385,19 @@ void FileServices::DeleteFile(const std::string& name) {
 
 void FileServices::CreateNewFile(const std::string& name) { ioError_ = impl_->MakeFile(name, host::CreateNewHostFile); }
 
+void FileServices::ReplaceFile(const std::string& name, const std::string& bytes) {
+  ioError_ = 0;
+  if (!NameFits(name) || HasDosWildcards(name)) {
+    ioError_ = kIoBadFileName;
+    return;
+  }
+  host::DriveMap::Resolved r;
+  ioError_ = impl_->ResolveNewFile(name, r);
+  if (ioError_ != 0) return;
+  ioError_ = host::ReplaceHostFile(r.HostPath, bytes);
+  impl_->Drives->Invalidate(r.DirHostPath);
+}
+
 void FileServices::CreateFreshFile(const std::string& name) {
   ioError_ = impl_->MakeFile(name, host::CreateFreshHostFile);
 }

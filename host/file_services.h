@@ -121,6 +121,10 @@ class FileServices {
   // Gives an existing file another name in the same directory tree; a file
   // that had the new name is replaced in one step.
   void RenameFile(const std::string& from, const std::string& to);
+  // The file's whole content: written as a new file beside it and renamed
+  // into place, never through a link, and on a full disk the earlier file
+  // stays as it was.
+  void ReplaceFile(const std::string& name, const std::string& bytes);
   // A new empty file under a name no entry has; fails (access error) when
   // one has it, so two programs at once never share a file.
   void CreateFreshFile(const std::string& name);

@@ -52,6 +52,11 @@ int CreateFreshHostFile(const std::string& path);
 // holds it; fd is then to be closed (CloseHostFile) to let it go. Nothing
 // is made in the directory.
 int LockHostDirectory(const std::string& path, int& fd);
+// Puts a file with these bytes in place of whatever entry had the name: it
+// is written as a new file beside it and renamed over it, so a symbolic
+// link there is replaced, never written through, and a write that fails
+// (a full disk) leaves the earlier file as it was.
+int ReplaceHostFile(const std::string& path, const std::string& bytes);
 // Marks an open file as in use by this program until it is closed
 // (a lock that others test with DeleteUnheldHostFiles).
 int HoldHostFile(int fd);

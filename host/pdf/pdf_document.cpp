@@ -2,7 +2,10 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -55,6 +58,8 @@ std::string MonospacedFamily() {
 }
 
 struct PdfDocument::Impl {
+  int fd = -1;
+  int writeError = 0;  // errno of the first write that failed
   cairo_surface_t* surface = nullptr;
   cairo_t* cr = nullptr;
   std::string family;
@@ -88,17 +93,39 @@ cairo_scaled_font_t* PdfDocument::Impl::Font(int face, double advance, double he
   return font;
 }
 
+namespace {
+
+cairo_status_t WriteToFile(void* closure, const unsigned char* data, unsigned int length) {
+  auto* impl = static_cast<PdfDocument::Impl*>(closure);
+  while (length > 0 && impl->writeError == 0) {
+    const ssize_t n = write(impl->fd, data, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      impl->writeError = n < 0 ? errno : ENOSPC;
+      break;
+    }
+    data += n;
+    length -= static_cast<unsigned int>(n);
+  }
+  return impl->writeError == 0 ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
+
+}  // namespace
+
 std::unique_ptr<PdfDocument> PdfDocument::Create(const std::string& path, std::string& error) {
-  // cairo reports a file it cannot write only at the end; find out now.
-  if (FILE* probe = std::fopen(path.c_str(), "wb")) {
-    std::fclose(probe);
-  } else {
+  // A new file: whatever entry had the name (a symbolic link too) goes,
+  // and O_EXCL refuses one planted meanwhile, so nothing is written
+  // through a link. Opened now, a file that cannot be made is told at once.
+  struct stat st;
+  if (lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) unlink(path.c_str());
+  auto impl = std::make_unique<Impl>();
+  impl->fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+  if (impl->fd < 0) {
     error = path + ": " + std::strerror(errno);
     return nullptr;
   }
   ReleaseFontCachesAtExit();  // before cairo makes its first font face
-  auto impl = std::make_unique<Impl>();
-  impl->surface = cairo_pdf_surface_create(path.c_str(), 612, 792);
+  impl->surface = cairo_pdf_surface_create_for_stream(WriteToFile, impl.get(), 612, 792);
   if (cairo_surface_status(impl->surface) != CAIRO_STATUS_SUCCESS) {
     error = path + ": " + cairo_status_to_string(cairo_surface_status(impl->surface));
     cairo_surface_destroy(impl->surface);
@@ -126,6 +153,7 @@ PdfDocument::PdfDocument(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 PdfDocument::~PdfDocument() {
   if (impl_->cr != nullptr) cairo_destroy(impl_->cr);
   if (impl_->surface != nullptr) cairo_surface_destroy(impl_->surface);
+  if (impl_->fd >= 0) close(impl_->fd);
 }
 
 void PdfDocument::BeginPage(double widthPoints, double heightPoints) {
@@ -160,6 +188,9 @@ std::string PdfDocument::Finish() {
   const cairo_status_t status = cairo_surface_status(impl_->surface);
   cairo_surface_destroy(impl_->surface);
   impl_->surface = nullptr;
+  if (close(impl_->fd) != 0 && impl_->writeError == 0) impl_->writeError = errno;
+  impl_->fd = -1;
+  if (impl_->writeError != 0) return std::strerror(impl_->writeError);
   return status == CAIRO_STATUS_SUCCESS ? std::string() : cairo_status_to_string(status);
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <iostream>
 
+#include "app/json_writer.h"
 #include "engine/paper_texts.h"
 #include "engine/preview.h"
 
@@ -28,6 +29,54 @@ int Finish(const JobResult& result, const GivenNames& given) {
 
 std::string Counted(int64_t n, const char* one, const char* many) { return std::to_string(n) + (n == 1 ? one : many); }
 
+JsonObject SettingsJson(const BatchRun& run) {
+  const SettingsRecord& r = run.Loaded.Record;
+  JsonObject margins;
+  margins.Number("inside", r.InsideMarginChars)
+      .Number("outside", r.OutsideMarginChars)
+      .Number("top", r.TopMarginLines)
+      .Number("bottom", r.BottomMarginLines);
+  JsonObject s;
+  s.Text("file", run.Source.Shown)
+      .Flag("read", run.Source.Read)
+      .Text("paper", PaperName(r.PaperSizeRow))
+      .Number("paper_width_hundredths", r.PaperWidthHundredths)
+      .Number("paper_height_hundredths", r.PaperHeightHundredths)
+      .Number("pitch", r.PitchCpi)
+      .Number("lines_per_inch", r.LinesPerInch)
+      .Object("margins", margins)
+      .Flag("reformat", FlagOn(r.ReformatDocument))
+      .Flag("page_numbers", FlagOn(r.AutoPageNumbers))
+      .Text("printer", PrinterName(r.PrinterKind))
+      .Number("carriage", r.CarriageWidthChars)
+      .Text("codes", CodesName(r))
+      .Text("port", "LPT" + std::to_string(r.PrinterPort));
+  return s;
+}
+
+// The figures of a finished run, as the status window shows them.
+JsonObject FiguresJson(const BatchRun& run, const RunFigures& f, int64_t sheets) {
+  JsonObject o;
+  o.Text("command", run.Options.Command)
+      .Text("file", run.Options.File)
+      .Number("bytes", f.DocumentSize)
+      .Number("bytes_processed", f.BytesProcessed)
+      .Decimal("percent_done", f.PercentDone(), 1)
+      .Number("elapsed_seconds", run.Host.ElapsedSeconds())
+      .Number("side", SideNumber(f.CurrentSide))
+      .Number("page", f.PageNumber)
+      .Number("pages", f.PageNumber)
+      .Number("side_one_pages", (f.PageNumber + 1) / 2)
+      .Number("side_two_pages", f.PageNumber / 2)
+      .Number("sheets", sheets);
+  return o;
+}
+
+void PrintJson(const BatchRun& run, JsonObject o) {
+  o.Object("settings", SettingsJson(run));
+  std::cout << o.Str() << "\n";
+}
+
 void PrintFigures(const RunFigures& f, int elapsedSeconds) {
   std::cout << "File Size: " << WithThousands(f.DocumentSize) << " bytes\n"
             << "Bytes Processed: " << WithThousands(f.BytesProcessed) << " bytes\n"
@@ -45,7 +94,12 @@ JobResult RunJob(BatchRun& run, PrintMode mode) {
 
 int RunAnalyze(BatchRun& run) {
   const JobResult r = RunJob(run, AnalyzeOnly);
-  if (r.Outcome == RunOutcome::Finished) PrintFigures(r.Figures, run.Host.ElapsedSeconds());
+  if (r.Outcome == RunOutcome::Finished) {
+    if (run.Options.Json)
+      PrintJson(run, FiguresJson(run, r.Figures, r.Figures.SheetsUsed()));
+    else
+      PrintFigures(r.Figures, run.Host.ElapsedSeconds());
+  }
   return Finish(r, run.Paths.Given);
 }
 
@@ -57,6 +111,19 @@ int RunPreviewCommand(BatchRun& run) {
       RunPreview(run.Files, run.Host, run.Loaded.Record, run.Request.DocumentPath, run.Request.DocumentSize, pdfPath);
   if (r.Outcome == RunOutcome::Failed) return Fail(run.Paths.Given.In(r.Message));
   if (r.Outcome == RunOutcome::Cancelled) return Cancelled();
+  if (run.Options.Json) {
+    JsonObject o;
+    o.Text("command", "preview")
+        .Text("file", run.Options.File)
+        .Text("output", out)
+        .Number("bytes", run.Request.DocumentSize)
+        .Number("pages", r.Pages)
+        .Number("side_one_pages", (r.Pages + 1) / 2)
+        .Number("side_two_pages", r.Pages / 2)
+        .Number("sheets", r.Sheets);
+    PrintJson(run, o);
+    return kExitOk;
+  }
   std::cout << out << ": " << Counted(r.Pages, " page", " pages") << " on " << Counted(r.Sheets, " sheet", " sheets")
             << " of paper";
   if (r.CountedSheets != r.Sheets)
@@ -68,7 +135,10 @@ int RunPreviewCommand(BatchRun& run) {
 
 int RunFiles(BatchRun& run) {
   const JobResult r = RunJob(run, PrintToFiles);
-  if (r.Outcome == RunOutcome::Finished) {
+  if (r.Outcome == RunOutcome::Finished && run.Options.Json) {
+    PrintJson(run,
+              FiguresJson(run, r.Figures, r.Sheets).Text("side_files", run.Files.HostPath(run.Request.SideDirectory)));
+  } else if (r.Outcome == RunOutcome::Finished) {
     std::cout << "SIDE1.PRN and SIDE2.PRN written in " << run.Files.HostPath(run.Request.SideDirectory) << ": "
               << Counted(r.Figures.PageNumber, " page", " pages") << " begun, "
               << Counted(r.Sheets, " sheet", " sheets") << " of paper.\n";
@@ -79,20 +149,59 @@ int RunFiles(BatchRun& run) {
 int RunPrint(BatchRun& run) {
   if (!run.Host.Instruct(PrintSideOneText(), "Press Enter to print Side One, or type C and Enter to cancel:"))
     return Cancelled();
-  return Finish(RunJob(run, PrintToPrinter), run.Paths.Given);
+  const JobResult r = RunJob(run, PrintToPrinter);
+  if (r.Outcome == RunOutcome::Finished && run.Options.Json) PrintJson(run, FiguresJson(run, r.Figures, r.Sheets));
+  return Finish(r, run.Paths.Given);
 }
 
 int RunSides(BatchRun& run) { return Finish(RunJob(run, PrintFromFiles), run.Paths.Given); }
 
+// Shows the settings in the windows' words (after the options, which
+// --save writes into the file).
+int RunSettings(BatchRun& run) {
+  if (run.Options.Save) {
+    if (const std::string error = SaveBatchSettings(run.Files, run.Source, run.Loaded.Record); !error.empty())
+      return Fail(error);
+  }
+  if (run.Options.Json) {
+    JsonObject o = SettingsJson(run);
+    o.Flag("saved", run.Options.Save);
+    std::cout << o.Str() << "\n";
+    return kExitOk;
+  }
+  if (run.Options.Save)
+    std::cout << "Saved in " << run.Source.Shown << "\n";
+  else
+    std::cout << "Settings file: " << run.Source.Described() << "\n";
+  if (!run.Options.Typed.empty() && !run.Options.Save)
+    std::cout << "With, for this run only:" << TypedList(run.Options) << "\n";
+  for (const std::string& line : DescribeSettings(run.Loaded.Record)) {
+    std::cout << line;
+    if (line == "  Port: LPT" + std::to_string(run.Loaded.Record.PrinterPort)) {
+      const std::string destination = run.Files.PrinterDestination(run.Loaded.Record.PrinterPort);
+      std::cout << " (" << (destination.empty() ? "no destination" : destination) << ")";
+    }
+    std::cout << "\n";
+  }
+  return kExitOk;
+}
+
 constexpr std::array kCommands = {
-    BatchCommand{"analyze", BatchArgs::File, true, RunAnalyze},
-    BatchCommand{"files", BatchArgs::File, true, RunFiles},
-    BatchCommand{"print", BatchArgs::File, true, RunPrint},
-    BatchCommand{"sides", BatchArgs::None, false, RunSides},
-    BatchCommand{"preview", BatchArgs::FileAndOutput, true, RunPreviewCommand},
+    BatchCommand{"analyze", BatchArgs::File, true, true, true, RunAnalyze},
+    BatchCommand{"files", BatchArgs::File, true, true, true, RunFiles},
+    BatchCommand{"print", BatchArgs::File, true, true, true, RunPrint},
+    BatchCommand{"sides", BatchArgs::None, false, false, false, RunSides},
+    BatchCommand{"preview", BatchArgs::FileAndOutput, true, true, true, RunPreviewCommand},
+    BatchCommand{"settings", BatchArgs::None, false, true, true, RunSettings},
 };
 
 }  // namespace
+
+std::string TypedList(const BatchOptions& options) {
+  std::string out;
+  for (const auto& entry : options.Typed) out += " " + entry.second;
+  return out;
+}
 
 const BatchCommand* FindBatchCommand(std::string_view name) {
   for (const BatchCommand& command : kCommands)

@@ -6,6 +6,7 @@
 
 #include "app/batch_options.h"
 #include "app/batch_paths.h"
+#include "app/batch_settings.h"
 #include "app/batch_terminal.h"
 #include "engine/print_job.h"
 #include "host/file_services.h"
@@ -25,6 +26,7 @@ struct BatchRun {
   TerminalHost& Host;
   Settings& Loaded;
   BatchPaths& Paths;
+  const SettingsSource& Source;
   JobRequest Request;
 };
 
@@ -36,9 +38,14 @@ struct BatchCommand {
   // The run sends the document's text in the printer's codes (a Custom
   // printer needs a code for the pitch before it starts).
   bool SendsText = true;
+  bool TakesLayout = true;  // the page layout options apply
+  bool TakesJson = true;
   int (*Run)(BatchRun& run) = nullptr;
 };
 
 const BatchCommand* FindBatchCommand(std::string_view name);
+
+// " --paper a4 --pitch 12": the setting options as typed.
+std::string TypedList(const BatchOptions& options);
 
 }  // namespace tvx

@@ -1,12 +1,13 @@
 #pragma once
 // tarvenix-batch's command line: the options, what each sets, and the
 // command with its arguments.
-#include <span>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/utf8_document.h"
+#include "settings_windows/settings_words.h"
 
 namespace tvx {
 
@@ -15,16 +16,25 @@ struct BatchCommand;
 struct BatchOptions {
   std::string Command, File, SettingsFile, Dir, Output;
   DocumentEncoding Encoding = DocumentEncoding::Auto;
+  // The settings given as options, for this run only (or to be saved).
+  SettingsChanges Changes;
+  // Each changed setting's option as typed ("--paper a4"), in order.
+  std::vector<std::pair<SettingWord, std::string>> Typed;
+  bool Json = false;  // the figures as one JSON object
+  bool Save = false;  // settings --save
+  // The option that set a setting, as typed.
+  std::string TypedFor(SettingWord word) const;
 };
 
 // One option: "--name VALUE" or "--name=VALUE" when it takes a value.
 // Apply returns the usage message of a value it refuses, or "".
 struct BatchOption {
   std::string_view Name;
-  bool TakesValue = false;
+  std::string_view Value;  // what the value is, for help and completion; "" for none
   std::string (*Apply)(BatchOptions& options, const std::string& value) = nullptr;
+  std::optional<SettingWord> Setting;  // the setting it changes
+  bool TakesValue() const { return !Value.empty(); }
 };
-std::span<const BatchOption> BatchOptionTable();
 
 struct CommandLine {
   enum class Action { Run, Help, Version };

@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
       return utf8;
     };
     services.utf8Text = [](std::string_view text) { return Utf8TextToCp437(text); };
+    services.showHelp = [&](int topic) { help.ShowHelp(topic); };
     int mode = 0;
     FileViewer(services, fileName, 78, 22, colours.ChooseAttr(48, 7), 0, mode, 0);
     if (mode == 0 && files.IoFailed()) ShowOpenError(con, colours, windows, fileName, files.IoErrorNumber());

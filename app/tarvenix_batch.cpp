@@ -45,19 +45,48 @@ const char* const kHelp =
     "                 renders the whole job as the printed sheets will read,\n"
     "                 page 1, 2, 3 ... with the margins of their sides, into\n"
     "                 OUT.pdf, and prints the page and sheet counts\n"
+    "  settings       shows the settings file in the settings windows' words;\n"
+    "                 with --save, writes the settings options given into it\n"
     "\n"
     "Options:\n"
     "  --settings PRM  parameter file to use instead of the program's TARVENIX.PRM\n"
+    "                  (settings --save makes it when it is not there)\n"
     "  --dir DIR       where SIDE1.PRN and SIDE2.PRN are written and read\n"
     "                  (default: the program's side-file directory, below)\n"
     "  --encoding ENC  how FILE is read: utf-8, cp437 or auto (default): a file\n"
     "                  that is valid UTF-8 and not plain ASCII is read as\n"
     "                  UTF-8 and printed in code page 437, the printers'\n"
     "                  character set; any other file byte for byte\n"
+    "  --json          analyze, files, print, preview and settings: the figures\n"
+    "                  (file, bytes, pages, sheets, side and page, the settings\n"
+    "                  used) as one JSON object on stdout\n"
+    "  --save          settings: write the settings options into the file\n"
     "  --help          this text\n"
     "  --version       the version\n"
     "\n"
-    "Page layout, printer kind, port and code filter come from the settings.\n"
+    "Settings (for this run only; the file is left as it was, unless\n"
+    "settings --save writes them; sides takes --port alone):\n"
+    "  --paper NAME    a5, b5, a4, letter, legal, a3, wide (13.88 x 11) or\n"
+    "                  wide-legal (13.88 x 14), or the inches, such as 8.5x11;\n"
+    "                  a narrow-carriage printer takes up to legal\n"
+    "  --pitch N       10, 12 or 17 characters per inch\n"
+    "  --lpi N         6 or 8 lines per inch\n"
+    "  --margins INSIDE,OUTSIDE[,TOP,BOTTOM]\n"
+    "                  in characters and lines; they must leave a line, and\n"
+    "                  page numbers need a bottom margin of 4\n"
+    "  --reformat, --no-reformat\n"
+    "                  reformat the document to the page layout, or not\n"
+    "  --numbers, --no-numbers\n"
+    "                  number the pages (while reformatting), or not\n"
+    "  --printer KIND  custom, custom-wide, ibm, ibm-wide, epson, epson-wide\n"
+    "  --carriage N    a wide printer's characters on a line at 10 pitch (1-999)\n"
+    "  --codes HOW     printer codes in the document: keep (print as is),\n"
+    "                  remove, or translate (where possible, remove the rest)\n"
+    "  --port LPTn     LPT1, LPT2 or LPT3\n"
+    "A value the settings windows would not take is a usage error (status 2).\n"
+    "Every run names on stderr the settings file it used and the settings\n"
+    "that decide the pages.\n"
+    "\n"
     "The printer port is LPT1 to LPT3 as set there; TARVENIX_LPT1..3 name their\n"
     "destinations (a device, socket://HOST:PORT, cups:QUEUE, pdf:DIR or file:PATH).\n"
     "A CUPS queue with a driver, and pdf:DIR, get each side rendered as a PDF\n"
@@ -72,6 +101,32 @@ const char* const kHelp =
     "3 cancelled.\n"
     "\n";
 
+int Usage(const std::string& message) {
+  std::cerr << "tarvenix-batch: " << message << "\nTry 'tarvenix-batch --help'.\n";
+  return kExitUsage;
+}
+
+// The options' settings over the file's, for this run; a value the windows
+// would not take is a usage error naming its option.
+int ApplyOptions(const BatchOptions& o, SettingsRecord& record) {
+  std::vector<std::string> notes;
+  if (const auto refusal = ApplySettingsChanges(o.Changes, record, notes))
+    return Usage(o.TypedFor(refusal->Word) + ": " + refusal->Message);
+  for (const std::string& note : notes) std::cerr << "tarvenix-batch: note: " << note << "\n";
+  return kExitOk;
+}
+
+// Which settings the run uses, so that stale ones are seen.
+void SaySettings(const BatchOptions& o, const BatchCommand& command, const SettingsSource& source,
+                 const SettingsRecord& record) {
+  std::cerr << "tarvenix-batch: settings from " << source.Described();
+  if (!o.Typed.empty()) std::cerr << " with" << TypedList(o);
+  if (command.TakesLayout)
+    std::cerr << ": " << PageSettingsLine(record) << "\n";
+  else
+    std::cerr << ": printer on LPT" << record.PrinterPort << "; the side files hold their pages\n";
+}
+
 // The steps every command shares: the paths, the settings, the document's
 // size and the Custom printer's pitch code; then the command itself.
 int Run(const BatchOptions& o, const BatchCommand& command) {
@@ -81,12 +136,24 @@ int Run(const BatchOptions& o, const BatchCommand& command) {
 
   FileServices files(std::move(drives), host::PrinterPorts::FromEnvironment());
   Settings settings;
-  if (const std::string error = LoadBatchSettings(files, paths.SettingsFile, o.SettingsFile, settings); !error.empty())
+  SettingsSource source;
+  if (const std::string error = LoadBatchSettings(files, paths.SettingsFile, o.SettingsFile, settings, source);
+      !error.empty())
     return Fail(error);
+  if (const int status = ApplyOptions(o, settings.Record); status != kExitOk) return status;
+  // As Printer Setup offers only the ports that print somewhere.
+  if (o.Changes.Port && (command.Name == "print" || command.Name == "sides" || o.Save) &&
+      files.PrinterDestination(*o.Changes.Port).empty()) {
+    const std::string port = "LPT" + std::to_string(*o.Changes.Port);
+    return Usage(o.TypedFor(SettingWord::Port) + ": no printer is set for " + port + " (TARVENIX_" + port +
+                 " names one)");
+  }
+  if (command.Name != "settings") SaySettings(o, command, source, settings.Record);
 
   term::InputLines input;
-  TerminalHost host(input, std::cout, std::cerr, term::StandardErrorIsTerminal());
-  BatchRun run{o, files, host, settings, paths, {}};
+  // With --json the instructions go to stderr: stdout holds the one object.
+  TerminalHost host(input, o.Json ? std::cerr : std::cout, std::cerr, term::StandardErrorIsTerminal());
+  BatchRun run{o, files, host, settings, paths, source, {}};
   run.Request.DocumentPath = paths.Document;
   run.Request.SideDirectory = paths.SideDirectory.empty() ? settings.Files.SideFiles : paths.SideDirectory;
   run.Request.Encoding = o.Encoding;
@@ -120,9 +187,6 @@ int main(int argc, char** argv) {
     case CommandLine::Action::Run:
       break;
   }
-  if (!line.Error.empty()) {
-    std::cerr << "tarvenix-batch: " << line.Error << "\nTry 'tarvenix-batch --help'.\n";
-    return kExitUsage;
-  }
+  if (!line.Error.empty()) return Usage(line.Error);
   return Run(line.Options, *line.Command);
 }

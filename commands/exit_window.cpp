@@ -3,6 +3,7 @@
 #include <string>
 
 #include "host/file_services.h"
+#include "ui/help_contexts.h"
 
 namespace tvx {
 
@@ -15,7 +16,7 @@ bool ExitWindow(ListWindow& windows, int driveError, ScreenState& screenState) {
   WaitMouseRelease(con);
   ItemList lines = {"", std::string("Select \"OK\" to Exit Tarvenix.") + ChoiceMark,
                     std::string("Select \"Cancel\" to Return to Tarvenix.") + ChoiceMark, "\xCD", ""};
-  const int answer = windows.MessageBox(10, 13, lines, " Exit... ", Repeating(MessageButtons::OkCancel), 0);
+  const int answer = windows.MessageBox(10, 13, lines, " Exit... ", Repeating(MessageButtons::OkCancel), kHelpExit);
   windows.CloseCurrent();
   if (answer == 13) return true;
   if (driveError == kIoDiskNotReady) screenState.Set(ScreenState::ReadDirectory);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "printer/carrier.h"
 #include "printer/control_bytes.h"
 #include "printer/escape.h"
 
@@ -28,7 +29,7 @@ RunSetup PrepareRun(const SettingsRecord& settings) {
 
 namespace {
 
-constexpr int64_t kWindowBytes = 64 * 1024;
+constexpr int64_t kWindowBytes = int64_t{64} * 1024;
 constexpr int kEscapeLookahead = 66;
 constexpr int64_t kIndentLimit = 32767;  // a 16-bit count that stops at its top
 
@@ -81,6 +82,7 @@ class Run {
         reader_(source, size),
         host_(host),
         analyzeOnly_(analyzeOnly),
+        carrying_(source.CarriesCharacters()),
         reformat_(setup.Settings.ReformatDocument != 0),
         numbered_(reformat_ && setup.Settings.AutoPageNumbers != 0),
         tabWidth_(setup.Settings.TabWidth),
@@ -98,6 +100,10 @@ class Run {
 
   RunResult Execute() {
     const std::string setupString = s_.Pitch + s_.Spacing + g_.TopFeeds;
+    if (carrying_) {
+      SendTo(Side::Two, kCarryingStream);
+      SendTo(Side::One, kCarryingStream);
+    }
     SendTo(Side::Two, setupString);
     SendTo(Side::One, setupString);
     if (status_ == SendStatus::Sent) ProcessDocument();
@@ -290,6 +296,15 @@ class Run {
     const int64_t available = std::min<int64_t>(kEscapeLookahead, size - (e + 1));
     std::string_view text = available > 0 ? reader_.At(e + 1, available) : std::string_view();
     text = text.substr(0, static_cast<size_t>(std::max<int64_t>(0, available)));
+    if (carrying_) {
+      // A carried character's code stays with its stand-in whatever the
+      // filter, takes no width and is no mode of the other side's.
+      if (const CarrierRead carrier = ReadCarrier(text); carrier.Length > 0) {
+        AppendCode("\x1b" + std::string(text.substr(0, carrier.Length)));
+        blockEnd_ = e + 1 + blockSize_;
+        return e + 1 + static_cast<int64_t>(carrier.Length);
+      }
+    }
     const EscapeEffect fx = ParseEscape(text);
     ApplyEffects(fx);
     const std::string_view sequenceBytes = text.substr(0, std::min<size_t>(fx.Length, text.size()));
@@ -466,12 +481,45 @@ class Run {
       // carried text grow with every byte.
       const int64_t keep = flushedBytes_ > 0 ? std::max<int64_t>(0, g_.CharsPerLine - flushedBytes_)
                                              : std::max<int64_t>(1, g_.CharsPerLine);
-      if (static_cast<size_t>(keep) < line_.size()) {
-        carry_.assign(line_, static_cast<size_t>(keep));
-        line_.resize(static_cast<size_t>(keep));
+      if (const size_t cut = KeptBytes(static_cast<size_t>(keep)); cut < line_.size()) {
+        carry_.assign(line_, cut);
+        line_.resize(cut);
       }
     }
     LineDone();
+  }
+
+  // The bytes of the line that hold its first `keep` bytes other than
+  // carriers, with the carrier of the last of them.
+  size_t KeptBytes(size_t keep) const {
+    if (!carrying_) return keep;
+    size_t at = 0;
+    for (size_t counted = 0; at < line_.size(); ++at) {
+      if (const size_t carrier = CarrierAt(line_, at); carrier > 0) {
+        at += carrier - 1;
+      } else if (++counted > keep) {
+        break;
+      }
+    }
+    return at;
+  }
+
+  // The bytes of a carrier at text[at], 0 when none starts there.
+  static size_t CarrierAt(std::string_view text, size_t at) {
+    if (text[at] != static_cast<char>(kEscape)) return 0;
+    const CarrierRead carrier = ReadCarrier(text.substr(at + 1, 5));
+    return carrier.Length > 0 ? 1 + carrier.Length : 0;
+  }
+
+  // The bytes of the carriers in text: codes of no width.
+  int64_t CarrierBytes(std::string_view text) const {
+    if (!carrying_) return 0;
+    int64_t bytes = 0;
+    for (size_t at = text.find(static_cast<char>(kEscape)); at != std::string_view::npos;
+         at = text.find(static_cast<char>(kEscape), at + 1)) {
+      bytes += static_cast<int64_t>(CarrierAt(text, at));
+    }
+    return bytes;
   }
 
   // --- Lines ---------------------------------------------------------------
@@ -554,9 +602,12 @@ class Run {
     if (reformat_) indent = std::min<int64_t>(indent, std::max(0, g_.CharsPerLine - 1));
     line_.append(static_cast<size_t>(indent), ' ');
     line_ += carry_;
+    // The word carried over keeps its carried characters' codes.
+    const int64_t carriers = CarrierBytes(carry_);
+    codeBytes_ += carriers;
     lineUnits_ = 0;
     passedCompressed_ = passedWideLine_ = false;
-    AddWidth(indent + static_cast<int64_t>(carry_.size()));
+    AddWidth(indent + static_cast<int64_t>(carry_.size()) - carriers);
     fromDocument_ = !carry_.empty();
     carry_.clear();
     flushedBytes_ = 0;
@@ -623,7 +674,7 @@ class Run {
   // Long runs of one byte (absurd page sizes) go out in pieces, never as one
   // huge string.
   void SendRepeated(char c, int64_t count) {
-    const std::string piece(static_cast<size_t>(std::clamp<int64_t>(count, 0, 64 * 1024)), c);
+    const std::string piece(static_cast<size_t>(std::clamp<int64_t>(count, 0, int64_t{64} * 1024)), c);
     for (int64_t left = count; left > 0 && Running(); left -= static_cast<int64_t>(piece.size()))
       SendToSide(std::string_view(piece).substr(0, static_cast<size_t>(std::min<int64_t>(left, piece.size()))));
   }
@@ -665,6 +716,7 @@ class Run {
   EngineRunHost& host_;
   ByteSink* sinks_[2] = {};
   const bool analyzeOnly_;
+  const bool carrying_;  // the document holds carriers of characters CP437 lacks
   const bool reformat_;
   const bool numbered_;
   const int tabWidth_;

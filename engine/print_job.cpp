@@ -221,8 +221,8 @@ class EngineJob {
     ByteSink& target2 = file2 ? static_cast<ByteSink&>(*file2) : nowhere;
     // Side files take large writes (fewer system calls); a printer keeps the
     // smaller pieces it can refuse a part of.
-    constexpr size_t kFileWrite = 512 * 1024;
-    BufferedSink buffered1(target1, toPrinter_ ? 64 * 1024 : kFileWrite), buffered2(target2, kFileWrite);
+    constexpr size_t kFileWrite = size_t{512} * 1024;
+    BufferedSink buffered1(target1, toPrinter_ ? size_t{64} * 1024 : kFileWrite), buffered2(target2, kFileWrite);
     const bool analyze = request_.Mode == AnalyzeOnly;
     ByteSink& out1 = analyze ? static_cast<ByteSink&>(nowhere) : buffered1;
     ByteSink& out2 = analyze ? static_cast<ByteSink&>(nowhere) : buffered2;

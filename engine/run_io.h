@@ -99,6 +99,8 @@ class DocumentSource {
   // of it (fewer only where the data ends), valid until the next call; empty
   // when the source would have to copy them together: then Read them.
   virtual std::string_view Peek(int64_t /*offset*/, int64_t /*wanted*/) { return {}; }
+  // Whether the data holds carriers of characters CP437 lacks (engine/carrier.h).
+  virtual bool CarriesCharacters() const { return false; }
 };
 
 // A printer port: status -1 when every byte went, else the number of bytes
@@ -233,7 +235,7 @@ class PrinterSink : public ByteSink {
 // Gathers small writes into larger ones for a slower sink behind it.
 class BufferedSink : public ByteSink {
  public:
-  explicit BufferedSink(ByteSink& target, size_t capacity = 64 * 1024) : target_(target), capacity_(capacity) {
+  explicit BufferedSink(ByteSink& target, size_t capacity = size_t{64} * 1024) : target_(target), capacity_(capacity) {
     held_.reserve(capacity);
   }
   SendStatus Send(std::string_view text) override;

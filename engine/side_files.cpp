@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "printer/carrier.h"
+
 namespace tvx {
 
 std::string SheetCountField(int64_t sheets) {
@@ -44,11 +46,12 @@ RunOutcome PrintSideFile(DocumentSource& file, Side side, PrinterLink& printer, 
   constexpr int64_t kPiece = 512;
   std::vector<char> buffer(kPiece);
   int64_t offset = side == Side::One ? kSheetCountFieldBytes : 0;
-  bool sentAny = false;
   RunOutcome outcome = RunOutcome::Finished;
-  // A side file's pages begin after its form feeds.
+  // A side file's pages begin after its form feeds; the carriers of a
+  // UTF-8 document's characters stop at the door.
   PrinterSink sink(printer, host, "\f", true);
   sink.NumberPages(SideNumber(side), 2);
+  RawPrinterDoor door(sink);
   while (true) {
     if (!host.CheckPause()) {
       outcome = RunOutcome::Cancelled;
@@ -56,14 +59,14 @@ RunOutcome PrintSideFile(DocumentSource& file, Side side, PrinterLink& printer, 
     }
     const int64_t n = file.Read(offset, buffer.data(), kPiece);
     if (n <= 0) {
-      if (!sentAny && sink.Send(" ") != SendStatus::Sent) outcome = RunOutcome::Cancelled;
+      if (door.Flush() != SendStatus::Sent || (!door.Passed() && sink.Send(" ") != SendStatus::Sent))
+        outcome = RunOutcome::Cancelled;
       break;
     }
-    if (sink.Send(std::string_view(buffer.data(), static_cast<size_t>(n))) != SendStatus::Sent) {
+    if (door.Send(std::string_view(buffer.data(), static_cast<size_t>(n))) != SendStatus::Sent) {
       outcome = RunOutcome::Cancelled;
       break;
     }
-    sentAny = true;
     offset += n;
   }
   if (outcome == RunOutcome::Finished) {

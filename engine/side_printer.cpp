@@ -6,35 +6,32 @@
 
 #include "engine/file_io.h"
 #include "host/file_services.h"
-#include "host/lpt/cups_jobs.h"
 #include "printer/code_set.h"
 
 namespace tvx {
 namespace {
 
-class CupsWatch : public JobWatch {
+// A side's spooler job as the host follows it, under the side's title.
+class SideJobWatch : public JobWatch {
  public:
-  CupsWatch(std::string queue, int job, std::string title)
-      : queue_(std::move(queue)), job_(job), title_(std::move(title)) {}
+  SideJobWatch(SpoolerJob& job, std::string title) : job_(job), title_(std::move(title)) {}
   const std::string& Title() const override { return title_; }
   JobProgress Poll() override {
-    const host::CupsJobStatus status = host::CupsJob(queue_, job_);
-    last_.Completed = status.State == host::CupsJobState::Completed;
-    last_.Ended = status.State == host::CupsJobState::Canceled || status.State == host::CupsJobState::Aborted ||
-                  status.State == host::CupsJobState::Unknown;
-    last_.Text = host::CupsStatusText(status);
+    const JobStatus status = job_.Poll();
+    last_.Completed = status.Completed();
+    last_.Ended = status.Ended();
+    last_.Text = status.Text;
     return last_;
   }
   void Cancel() override {
     cancelled_ = true;
-    host::CupsCancel(queue_, job_);
+    job_.Cancel();
   }
   bool Cancelled() const { return cancelled_; }
   const JobProgress& Last() const { return last_; }
 
  private:
-  std::string queue_;
-  int job_;
+  SpoolerJob& job_;
   std::string title_;
   JobProgress last_;
   bool cancelled_ = false;
@@ -76,7 +73,8 @@ SidePrinter::SidePrinter(FileServices& files, EngineJobHost& host, const Setting
       host_(host),
       settings_(settings),
       documentName_(std::move(documentName)),
-      route_(files.PrinterRoute(settings.PrinterPort)),
+      destination_(files.OpenPrintDestination(settings.PrinterPort)),
+      route_(destination_->Route()),
       port_(std::make_unique<PortLink>(files, settings.PrinterPort)) {}
 
 SidePrinter::~SidePrinter() { DropPdfWork(); }
@@ -84,14 +82,14 @@ SidePrinter::~SidePrinter() { DropPdfWork(); }
 std::string SidePrinter::Problem() const {
   const std::string port = "LPT" + std::to_string(settings_.PrinterPort);
   switch (route_.Kind) {
-    case host::RouteKind::None:
+    case RouteKind::None:
       return "No printer is set for " + port + ". Set one with TARVENIX_" + port +
              " (a device, socket://HOST:PORT, cups:QUEUE, pdf:DIR or file:PATH), or choose another port in Printer "
              "Setup.";
-    case host::RouteKind::Missing:
+    case RouteKind::Missing:
       return "The printer queue " + (route_.Target.empty() ? std::string("(default)") : route_.Target) + " of " + port +
              " does not exist. Check its name with lpstat -p.";
-    case host::RouteKind::Unreachable:
+    case RouteKind::Unreachable:
       return RefusalMessage(route_.Reason);
     default:
       return {};
@@ -106,9 +104,7 @@ std::string SidePrinter::RefusalMessage(const std::string& reason) const {
          ", or choose another port in Printer Setup.";
 }
 
-bool SidePrinter::Rendered() const {
-  return route_.Kind == host::RouteKind::PdfFiles || route_.Kind == host::RouteKind::CupsPdf;
-}
+bool SidePrinter::Rendered() const { return route_.Kind == RouteKind::PdfFiles || route_.Kind == RouteKind::CupsPdf; }
 
 ByteSink& SidePrinter::Begin(Side side) {
   if (!Rendered()) {
@@ -116,12 +112,13 @@ ByteSink& SidePrinter::Begin(Side side) {
     const std::string formFeed = BuildCodeSet(settings_.PrinterKind, settings_).FormFeed;
     raw_ = std::make_unique<PrinterSink>(*port_, host_, formFeed.empty() ? "\f" : formFeed);
     raw_->NumberPages(SideNumber(side), 2);
-    return *raw_;
+    door_ = std::make_unique<RawPrinterDoor>(*raw_);
+    return *door_;
   }
   // pdf:DIR: a side is written beside its file and takes its place with
   // the other side (InstallPdfs), so the earlier pair stays whole until
   // the new one is.
-  const std::string path = route_.Kind == host::RouteKind::PdfFiles ? PdfWorkPath(side) : TemporaryPdf(side);
+  const std::string path = route_.Kind == RouteKind::PdfFiles ? PdfWorkPath(side) : TemporaryPdf(side);
   pdf_ = std::make_unique<PdfPageSink>(path);
   PageSink* pages = pdf_.get();
   reversed_.reset();
@@ -129,15 +126,27 @@ ByteSink& SidePrinter::Begin(Side side) {
     reversed_ = std::make_unique<ReversedPages>(*pdf_);
     pages = reversed_.get();
   }
-  printer_ = std::make_unique<VirtualPrinter>(PaperSetupFor(settings_), *pages);
+  printer_ = std::make_unique<VirtualPrinter>(PaperSetupFor(settings_, Imageable()), *pages);
   return *printer_;
+}
+
+ImageableMargins SidePrinter::Imageable() const {
+  ImageableMargins margins;
+  // The queue's own border, where it reports one, for the paper the pages have.
+  const PaperSetup paper = PaperSetupFor(settings_);
+  SheetMargins queue;
+  if (destination_->Margins(paper.WidthPoints, paper.HeightPoints, queue))
+    margins = {queue.Left, queue.Right, queue.Top, queue.Bottom};
+  return margins;
 }
 
 RunOutcome SidePrinter::End(Side side, RunOutcome outcome, std::string& message) {
   if (!Rendered()) {
     if (outcome == RunOutcome::Finished) {
       // A connection lost at the very end is resent like any other.
-      if (raw_ && raw_->Finish() != SendStatus::Sent) outcome = RunOutcome::Cancelled;
+      if (door_ && door_->Flush() != SendStatus::Sent) outcome = RunOutcome::Cancelled;
+      if (raw_ && outcome == RunOutcome::Finished && raw_->Finish() != SendStatus::Sent)
+        outcome = RunOutcome::Cancelled;
       if (!raw_) port_->Close();
     } else {
       if (outcome == RunOutcome::Cancelled) EndCancelledSide(*port_, settings_);
@@ -164,7 +173,7 @@ RunOutcome SidePrinter::End(Side side, RunOutcome outcome, std::string& message)
     const bool failed = outcome == RunOutcome::Finished || outcome == RunOutcome::Failed;
     // Fronts the user chose to keep stay as the new pair's Side One; a
     // failed run (a full disk) leaves the earlier pair as it was.
-    if (side == Side::Two && !failed && route_.Kind == host::RouteKind::PdfFiles) InstallPdfs(false);
+    if (side == Side::Two && !failed && route_.Kind == RouteKind::PdfFiles) InstallPdfs(false);
     DropPdfWork();
     if (failed) {
       message = error.empty() ? message : "Cannot write " + PdfShownPath(error);
@@ -172,7 +181,7 @@ RunOutcome SidePrinter::End(Side side, RunOutcome outcome, std::string& message)
     }
     return outcome;
   }
-  if (route_.Kind == host::RouteKind::PdfFiles) {
+  if (route_.Kind == RouteKind::PdfFiles) {
     if (side == Side::One) {
       sideOneWork_ = pdf_->HostPath();
       return RunOutcome::Finished;
@@ -199,7 +208,7 @@ std::string SidePrinter::PdfWorkPath(Side side) const {
 
 // Messages name the side's own file, not the work file it is written as.
 std::string SidePrinter::PdfShownPath(const std::string& error) const {
-  if (route_.Kind != host::RouteKind::PdfFiles || !pdf_) return error;
+  if (route_.Kind != RouteKind::PdfFiles || !pdf_) return error;
   const std::string& work = pdf_->HostPath();
   if (!error.starts_with(work)) return error;
   return PdfFinalPath(work.find(".SIDE2.") != std::string::npos ? Side::Two : Side::One) + error.substr(work.size());
@@ -232,17 +241,17 @@ void SidePrinter::DropPdfWork() {
 }
 
 RunOutcome SidePrinter::Deliver(Side side, std::string& message) {
-  if (route_.Kind != host::RouteKind::CupsPdf || pdf_->Pages() == 0) return RunOutcome::Finished;
+  if (route_.Kind != RouteKind::CupsPdf || pdf_->Pages() == 0) return RunOutcome::Finished;
   const std::string title = SideJobTitle(documentName_, side);
   std::string error;
-  const int job = host::CupsPrintPdf(route_.Target, pdf_->HostPath(), title, error);
+  const std::unique_ptr<SpoolerJob> job = destination_->Submit({SideFormat::Pdf, pdf_->HostPath(), title}, error);
   std::error_code ec;
   std::filesystem::remove(pdf_->HostPath(), ec);  // the spooler keeps its own copy
-  if (job == 0) {
+  if (!job) {
     message = title + ": " + error;
     return RunOutcome::Failed;
   }
-  CupsWatch watch(route_.Target, job, title);
+  SideJobWatch watch(*job, title);
   if (host_.FollowJob(watch)) return RunOutcome::Finished;
   if (watch.Cancelled()) return RunOutcome::Cancelled;
   message = title + ": the job ended without printing (" + watch.Last().Text + ")";
@@ -259,7 +268,7 @@ RunOutcome SidePrinter::PrintFile(DocumentSource& file, Side side, std::string& 
     return outcome;
   }
   ByteSink& sink = Begin(side);
-  constexpr int64_t kPiece = 64 * 1024;
+  constexpr int64_t kPiece = int64_t{64} * 1024;
   std::vector<char> buffer(kPiece);
   int64_t offset = side == Side::One ? kSheetCountFieldBytes : 0;
   RunOutcome outcome = RunOutcome::Finished;

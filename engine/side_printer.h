@@ -6,7 +6,8 @@
 #include <string>
 
 #include "engine/print_job.h"
-#include "host/lpt/route.h"
+#include "host/print_destination.h"
+#include "printer/carrier.h"
 #include "render/pdf_pages.h"
 #include "render/virtual_printer.h"
 
@@ -44,6 +45,8 @@ class SidePrinter {
 
  private:
   RunOutcome Deliver(Side side, std::string& message);
+  // Where a rendered page may print: a queue's own margins, else the default.
+  ImageableMargins Imageable() const;
   // The destination refused the connection or cannot be reached.
   std::string RefusalMessage(const std::string& reason) const;
 
@@ -51,7 +54,8 @@ class SidePrinter {
   EngineJobHost& host_;
   SettingsRecord settings_;
   std::string documentName_;
-  host::PortRoute route_;
+  std::unique_ptr<PrintDestination> destination_;
+  const PortRoute& route_;  // the destination's
   std::unique_ptr<PortLink> port_;
   std::unique_ptr<PrinterSink> raw_;
   // pdf:DIR: the sides' files, and the work files they are written as.
@@ -63,6 +67,7 @@ class SidePrinter {
   std::string InstallPdfs(bool withSideTwo);
   void DropPdfWork();
 
+  std::unique_ptr<RawPrinterDoor> door_;  // in front of raw_
   std::unique_ptr<PdfPageSink> pdf_;
   std::string sideOneWork_;  // Side One written, waiting for Side Two
   std::unique_ptr<ReversedPages> reversed_;

@@ -4,7 +4,9 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <string_view>
 
+#include "printer/carrier.h"
 #include "printer/control_bytes.h"
 #include "printer/escape.h"
 #include "ui/cp437.h"
@@ -15,10 +17,13 @@ namespace {
 constexpr int64_t kDropBytes = int64_t{256} * 1024;  // text kept behind the reader, for a step back
 constexpr size_t kEscapeLookahead = 66;              // as the engine reads a sequence
 
-// The CP437 form of a character outside ASCII: its byte, or one of these.
-constexpr unsigned char kFormNone = 0, kFormEuro = 1, kFormEllipsis = 2;
+// The CP437 form of a character outside ASCII: its byte, a one-cell
+// stand-in below 128 for one CP437 lacks, or none.
+constexpr unsigned char kFormNone = 0;
 constexpr char32_t kFormLimit = 0x2670;  // past the last character CP437 has
-constexpr size_t kLongestForm = 3;       // "EUR", "..."
+// The text of one character at most grows to 2.5 times its bytes: a
+// two-byte character CP437 lacks becomes its stand-in and a carrier.
+constexpr size_t TextRoom(size_t bytes) { return 3 * bytes + 8; }
 
 unsigned char Cp437Form(char32_t c) {
   switch (c) {
@@ -43,9 +48,9 @@ unsigned char Cp437Form(char32_t c) {
     case U'\u2212':
       return '-';
     case U'\u20AC':
-      return kFormEuro;
+      return 'E';
     case U'\u2026':
-      return kFormEllipsis;
+      return '.';
     default:
       break;
   }
@@ -66,15 +71,15 @@ const std::array<unsigned char, kFormLimit>& FormTable() {
   return table;
 }
 
-// Writes the form at out (room for kLongestForm bytes) and returns its length.
-size_t PutForm(unsigned char form, char* out) {
-  if (form > kFormEllipsis) {
-    *out = static_cast<char>(form);
-    return 1;
-  }
+// Writes the form of c at out and returns its length: with carry, a
+// stand-in is followed by the carrier of the character it stands for.
+size_t PutForm(unsigned char form, char32_t c, bool carry, char* out) {
   if (form == kFormNone) return 0;
-  std::memcpy(out, form == kFormEuro ? "EUR" : "...", 3);
-  return 3;
+  *out = static_cast<char>(form);
+  if (form >= 0x80 || !carry) return 1;
+  const std::string carrier = CarrierFor(c);
+  std::copy(carrier.begin(), carrier.end(), out + 1);
+  return 1 + carrier.size();
 }
 
 unsigned char FormOf(char32_t c) { return c < kFormLimit ? FormTable()[c] : '?'; }
@@ -104,12 +109,12 @@ size_t PlainRun(const char* p, size_t n) {
 struct Part {
   size_t taken = 0;     // file bytes; 0 when it cannot be decided yet
   size_t produced = 0;  // text bytes
-  bool nonAscii = false, invalid = false;
+  bool nonAscii = false, invalid = false, loneEscape = false;
 };
 
-// The part at raw[i], its text written to out (room for the part's bytes,
-// or kLongestForm). A part the end of raw cuts is undecided unless final.
-Part NextPart(std::string_view raw, size_t i, bool final, bool fileStart, char* out) {
+// The part at raw[i], its text written to out (room for TextRoom of the
+// part's bytes). A part the end of raw cuts is undecided unless final.
+Part NextPart(std::string_view raw, size_t i, bool final, bool fileStart, bool carry, char* out) {
   Part part;
   if (static_cast<unsigned char>(raw[i]) == kEscape) {
     // A printer code passes whole, whatever its parameter bytes are.
@@ -117,6 +122,7 @@ Part NextPart(std::string_view raw, size_t i, bool final, bool fileStart, char* 
     if (available < kEscapeLookahead && !final) return part;
     const EscapeEffect fx = ParseEscape(raw.substr(i + 1, std::min(available, kEscapeLookahead)));
     part.taken = part.produced = std::min<size_t>(1 + static_cast<size_t>(fx.Length), raw.size() - i);
+    part.loneEscape = part.taken == 1;
     std::memcpy(out, raw.data() + i, part.taken);
     return part;
   }
@@ -134,7 +140,7 @@ Part NextPart(std::string_view raw, size_t i, bool final, bool fileStart, char* 
     part.produced = 1;
   } else {
     part.nonAscii = true;
-    part.produced = PutForm(FormOf(c.codePoint), out);
+    part.produced = PutForm(FormOf(c.codePoint), c.codePoint, carry, out);
   }
   return part;
 }
@@ -142,19 +148,18 @@ Part NextPart(std::string_view raw, size_t i, bool final, bool fileStart, char* 
 // Decodes raw (its first byte at st.file) as far as it can be decided, all of
 // it when final, appending the text to out when given; returns the bytes
 // taken. An invalid part becomes "?", or ends the decoding when
-// stopAtInvalid. shifts, when given, gets the (text, file) offset pair after
-// every part whose text is not as long as its bytes.
-size_t Decode(std::string_view raw, bool final, bool stopAtInvalid, DecodeState& st, std::string* out,
+// stopAtInvalid; carry follows each stand-in with its carrier. shifts, when
+// given, gets the (text, file) offset pair after every part whose text is
+// not as long as its bytes.
+size_t Decode(std::string_view raw, bool final, bool stopAtInvalid, bool carry, DecodeState& st, std::string* out,
               std::vector<OffsetShift>* shifts) {
   const size_t n = raw.size();
   const std::array<unsigned char, kFormLimit>& forms = FormTable();
   size_t at = 0;
   char scratch[kEscapeLookahead + 1];
-  if (out != nullptr) at = out->size(), out->resize(at + n + kLongestForm);  // no part grows but by a form
-  const auto shift = [&] {
-    if (shifts->back().text == st.text) shifts->pop_back();  // a part with no text: the later pair holds
-    shifts->push_back({st.text, st.file});
-  };
+  if (out != nullptr) at = out->size(), out->resize(at + TextRoom(n));
+  // After a part with no text two pairs share a text offset: the later holds there.
+  const auto shift = [&] { shifts->push_back({st.text, st.file}); };
   size_t i = 0;
   while (i < n) {
     const auto lead = static_cast<unsigned char>(raw[i]);
@@ -164,25 +169,29 @@ size_t Decode(std::string_view raw, bool final, bool stopAtInvalid, DecodeState&
       i += run;
       st.file += static_cast<int64_t>(run);
       st.text += static_cast<int64_t>(run);
+      st.loneEscape = false;
       continue;
     }
     // The common case first: a well-formed character CP437 has.
-    if (const Utf8Char c = DecodeUtf8(raw.substr(i)); c.status == Utf8Char::Status::Ok && st.file != 0 &&
-                                                      c.codePoint < kFormLimit && forms[c.codePoint] > kFormEllipsis) {
+    if (const Utf8Char c = DecodeUtf8(raw.substr(i));
+        c.status == Utf8Char::Status::Ok && st.file != 0 && c.codePoint < kFormLimit && forms[c.codePoint] >= 0x80) {
       if (out != nullptr) (*out)[at] = static_cast<char>(forms[c.codePoint]);
       ++at;
       i += c.length;
       st.nonAscii = true;
       st.file += static_cast<int64_t>(c.length);
       ++st.text;
+      st.loneEscape = false;
       if (shifts != nullptr) shift();
       continue;
     }
-    const Part part = NextPart(raw, i, final, st.file == 0, out != nullptr ? out->data() + at : scratch);
+    const Part part =
+        NextPart(raw, i, final, st.file == 0, carry && !st.loneEscape, out != nullptr ? out->data() + at : scratch);
     if (part.taken == 0) break;
     st.invalid = st.invalid || part.invalid;
     if (part.invalid && stopAtInvalid) break;
     st.nonAscii = st.nonAscii || part.nonAscii;
+    st.loneEscape = part.loneEscape;
     i += part.taken;
     at += part.produced;
     st.file += static_cast<int64_t>(part.taken);
@@ -208,12 +217,12 @@ bool ParseDocumentEncoding(std::string_view name, DocumentEncoding& encoding) {
   return true;
 }
 
-std::string Utf8TextToCp437(std::string_view utf8) {
+std::string Utf8TextToCp437(std::string_view utf8, bool withCarriers) {
   DecodeState st;
   st.file = 1;  // a piece of text, not the start of a file: no byte-order mark
   std::string out;
-  out.reserve(utf8.size() + kLongestForm);
-  Decode(utf8, true, false, st, &out, nullptr);
+  out.reserve(TextRoom(utf8.size()));
+  Decode(utf8, true, false, withCarriers, st, &out, nullptr);
   return out;
 }
 
@@ -231,7 +240,7 @@ bool Utf8Chunks::Next(bool stopAtInvalid, std::string* text, std::vector<OffsetS
   // The end of the file, or of what is judged: a part cut there is left undecided.
   const bool documentEnds = got < want || (sizeIsEnd_ && filePos_ >= size_);
   ended_ = documentEnds || filePos_ >= size_;
-  const size_t taken = Decode(carry_, documentEnds, stopAtInvalid, state_, text, shifts);
+  const size_t taken = Decode(carry_, documentEnds, stopAtInvalid, true, state_, text, shifts);
   carry_.erase(0, taken);
   if (state_.invalid && stopAtInvalid) ended_ = true;
   return taken > 0 || !ended_;
@@ -320,7 +329,8 @@ int64_t Utf8Document::FileOffset(int64_t offset) {
   if (after == shifts_.begin()) return shifts_.front().file;  // let go already
   const OffsetShift& in = *(after - 1);
   const int64_t file = in.file + (offset - in.text);
-  // Inside a form longer than its character: the character's last byte.
+  // Inside a form longer than its character (a stand-in and its carrier):
+  // the character's last byte.
   return after == shifts_.end() ? file : std::min(file, after->file - 1);
 }
 

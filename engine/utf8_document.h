@@ -2,10 +2,12 @@
 // UTF-8 documents at the door: a document that is valid UTF-8 and holds a
 // character outside ASCII is read as UTF-8 and handed to the engine in code
 // page 437, the printers' character set. Every character CP437 has becomes
-// its byte; one it lacks becomes a readable stand-in ("EUR", straight
-// quotes, "-", "?"). Printer codes (bytes below 32, escape sequences whole)
-// pass through unchanged; a byte-order mark at the start is dropped. Any
-// other document is read byte for byte.
+// its byte; one it lacks becomes a one-cell stand-in (straight quotes, "-",
+// "E" for the euro sign, "?") followed by the carrier of the character
+// (engine/carrier.h), so that a rendered destination prints the character
+// itself. Printer codes (bytes below 32, escape sequences whole) pass
+// through unchanged; a byte-order mark at the start is dropped. Any other
+// document is read byte for byte.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,9 +24,10 @@ enum class DocumentEncoding { Auto, Utf8, Cp437 };
 // "utf-8", "cp437" or "auto"; false for anything else.
 bool ParseDocumentEncoding(std::string_view name, DocumentEncoding& encoding);
 
-// The CP437 text for UTF-8 text, as the engine gets it (also for one line
-// of the viewer): invalid bytes become "?".
-std::string Utf8TextToCp437(std::string_view utf8);
+// The CP437 text for UTF-8 text, as a raw printer gets it (one line of the
+// viewer): invalid bytes as "?", stand-ins followed by their carriers only
+// withCarriers (as a run reads it).
+std::string Utf8TextToCp437(std::string_view utf8, bool withCarriers = false);
 
 struct EncodingCheck {
   bool Utf8 = false;      // read the document as UTF-8
@@ -57,6 +60,10 @@ struct DecodeState {
   int64_t text = 0;  // the CP437 offset of the next byte out
   bool nonAscii = false;
   bool invalid = false;
+  // The last part was an escape byte passed alone: the engine reads it with
+  // the next text byte as its command, which a stand-in may be ("-"), so a
+  // carrier there could become its parameter and is not written.
+  bool loneEscape = false;
 };
 
 // A file decoded forward, one chunk at a time. A character or printer code
@@ -93,6 +100,7 @@ class Utf8Document : public DocumentSource {
   int64_t Read(int64_t offset, char* dest, int64_t count) override;
   int64_t FileOffset(int64_t offset) override;
   std::string_view Peek(int64_t offset, int64_t wanted) override;
+  bool CarriesCharacters() const override { return true; }
 
  private:
   // Decodes through offset + wanted, keeping what lies just before offset.

@@ -10,6 +10,7 @@
 #include "host/fs/io_errors.h"
 #include "host/fs/program_files.h"
 #include "host/lpt/printer_ports.h"
+#include "host/lpt/spooler_destination.h"
 
 namespace tvx {
 
@@ -645,9 +646,9 @@ std::string FileServices::PrinterDestination(int port) {
   return impl_->Ports->Destination(port);
 }
 
-host::PortRoute FileServices::PrinterRoute(int port) {
+std::unique_ptr<PrintDestination> FileServices::OpenPrintDestination(int port) {
   ioError_ = 0;
-  return host::RouteOf(impl_->Ports->Destination(port));
+  return host::DestinationOf(impl_->Ports->Destination(port));
 }
 
 std::string FileServices::HostPath(const std::string& name) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/lpt/route.h"
+#include "host/print_destination.h"
 
 namespace tvx {
 
@@ -196,10 +196,11 @@ class FileServices {
   // Why the port's last PrinterWrite could not open it: the destination
   // refused the connection or cannot be reached ("" otherwise). Clears it.
   std::string PrinterRefusal(int port);
-  // The port's destination as set ("" = no printer), and how it takes a
-  // side: raw bytes or rendered pages (host/lpt/route.h; asks the spooler).
+  // The port's destination as set ("" = no printer).
   std::string PrinterDestination(int port);
-  host::PortRoute PrinterRoute(int port);
+  // The port's destination for a run: how it takes a side (raw bytes or
+  // rendered pages; asks the spooler) and its spooler queue.
+  std::unique_ptr<PrintDestination> OpenPrintDestination(int port);
 
   // The host path a DOS name resolves to ("" when it cannot be resolved).
   std::string HostPath(const std::string& name);

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "ui/help_contexts.h"
+
 namespace tvx {
 namespace {
 
 constexpr int kTop = 9, kLeft = 16, kWidth = 48;
+const std::string kTitle = " Printer Queue ";
 // The spooler is asked about the job this often.
 constexpr double kPollSeconds = 0.5;
 
@@ -31,8 +34,10 @@ bool FollowJobWindow(PrintScreens& s, JobWatch& job) {
     int sel = 4, width = kWidth, maxRow = 0, split = 0;
     std::string key;
     s.windows.ListBox(items, sel, width, maxRow, key, mode, palette, split);
-    if (!opened) s.con.PrintAt(" Printer Queue ", kTop, kLeft + (kWidth - 13) / 2, palette[8]);
+    // Centred in the frame as message boxes centre theirs.
+    if (!opened) s.con.PrintAt(kTitle, kTop, kLeft + (kWidth - static_cast<int>(kTitle.size()) + 4) / 2, palette[8]);
     opened = true;
+    if (s.windows.ContextHelp) s.windows.ContextHelp(kHelpPrinterQueue, key);
     if (s.con.HungUp() || key == "\r" || key == "\x1b" || key == " " || mode == ListChosen) {
       cancelled = true;
       break;

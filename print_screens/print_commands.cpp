@@ -12,6 +12,7 @@
 #include "settings_windows/code_filter_window.h"
 #include "settings_windows/page_layout_window.h"
 #include "settings_windows/printer_setup_window.h"
+#include "ui/text_helpers.h"
 
 namespace tvx {
 namespace {
@@ -77,11 +78,60 @@ void ShowFailure(PrintScreens& screens, Colours& colours, const JobResult& resul
   constexpr size_t kWidth = 54;
   std::vector<std::string> lines = {
       result.RunBegan ? "The print run was stopped:" : "The print run was stopped before anything was printed:", ""};
-  for (std::string& line : WrapMessage(result.Message, kWidth)) lines.push_back(std::move(line));
+  for (std::string& line : WrapMessage(ShortenPaths(result.Message, static_cast<int>(kWidth)), kWidth))
+    lines.push_back(std::move(line));
   while (lines.size() < 4) lines.push_back("");
   for (std::string& line : lines) line.resize(kWidth, ' ');
   screens.windows.ShowMessage(9, " Print Error ", lines, MessageButtons::Ok, 0);
   colours.Palette[5] = colours.ChooseAttr(71, 15);
+}
+
+// Print copy of Manual: its paper instruction, then the manual as the
+// document. False on CANCEL.
+bool TakeManual(PrintCommandServices& s, PrintScreens& screens, JobRequest& request, std::string& entry) {
+  s.windows.StatusLine(kMainScreenHint);
+  if (PaperWindow(screens, s.colours, ManualText(), 9, 12) == 27) return false;
+  request.DocumentPath = FileServices::InDirectory(s.settings.Files.Manual, "TARVENIX.DOC");
+  FileInfoRecord info;
+  s.files.FileInfo(request.DocumentPath, info);
+  entry = "TARVENIX.DOC" + std::string(48, ' ');
+  WriteEntrySize(entry, info.Size);
+  request.DocumentSize = info.Size;
+  return true;
+}
+
+// The settings windows, each CANCEL going back to the one before, then the
+// Print Side One window and the custom pitch check. False when the first
+// window was cancelled or the pitch check gave up.
+bool WalkSettingsWindows(PrintCommandServices& s, PrintScreens& screens, SettingsWindowServices& windows, int mode) {
+  int step = 1;
+  while (step < 4) {
+    if (step == 1) {
+      step = SetPageLayoutWindow(windows) == -1 ? 2 : 0;
+      if (step == 0) return false;
+    } else if (step == 2) {
+      step = RemoveCodesWindow(windows) == -1 ? 3 : 1;
+    } else {
+      if (mode == PrintToPrinter && PaperWindow(screens, s.colours, PrintSideOneText(), 8, 9) == 27) {
+        step = 2;
+        continue;
+      }
+      const int check = CheckPitchCodes(s, screens, windows, mode);
+      if (check == 27) return false;
+      step = check == 2 ? 2 : 4;
+    }
+  }
+  return true;
+}
+
+// The highlighted document. Its size is the file's own when it can be read:
+// the list line abbreviates sizes beyond ten digits, and the file may have
+// grown since the list was read.
+void TakeDocument(PrintCommandServices& s, JobRequest& request, const std::string& entry) {
+  request.DocumentPath = EntryDocumentPath(s.files, entry);
+  FileInfoRecord info;
+  s.files.FileInfo(request.DocumentPath, info);
+  request.DocumentSize = s.files.IoFailed() ? EntryDocumentSize(entry) : info.Size;
 }
 
 }  // namespace
@@ -97,40 +147,10 @@ void RunPrintCommand(PrintCommandServices& s, int mode, std::string& entry) {
   request.SideDirectory = s.settings.Files.SideFiles;
 
   if (mode == PrintManual) {
-    windows.windows.StatusLine(kMainScreenHint);
-    if (PaperWindow(screens, s.colours, ManualText(), 9, 12) == 27) return;
-    request.DocumentPath = FileServices::InDirectory(s.settings.Files.Manual, "TARVENIX.DOC");
-    FileInfoRecord info;
-    s.files.FileInfo(request.DocumentPath, info);
-    entry = "TARVENIX.DOC" + std::string(48, ' ');
-    WriteEntrySize(entry, info.Size);
-    request.DocumentSize = info.Size;
+    if (!TakeManual(s, screens, request, entry)) return;
   } else if (mode != PrintFromFiles) {
-    // The settings windows, each CANCEL going back to the one before.
-    int step = 1;
-    while (step < 4) {
-      if (step == 1) {
-        step = SetPageLayoutWindow(windows) == -1 ? 2 : 0;
-        if (step == 0) return;
-      } else if (step == 2) {
-        step = RemoveCodesWindow(windows) == -1 ? 3 : 1;
-      } else {
-        if (mode == PrintToPrinter && PaperWindow(screens, s.colours, PrintSideOneText(), 8, 9) == 27) {
-          step = 2;
-          continue;
-        }
-        const int check = CheckPitchCodes(s, screens, windows, mode);
-        if (check == 27) return;
-        step = check == 2 ? 2 : 4;
-      }
-    }
-    request.DocumentPath = EntryDocumentPath(s.files, entry);
-    // The file's own size when it can be read: the list line abbreviates
-    // sizes beyond ten digits, and the file may have grown since the list
-    // was read.
-    FileInfoRecord info;
-    s.files.FileInfo(request.DocumentPath, info);
-    request.DocumentSize = s.files.IoFailed() ? EntryDocumentSize(entry) : info.Size;
+    if (!WalkSettingsWindows(s, screens, windows, mode)) return;
+    TakeDocument(s, request, entry);
   }
 
   // The pitch check above has run before any file is made, so a restart

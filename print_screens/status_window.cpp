@@ -7,6 +7,7 @@
 #include "engine/paper_texts.h"
 #include "print_screens/job_window.h"
 #include "print_screens/lost_window.h"
+#include "ui/help_contexts.h"
 #include "ui/text_helpers.h"
 
 namespace tvx {
@@ -15,27 +16,28 @@ namespace {
 const std::string kMark(1, ChoiceMark);
 
 // The status window: frame corner, item width, row limit.
-constexpr int kTop = 8, kLeft = 25, kWidth = 39, kMaxRow = 22;
+constexpr int kTop = 8, kLeft = 25, kWidth = 40, kMaxRow = 22;
+constexpr int kRight = kLeft + kWidth + 3;  // the right frame
 // The longest directory the Print to Two Files box names in full.
 constexpr int kPathInBox = 50;
 
 // A label, the column rule and room for the value.
-std::string ValueItem(const std::string& label) { return label + " \xB3" + std::string(16, ' ') + kMark; }
+std::string ValueItem(const std::string& label) { return label + " \xB3" + std::string(17, ' ') + kMark; }
 
-// A byte count in the mask's eight characters, so the blank before "bytes"
-// and the window's frame stay: with thousands separators while they fit,
-// else the digits alone, else whole K, M or G.
+// A byte count in nine characters, so the blank before "bytes" and the
+// window's frame stay: with thousands separators while they fit (to
+// 9,999,999), else the digits alone, else whole K, M or G.
 std::string ByteCount(int64_t bytes) {
-  static constexpr size_t kField = 8;
-  auto field = [](std::string text) { return std::string(kField - std::min(kField, text.size()), ' ') + text; };
-  std::string text = FormatNumber(static_cast<long long>(bytes), "#######,");
+  static constexpr size_t kField = 9;
+  auto field = [](const std::string& text) { return std::string(kField - std::min(kField, text.size()), ' ') + text; };
+  std::string text = FormatNumber(static_cast<long long>(bytes), "########,");
   if (text.size() <= kField && text[0] != '%') return field(text);
   text = std::to_string(bytes);
   if (text.size() <= kField) return field(text);
   int64_t value = bytes;
   for (const char* unit : {"K", "M", "G", "T"}) {
     value /= 1024;
-    text = FormatNumber(static_cast<long long>(value), "######,");
+    text = FormatNumber(static_cast<long long>(value), "#######,");
     if (text.size() < kField && text[0] != '%') return field(text + unit);
   }
   return field(std::to_string(value / 1024) + "P");
@@ -52,7 +54,7 @@ int PauseWindow(PrintScreens& s) {
       8, " Pause... ",
       {"File processing has been suspended.  Selecting", "OK will resume operation, selecting CANCEL will",
        "Terminate the file processing and return you to", "the Main Screen."},
-      Repeating(MessageButtons::OkCancel), 0);
+      Repeating(MessageButtons::OkCancel), kHelpPause);
   palette[5] = s.colours.ChooseAttr(71, 15);
   return answer;
 }
@@ -68,7 +70,7 @@ int PrinterErrorWindow(PrintScreens& s) {
       {"A problem with your printer has been detected.  After", "correcting the problem (check paper supply, paper",
        "path, ribbon, printer deselected, etc.), selecting OK", "will resume operation.  Selecting CANCEL will",
        "terminate printing and return you to the Main Screen."},
-      MessageButtons::OkCancelPlainTone, 0);
+      MessageButtons::OkCancelPlainTone, kHelpPrinterError);
   WaitMouseRelease(s.con);
   palette[5] = s.colours.ChooseAttr(71, 15);
   return answer;
@@ -84,17 +86,15 @@ StatusWindow::StatusWindow(PrintScreens& s, const std::string& entry, int64_t do
   items_ = {"",
             ValueItem("      Source file Name"),
             ValueItem("             File Size"),
-            "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC5"
-            "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4",
+            std::string(23, '\xC4') + '\xC5' + std::string(16, '\xC4'),
             ValueItem("       Bytes Processed"),
             ValueItem("          Percent Done"),
             ValueItem("          Elapsed Time"),
             ValueItem("       Working on Side"),
             ValueItem("       Working on Page"),
             ValueItem("  Sheets of Paper Used"),
-            "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCF"
-            "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD",
-            "    [Enter] or Click Mouse to Pause "};
+            std::string(23, '\xCD') + '\xCF' + std::string(16, '\xCD'),
+            "    [Enter] or Click Mouse to Pause  "};
 }
 
 void StatusWindow::SetValue(int item, int at, const std::string& text) {
@@ -119,7 +119,7 @@ void StatusWindow::SetUp() {
   RunColours();
   SetValue(1, 26, entry_.substr(0, 12));
   SetValue(2, 26, ByteCount(documentSize_) + " bytes");
-  SetValue(4, 35, "bytes");
+  SetValue(4, 36, "bytes");
   SetValue(5, 35, "%");
 }
 
@@ -137,7 +137,7 @@ bool StatusWindow::RefreshStatus(const RunFigures& figures) {
   SetValue(7, 30, FormatNumber(static_cast<long long>(SideNumber(figures.CurrentSide)), "####"));
   SetValue(8, 30, FormatNumber(static_cast<long long>(figures.PageNumber), "####"));
   SetValue(9, 30, FormatNumber(static_cast<long long>(figures.SheetsUsed()), "####"));
-  if (figures.Finished) items_[11] = "  [Enter] or Click Mouse to Continue ";
+  if (figures.Finished) items_[11] = "  [Enter] or Click Mouse to Continue  ";
 
   s_.con.Locate(kTop, kLeft);
   int sel = 11, width = kWidth, maxRow = kMaxRow, split = 0;
@@ -164,13 +164,13 @@ bool StatusWindow::RefreshStatus(const RunFigures& figures) {
     s_.con.PrintAt(" Status ", kTop, 42, s_.colours.Palette[8]);
     s_.con.PrintAt("\xD1", kTop, 50, kKeepAttr);
     s_.con.PrintAt("\xCC\xCD", 18, 25, kKeepAttr);
-    s_.con.PrintAt("\xCD\xB9", 18, 66, kKeepAttr);
-    s_.con.PaintRect(13, 26, 13, 66, 112);
+    s_.con.PrintAt("\xCD\xB9", 18, kRight - 1, kKeepAttr);
+    s_.con.PaintRect(13, 26, 13, kRight - 1, 112);
   }
   if (figures.Finished && goOn) {
     // The highlight moves from the percentage to the sheet count.
-    s_.con.PaintRect(13, 26, 13, 66, s_.colours.ChooseAttr(87, 7));
-    s_.con.PaintRect(17, 26, 17, 66, 112);
+    s_.con.PaintRect(13, 26, 13, kRight - 1, s_.colours.ChooseAttr(87, 7));
+    s_.con.PaintRect(17, 26, 17, kRight - 1, 112);
   }
   return goOn;
 }

@@ -4,6 +4,28 @@
 #include "ui/cp437.h"
 
 namespace tvx {
+namespace {
+
+// Run r's text as the font draws it: each cell its CP437 glyph, or the
+// character it carries where the font has that. next: the page's first
+// carried cell not yet drawn, moved past the run's.
+std::string RunGlyphs(const PrintedPage& page, size_t r, size_t& next, host::PdfDocument& document) {
+  const std::string_view text = page.Runs[r].Text;
+  std::string utf8;
+  size_t from = 0;
+  for (; next < page.Carried.size() && page.Carried[next].Run == r; ++next) {
+    const CarriedGlyph& g = page.Carried[next];
+    std::string character;
+    AppendUtf8(character, g.CodePoint);
+    if (g.Cell >= text.size() || g.Cell < from || !document.HasGlyph(character)) continue;
+    utf8 += Cp437ToUtf8(text.substr(from, g.Cell - from));
+    utf8 += character;
+    from = g.Cell + 1;
+  }
+  return utf8 + Cp437ToUtf8(text.substr(from));
+}
+
+}  // namespace
 
 PdfPageSink::PdfPageSink(std::string hostPath) : path_(std::move(hostPath)) {}
 PdfPageSink::~PdfPageSink() = default;
@@ -16,7 +38,9 @@ bool PdfPageSink::Page(const PrintedPage& page) {
   }
   document_->BeginPage(page.WidthPoints, page.HeightPoints);
   host::PdfText text;
-  for (const TextRun& run : page.Runs) {
+  size_t carried = 0;
+  for (size_t r = 0; r < page.Runs.size(); ++r) {
+    const TextRun& run = page.Runs[r];
     text.X = page.ShiftX + page.Scale * run.X;
     text.Baseline = page.ShiftY + page.Scale * run.Baseline;
     text.Advance = page.Scale * run.Advance;
@@ -24,7 +48,7 @@ bool PdfPageSink::Page(const PrintedPage& page) {
     text.Bold = run.Bold;
     text.Italic = run.Italic;
     text.Underline = run.Underline;
-    text.Utf8 = Cp437ToUtf8(run.Text);
+    text.Utf8 = RunGlyphs(page, r, carried, *document_);
     text.Cells = run.Text.size();
     document_->Text(text);
   }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "printer/carrier.h"
 #include "printer/control_bytes.h"
 #include "printer/escape.h"
 
@@ -333,9 +334,12 @@ void VirtualPrinter::Printable(std::string_view text) {
     // A row ends at the carriage's last column and goes on at the next.
     const double room = paper_.LineWidthPoints - x_;
     size_t fits = room + kEpsilon >= advance ? static_cast<size_t>(std::floor((room + kEpsilon) / advance)) : 0;
+    if (fits == 0 && x_ <= kEpsilon) fits = 1;  // a cell wider than the carriage still prints, one a row
     if (fits == 0) {
+      // One-line double width goes on over the rows of its line, as the
+      // engine counts them.
       x_ = 0;
-      LineFeed();
+      NextRow();
       continue;
     }
     fits = std::min(fits, text.size());
@@ -349,6 +353,7 @@ void VirtualPrinter::Printable(std::string_view text) {
                          last->Italic == m_.Italic && last->Height == height &&
                          std::abs(last->X + static_cast<double>(last->Text.size()) * advance - x) < kEpsilon;
     x_ += advance * static_cast<double>(piece.size());
+    lastCellPrinted_ = true;
     if (extends) {
       last->Text.append(piece);
       continue;
@@ -356,7 +361,10 @@ void VirtualPrinter::Printable(std::string_view text) {
     if (!m_.Underline) {
       // Blanks before a run only move the head.
       const size_t first = piece.find_first_not_of(' ');
-      if (first == std::string_view::npos) continue;
+      if (first == std::string_view::npos) {
+        lastCellPrinted_ = false;
+        continue;
+      }
       piece.remove_prefix(first);
     }
     const double at = x + advance * static_cast<double>(fits - piece.size());
@@ -367,8 +375,12 @@ void VirtualPrinter::Printable(std::string_view text) {
 }
 
 void VirtualPrinter::LineFeed() {
-  MoveOn();
   m_.WideLine = false;
+  NextRow();
+}
+
+void VirtualPrinter::NextRow() {
+  MoveOn();
   lineTop_ += m_.LinePoints;
   if (lineTop_ + m_.LinePoints > paper_.HeightPoints + kEpsilon) ejectDue_ = true;
 }
@@ -390,6 +402,7 @@ void VirtualPrinter::EndPage() {
   if (!failed_ && !sink_.Page(page_)) failed_ = true;
   ++pagesPrinted_;
   page_.Runs.clear();
+  page_.Carried.clear();
   lineTop_ = 0;
   marked_ = false;
 }
@@ -411,15 +424,37 @@ void VirtualPrinter::Process(std::string_view text, bool final) {
   while (i < text.size()) {
     const std::string_view rest = text.substr(i);
     size_t took = Plain(rest);
-    if (took == 0) took = CodeOfSet(rest, final);
+    if (took == 0 && rest[0] == static_cast<char>(kEscape) && (carrying_ || !started_)) took = Carried(rest, final);
+    if (took == 0) {
+      lastCellPrinted_ = false;
+      took = CodeOfSet(rest, final);
+    }
     if (took == 0 && rest[0] == static_cast<char>(kEscape)) took = Escape(rest, final);
     if (took == 0) took = ControlByte(rest[0]);
     if (took == kWait) {
       pending_.assign(rest);
       break;
     }
+    started_ = true;
     i += took;
   }
+}
+
+size_t VirtualPrinter::Carried(std::string_view rest, bool final) {
+  if (!started_) {
+    if (rest.starts_with(kCarryingStream)) {
+      carrying_ = true;
+      return kCarryingStream.size();
+    }
+    return !final && rest.size() < kCarryingStream.size() && kCarryingStream.starts_with(rest) ? kWait : 0;
+  }
+  const CarrierRead carrier = ReadCarrier(rest.substr(1));
+  if (carrier.Cut && !final) return kWait;
+  if (carrier.Length == 0) return 0;
+  if (lastCellPrinted_)
+    page_.Carried.push_back({page_.Runs.size() - 1, page_.Runs.back().Text.size() - 1, carrier.CodePoint});
+  lastCellPrinted_ = false;
+  return 1 + carrier.Length;
 }
 
 SendStatus VirtualPrinter::Flush() { return failed_ ? SendStatus::Failed : SendStatus::Sent; }

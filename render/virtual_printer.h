@@ -37,6 +37,14 @@ struct TextRun {
   bool operator==(const TextRun&) const = default;
 };
 
+// A cell that draws a character CP437 lacks instead of its stand-in byte
+// (printer/carrier.h).
+struct CarriedGlyph {
+  size_t Run = 0, Cell = 0;
+  char32_t CodePoint = 0;
+  bool operator==(const CarriedGlyph&) const = default;
+};
+
 struct PrintedPage {
   double WidthPoints = 0;
   double HeightPoints = 0;
@@ -44,6 +52,7 @@ struct PrintedPage {
   // that every row stays inside the printer's imageable area.
   double Scale = 1, ShiftX = 0, ShiftY = 0;
   std::vector<TextRun> Runs;
+  std::vector<CarriedGlyph> Carried;  // in the order of the runs and cells
 };
 
 // Where the pages go, one at a time.
@@ -126,10 +135,13 @@ class VirtualPrinter : public ByteSink {
   size_t Escape(std::string_view rest, bool final);
   size_t ControlByte(char c);
   size_t Plain(std::string_view rest);
+  // The announcement of a stream that carries characters, or a carrier.
+  size_t Carried(std::string_view rest, bool final);
   void Apply(int field);
   void ApplyEpsonMaster(int bits);
   void Printable(std::string_view text);
   void LineFeed();
+  void NextRow();  // the paper moves a line: a line feed, or a row that is full
   void FormFeed();
   // A page whose form the line feeds filled goes out once the head moves on.
   void MoveOn();
@@ -151,6 +163,10 @@ class VirtualPrinter : public ByteSink {
   Modes m_;
   bool marked_ = false;    // something printed on the page since it began
   bool ejectDue_ = false;  // line feeds filled the form
+  // The stream carries characters CP437 lacks (it began so), and whether
+  // the last byte printed a cell, which a carrier right after it draws anew.
+  bool started_ = false, carrying_ = false;
+  bool lastCellPrinted_ = false;
 };
 
 }  // namespace tvx

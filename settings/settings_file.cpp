@@ -68,29 +68,13 @@ bool Settings::TakeRecordBytes(std::span<const uint8_t> bytes) {
 }
 
 void Settings::ApplyDefaults() {
-  SettingsRecord& r = Record;
-  r.MonitorSetting[0] = 'A';
-  r.PrinterKind = 4;
-  r.PrinterPort = 1;
-  r.RemoveCodes = 0;
+  Record = DefaultSettingsRecord();
   const std::string on(1, kCheckMark);
   ListArgs[0] = {"*.*", on};
   ListArgs[1] = {"*.DOC", " "};
   ListArgs[2] = {"*.TXT", " "};
   ListArgs[3] = {"*.ASC", " "};
   ListArgs[4][1] = on;
-  r.PitchCpi = 10;
-  r.InsideMarginChars = 10;
-  r.OutsideMarginChars = 5;
-  r.TopMarginLines = 3;
-  r.BottomMarginLines = 3;
-  r.LinesPerInch = 6;
-  r.PaperWidthHundredths = 850;
-  r.PaperHeightHundredths = 1100;
-  r.PaperSizeRow = 5;
-  r.AutoPageNumbers = 0;
-  r.ReformatDocument = 0;
-  r.TabWidth = 8;
 }
 
 void Settings::TakeListArgs() {

@@ -134,4 +134,25 @@ void SettingsRecord::FromBytes(std::span<const uint8_t> bytes) {
   });
 }
 
+SettingsRecord DefaultSettingsRecord() {
+  SettingsRecord r;
+  r.MonitorSetting[0] = 'A';
+  r.PrinterKind = 4;
+  r.PrinterPort = 1;
+  r.RemoveCodes = 0;
+  r.PitchCpi = 10;
+  r.InsideMarginChars = 10;
+  r.OutsideMarginChars = 5;
+  r.TopMarginLines = 3;
+  r.BottomMarginLines = 3;
+  r.LinesPerInch = 6;
+  r.PaperWidthHundredths = 850;
+  r.PaperHeightHundredths = 1100;
+  r.PaperSizeRow = 5;
+  r.AutoPageNumbers = 0;
+  r.ReformatDocument = 0;
+  r.TabWidth = 8;
+  return r;
+}
+
 }  // namespace tvx

@@ -66,6 +66,12 @@ struct SettingsRecord {
   bool operator==(const SettingsRecord&) const = default;
 };
 
+// The record of a fresh start, as the program takes it without a parameter
+// file: IBM narrow on LPT1, 10 pitch, 6 lines per inch, margins 10 and 5
+// characters and 3 and 3 lines, 8.50 x 11.00 inch paper, tab width 8, no
+// code filter, reformatting and page numbers off.
+SettingsRecord DefaultSettingsRecord();
+
 constexpr char kCheckMark = static_cast<char>(251);  // "√", a switched-on list argument
 
 // The yes/no fields of the record hold -1 or 0; any value but 0 reads as on.

@@ -31,13 +31,10 @@ int RemoveCodesWindow(SettingsWindowServices& s) {
                   20, 7, kKeepAttr);
       con.PrintAt("\xCA", 22, 40, kKeepAttr);
     });
-    if (!Chosen(key) || (sel == kFilterOkRow && ClickRightOf(s, key, 40))) {
-      s.windows.ConfirmCancel(10, -1, "Remove Printer Control Codes? window.", result);
-      if (result == 27) {
-        palette[2] = 112;
-        palette[3] = 112;
-        continue;
-      }
+    const PassEnd end = EndOfPass(s, key, sel == kFilterOkRow, 40, "Remove Printer Control Codes? window.");
+    if (end == PassEnd::Stay) continue;
+    if (end == PassEnd::Cancel) {
+      result = 13;
       break;
     }
     if (sel == kFilterOkRow) {

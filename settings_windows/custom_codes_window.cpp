@@ -61,15 +61,10 @@ int CustomCodesWindow(SettingsWindowServices& s) {
 
   for (;;) {
     const std::string key = RunList(s, rows, sel, 2, 3, kCodeWidth, 25, split, codeTopic, [&] { Decorate(s); });
-    if (!Chosen(key) || (sel == kCodeOkRow && ClickRightOf(s, key, 32))) {
+    const PassEnd end = EndOfPass(s, key, sel == kCodeOkRow, 32, "Custom Control Codes window.");
+    if (end == PassEnd::Stay) continue;
+    if (end == PassEnd::Cancel) {
       result = 27;
-      int answer = 27;
-      s.windows.ConfirmCancel(10, -1, "Custom Control Codes window.", answer);
-      if (answer == 27) {
-        palette[2] = 112;
-        palette[3] = 112;
-        continue;
-      }
       break;
     }
     if (sel == kCodeOkRow) {

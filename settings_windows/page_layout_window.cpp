@@ -89,14 +89,11 @@ int SetPageLayoutWindow(SettingsWindowServices& s) {
     listOnScreen = true;
     mode = ListOpen;
 
-    if (!Chosen(key) || (sel == kLayoutOkRow && ClickRightOf(s, key, kLeft + 35))) {
-      s.windows.ConfirmCancel(10, -1, "Set Page Layout window.", result);
-      listOnScreen = false;
-      if (result == 27) {
-        palette[2] = 112;
-        palette[3] = 112;
-        continue;
-      }
+    const PassEnd end = EndOfPass(s, key, sel == kLayoutOkRow, kLeft + 35, "Set Page Layout window.");
+    if (end != PassEnd::Choice) listOnScreen = false;  // the box closed the list
+    if (end == PassEnd::Stay) continue;
+    if (end == PassEnd::Cancel) {
+      result = 13;
       break;
     }
     if (sel == kLayoutOkRow) {

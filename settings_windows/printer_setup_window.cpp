@@ -6,6 +6,8 @@
 #include "settings_windows/custom_codes_window.h"
 #include "settings_windows/printer_setup_rules.h"
 #include "settings_windows/window_text.h"
+#include "ui/help_contexts.h"
+#include "ui/keys.h"
 #include "ui/lineedit.h"
 
 namespace tvx {
@@ -69,7 +71,13 @@ void CarriageWidthWindow(SettingsWindowServices& s) {
   for (;;) {
     std::string field = old;
     int exitCode = EditPrevious;
-    while (exitCode == EditPrevious) {
+    while (exitCode == EditPrevious || exitCode == EditHelp) {
+      if (exitCode == EditHelp && s.helpKeys) {
+        // F1 (or Alt+H) in the field: the window's help, then on editing.
+        int init = 0;
+        std::string key = ExtendedKey(kScanF1);
+        s.helpKeys(kHelpCarriageWidth, init, key);
+      }
       con.Locate(14, 47);
       LineEdit(con, field, 4, -1, 0, exitCode, kKeepAttr);
     }
@@ -117,16 +125,10 @@ int PrinterSetupWindow(SettingsWindowServices& s, const std::vector<PrinterPortC
                   ports + 17, 20, kKeepAttr);
       con.PrintAt("\xCA", ports + 19, 48, kKeepAttr);
     });
-    result = Chosen(key) ? 13 : 27;
-    if (result == 27 || (sel == okRow && ClickRightOf(s, key, 48))) {
+    const PassEnd end = EndOfPass(s, key, sel == okRow, 48, "Printer Setup window.");
+    if (end == PassEnd::Stay) continue;
+    if (end == PassEnd::Cancel) {
       result = 27;
-      int answer = 27;
-      s.windows.ConfirmCancel(10, -1, "Printer Setup window.", answer);
-      if (answer == 27) {
-        palette[2] = 112;
-        palette[3] = 112;
-        continue;
-      }
       break;
     }
     if (sel != okRow) {

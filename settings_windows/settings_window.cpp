@@ -38,6 +38,17 @@ bool ClickRightOf(SettingsWindowServices& s, const std::string& key, int column)
   return MouseCell(x) > column;
 }
 
+PassEnd EndOfPass(SettingsWindowServices& s, const std::string& key, bool onOkRow, int okColumn,
+                  const std::string& windowName) {
+  if (Chosen(key) && !(onOkRow && ClickRightOf(s, key, okColumn))) return PassEnd::Choice;
+  int answer = 27;
+  s.windows.ConfirmCancel(10, -1, windowName, answer);
+  if (answer != 27) return PassEnd::Cancel;
+  s.colours.Palette[2] = 112;
+  s.colours.Palette[3] = 112;
+  return PassEnd::Stay;
+}
+
 int Split(const SettingsWindowServices& s, int split) { return s.colours.TandyMonitor != 0 ? 0 : split; }
 
 }  // namespace tvx::settings_window

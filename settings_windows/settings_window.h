@@ -36,6 +36,16 @@ bool Chosen(const std::string& key);
 // A double-click (not Enter or Space) right of the given column.
 bool ClickRightOf(SettingsWindowServices& s, const std::string& key, int column);
 
+// How a pass of a window's list ended. A pass that chose nothing (Esc, the
+// right button) or a double-click right of okColumn on the OK row asks
+// "Cancel without Saving???" (windowName: "Printer Setup window."): YES
+// drops the window's changes (Cancel), NO goes back to the list, its
+// colours put back (Stay). Any other pass chose the row under the
+// highlight (Choice).
+enum class PassEnd { Choice, Cancel, Stay };
+PassEnd EndOfPass(SettingsWindowServices& s, const std::string& key, bool onOkRow, int okColumn,
+                  const std::string& windowName);
+
 // The split column of a window, 0 on a Tandy monitor.
 int Split(const SettingsWindowServices& s, int split);
 

@@ -61,6 +61,14 @@ void SeparatorsToRules(ItemList& items, int width) {
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
+// A window's button line ("OK [ENTER key]", "CANCEL [ESC key]" ...): one
+// click presses it, where a list entry takes a double-click.
+bool IsButtonLine(const std::string& item) {
+  std::string upper;
+  for (char c : item) upper += Upper(c);
+  return upper.find("[ENTER KEY]") != std::string::npos || upper.find("[ESC KEY]") != std::string::npos;
+}
+
 }  // namespace
 
 bool Selectable(const std::string& item) {
@@ -350,8 +358,13 @@ std::string ListWindow::ClickEnds(const ItemList& items, int& sel, const MouseSa
   bool onItem = m.row >= g_.top && m.row <= g_.bottom && m.col > g_.left && m.col < g_.right;
   int remembered = mouse_.lastClickItem;
   bool remembersRule = First(ItemAt(items, remembered)) == kRule;
-  if (onItem && SecondsSince(m.now, mouse_.lastClickTime) <= kDoubleClickTime && !remembersRule && remembered >= 1 &&
-      remembered <= g_.count) {
+  const bool onButton = onItem && m.row + offset_ - g_.top + 1 == sel && IsButtonLine(ItemAt(items, sel));
+  if (onButton) {
+    key = std::string(1, static_cast<char>(kDoubleClickKey));
+    mouse_.lastClickTime = -10.0;  // a second click is not a double-click of this one
+    mouse_.lastClickItem = 0;
+  } else if (onItem && SecondsSince(m.now, mouse_.lastClickTime) <= kDoubleClickTime && !remembersRule &&
+             remembered >= 1 && remembered <= g_.count) {
     key = std::string(1, static_cast<char>(kDoubleClickKey));
     sel = remembered;
   } else {

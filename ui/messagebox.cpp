@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/help_contexts.h"
 #include "ui/listbox.h"
 
 namespace tvx {
@@ -23,13 +24,48 @@ void WriteInto(std::string& line, int pos, const std::string& text) {
   }
 }
 
+// The widest text a box holds with its frame and margins on the screen, and
+// the last row its bottom frame may take (row 25 is the status line).
+constexpr int kWidestText = 74;
+constexpr int kLastBoxRow = 24;
+
+// Ends the text of a message line (its ChoiceMark kept) with "..." in its width.
+void MarkCut(std::string& line, size_t width) {
+  const bool marked = !line.empty() && line.back() == ChoiceMark;
+  std::string text = line.substr(0, line.size() - (marked ? 1 : 0));
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  if (text.size() + 3 > width) text.resize(width >= 3 ? width - 3 : 0);
+  text += "...";
+  if (text.size() < width) text.resize(width, ' ');
+  line = marked ? text + ChoiceMark : text;
+}
+
+// Keeps a box on the screen with its button line, whatever its message:
+// text wider than the screen is cut, and message lines that would push the
+// button below the last row are dropped, the last one kept ending in "...".
+// lines[1 .. n - 2] are the message, n - 1 and n the separator and buttons.
+void FitOnScreen(ItemList& lines, int row, int& n) {
+  for (int i = 1; i <= n - 2; ++i) {
+    std::string& line = lines[static_cast<size_t>(i)];
+    if (static_cast<int>(line.size()) - 1 > kWidestText) MarkCut(line, kWidestText);
+  }
+  const int most = kLastBoxRow - row - 1;  // lines between the frames
+  if (n <= most || most < 3) return;
+  const int kept = most - 2;
+  lines.erase(lines.begin() + kept + 1, lines.begin() + n - 1);
+  n = most;
+  std::string& last = lines[static_cast<size_t>(kept)];
+  MarkCut(last, std::max<size_t>(last.size(), 4) - 1);
+}
+
 }  // namespace
 
 int ListWindow::MessageBox(const int& row, const int& col, ItemList& lines, const std::string& title, MessageKind kind,
                            const int& helpTopic) {
   const MessageButtons offered = kind.buttons;
-  const int n = static_cast<int>(lines.size()) - 1;
+  int n = static_cast<int>(lines.size()) - 1;
   if (n < 3) return 27;  // no room for a message, the separator and the buttons
+  FitOnScreen(lines, row, n);
   auto line = [&](int i) -> std::string& { return lines[static_cast<size_t>(i)]; };
 
   int w = 0;
@@ -128,7 +164,8 @@ void ListWindow::ConfirmCancel(const int& row, const int& col, const std::string
   lines[3] = std::string(static_cast<size_t>(std::max(0, blanks)), ' ') + windowName + mark;
 
   WaitMouseRelease(con_);
-  const int said = MessageBox(row, col, lines, " Cancel without Saving??? ", MessageButtons::YesNo, 0);
+  const int said =
+      MessageBox(row, col, lines, " Cancel without Saving??? ", MessageButtons::YesNo, kHelpCancelQuestion);
   Close();
   WaitMouseRelease(con_);
   palette[5] = colour ? 71 : 15;

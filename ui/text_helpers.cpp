@@ -238,6 +238,20 @@ std::string CutLeft(std::string_view text, int width) {
   return "..." + std::string(text.substr(text.size() - (w - 3)));
 }
 
+std::string ShortenPaths(std::string_view text, int width) {
+  std::string out;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t end = std::min(text.find(' ', at), text.size());
+    const std::string_view word = text.substr(at, end - at);
+    const bool path = word.find_first_of("/\\") != std::string_view::npos;
+    out += path && static_cast<int>(word.size()) > width ? CutLeft(word, width) : std::string(word);
+    if (end < text.size()) out += ' ';
+    at = end + 1;
+  }
+  return out;
+}
+
 void DeleteArrayItem(std::span<std::string> items, int count) {
   size_t n = std::min(static_cast<size_t>(std::max(0, count)), items.size());
   if (n == 0) return;

@@ -53,6 +53,9 @@ void ReplaceControls(std::string& text, std::string_view fill);
 // (the directory the user is in, the file) stays visible. Widths of 3 and
 // less keep only the end.
 std::string CutLeft(std::string_view text, int width);
+// A message with every path in it (a word holding "/" or "\\") longer than
+// width shortened by CutLeft, so a box shows the path's end on one line.
+std::string ShortenPaths(std::string_view text, int width);
 
 // Over the first count strings: DeleteArrayItem drops items[0] and moves
 // the others up (the last becomes empty); InsertArrayItem moves them down

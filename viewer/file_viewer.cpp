@@ -5,6 +5,7 @@
 
 #include "ui/colours.h"
 #include "ui/edit_field.h"
+#include "ui/help_contexts.h"
 #include "ui/text_helpers.h"
 #include "viewer/help_index.h"
 #include "viewer/line_index.h"
@@ -18,7 +19,7 @@ std::string ViewerKeyHelp() {
 
 namespace {
 
-constexpr int kEnter = 13, kEsc = 27;
+constexpr int kEnter = 13, kEsc = 27, kHelpKey = '?';
 constexpr uint8_t kThumb = 4, kShade = 177;
 constexpr int kSearchField = 37;
 constexpr ScreenAttr kBoxAttr = 112, kShadowAttr = 8, kBusyAttr = 240;
@@ -57,6 +58,7 @@ class Viewer {
         helpIndexDirectory_(s.helpIndexDirectory),
         readsUtf8_(s.readsUtf8),
         utf8Text_(s.utf8Text),
+        showHelp_(s.showHelp),
         path_(path),
         width_(std::max(width, 1)),
         rows_(std::max(rows, 1)),
@@ -85,6 +87,13 @@ class Viewer {
   void ShowThumbs();
   // One key; false when a line could not be read.
   bool Key(int code, bool& quit);
+  // The line moves of Down, Up and PgDn: whether the window moved (then it
+  // is shown again), or stays, or the file could not be read.
+  enum class Move { Moved, Stays, Failed };
+  Move LineDown();
+  Move LineUp();
+  Move PageDown();
+  bool ShowMove(Move move);
   // The first column that shows the end of the longest line on show at the
   // right edge (1 when every line fits).
   int EndColumn() const;
@@ -99,6 +108,7 @@ class Viewer {
   std::string helpIndexDirectory_;
   std::function<bool(int)> readsUtf8_;
   std::function<std::string(std::string_view)> utf8Text_;
+  std::function<void(int)> showHelp_;
   bool utf8_ = false;  // the lines are UTF-8, shown in CP437
   std::string path_;
   int width_, rows_;
@@ -160,7 +170,7 @@ int Viewer::Run() {
       WaitMouseRelease(con_);  // so the caller does not take the press for its own
       break;
     }
-    if (key.empty() || (key.size() == 1 && key[0] != kEsc)) {
+    if (key.empty() || (key.size() == 1 && key[0] != kEsc && key[0] != kHelpKey)) {
       // Idle: learn one more line start.
       if (!index_.Complete() && reader_->IndexNext() == LineRead::GiveUp) return Refuse();
       continue;
@@ -304,39 +314,56 @@ void Viewer::ShowThumbs() {
   }
 }
 
-bool Viewer::Key(int code, bool& quit) {
+Viewer::Move Viewer::LineDown() {
+  if (shown_ != rows_) return Move::Moved;
   std::string raw;
+  const LineRead r = reader_->Read(first_ + rows_, raw);
+  if (r == LineRead::GiveUp) return Move::Failed;
+  if (r == LineRead::End) return Move::Stays;
+  window_.erase(window_.begin());
+  window_.push_back(Shown(raw));
+  ++first_;
+  return Move::Moved;
+}
+
+Viewer::Move Viewer::LineUp() {
+  if (first_ < 2) return Move::Moved;
+  std::string raw;
+  const LineRead r = reader_->Read(first_ - 1, raw);
+  if (r == LineRead::GiveUp) return Move::Failed;
+  if (r == LineRead::End) return Move::Stays;
+  window_.insert(window_.begin(), Shown(raw));
+  window_.pop_back();
+  --first_;
+  shown_ = std::min(shown_ + 1, rows_);
+  return Move::Moved;
+}
+
+Viewer::Move Viewer::PageDown() {
+  if (shown_ < rows_) return Move::Stays;
+  std::string raw;
+  const LineRead r = reader_->Read(first_ + rows_, raw);
+  if (r == LineRead::GiveUp) return Move::Failed;
+  if (r == LineRead::End) return Move::Stays;
+  if (!Fill(first_ + rows_)) return Move::Failed;
+  if (shown_ < rows_ && !Fill(std::max<int64_t>(index_.KnownLines() - rows_ + 1, 1))) return Move::Failed;
+  return Move::Moved;
+}
+
+bool Viewer::ShowMove(Move move) {
+  if (move == Move::Failed) return false;
+  if (move == Move::Moved) Show();
+  return true;
+}
+
+bool Viewer::Key(int code, bool& quit) {
   switch (code) {
     case -kScanDown:
-      if (shown_ == rows_) {
-        LineRead r = reader_->Read(first_ + rows_, raw);
-        if (r == LineRead::GiveUp) return false;
-        if (r == LineRead::End) return true;
-        window_.erase(window_.begin());
-        window_.push_back(Shown(raw));
-        ++first_;
-      }
-      break;
+      return ShowMove(LineDown());
     case -kScanUp:
-      if (first_ >= 2) {
-        LineRead r = reader_->Read(first_ - 1, raw);
-        if (r == LineRead::GiveUp) return false;
-        if (r == LineRead::End) return true;
-        window_.insert(window_.begin(), Shown(raw));
-        window_.pop_back();
-        --first_;
-        shown_ = std::min(shown_ + 1, rows_);
-      }
-      break;
-    case -kScanPgDn: {
-      if (shown_ < rows_) return true;
-      LineRead r = reader_->Read(first_ + rows_, raw);
-      if (r == LineRead::GiveUp) return false;
-      if (r == LineRead::End) return true;
-      if (!Fill(first_ + rows_)) return false;
-      if (shown_ < rows_ && !Fill(std::max<int64_t>(index_.KnownLines() - rows_ + 1, 1))) return false;
-      break;
-    }
+      return ShowMove(LineUp());
+    case -kScanPgDn:
+      return ShowMove(PageDown());
     case -kScanPgUp:
       if (!Fill(std::max<int64_t>(first_ - rows_, 1))) return false;
       break;
@@ -362,6 +389,13 @@ bool Viewer::Key(int code, bool& quit) {
       break;
     case -kScanF3:
       return Search();
+    case -kScanF1:
+    case -kScanShiftF1:
+    case kHelpKey:
+      // Help covers part of the window and puts it back when it closes.
+      if (!Help() && showHelp_)
+        showHelp_(code == kHelpKey ? kHelpUsingHelp : code == -kScanF1 ? kHelpViewFile : -kHelpViewFile);
+      return true;
     case kEsc:
       quit = true;
       return true;

@@ -24,6 +24,9 @@ struct ViewerServices {
   // is UTF-8, and the CP437 text of one of its lines.
   std::function<bool(int handle)> readsUtf8 = {};
   std::function<std::string(std::string_view)> utf8Text = {};
+  // Help for the viewer's keys (F1, Shift+F1, "?") in a plain file's view;
+  // unset, or in help mode, they do nothing.
+  std::function<void(int topic)> showHelp = {};
 };
 
 // Mode value returned when a line of the file is too long to be read.

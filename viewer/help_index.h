@@ -11,8 +11,9 @@
 
 namespace tvx {
 
-// One flat sequence: Using Help, then Reference and How to for contexts 1 to 13.
-inline constexpr std::array<int, 27> HelpTopicTable = {
+// One flat sequence: Using Help, then Reference and How to for contexts 1 to
+// 20 (ui/help_contexts.h names them).
+inline constexpr std::array<int, 41> HelpTopicTable = {
     606,         // 0 help on help
     956,  756,   // 1 main screen
     2561, 1337,  // 2 Remove any Printer Control Codes window
@@ -27,6 +28,13 @@ inline constexpr std::array<int, 27> HelpTopicTable = {
     2149, 2149,  // 11 Print to Two Files box
     2283, 1496,  // 12 Print Side One of the Manual box
     2725, 1050,  // 13 Printer Setup Error box
+    1811, 1811,  // 14 View File
+    1893, 1893,  // 15 Exit window
+    2038, 1608,  // 16 Pause box
+    2038, 1629,  // 17 Printer ERROR box
+    2683, 1235,  // 18 Carriage Width window
+    688,  688,   // 19 the cancel question of the settings windows
+    2063, 2063,  // 20 Printer Queue window
 };
 
 // The manual line a help topic opens at: c for "How to..." of context c, -c

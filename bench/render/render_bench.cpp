@@ -1,5 +1,5 @@
 // Pages per second of the rendered path: the engine's pass with both sides
-// laid out by the virtual printer and written as PDF by cairo, against the
+// laid out by the virtual printer and written as PDF, against the
 // engine's pass alone (the raw path's work). Run: build/bench/render/tvx_render_bench
 #include <chrono>
 #include <cstdio>
@@ -9,30 +9,15 @@
 #include "engine/duplex_run.h"
 #include "render/pdf_pages.h"
 #include "render/virtual_printer.h"
+#include "tests/support/run_hosts.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Quiet : tvx::EngineRunHost {
-  bool RefreshStatus(const tvx::RunFigures&) override { return true; }
-  bool CheckPause() override { return true; }
-  bool PrinterError() override { return false; }
-};
-
 tvx::SettingsRecord Settings() {
-  tvx::SettingsRecord s;
+  tvx::SettingsRecord s = tvx::DefaultSettingsRecord();
   s.PrinterKind = tvx::kEpsonNarrow;
-  s.PrinterPort = 1;
-  s.PitchCpi = 10;
-  s.InsideMarginChars = 10;
-  s.OutsideMarginChars = 5;
-  s.TopMarginLines = 3;
-  s.BottomMarginLines = 3;
-  s.LinesPerInch = 6;
-  s.PaperWidthHundredths = 850;
-  s.PaperHeightHundredths = 1100;
-  s.TabWidth = 8;
   s.ReformatDocument = -1;
   s.AutoPageNumbers = -1;
   return s;
@@ -53,7 +38,7 @@ int main() {
     document += std::to_string(line) + ".\r\n";
   }
   const tvx::RunSetup setup = tvx::PrepareRun(Settings());
-  Quiet host;
+  tvx::test::QuietRunHost host;
   constexpr int kRounds = 3;
   double engineBest = 1e9, renderBest = 1e9;
   int64_t pages = 0;
@@ -86,7 +71,7 @@ int main() {
               static_cast<double>(document.size()) / 1e6, kRounds);
   std::printf("engine pass alone (raw path):    %.3f s  %8.0f pages/s\n", engineBest,
               static_cast<double>(pages) / engineBest);
-  std::printf("rendered to two PDFs (cairo):    %.3f s  %8.0f pages/s  (%.1f x the engine pass)\n", renderBest,
+  std::printf("rendered to two PDFs:            %.3f s  %8.0f pages/s  (%.1f x the engine pass)\n", renderBest,
               static_cast<double>(pages) / renderBest, renderBest / engineBest);
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <cups/cups.h>
 
+#include <cmath>
 #include <cstdio>
 
 namespace tvx::host {
@@ -54,20 +55,48 @@ CupsQueueInfo CupsQueue(const std::string& queue) {
   return info;
 }
 
-int CupsPrintPdf(const std::string& queue, const std::string& path, const std::string& title, std::string& error) {
+CupsMargins CupsMediaMargins(const std::string& queue, double widthPoints, double heightPoints) {
+  CupsMargins margins;
+  cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.empty() ? nullptr : queue.c_str(), nullptr);
+  if (dest == nullptr) return margins;
+  if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
+    // Sizes and margins in hundredths of a millimetre.
+    constexpr double kPoint = 2540.0 / 72.0;
+    cups_size_t size;
+    const bool found =
+        cupsGetDestMediaBySize(CUPS_HTTP_DEFAULT, dest, info, static_cast<int>(std::lround(widthPoints * kPoint)),
+                               static_cast<int>(std::lround(heightPoints * kPoint)), CUPS_MEDIA_FLAGS_DEFAULT,
+                               &size) != 0 ||
+        cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size) != 0;
+    if (found) {
+      margins.Known = true;
+      margins.Left = size.left / kPoint;
+      margins.Right = size.right / kPoint;
+      margins.Top = size.top / kPoint;
+      margins.Bottom = size.bottom / kPoint;
+    }
+    cupsFreeDestInfo(info);
+  }
+  cupsFreeDests(1, dest);
+  return margins;
+}
+
+int CupsPrint(const std::string& queue, const SideDocument& side, std::string& error) {
   const CupsQueueInfo info = CupsQueue(queue);
   if (!info.Exists) {
     error = info.Unreachable.empty() ? "the printer queue " + queue + " does not exist" : info.Unreachable;
     return 0;
   }
-  FILE* file = std::fopen(path.c_str(), "rb");
+  FILE* file = std::fopen(side.HostPath.c_str(), "rb");
   if (file == nullptr) {
-    error = "cannot read " + path;
+    error = "cannot read " + side.HostPath;
     return 0;
   }
-  const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, info.Name.c_str(), title.c_str(), 0, nullptr);
-  bool sent = job != 0 && cupsStartDocument(CUPS_HTTP_DEFAULT, info.Name.c_str(), job, title.c_str(), CUPS_FORMAT_PDF,
-                                            1) == HTTP_STATUS_CONTINUE;
+  const char* title = side.Title.c_str();
+  const char* format = side.Format == SideFormat::Pdf ? CUPS_FORMAT_PDF : CUPS_FORMAT_RAW;
+  const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, info.Name.c_str(), title, 0, nullptr);
+  bool sent = job != 0 &&
+              cupsStartDocument(CUPS_HTTP_DEFAULT, info.Name.c_str(), job, title, format, 1) == HTTP_STATUS_CONTINUE;
   char buffer[65536];
   size_t n = 0;
   while (sent && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
@@ -84,32 +113,32 @@ int CupsPrintPdf(const std::string& queue, const std::string& path, const std::s
   return job;
 }
 
-CupsJobStatus CupsJob(const std::string& queue, int job) {
-  CupsJobStatus status;
+JobStatus CupsJob(const std::string& queue, int job) {
+  JobStatus status;
   ipp_t* request = Request(IPP_OP_GET_JOB_ATTRIBUTES, "job-uri", LocalUri("/jobs/" + std::to_string(job)));
   if (ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/")) {
     if (ipp_attribute_t* state = ippFindAttribute(response, "job-state", IPP_TAG_ENUM)) {
       switch (ippGetInteger(state, 0)) {
         case IPP_JSTATE_PENDING:
-          status.State = CupsJobState::Pending;
+          status.State = JobState::Pending;
           break;
         case IPP_JSTATE_HELD:
-          status.State = CupsJobState::Held;
+          status.State = JobState::Held;
           break;
         case IPP_JSTATE_PROCESSING:
-          status.State = CupsJobState::Processing;
+          status.State = JobState::Processing;
           break;
         case IPP_JSTATE_STOPPED:
-          status.State = CupsJobState::Stopped;
+          status.State = JobState::Stopped;
           break;
         case IPP_JSTATE_CANCELED:
-          status.State = CupsJobState::Canceled;
+          status.State = JobState::Canceled;
           break;
         case IPP_JSTATE_ABORTED:
-          status.State = CupsJobState::Aborted;
+          status.State = JobState::Aborted;
           break;
         case IPP_JSTATE_COMPLETED:
-          status.State = CupsJobState::Completed;
+          status.State = JobState::Completed;
           break;
         default:
           break;
@@ -118,7 +147,10 @@ CupsJobStatus CupsJob(const std::string& queue, int job) {
     ippDelete(response);
   }
   const CupsQueueInfo info = CupsQueue(queue);
-  if (!info.Exists) return status;
+  if (!info.Exists) {
+    status.Text = CupsStatusText(status);
+    return status;
+  }
   request = Request(IPP_OP_GET_PRINTER_ATTRIBUTES, "printer-uri", LocalUri("/printers/" + info.Name));
   static const char* const kWanted[] = {"printer-state", "printer-state-reasons"};
   ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, kWanted);
@@ -135,6 +167,7 @@ CupsJobStatus CupsJob(const std::string& queue, int job) {
     }
     ippDelete(response);
   }
+  status.Text = CupsStatusText(status);
   return status;
 }
 
@@ -143,11 +176,11 @@ bool CupsCancel(const std::string& queue, int job) {
   return cupsCancelJob2(CUPS_HTTP_DEFAULT, info.Exists ? info.Name.c_str() : nullptr, job, 0) == IPP_STATUS_OK;
 }
 
-std::string CupsStatusText(const CupsJobStatus& status) {
+std::string CupsStatusText(const JobStatus& status) {
   static const char* const kNames[] = {"pending",  "held",    "processing", "stopped",
                                        "canceled", "aborted", "completed",  "unknown"};
   std::string text = kNames[static_cast<int>(status.State)];
-  if (status.State == CupsJobState::Completed) return text;
+  if (status.State == JobState::Completed) return text;
   if (status.PrinterStopped) text += " - printer stopped";
   if (!status.Reasons.empty()) text += (status.PrinterStopped ? ": " : " - ") + status.Reasons;
   return text;

@@ -1,7 +1,9 @@
 #pragma once
-// Spooler queues and jobs through libcups: what a queue is, a PDF document
+// Spooler queues and jobs through libcups: what a queue is, a side's file
 // as a job, and the job's progress.
 #include <string>
+
+#include "host/print_destination.h"
 
 namespace tvx::host {
 
@@ -21,21 +23,24 @@ std::string CupsUnreachable();
 // queue "" is the spooler's default destination.
 CupsQueueInfo CupsQueue(const std::string& queue);
 
-// Sends a PDF file as one job; the job id, or 0 with the reason in error.
-int CupsPrintPdf(const std::string& queue, const std::string& path, const std::string& title, std::string& error);
-
-enum class CupsJobState { Pending, Held, Processing, Stopped, Canceled, Aborted, Completed, Unknown };
-
-struct CupsJobStatus {
-  CupsJobState State = CupsJobState::Unknown;
-  bool PrinterStopped = false;
-  std::string Reasons;  // the printer's state reasons, comma-separated, without "none"
+// The border a queue cannot print on for a sheet of this size, in points,
+// as the queue reports it for the size (or for its default size when it
+// has no entry for this one). Known false when the queue reports none.
+struct CupsMargins {
+  bool Known = false;
+  double Left = 0, Right = 0, Top = 0, Bottom = 0;
 };
+CupsMargins CupsMediaMargins(const std::string& queue, double widthPoints, double heightPoints);
 
-CupsJobStatus CupsJob(const std::string& queue, int job);
+// Sends a side's file as one job (a Text side raw, past the queue's
+// filters); the job id, or 0 with the reason in error.
+int CupsPrint(const std::string& queue, const SideDocument& side, std::string& error);
+
+// The job's state and the printer's, with their text.
+JobStatus CupsJob(const std::string& queue, int job);
 bool CupsCancel(const std::string& queue, int job);
 
 // "processing", "pending - printer stopped: paused", "completed" ...
-std::string CupsStatusText(const CupsJobStatus& status);
+std::string CupsStatusText(const JobStatus& status);
 
 }  // namespace tvx::host

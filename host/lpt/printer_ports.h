@@ -54,6 +54,10 @@ class PrinterPorts {
   PrinterPorts() = default;
   void ResolveDefault();
   void NoteLoss(int index);
+  // Opens the port at index for a write; the error status. A destination
+  // that refused the connection at a side's first opening keeps its reason
+  // in refusal_ (a reopening after a loss never counts as refused).
+  int OpenForWrite(int index);
 
   std::array<std::string, kPorts> destinations_;
   std::array<std::unique_ptr<PrinterTransport>, kPorts> transports_;

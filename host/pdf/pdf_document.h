@@ -1,6 +1,6 @@
 #pragma once
-// A PDF file of printed pages, drawn with cairo in a monospaced font that
-// fontconfig finds. Text is placed cell by cell at the pitch it is given,
+// A PDF file of printed pages, written directly in a monospaced font that
+// fontconfig finds (embedded whole, read with FreeType). Text is placed cell by cell at the pitch it is given,
 // each glyph stretched or narrowed to its cell at the height it is given.
 #include <memory>
 #include <string>
@@ -31,16 +31,24 @@ class PdfDocument {
 
   void BeginPage(double widthPoints, double heightPoints);
   void Text(const PdfText& text);
+  // Whether the font draws the character, given as its UTF-8 bytes (rather
+  // than a box for a missing glyph).
+  bool HasGlyph(const std::string& character);
   void EndPage();
   // Writes the rest of the file; "" when it was written, else the reason.
   std::string Finish();
 
-  struct Impl;  // cairo's state and the file it writes
-
  private:
+  struct Impl;
   explicit PdfDocument(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };
+
+// A font collection's face (a .ttc file's) as a font file of its own, as a
+// PDF embeds it: its table directory and the tables it names, each on a
+// four-byte boundary. Any other font file is returned as it is; "" when the
+// collection is damaged or has no such face.
+std::string FaceOfCollection(const std::string& data, int index);
 
 // The family fontconfig gives for a monospaced font ("DejaVu Sans Mono").
 std::string MonospacedFamily();

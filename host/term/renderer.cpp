@@ -38,6 +38,12 @@ std::string RgbParam(int base, int vga) {
   return std::to_string(base) + ";2;" + std::to_string(c.r) + ";" + std::to_string(c.g) + ";" + std::to_string(c.b);
 }
 
+// How light a VGA colour looks, in thousandths of full white.
+int Luma(int vga) {
+  const Rgb& c = kVgaPalette[static_cast<size_t>(vga)];
+  return (299 * c.r + 587 * c.g + 114 * c.b) / 255;
+}
+
 // The parts of an attribute's SGR selection, so a change sends only what differs.
 struct SgrParts {
   std::string fg, bg, blink, bold;
@@ -58,8 +64,11 @@ SgrParts PartsOf(uint8_t attr, ColourMode mode) {
       p.bg = RgbParam(48, bg);
       break;
     case ColourMode::Mono:
-      // A lit background is shown reversed; a bright foreground bold.
-      p.bg = bg != 0 ? "7" : "27";
+      // Reversed where the background is at least as light as the text's
+      // colour, bold where the text is bright: the monochrome attributes
+      // (backgrounds 0 and 7) keep their look, and colour ones (/C) stay
+      // apart: black on cyan reverses, the white on red highlight does not.
+      p.bg = bg != 0 && Luma(bg) >= Luma(fg & 7) ? "7" : "27";
       p.bold = (fg & 8) ? "1" : "22";
       break;
   }
@@ -75,6 +84,8 @@ void Join(std::string& params, const std::string& part) {
 }  // namespace
 
 constexpr size_t kSynchronizedFrom = 1024;
+// The main frame's bottom line: ─, └ and ┘.
+constexpr uint8_t kSingleLine = 0xC4, kSingleLeftCorner = 0xC0, kSingleRightCorner = 0xD9;
 
 Display FoldStatusLine(const Display& display) {
   Display out = display;
@@ -88,6 +99,14 @@ Display FoldStatusLine(const Display& display) {
     if (first == 0) first = c;
     last = c;
   }
+  // Only blanks and the main frame's bottom line give way: a window's frame,
+  // a scroll bar or a list's edge on row 24 is kept, and the hint is not shown.
+  auto givesWay = [](uint8_t ch, int c) {
+    return ch == ' ' || ch == 0 || ch == kSingleLine || (c == 1 && ch == kSingleLeftCorner) ||
+           (c == Display::Cols && ch == kSingleRightCorner);
+  };
+  for (int c = first; first > 0 && c <= last; ++c)
+    if (!givesWay(display.At(kFold, c).ch, c)) return out;
   for (int c = first; first > 0 && c <= last; ++c) out.At(kFold, c) = display.At(kStatus, c);
   return out;
 }

@@ -51,8 +51,10 @@ class Renderer {
 // The display as a terminal of 24 rows shows it: row 24 gets the text of the
 // status line (row 25, from its first to its last non-blank character, in
 // its attributes) laid over it, so the key hints and status texts stay in
-// sight over the bottom frame line. A row 24 that carries text of its own (a
-// letter or a digit, such as the title screen's prompt) is left as it is.
+// sight over the main frame's bottom line. A row 24 that carries text of its
+// own (a letter or a digit, such as the title screen's prompt), or anything
+// but blanks and that line where the hint would go (a window's bottom frame,
+// the viewer's scroll bar), is left as it is.
 Display FoldStatusLine(const Display& display);
 
 }  // namespace tvx::term

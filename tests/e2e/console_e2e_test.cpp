@@ -70,10 +70,14 @@ TEST(ConsoleE2eTest, MonochromeTerminalShowsAttributesWithoutColours) {
   VtCell onBlack = s.CellAt(4, 13);  // bright white on black: bold
   EXPECT_TRUE(onBlack.bold);
   EXPECT_FALSE(onBlack.reverse);
-  VtCell onBlue = s.CellAt(4, 16);  // a lit background: reversed
-  EXPECT_TRUE(onBlue.reverse);
-  EXPECT_EQ(onBlue.fg, -1);
-  EXPECT_EQ(onBlue.bg, -1);
+  VtCell onGrey = s.CellAt(4, 34);  // a background as light as the text: reversed
+  EXPECT_TRUE(onGrey.reverse);
+  EXPECT_TRUE(onGrey.bold);
+  EXPECT_EQ(onGrey.fg, -1);
+  EXPECT_EQ(onGrey.bg, -1);
+  VtCell onBlue = s.CellAt(4, 16);  // white on blue: the text is the lighter, plain
+  EXPECT_FALSE(onBlue.reverse);
+  EXPECT_TRUE(onBlue.bold);
   EXPECT_TRUE(s.CellAt(6, 40).blink);
   // No colour codes at all: every SGR parameter is an attribute.
   const std::string& out = s.Output();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -125,8 +126,22 @@ TEST_F(InstallE2e, InstallLaysOutTheProgramsManualAndManPages) {
                                        "share/man/man1/tarvenix.1",
                                        "share/man/man1/tarvenix-batch.1",
                                        "share/doc/tarvenix/LICENSE",
-                                       "share/doc/tarvenix/README.md"};
+                                       "share/doc/tarvenix/README.md",
+                                       "share/bash-completion/completions/tarvenix",
+                                       "share/bash-completion/completions/tarvenix-batch"};
   EXPECT_EQ(FilesBelow(prefix), expected);
+  // The installed completion is the one bash loads for the command's name.
+  const std::string complete = "bash -c 'source \"" +
+                               (prefix / "share/bash-completion/completions/tarvenix-batch").string() +
+                               "\" && complete -p tarvenix-batch tarvenix' 2>&1";
+  FILE* pipe = popen(complete.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::array<char, 512> said{};
+  const size_t n = fread(said.data(), 1, said.size() - 1, pipe);
+  pclose(pipe);
+  const std::string completes(said.data(), n);
+  EXPECT_NE(completes.find("-F _tarvenix_batch tarvenix-batch"), std::string::npos) << completes;
+  EXPECT_NE(completes.find("-F _tarvenix tarvenix"), std::string::npos) << completes;
   // Both pages render without a complaint from the formatter.
   for (const char* page : {"tarvenix.1", "tarvenix-batch.1"}) {
     const fs::path out = dir.Path() / (std::string(page) + ".txt");
@@ -217,6 +232,18 @@ TEST_F(InstallE2e, AUserKeepsSettingsHelpIndexAndSideFilesInTheirOwnDirectories)
   EXPECT_NE(test::ReadAll(out).find("written in " + data.string() + ":"), std::string::npos) << test::ReadAll(out);
   EXPECT_TRUE(test::ReadAll(data / "SIDE1.PRN") == side1) << "the batch's SIDE1.PRN differs from the program's";
   EXPECT_TRUE(test::ReadAll(data / "SIDE2.PRN") == side2) << "the batch's SIDE2.PRN differs from the program's";
+  EXPECT_NE(test::ReadAll(out).find("tarvenix-batch: settings from " + (config / "TARVENIX.PRM").string() + ": letter"),
+            std::string::npos)
+      << test::ReadAll(out);
+
+  // settings --save writes the user's own file, which the program reads.
+  std::string save = "cd " + docs.string() + " && HOME=" + home.string() + " XDG_DATA_HOME= XDG_CONFIG_HOME=";
+  for (const std::string& word : AsTheUser("tarvenix-batch")) save += " " + word;
+  save += " settings --save --pitch 12 >" + out.string() + " 2>&1";
+  ASSERT_EQ(std::system(save.c_str()), 0) << test::ReadAll(out);
+  const std::string saved = test::ReadAll(config / "TARVENIX.PRM");
+  ASSERT_EQ(saved.size(), SettingsRecord::Size);
+  EXPECT_EQ(saved[131], 12);  // PitchCpi
   EXPECT_EQ(FilesBelow(prefix), installed);
 }
 

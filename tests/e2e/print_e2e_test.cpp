@@ -16,6 +16,7 @@
 #include "settings/settings_file.h"
 #include "tests/e2e/vterm_harness.h"
 #include "tests/host/temp_dir.h"
+#include "tests/support/run_hosts.h"
 
 namespace tvx::e2e {
 namespace {
@@ -429,18 +430,9 @@ TEST_F(PrintE2e, StartUpFlagMPrintsTheManualsFiftyFivePagesInItsFixedLayout) {
 
   // The streams of the manual's fixed layout, as the engine builds them (a
   // record with printer kind 0 is not one a parameter file may hold).
-  struct Quiet : EngineRunHost {
-    bool RefreshStatus(const RunFigures&) override { return true; }
-    bool CheckPause() override { return true; }
-    bool PrinterError() override { return false; }
-  } quiet;
-  const std::string manualBytes = test::ReadAll(prog / "TARVENIX.DOC");
-  StringSource manualSource(manualBytes);
-  StringSink one, two;
-  const RunResult expected = RunDocument(PrepareRun(ManualLayout(settings)), manualSource,
-                                         static_cast<int64_t>(manualBytes.size()), one, two, quiet, false);
-  ASSERT_EQ(expected.SheetCount(), 28);
-  const std::string side1 = "   28" + one.bytes, side2 = two.bytes;
+  const test::RunSides expected = test::SidesOf(ManualLayout(settings), test::ReadAll(prog / "TARVENIX.DOC"));
+  ASSERT_EQ(expected.result.SheetCount(), 28);
+  const std::string side1 = "   28" + expected.one, side2 = expected.two;
 
   std::unique_ptr<VtSession> s;
   ASSERT_NO_FATAL_FAILURE(Start(s, {"/M"}));

@@ -264,6 +264,43 @@ TEST(ProgramE2eTest, AMonochromeTerminalGetsNoStrayResets) {
   EXPECT_EQ(s.Output().find("\x1b[m"), std::string::npos);
 }
 
+// With the colour scheme forced (/C) on a terminal without colours, the
+// highlight bar still stands out from the lines beside it.
+TEST(ProgramE2eTest, TheHighlightShowsOnAMonochromeTerminal) {
+  for (bool noColor : {false, true}) {
+    SCOPED_TRACE(noColor ? "NO_COLOR" : "TERM=vt100");
+    Installation inst;
+    VtOptions o = inst.Options();
+    if (noColor)
+      o.env.push_back({"NO_COLOR", "1"});
+    else
+      o.term = "vt100";
+    o.argv.push_back("/C");
+    VtSession s(o);
+    ASSERT_TRUE(s.Started()) << s.Error();
+    ASSERT_TRUE(s.WaitForText("to Continue....)"));
+    s.Settle();
+    s.Key(VtKey::Enter);
+    ASSERT_TRUE(s.WaitForTextAt(7, 24, " Directory List "));
+    s.Settle();
+    // Row 8 holds the selected entry, row 9 the next one.
+    EXPECT_NE(s.CellAt(8, 5).reverse, s.CellAt(9, 5).reverse) << s.Screen();
+    // And in a pull-down menu, the selected item against the others.
+    s.Type("f", kVtAlt);
+    ASSERT_TRUE(s.WaitForTextAt(3, 4, "View File"));
+    s.Settle();
+    EXPECT_NE(s.CellAt(3, 5).reverse, s.CellAt(4, 5).reverse) << s.Screen();
+    s.Key(VtKey::Esc);
+    s.Settle();
+    s.Key(VtKey::Esc);
+    ASSERT_TRUE(s.WaitForText("Select \"OK\" to Exit Tarvenix."));
+    s.Settle();
+    s.Key(VtKey::Enter);
+    int code = -1;
+    ASSERT_TRUE(s.WaitExit(code, 5000));
+  }
+}
+
 // A document named on the command line: the program starts in its
 // directory with it highlighted, and the "/T" and "/D" inside the path are
 // not read as flags; a flag elsewhere on the line still counts.
@@ -390,6 +427,23 @@ TEST(ProgramE2eTest, EightyByTwentyFourIsFullyUsable) {
   ASSERT_TRUE(s.WaitForTextAt(5, 30, " Set Page Layout "));
   s.Settle();
   EXPECT_NE(s.Row(24).find("<Enter> or <Space> to Select"), std::string::npos) << s.Row(24);
+  // The Top Margin list (unlocked by Reformat) reaches row 24: its bottom
+  // frame stays whole. The window opens on OK; Down goes round to row 1.
+  s.Key(VtKey::Down);
+  s.Settle();
+  s.Key(VtKey::Enter);
+  s.Settle();
+  for (int i = 0; i < 5; ++i) {
+    s.Key(VtKey::Down);
+    s.Settle();
+  }
+  s.Key(VtKey::Enter);
+  s.Settle();
+  ASSERT_TRUE(s.WaitForText(" Top Margin ")) << s.Screen();
+  EXPECT_EQ(s.Text(24, 60, 17), "╚═══════════════╝") << s.Row(24);
+  EXPECT_EQ(s.Row(24).find("<"), std::string::npos) << s.Row(24);  // the hint waits
+  s.Key(VtKey::Esc);
+  s.Settle();
   s.Key(VtKey::Esc);
   ASSERT_TRUE(s.WaitForText("Cancel without Saving???"));
   s.Settle();
@@ -407,7 +461,9 @@ TEST(ProgramE2eTest, EightyByTwentyFourIsFullyUsable) {
   s.Key(VtKey::Enter);
   ASSERT_TRUE(s.WaitForTextAt(2, 2, "Some notes")) << s.Screen();
   s.Settle();
-  EXPECT_NE(s.Row(24).find("<Esc> to Quit."), std::string::npos) << s.Row(24);
+  // The horizontal scroll bar keeps row 24.
+  EXPECT_EQ(s.Text(24, 1, 3), "╚←♦") << s.Row(24);
+  EXPECT_EQ(s.Text(24, 79, 2), "→╝") << s.Row(24);
   s.Key(VtKey::Esc);
   ASSERT_TRUE(s.WaitForTextAt(7, 24, " Directory List "));
   s.Settle();

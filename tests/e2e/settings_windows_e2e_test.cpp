@@ -2,6 +2,7 @@
 // program in a terminal; after Exit the parameter file holds the new bytes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -239,6 +240,52 @@ TEST_F(SettingsWindowsE2e, AParameterFileThatCannotBeWrittenIsReportedAfterPrint
   ASSERT_TRUE(s.WaitExit(code, 5000)) << s.Screen();
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(fs::is_directory(dir / "TARVENIX.PRM"));
+}
+
+// What tarvenix-batch saves is what the program's windows then show: both
+// programs beside each other keep one parameter file.
+TEST_F(SettingsWindowsE2e, SettingsSavedFromTheShellShowInTheWindows) {
+  fs::copy_file(TVX_BATCH, dir / "tarvenix-batch");
+  const std::string save = "cd '" + dir.string() + "' && TARVENIX_DRIVES='C=" + dir.string() +
+                           "' ./tarvenix-batch settings --save --paper a4 --pitch 12 --margins 12,6,2,5 --reformat "
+                           "--numbers --codes translate --printer epson-wide --carriage 136 > saved.txt 2>&1";
+  ASSERT_EQ(std::system(save.c_str()), 0);
+  std::ifstream said(dir / "saved.txt");
+  const std::string first((std::istreambuf_iterator<char>(said)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(first.find("Saved in " + (dir / "TARVENIX.PRM").string() + "\n"), 0u) << first;
+
+  VtSession s(Options());
+  ASSERT_TRUE(s.Started()) << s.Error();
+  ASSERT_TRUE(s.WaitForText("to Continue"));
+  Step(s);
+  Press(s, VtKey::Enter);
+  ASSERT_TRUE(s.WaitForText("Directory List"));
+  Step(s);
+  s.Type("o", e2e::kVtAlt);
+  ASSERT_TRUE(s.WaitForText("Printer Setup...             (EPSON, WIDE)")) << s.Screen();
+  EXPECT_TRUE(s.WaitForText("Remove any Printer Control Codes?... (YES)")) << s.Screen();
+  Press(s, VtKey::Esc);
+
+  OpenOption(s, 1);
+  ASSERT_TRUE(s.WaitForTextAt(5, 30, " Set Page Layout ")) << s.Screen();
+  // Each row's value, from its 50th character on.
+  const struct {
+    int row;
+    std::string value;
+  } rows[] = {
+      {6, "YES"},              // Reformat document
+      {8, " 12 CHARACTERS"},   // Inside Margin
+      {10, "  6 CHARACTERS"},  // Outside Margin
+      {11, " 12 CHARS/INCH"},  // Pitch
+      {13, "  2 LINES"},       // Top Margin
+      {15, "  5 LINES"},       // Bottom Margin
+      {18, " 8.27 x 11.68"},   // Paper Size, A4 as the window stores it
+      {20, "YES"},             // Auto Page Numbering
+  };
+  for (const auto& r : rows)
+    EXPECT_EQ(s.Text(r.row, 56, static_cast<int>(r.value.size())), r.value) << r.row << "\n" << s.Screen();
+  Press(s, VtKey::Esc);
+  ASSERT_TRUE(s.WaitForText("Set Page Layout window.")) << s.Screen();
 }
 
 }  // namespace

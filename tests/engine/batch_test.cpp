@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 
 #include "engine/duplex_run.h"
 #include "host/testing/loopback_listener.h"
+#include "printer/carrier.h"
 #include "tests/engine/engine_test_util.h"
 #include "tests/host/temp_dir.h"
 #include "tests/support/pdf_readback.h"
@@ -25,8 +27,29 @@ using test::TempDir;
 
 struct Ran {
   int status = -1;
-  std::string out;
+  std::string out;       // stdout and stderr together, without the settings line
+  std::string settings;  // the settings line every run says on stderr
 };
+
+// Reads a command's output to its end; the settings line apart.
+Ran RunCommand(const std::string& command) {
+  Ran r;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return r;
+  std::array<char, 4096> buffer;
+  size_t n;
+  std::string all;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) all.append(buffer.data(), n);
+  const int status = pclose(pipe);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  for (size_t at = 0; at < all.size();) {
+    const size_t end = std::min(all.find('\n', at), all.size() - 1) + 1;
+    const std::string line = all.substr(at, end - at);
+    (line.starts_with("tarvenix-batch: settings from ") ? r.settings : r.out) += line;
+    at = end;
+  }
+  return r;
+}
 
 class BatchTest : public ::testing::Test {
  protected:
@@ -49,17 +72,27 @@ class BatchTest : public ::testing::Test {
     const std::string lpt1 = printer.empty() ? "file:" + dir.Str() + "/lpt1.out" : printer;
     const std::string command = "cd '" + dir.Str() + "' && TARVENIX_DRIVES='" + drives + "' TARVENIX_LPT1='" + lpt1 +
                                 "' TARVENIX_LPT_TIMEOUT=5 '" TVX_BATCH_PATH "' " + args + " < stdin.txt 2>&1";
-    Ran r;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) r.out.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return RunCommand(command);
+  }
+  // stdout alone (stderr to err.txt in the directory), through the
+  // command `then` when given.
+  Ran BatchStdout(const std::string& args, const std::string& then = "") {
+    dir.Write("stdin.txt", "\n\n");
+    return RunCommand("cd '" + dir.Str() + "' && TARVENIX_DRIVES='" + drives + "' TARVENIX_LPT1='file:" + dir.Str() +
+                      "/lpt1.out' '" TVX_BATCH_PATH "' " + args + " < stdin.txt 2>err.txt" +
+                      (then.empty() ? "" : " | " + then));
+  }
+  void WriteRecord(const std::string& name, const SettingsRecord& record, const std::string& after = "") {
+    const auto bytes = record.ToBytes();
+    dir.Write(name, std::string(bytes.begin(), bytes.end()) + after);
   }
 };
+
+// A value of "key": N in a JSON object (the tests' own documents hold each key once).
+int64_t JsonNumber(const std::string& json, const std::string& key) {
+  const size_t at = json.find("\"" + key + "\":");
+  return at == std::string::npos ? -1 : std::atoll(json.c_str() + at + key.size() + 3);
+}
 
 const std::string kWorkedSide1 = B({18, 27, 51, 36, 10, 10, 10}) + Rep(10, ' ') + "AB\n\r" + Rep(10, ' ') + "CD\n\r" +
                                  Rep(58, '\n') + "\r" + B({12, 13}) + B({18, 27, 51, 36, 27, 45, 0, 27, 70, 13});
@@ -121,6 +154,55 @@ TEST_F(BatchTest, PreviewShowsTheSheetsInReadingOrderWithTheirSidesMargins) {
     EXPECT_NE(test::Layout(pdf, page).find("Page " + std::to_string(page) + "\n"), std::string::npos)
         << test::Layout(pdf, page);
   }
+  // A text that ends exactly at a page end: the sheets that come out, and
+  // why Analyze File counts one more.
+  std::string full;
+  for (int line = 0; line < 6 * 60; ++line) full += "line\r\n";
+  dir.Write("full.txt", full);
+  const Ran ends = Batch("preview full.txt out/full.pdf --settings numbered.prm");
+  EXPECT_EQ(ends.out,
+            "out/full.pdf: 6 pages on 3 sheets of paper; page 7 is begun but stays empty, so Analyze File counts 4 "
+            "sheets.\n");
+  EXPECT_EQ(test::PdfPages((dir.Path() / "out/full.pdf").string()), 6);
+  const Ran analyzed = Batch("analyze full.txt --settings numbered.prm");
+  EXPECT_NE(analyzed.out.find("Working on Page: 7\n"), std::string::npos) << analyzed.out;
+  EXPECT_NE(analyzed.out.find("Sheets of Paper Used: 4\n"), std::string::npos) << analyzed.out;
+
+  // An empty page keeps its place in reading order.
+  dir.Write("gaps.txt", "A\r\n\f\fC\r\n\fD\r\n\fE\r\n");
+  const Ran gaps = Batch("preview gaps.txt out/gaps.pdf --settings numbered.prm");
+  EXPECT_EQ(gaps.out, "out/gaps.pdf: 5 pages on 3 sheets of paper.\n");
+  const std::string gapsPdf = (dir.Path() / "out/gaps.pdf").string();
+  ASSERT_EQ(test::PdfPages(gapsPdf), 5);
+  const char* firstWord[] = {"A", "Page", "C", "D", "E"};  // page 2 holds only its number
+  for (int page = 1; page <= 5; ++page) {
+    const std::vector<test::Word> words = test::Words(gapsPdf, page, 18);
+    ASSERT_FALSE(words.empty()) << page;
+    EXPECT_EQ(words.front().Text, firstWord[page - 1]) << page;
+  }
+
+  // Where the monospaced font is an OpenType font of CFF outlines, its
+  // faces are embedded as such and the text reads back.
+  if (std::filesystem::exists("/usr/share/fonts/opentype/urw-base35/NimbusMonoPS-Regular.otf")) {
+    dir.MakeDir("fc");
+    dir.Write("fc/fonts.conf",
+              "<?xml version=\"1.0\"?><fontconfig><dir>/usr/share/fonts/opentype/urw-base35</dir>"
+              "<cachedir>" +
+                  dir.Str() +
+                  "/fc/cache</cachedir><alias><family>monospace</family><prefer>"
+                  "<family>Nimbus Mono PS</family></prefer></alias></fontconfig>");
+    const std::string pdfOtf = (dir.Path() / "out/otf.pdf").string();
+    const Ran cff = RunCommand("cd '" + dir.Str() + "' && FONTCONFIG_FILE='" + dir.Str() +
+                               "/fc/fonts.conf' '" TVX_BATCH_PATH
+                               "' preview doc.txt out/otf.pdf --settings numbered.prm 2>/dev/null");
+    EXPECT_EQ(cff.status, 0) << cff.out;
+    const std::string fonts = test::Output("pdffonts '" + pdfOtf + "'");
+    EXPECT_NE(fonts.find("NimbusMonoPS-Regular"), std::string::npos) << fonts;
+    EXPECT_NE(fonts.find("CID Type 0C"), std::string::npos) << fonts;
+    EXPECT_NE(test::Layout(pdfOtf, 2).find("Second page"), std::string::npos) << test::Layout(pdfOtf, 2);
+    EXPECT_EQ(test::Output("pdftoppm -r 20 -f 1 -l 1 '" + pdfOtf + "' '" + dir.Str() + "/otf' 2>&1"), "");
+  }
+
   EXPECT_EQ(Batch("preview doc.txt").status, 2);
   const Ran unwritable = Batch("preview doc.txt nowhere/all.pdf");
   EXPECT_EQ(unwritable.status, 1);
@@ -149,21 +231,27 @@ TEST_F(BatchTest, AnalyzeShowsTheFinishedFigures) {
 }
 
 TEST_F(BatchTest, EncodingOfTheDocument) {
-  const std::string doc = "Caf\xC3\xA9 \xE2\x82\xAC\r\n";  // 11 bytes, 10 in CP437
+  const std::string doc = "Caf\xC3\xA9 \xE2\x82\xAC\r\n";  // 11 bytes
   dir.Write("doc.txt", doc);
+  // Read as UTF-8, the side files carry the euro sign after its stand-in,
+  // and say so at the start of each stream.
+  const std::string carried = "Caf\x82 E\x1b\x7f\xE2\x82\xAC";
   struct Case {
     std::string option, line;
+    bool carrying;
   } cases[] = {
-      {"", "Caf\x82 EUR"},
-      {" --encoding auto", "Caf\x82 EUR"},
-      {" --encoding=utf-8", "Caf\x82 EUR"},
-      {" --encoding cp437", "Caf\xC3\xA9 \xE2\x82\xAC"},
+      {"", carried, true},
+      {" --encoding auto", carried, true},
+      {" --encoding=utf-8", carried, true},
+      {" --encoding cp437", "Caf\xC3\xA9 \xE2\x82\xAC", false},
   };
   for (const Case& c : cases) {
     const Ran r = Batch("files doc.txt --settings worked.prm --dir out" + c.option);
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(ReadAll(dir.Path() / "out/SIDE1.PRN").find(Rep(10, ' ') + c.line + "\n\r"), std::string::npos)
-        << c.option;
+    const std::string side1 = ReadAll(dir.Path() / "out/SIDE1.PRN"), side2 = ReadAll(dir.Path() / "out/SIDE2.PRN");
+    EXPECT_NE(side1.find(Rep(10, ' ') + c.line + "\n\r"), std::string::npos) << c.option;
+    EXPECT_EQ(side1.substr(5, 3) == "\x1b\x7f\x7f", c.carrying) << c.option;
+    EXPECT_EQ(side2.starts_with("\x1b\x7f\x7f"), c.carrying) << c.option;
   }
   const Ran analyzed = Batch("analyze doc.txt --settings worked.prm");
   EXPECT_NE(analyzed.out.find("File Size: 11 bytes\nBytes Processed: 11 bytes\nPercent Done: 100.0%"),
@@ -174,13 +262,14 @@ TEST_F(BatchTest, EncodingOfTheDocument) {
   EXPECT_NE(wrong.out.find("unknown encoding latin1"), std::string::npos) << wrong.out;
 }
 
-// A UTF-8 document large enough to be read by the helpers, from the file
-// itself: the side files are those of its text in CP437.
+// A UTF-8 document of many chunks, read from the file itself: past a raw
+// printer's door the side files are those of its text in CP437 with the
+// euro sign's one-cell stand-in.
 TEST_F(BatchTest, ALargeUtf8DocumentPrintsAsItsCp437Text) {
   std::string utf8, cp437;
   for (int i = 0; utf8.size() < 900000; ++i) {
     utf8 += i % 5 ? "caf\xC3\xA9 \xE2\x94\x80\xE2\x94\x80 " : "na\xC3\xAFve \xE2\x82\xAC\r\n";
-    cp437 += i % 5 ? "caf\x82 \xC4\xC4 " : "na\x8Bve EUR\r\n";
+    cp437 += i % 5 ? "caf\x82 \xC4\xC4 " : "na\x8Bve E\r\n";
   }
   dir.Write("utf8.txt", utf8);
   dir.Write("cp437.txt", cp437);
@@ -188,8 +277,16 @@ TEST_F(BatchTest, ALargeUtf8DocumentPrintsAsItsCp437Text) {
   const std::string want1 = ReadAll(dir.Path() / "out/SIDE1.PRN"), want2 = ReadAll(dir.Path() / "out/SIDE2.PRN");
   const Ran r = Batch("files utf8.txt --settings worked.prm --dir out");
   ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_TRUE(ReadAll(dir.Path() / "out/SIDE1.PRN") == want1);
-  EXPECT_TRUE(ReadAll(dir.Path() / "out/SIDE2.PRN") == want2);
+  const auto raw = [](const std::string& stream) {
+    StringSink printer;
+    RawPrinterDoor door(printer);
+    door.Send(stream);
+    door.Flush();
+    return printer.bytes;
+  };
+  const std::string got1 = ReadAll(dir.Path() / "out/SIDE1.PRN");
+  EXPECT_TRUE(got1.substr(0, 5) + raw(got1.substr(5)) == want1);
+  EXPECT_TRUE(raw(ReadAll(dir.Path() / "out/SIDE2.PRN")) == want2);
 }
 
 TEST_F(BatchTest, ErrorsAreReportedWithAStatus) {
@@ -314,16 +411,7 @@ TEST_F(BatchTest, ParameterFiles) {
   const std::string own = "cd '" + dir.Str() + "' && TARVENIX_DRIVES='C=" + dir.Str() +
                           "' TARVENIX_LPT1='file:" + dir.Str() +
                           "/lpt1.out' bin/tarvenix-batch files doc.txt --dir out 2>&1";
-  auto runOwn = [&] {
-    Ran r;
-    FILE* pipe = popen(own.c_str(), "r");
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) r.out.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-  };
+  auto runOwn = [&] { return RunCommand(own); };
   const Ran none = runOwn();
   ASSERT_EQ(none.status, 0) << none.out;
   const std::string defaults = ReadAll(dir.Path() / "out/SIDE1.PRN");
@@ -475,6 +563,220 @@ TEST_F(BatchTest, ADestinationThatCannotBeReachedIsNamedAndEndsWithStatusOne) {
     }
   }
   unsetenv("CUPS_SERVER");
+}
+
+// 200 lines: 66 to a letter page unformatted, 60 with margins of 3 and 3.
+std::string TwoHundredLines() {
+  std::string doc;
+  for (int i = 1; i <= 200; ++i) doc += "line " + std::to_string(i) + "\r\n";
+  return doc;
+}
+
+// Each set of options prints as the settings file holding the same values
+// does, byte for byte, with the pages and sheets of that layout.
+TEST_F(BatchTest, OptionsPrintAsTheSettingsFileHoldingTheirValues) {
+  dir.Write("doc.txt", TwoHundredLines());
+  dir.MakeDir("by-file");
+  struct Case {
+    std::string options;
+    void (*set)(SettingsRecord&);
+    int pages, sheets;
+  } cases[] = {
+      {"", [](SettingsRecord&) {}, 4, 2},
+      {"--lpi 8", [](SettingsRecord& r) { r.LinesPerInch = 8; }, 3, 2},
+      {"--paper LEGAL", [](SettingsRecord& r) { r.PaperHeightHundredths = 1400, r.PaperSizeRow = 6; }, 3, 2},
+      {"--reformat", [](SettingsRecord& r) { r.ReformatDocument = -1; }, 4, 2},
+      {"--reformat --numbers --margins 10,5,3,4",
+       [](SettingsRecord& r) { r.ReformatDocument = -1, r.AutoPageNumbers = -1, r.BottomMarginLines = 4; }, 4, 2},
+      // 101 lines to a page: two pages, not a third begun after a full one.
+      {"--paper=legal --lpi=8 --reformat --margins=10,5,6,5",
+       [](SettingsRecord& r) {
+         r.PaperHeightHundredths = 1400, r.PaperSizeRow = 6, r.LinesPerInch = 8, r.ReformatDocument = -1;
+         r.TopMarginLines = 6, r.BottomMarginLines = 5;
+       },
+       2, 1},
+      {"--paper a5 --pitch 17 --margins 0,0 --reformat",
+       [](SettingsRecord& r) {
+         r.PaperWidthHundredths = 582, r.PaperHeightHundredths = 827, r.PaperSizeRow = 2, r.PitchCpi = 17;
+         r.InsideMarginChars = 0, r.OutsideMarginChars = 0, r.ReformatDocument = -1;
+       },
+       5, 3},
+      {"--printer epson-wide --carriage 136 --paper wide --codes translate --port lpt1",
+       [](SettingsRecord& r) {
+         r.PrinterKind = 8, r.CarriageWidthChars = 136, r.PaperWidthHundredths = 1388, r.PaperSizeRow = 8;
+         r.RemoveCodes = -1, r.TranslateCodes = -1;
+       },
+       4, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    SettingsRecord record = test::DefaultSettings();
+    WriteRecord("plain.prm", record);
+    c.set(record);
+    WriteRecord("same.prm", record);
+    const Ran byOptions = Batch("files doc.txt --settings plain.prm --dir out " + c.options);
+    ASSERT_EQ(byOptions.status, 0) << byOptions.out;
+    const Ran byFile = Batch("files doc.txt --settings same.prm --dir by-file");
+    ASSERT_EQ(byFile.status, 0) << byFile.out;
+    EXPECT_EQ(ReadAll(dir.Path() / "out/SIDE1.PRN"), ReadAll(dir.Path() / "by-file/SIDE1.PRN"));
+    EXPECT_EQ(ReadAll(dir.Path() / "out/SIDE2.PRN"), ReadAll(dir.Path() / "by-file/SIDE2.PRN"));
+    // The settings line says the same layout both ways.
+    EXPECT_EQ(byOptions.settings.substr(byOptions.settings.rfind(": ")),
+              byFile.settings.substr(byFile.settings.rfind(": ")));
+
+    const Ran json = BatchStdout("analyze doc.txt --json --settings plain.prm " + c.options);
+    ASSERT_EQ(json.status, 0) << json.out;
+    EXPECT_EQ(JsonNumber(json.out, "pages"), c.pages) << json.out;
+    EXPECT_EQ(JsonNumber(json.out, "sheets"), c.sheets) << json.out;
+  }
+}
+
+TEST_F(BatchTest, OptionsLeaveTheSettingsFileAsItWas) {
+  dir.Write("doc.txt", TwoHundredLines());
+  // A record with bytes after it, and a flag held as 1 rather than -1.
+  SettingsRecord record = test::DefaultSettings();
+  record.ReformatDocument = 1;
+  WriteRecord("mine.prm", record, "later fields");
+  const std::string before = ReadAll(dir.Path() / "mine.prm");
+  const std::string options =
+      " --settings mine.prm --paper a4 --pitch 12 --lpi 8 --margins 12,6,2,5 --no-reformat --numbers --printer "
+      "epson --codes remove --port LPT2";
+  for (const std::string command : {"analyze doc.txt", "files doc.txt --dir out", "settings"}) {
+    const Ran r = Batch(command + options);
+    EXPECT_EQ(r.status, 0) << command << "\n" << r.out;
+    EXPECT_EQ(ReadAll(dir.Path() / "mine.prm"), before) << command;
+  }
+  EXPECT_NE(Batch("settings" + options).out.find("With, for this run only: --paper a4 --pitch 12"), std::string::npos);
+
+  // The program's own file is neither written nor made.
+  std::filesystem::create_directories(dir.Path() / "bin");
+  std::filesystem::copy_file(TVX_BATCH_PATH, dir.Path() / "bin/tarvenix-batch");
+  const Ran own = RunCommand("cd '" + dir.Str() + "' && TARVENIX_DRIVES='C=" + dir.Str() +
+                             "' bin/tarvenix-batch analyze doc.txt --paper a4 2>&1");
+  EXPECT_EQ(own.status, 0) << own.out;
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "bin/TARVENIX.PRM"));
+  EXPECT_EQ(own.settings, "tarvenix-batch: settings from " + dir.Str() +
+                              "/bin/TARVENIX.PRM (none there: the defaults) with --paper a4: a4 paper 8.27 x 11.68, "
+                              "pitch 10, 6 lines per inch, margins 10,5,3,3, reformat off, page numbers off\n");
+}
+
+// A value the windows would not take is a usage error that names the
+// option and what it may be; nothing runs.
+TEST_F(BatchTest, BadValuesNameTheirOption) {
+  dir.Write("doc.txt", TwoHundredLines());
+  struct Case {
+    std::string args, said;
+  } cases[] = {
+      {"--pitch 11", "--pitch 11: the pitch is 10, 12 or 17 characters per inch"},
+      {"--pitch=", "--pitch : the pitch is 10, 12 or 17"},
+      {"--lpi 7", "--lpi 7: the spacing is 6 or 8 lines per inch"},
+      {"--paper a6", "--paper a6: unknown paper (a5, b5, a4, letter, legal, a3, wide or wide-legal, or its inches"},
+      {"--paper a3", "--paper a3: a narrow-carriage printer takes paper up to 8.50 inches wide"},
+      {"--margins 10", "--margins 10: give INSIDE,OUTSIDE in characters"},
+      {"--margins 10,5,3", "--margins 10,5,3: give INSIDE,OUTSIDE"},
+      {"--margins -1,5", "--margins -1,5: give INSIDE,OUTSIDE"},
+      {"--margins 60,20",
+       "--margins 60,20: the inside margin may be 0 to 59 characters beside an outside margin of 20"},
+      {"--reformat --numbers --margins 10,5,3,2",
+       "--margins 10,5,3,2: the bottom margin may be 4 to 62 lines below a top margin of 3 while pages are numbered"},
+      {"--margins 10,5,60,6", "--margins 10,5,60,6: the top margin may be 0 to 59 lines"},
+      {"--printer laser", "--printer laser: unknown printer (custom, custom-wide, ibm, ibm-wide, epson or epson-wide)"},
+      {"--printer ibm-wide", "--printer ibm-wide: a wide-carriage printer needs its carriage width"},
+      {"--carriage 0", "--carriage 0: the carriage width is 1 to 999 characters at 10 pitch"},
+      {"--carriage 1360", "--carriage 1360: the carriage width is 1 to 999"},
+      {"--codes strip", "--codes strip: keep, remove or translate"},
+      {"--port LPT4", "--port LPT4: LPT1, LPT2 or LPT3"},
+      {"--paper", "--paper needs a value (a5|b5|a4|letter|legal|a3|wide|wide-legal)"},
+      {"--reformat=yes", "unknown option --reformat=yes"},
+      {"--save", "--save is an option of the settings command"},
+  };
+  for (const Case& c : cases) {
+    const Ran r = Batch("files doc.txt --settings worked.prm --dir out " + c.args);
+    EXPECT_EQ(r.status, 2) << c.args << "\n" << r.out;
+    EXPECT_EQ(r.out.find("tarvenix-batch: " + c.said), 0u) << c.args << "\n" << r.out;
+    EXPECT_NE(r.out.find("Try 'tarvenix-batch --help'."), std::string::npos) << r.out;
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path() / "out")) << c.args;
+  }
+  const Ran sides = Batch("sides --settings worked.prm --pitch 12");
+  EXPECT_EQ(sides.status, 2);
+  EXPECT_EQ(sides.out.find("tarvenix-batch: sides prints the pages the side files hold: --pitch 12 does not apply"), 0u)
+      << sides.out;
+  EXPECT_EQ(Batch("sides --json").status, 2);
+  // A port that prints nowhere, where the port is used.
+  for (const std::string command : {"print doc.txt", "sides", "settings --save"}) {
+    const Ran r = Batch(command + " --settings worked.prm --port lpt3", "\n\n");
+    EXPECT_EQ(r.status, 2) << command;
+    EXPECT_EQ(r.out.find("tarvenix-batch: --port lpt3: no printer is set for LPT3 (TARVENIX_LPT3 names one)"), 0u)
+        << command << "\n"
+        << r.out;
+  }
+  EXPECT_EQ(Batch("analyze doc.txt --settings worked.prm --port lpt3").status, 0);
+}
+
+TEST_F(BatchTest, SettingsShowsTheFileAndSaveWritesTheOptionsIntoIt) {
+  WriteRecord("mine.prm", test::DefaultSettings(), "kept after the record");
+  const Ran shown = Batch("settings --settings mine.prm");
+  EXPECT_EQ(shown.status, 0) << shown.out;
+  EXPECT_NE(shown.out.find("Settings file: mine.prm\nSet Page Layout\n  Reformat document: NO\n"), std::string::npos)
+      << shown.out;
+  EXPECT_NE(shown.out.find("  Printer: IBM Proprinter or Compatible (Narrow Carriage) (ibm)\n"), std::string::npos);
+  EXPECT_NE(shown.out.find("  Port: LPT1 (file:" + dir.Str() + "/lpt1.out)\n"), std::string::npos) << shown.out;
+
+  const Ran saved = Batch("settings --save --settings mine.prm --paper a4 --reformat --numbers --codes translate");
+  EXPECT_EQ(saved.status, 0) << saved.out;
+  EXPECT_EQ(saved.out.find("Saved in mine.prm\n"), 0u) << saved.out;
+  const std::string bytes = ReadAll(dir.Path() / "mine.prm");
+  ASSERT_EQ(bytes.size(), SettingsRecord::Size + 21);
+  EXPECT_EQ(bytes.substr(SettingsRecord::Size), "kept after the record");
+  SettingsRecord expected = test::DefaultSettings();
+  expected.PaperWidthHundredths = 827, expected.PaperHeightHundredths = 1168, expected.PaperSizeRow = 4;
+  expected.ReformatDocument = -1, expected.AutoPageNumbers = -1, expected.BottomMarginLines = 4;
+  expected.RemoveCodes = -1, expected.TranslateCodes = -1;
+  const auto want = expected.ToBytes();
+  EXPECT_EQ(bytes.substr(0, SettingsRecord::Size), std::string(want.begin(), want.end()));
+  // The next run reads them.
+  EXPECT_NE(Batch("settings --settings mine.prm").out.find("  Paper Size (W x H, inches): 8.27 x 11.68 (a4)\n"),
+            std::string::npos);
+
+  // A refused value saves nothing; a new file is made.
+  EXPECT_EQ(Batch("settings --save --settings mine.prm --margins 99,99").status, 2);
+  EXPECT_EQ(ReadAll(dir.Path() / "mine.prm"), bytes);
+  const Ran made = Batch("settings --save --settings new.prm --pitch 12");
+  EXPECT_EQ(made.status, 0) << made.out;
+  SettingsRecord fresh;
+  const std::string madeBytes = ReadAll(dir.Path() / "new.prm");
+  ASSERT_EQ(madeBytes.size(), SettingsRecord::Size);
+  fresh.FromBytes(std::span(reinterpret_cast<const uint8_t*>(madeBytes.data()), madeBytes.size()));
+  EXPECT_EQ(fresh.PitchCpi, 12);
+  EXPECT_EQ(fresh.PaperWidthHundredths, 850);
+}
+
+// JSON that a JSON reader takes, whatever the file's name holds.
+TEST_F(BatchTest, JsonFiguresParse) {
+  const std::string name = "odd \"name\" \\ \x01 caf\xC3\xA9 \xFF.txt";
+  dir.Write(name, TwoHundredLines());
+  dir.Write("doc.txt", TwoHundredLines());
+  const std::string quoted = "'" + name + "'";
+  const std::string check =
+      "python3 -c 'import json,sys; d=json.load(sys.stdin); "
+      "print(d[\"command\"], d[\"file\"].encode(\"unicode_escape\").decode(), d[\"pages\"], d[\"sheets\"], "
+      "d[\"settings\"][\"paper\"], d[\"settings\"][\"margins\"][\"inside\"])'";
+  struct Case {
+    std::string args, printed;
+  } cases[] = {
+      {"analyze " + quoted + " --paper legal", "analyze odd \"name\" \\\\ \\x01 caf\\xe9 \\ufffd.txt 3 2 legal 10\n"},
+      {"files doc.txt --dir out --margins 12,5", "files doc.txt 4 2 letter 12\n"},
+      {"preview doc.txt out/doc.pdf", "preview doc.txt 4 2 letter 10\n"},
+      {"print doc.txt", "print doc.txt 4 2 letter 10\n"},
+  };
+  for (const Case& c : cases) {
+    const Ran r = BatchStdout(c.args + " --json --settings worked.prm --no-reformat", check);
+    EXPECT_EQ(r.status, 0) << c.args << "\n" << ReadAll(dir.Path() / "err.txt");
+    EXPECT_EQ(r.out, c.printed) << c.args << "\n" << ReadAll(dir.Path() / "err.txt");
+  }
+  const Ran settings = BatchStdout("settings --json --settings worked.prm", "python3 -m json.tool");
+  EXPECT_EQ(settings.status, 0);
+  EXPECT_NE(settings.out.find("\"codes\": \"remove\""), std::string::npos) << settings.out;
 }
 
 }  // namespace

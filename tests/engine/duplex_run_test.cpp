@@ -6,6 +6,7 @@
 
 #include "render/virtual_printer.h"
 #include "tests/engine/engine_test_util.h"
+#include "tests/support/run_hosts.h"
 
 namespace tvx {
 namespace {
@@ -14,16 +15,7 @@ using test::B;
 using test::DefaultSettings;
 using test::Rep;
 
-struct RecordingHost : EngineRunHost {
-  bool RefreshStatus(const RunFigures& f) override {
-    refreshes.push_back(f);
-    return cancelAtRefresh != static_cast<int>(refreshes.size());
-  }
-  bool CheckPause() override { return true; }
-  bool PrinterError() override { return false; }
-  std::vector<RunFigures> refreshes;
-  int cancelAtRefresh = 0;
-};
+using RecordingHost = test::RecordingRunHost;
 
 struct Output {
   std::string side1, side2;

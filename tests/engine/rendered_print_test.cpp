@@ -14,6 +14,7 @@
 #include "host/file_services.h"
 #include "host/fs/drive_map.h"
 #include "host/lpt/printer_ports.h"
+#include "render/virtual_printer.h"
 #include "tests/engine/engine_test_util.h"
 #include "tests/host/temp_dir.h"
 #include "tests/support/pdf_readback.h"
@@ -86,11 +87,14 @@ class RenderedPrintTest : public ::testing::Test {
     dir.MakeDir("PDF");
   }
   JobResult Print(int pages, const std::string& destination) {
-    FileServices files(std::make_unique<host::DriveMap>(std::map<char, std::string>{{'C', dir.Str()}}),
-                       std::make_unique<host::PrinterPorts>(std::array<std::string, 3>{destination, "", ""}, 0.2));
     std::string document;
     for (int p = 1; p <= pages; ++p)
       document += (p > 1 ? "\f" : "") + std::string("Text ") + std::to_string(p) + "\r\n";
+    return PrintDocument(document, destination);
+  }
+  JobResult PrintDocument(const std::string& document, const std::string& destination) {
+    FileServices files(std::make_unique<host::DriveMap>(std::map<char, std::string>{{'C', dir.Str()}}),
+                       std::make_unique<host::PrinterPorts>(std::array<std::string, 3>{destination, "", ""}, 0.2));
     dir.Write("DOC.TXT", document);
     JobRequest r;
     r.Mode = PrintToPrinter;
@@ -151,6 +155,70 @@ TEST_F(RenderedPrintTest, CancelledBacksLeaveNoSideTwoFileAndUnusablePortsSaySo)
   EXPECT_EQ(unwritable.Outcome, RunOutcome::Failed);
   EXPECT_NE(unwritable.Message.find("NOWHERE/SIDE1.PDF"), std::string::npos) << unwritable.Message;
   EXPECT_TRUE(std::filesystem::is_empty(dir.Path() / "OUT"));
+}
+
+// A job larger than the pieces the printer's side is handed in: every
+// page of each side's PDF holds its document page whole, in order.
+TEST_F(RenderedPrintTest, AFortyPageJobKeepsEveryPageWhole) {
+  const JobResult r = PrintDocument(test::NumberedPages(40, 60), "pdf:" + dir.Str() + "/PDF");
+  ASSERT_EQ(r.Outcome, RunOutcome::Finished) << r.Message;
+  for (int side : {1, 2}) {
+    SCOPED_TRACE(side);
+    ASSERT_EQ(test::PdfPages(Pdf(side)), 20);
+    for (int page = 1; page <= 20; ++page)
+      EXPECT_EQ(test::WholePage(test::Layout(Pdf(side), page), 60), 2 * page - 2 + side)
+          << "PDF page " << page << "\n"
+          << test::Layout(Pdf(side), page);
+  }
+}
+
+// A form feed at the top of an untouched form is an empty page with its
+// place on its side, as the engine counts it.
+TEST_F(RenderedPrintTest, EmptyPagesKeepTheirPlace) {
+  settings.ReformatDocument = 0;
+  settings.AutoPageNumbers = 0;
+  settings.TopMarginLines = 0;
+  const JobResult r = PrintDocument("A\r\n\f\fC\r\n\fD\r\n\fE\r\n", "pdf:" + dir.Str() + "/PDF");
+  ASSERT_EQ(r.Outcome, RunOutcome::Finished) << r.Message;
+  auto texts = [&](int side) {
+    std::vector<std::string> pages;
+    for (int p = 1; p <= test::PdfPages(Pdf(side)); ++p) {
+      std::string text = test::Layout(Pdf(side), p);
+      text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\n' || c == '\f'; }),
+                 text.end());
+      pages.push_back(text);
+    }
+    return pages;
+  };
+  EXPECT_EQ(texts(1), (std::vector<std::string>{"A", "C", "E"}));
+  EXPECT_EQ(texts(2), (std::vector<std::string>{"", "D"}));
+}
+
+// Without reformatting a line wider than the carriage is printed whole: the
+// printer ends the row at its last column and goes on at column 0 of the
+// next, rows the engine counts, so the next line and the next page follow.
+TEST_F(RenderedPrintTest, AWideLineGoesOnAtTheNextRow) {
+  settings.ReformatDocument = 0;
+  settings.AutoPageNumbers = 0;
+  std::string wide;
+  for (int i = 0; i < 10; ++i) wide += "abcdefghi" + std::to_string(i);
+  const JobResult r = PrintDocument(wide + "\r\nnext\r\n", "pdf:" + dir.Str() + "/PDF");
+  ASSERT_EQ(r.Outcome, RunOutcome::Finished) << r.Message;
+  const PaperSetup paper = PaperSetupFor(settings);
+  const std::vector<test::Word> words =
+      test::Words(Pdf(1), 1, paper.LineLeftPoints, paper.Scale, paper.ShiftX, paper.ShiftY);
+  std::string seen;
+  for (const test::Word& w : words)
+    seen += w.Text + "@" + std::to_string(w.Line) + "," + std::to_string(w.Column) + " ";
+  ASSERT_EQ(words.size(), 3u) << seen;
+  // The inside margin of 10 and 70 characters fill the 80 columns.
+  EXPECT_EQ(words[0].Text, wide.substr(0, 70));
+  EXPECT_EQ(words[0].Column, 10);
+  EXPECT_EQ(words[1].Text, wide.substr(70));
+  EXPECT_EQ(words[1].Line, 1);
+  EXPECT_EQ(words[1].Column, 0);
+  EXPECT_EQ(words[2].Text, "next");
+  EXPECT_EQ(words[2].Line, 2);
 }
 
 }  // namespace

@@ -9,8 +9,10 @@
 
 #include "engine/duplex_run.h"
 #include "engine/utf8_document.h"
+#include "printer/carrier.h"
 #include "printer/escape.h"
 #include "tests/engine/engine_test_util.h"
+#include "tests/support/run_hosts.h"
 #include "ui/cp437.h"
 
 namespace tvx {
@@ -41,10 +43,11 @@ Reading Read(const std::string& doc, int64_t chunkBytes) {
 
 // The careful pass: the whole document at once, one part after another with
 // no run of ASCII taken together. A text byte stands for the file byte at
-// its place in its part, up to the part's last.
+// its place in its part, up to the part's last. A character right after an
+// escape byte passed alone has no carrier.
 Reading Careful(const std::string& doc) {
   Reading r;
-  bool nonAscii = false, invalid = false;
+  bool nonAscii = false, invalid = false, lone = false;
   for (size_t i = 0; i < doc.size();) {
     const std::string_view rest = std::string_view(doc).substr(i);
     std::string form;
@@ -52,6 +55,7 @@ Reading Careful(const std::string& doc) {
     if (rest[0] == '\x1b') {
       taken = std::min<size_t>(1 + ParseEscape(rest.substr(1, 66)).Length, rest.size());
       form = rest.substr(0, taken);
+      lone = taken == 1;
     } else if (i == 0 && rest.starts_with("\xEF\xBB\xBF")) {
       taken = 3;
       nonAscii = true;
@@ -60,7 +64,8 @@ Reading Careful(const std::string& doc) {
       taken = c.length;
       invalid = invalid || c.status != Utf8Char::Status::Ok;
       nonAscii = nonAscii || (c.status == Utf8Char::Status::Ok && c.codePoint >= 0x80);
-      form = c.status == Utf8Char::Status::Ok ? Utf8TextToCp437(rest.substr(0, taken)) : "?";
+      form = c.status == Utf8Char::Status::Ok ? Utf8TextToCp437(rest.substr(0, taken), !lone) : "?";
+      lone = false;
     }
     for (size_t k = 0; k < form.size(); ++k) r.fileAt.push_back(static_cast<int64_t>(i + std::min(k, taken - 1)));
     r.text += form;
@@ -169,7 +174,7 @@ TEST(Utf8Chunks, ATabListWithHighStopsAcrossAChunkBoundary) {
   for (int k = 0; k < 12; ++k) tabs += k % 2 == 0 ? "\xC3\xA9" : "\xE2\x82\xAC";
   tabs += std::string(1, '\0');
   const std::string doc = "caf\xC3\xA9 " + std::string(60, 'x') + tabs + "\xE2\x82\xAC 12\r\n";
-  const std::string want = "caf\x82 " + std::string(60, 'x') + tabs + "EUR 12\r\n";
+  const std::string want = "caf\x82 " + std::string(60, 'x') + tabs + "E\x1b\x7f\xE2\x82\xAC 12\r\n";
   EXPECT_EQ(Careful(doc).text, want);
   for (int64_t chunk = 1; chunk <= static_cast<int64_t>(doc.size()); ++chunk) {
     const Reading got = Read(doc, chunk);
@@ -179,8 +184,9 @@ TEST(Utf8Chunks, ATabListWithHighStopsAcrossAChunkBoundary) {
 }
 
 // File offsets of a short document, by hand: a two-byte letter stands for
-// its first byte, "EUR" for the euro sign's three, and a combining accent
-// for nothing.
+// its first byte, the euro sign's stand-in "E" and its carrier for the
+// sign's three (the carrier's last bytes for its last), and a combining
+// accent for nothing.
 TEST(Utf8Chunks, FileOffsetsOfEachKindOfCharacter) {
   const std::string doc =
       "a\xC3\xA9\xE2\x82\xAC\xCC\x81"
@@ -190,21 +196,18 @@ TEST(Utf8Chunks, FileOffsetsOfEachKindOfCharacter) {
     const Reading r = Read(doc, chunk);
     EXPECT_EQ(r.text,
               "a\x82"
-              "EURb\x1b-\x01"
+              "E\x1b\x7f\xE2\x82\xAC"
+              "b\x1b-\x01"
               "c");
-    EXPECT_EQ(r.fileAt, (std::vector<int64_t>{0, 1, 3, 4, 5, 8, 9, 10, 11, 12, 13}));
+    EXPECT_EQ(r.fileAt, (std::vector<int64_t>{0, 1, 3, 4, 5, 5, 5, 5, 8, 9, 10, 11, 12, 13}));
   }
 }
 
-struct QuietHost : EngineRunHost {
-  bool RefreshStatus(const RunFigures&) override { return true; }
-  bool CheckPause() override { return true; }
-  bool PrinterError() override { return false; }
-};
+using QuietHost = test::QuietRunHost;
 
 // The engine reads a converted document where it is held, and the chunks
-// end anywhere in a line: the side files must be those of the same text
-// given as it stands.
+// end anywhere in a line: past the raw printer's door, the sides must be
+// those of the same text given in its one-cell stand-ins.
 TEST(Utf8Chunks, TheEngineReadsChunksAsOneText) {
   std::mt19937 rng(7);
   for (int round = 0; round < 12; ++round) {
@@ -213,6 +216,7 @@ TEST(Utf8Chunks, TheEngineReadsChunksAsOneText) {
       doc = RandomDocument(rng, 3000 + rng() % 20000, false, round % 2 == 0);
     } while (doc.starts_with("\xEF\xBB\xBF"));
     const std::string text = Utf8TextToCp437(doc);
+    const auto carried = static_cast<int64_t>(Utf8TextToCp437(doc, true).size());
     for (int mode = 0; mode < 3; ++mode) {
       SettingsRecord s = test::DefaultSettings();
       s.ReformatDocument = s.AutoPageNumbers = mode == 1 ? -1 : 0;
@@ -223,8 +227,9 @@ TEST(Utf8Chunks, TheEngineReadsChunksAsOneText) {
       QuietHost host;
       RunDocument(setup, plain, static_cast<int64_t>(text.size()), want1, want2, host, false);
       StringSource file(doc);
-      Utf8Document utf8(file, static_cast<int64_t>(doc.size()), static_cast<int64_t>(text.size()), 140);
-      const RunResult run = RunDocument(setup, utf8, static_cast<int64_t>(text.size()), got1, got2, host, false);
+      Utf8Document utf8(file, static_cast<int64_t>(doc.size()), carried, 140);
+      RawPrinterDoor door1(got1), door2(got2);
+      const RunResult run = RunDocument(setup, utf8, carried, door1, door2, host, false);
       EXPECT_EQ(run.Outcome, RunOutcome::Finished);
       EXPECT_EQ(got1.bytes, want1.bytes) << "round " << round << ", mode " << mode;
       EXPECT_EQ(got2.bytes, want2.bytes) << "round " << round << ", mode " << mode;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/duplex_run.h"
+#include "printer/carrier.h"
 #include "tests/engine/engine_test_util.h"
+#include "tests/support/run_hosts.h"
 
 namespace tvx {
 namespace {
@@ -12,15 +14,7 @@ using test::B;
 using test::DefaultSettings;
 using test::Rep;
 
-struct CountingHost : EngineRunHost {
-  bool RefreshStatus(const RunFigures& f) override {
-    refreshes.push_back(f);
-    return true;
-  }
-  bool CheckPause() override { return true; }
-  bool PrinterError() override { return false; }
-  std::vector<RunFigures> refreshes;
-};
+using CountingHost = test::RecordingRunHost;
 
 struct Printed {
   std::string side1, side2;
@@ -30,18 +24,19 @@ struct Printed {
 };
 
 // What a print job does with a document: checks it, reads a UTF-8 one
-// through the conversion, runs it.
+// through the conversion, runs it; the sides as a raw printer gets them.
 Printed Print(const SettingsRecord& s, const std::string& doc, DocumentEncoding encoding = DocumentEncoding::Auto) {
   StringSource file(doc);
   const int64_t size = static_cast<int64_t>(doc.size());
   const EncodingCheck check = CheckEncoding(file, size, encoding);
   Utf8Document utf8(file, size, check.Cp437Size);
   StringSink one, two;
+  RawPrinterDoor door1(one), door2(two);
   CountingHost host;
   Printed p;
   p.utf8 = check.Utf8;
-  p.result = RunDocument(PrepareRun(s), check.Utf8 ? static_cast<DocumentSource&>(utf8) : file, check.Cp437Size, one,
-                         two, host, false);
+  p.result = RunDocument(PrepareRun(s), check.Utf8 ? static_cast<DocumentSource&>(utf8) : file, check.Cp437Size, door1,
+                         door2, host, false);
   p.side1 = one.bytes;
   p.side2 = two.bytes;
   p.refreshes = host.refreshes;
@@ -64,7 +59,7 @@ TEST(Utf8Document, AUtf8DocumentPrintsInCodePage437WithItsEpsonCodes) {
   const Printed p = Print(s, doc);
   ASSERT_TRUE(p.utf8);
   const std::string pitch = B({27, 80}), m1(10, ' ');
-  EXPECT_EQ(p.side1, pitch + B({27, 50}) + pitch + m1 + "Caf\x82 cr\x8Ame, 12,50 EUR\n\r" + pitch + m1 +
+  EXPECT_EQ(p.side1, pitch + B({27, 50}) + pitch + m1 + "Caf\x82 cr\x8Ame, 12,50 E\n\r" + pitch + m1 +
                          "\xDA\xC4\xC4\xBF ?\n\r" + pitch + m1 + "\x1b" + "E\"Bold\"\x1b" + "F - \xE0\xFD\n\r" +
                          B({12}) + "\r" + pitch + B({27, 50, 27, 45, 0, 27, 70, 13}));
   EXPECT_EQ(p.side2, pitch + B({27, 50}) + B({27, 69, 27, 70}) + pitch + B({27, 50, 27, 45, 0, 27, 70, 13}));
@@ -120,6 +115,48 @@ TEST(Utf8Document, ReformattingCountsCharacters) {
   EXPECT_NE(p.side1.find(Rep(10, ' ') + cp437 + "\n\r"), std::string::npos);
 }
 
+// Reformatting counts a carried character as one: a line of 65 with a euro
+// sign in its last column is not wrapped, and one more word goes on the next.
+TEST(Utf8Document, ReformattingCountsACarriedCharacterAsOne) {
+  SettingsRecord s = DefaultSettings();
+  s.ReformatDocument = -1;
+  ASSERT_EQ(PrepareRun(s).Geometry.CharsPerLine, 65);
+  const std::string words = Rep(59, 'x') + " 12,5";
+  const Printed p = Print(s, words + "\xE2\x82\xAC more\n");
+  EXPECT_NE(p.side1.find(Rep(10, ' ') + words + "E\n\r"), std::string::npos) << p.side1;
+  EXPECT_NE(p.side1.find(Rep(10, ' ') + "more\n\r"), std::string::npos) << p.side1;
+}
+
+// In every filter mode the carrier stays with its stand-in on its own side
+// and is never sent to the other side as a mode.
+TEST(Utf8Document, ACarrierIsKeptInEveryFilterModeAndNeverMirrored) {
+  // Underline on, "a€", underline off; a form feed; "b—".
+  const std::string doc =
+      "\x1b-\x01"
+      "a\xE2\x82\xAC" +
+      B({27, '-', 0}) +
+      "\r\n\f"
+      "b\xE2\x80\x94\r\n";
+  const std::string carrier = "\x1b\x7f\xE2\x82\xAC";
+  for (const auto& [remove, translate] : {std::pair{0, 0}, std::pair{-1, 0}, std::pair{-1, -1}}) {
+    SettingsRecord s = DefaultSettings();
+    s.RemoveCodes = static_cast<int16_t>(remove);
+    s.TranslateCodes = static_cast<int16_t>(translate);
+    StringSource file(doc);
+    const EncodingCheck check = CheckEncoding(file, static_cast<int64_t>(doc.size()), DocumentEncoding::Auto);
+    Utf8Document utf8(file, static_cast<int64_t>(doc.size()), check.Cp437Size);
+    StringSink one, two;
+    CountingHost host;
+    RunDocument(PrepareRun(s), utf8, check.Cp437Size, one, two, host, false);
+    EXPECT_TRUE(one.bytes.starts_with(kCarryingStream)) << remove << translate;
+    EXPECT_TRUE(two.bytes.starts_with(kCarryingStream)) << remove << translate;
+    EXPECT_NE(one.bytes.find("aE" + carrier), std::string::npos) << remove << translate;
+    EXPECT_EQ(two.bytes.find(carrier), std::string::npos) << remove << translate;
+    EXPECT_NE(two.bytes.find("b-\x1b\x7f\xE2\x80\x94"), std::string::npos) << remove << translate;
+    EXPECT_EQ(one.bytes.find("\xE2\x80\x94"), std::string::npos) << remove << translate;
+  }
+}
+
 TEST(Utf8Document, StandInsAndPassedCodes) {
   struct Case {
     std::string utf8, cp437;
@@ -129,8 +166,8 @@ TEST(Utf8Document, StandInsAndPassedCodes) {
       {"a\xE2\x80\x93"
        "b\xE2\x80\x94"
        "c\xE2\x88\x92",
-       "a-b-c-"},  // dashes and minus
-      {"5 \xE2\x82\xAC, \xE2\x80\xA6", "5 EUR, ..."},
+       "a-b-c-"},                                                        // dashes and minus
+      {"5 \xE2\x82\xAC, \xE2\x80\xA6", "5 E, ."},                        // one cell each
       {"\xF0\x9F\x98\x80\xE2\x80\xA2\xE2\x98\xBA\xE4\xB8\xAD", "????"},  // emoji, bullet, ☺ and a CJK character
       {"e\xCC\x81", "e"},                                                // a combining accent
       {B({27, 'W', 1, 7, 13, 10}), B({27, 'W', 1, 7, 13, 10})},          // codes and control bytes pass
@@ -158,7 +195,7 @@ TEST(Utf8Document, LargeDocumentReadsLikeItsText) {
   std::string doc;
   for (int i = 0; doc.size() < 300000; ++i)
     doc += i % 7 ? "\xE2\x94\x80\xC3\xA9\xF0\x9F\x98\x80x" : "\x1b-\x01\x1b[1234567\xE2\x82\xAC\n";
-  const std::string text = Utf8TextToCp437(doc);
+  const std::string text = Utf8TextToCp437(doc, true);
   StringSource file(doc);
   const EncodingCheck check = CheckEncoding(file, static_cast<int64_t>(doc.size()), DocumentEncoding::Auto);
   ASSERT_TRUE(check.Utf8);

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <thread>
 
 #include "engine/print_job.h"
@@ -21,6 +22,7 @@
 #include "tests/engine/engine_test_util.h"
 #include "tests/host/temp_dir.h"
 #include "tests/support/pdf_readback.h"
+#include "tests/support/run_hosts.h"
 
 extern char** environ;
 
@@ -86,11 +88,14 @@ class CupsPrintTest : public ::testing::Test {
     dir.MakeDir("OUT");
   }
   JobResult Print(int pages, const std::string& destination) {
-    FileServices files(std::make_unique<host::DriveMap>(std::map<char, std::string>{{'C', dir.Str()}}),
-                       std::make_unique<host::PrinterPorts>(std::array<std::string, 3>{destination, "", ""}, 5.0));
     std::string document;
     for (int p = 1; p <= pages; ++p)
       document += (p > 1 ? "\f" : "") + std::string("Text ") + std::to_string(p) + "\r\n";
+    return PrintDocument(document, destination);
+  }
+  JobResult PrintDocument(const std::string& document, const std::string& destination) {
+    FileServices files(std::make_unique<host::DriveMap>(std::map<char, std::string>{{'C', dir.Str()}}),
+                       std::make_unique<host::PrinterPorts>(std::array<std::string, 3>{destination, "", ""}, 5.0));
     dir.Write("LETTER.TXT", document);
     JobRequest r;
     r.Mode = PrintToPrinter;
@@ -112,16 +117,52 @@ TEST_F(CupsPrintTest, QueuesAreRawOrRenderedAsTheirDriverSaysUnlessForced) {
   ASSERT_TRUE(AddQueue("TVXROUTEPDF", printer.Port(), kPdfDriver));
   struct Case {
     std::string destination;
-    host::RouteKind kind;
+    RouteKind kind;
   } cases[] = {
-      {"cups:TVXROUTERAW", host::RouteKind::Raw},       {"cups:TVXROUTEPDF", host::RouteKind::CupsPdf},
-      {"cups:TVXROUTEPDF?raw", host::RouteKind::Raw},   {"cups:TVXROUTERAW?pdf,faceup", host::RouteKind::CupsPdf},
-      {"cups:NO_SUCH_QUEUE", host::RouteKind::Missing}, {"socket://127.0.0.1:9", host::RouteKind::Raw},
-      {"pdf:/tmp", host::RouteKind::PdfFiles},          {"", host::RouteKind::None},
+      {"cups:TVXROUTERAW", RouteKind::Raw},       {"cups:TVXROUTEPDF", RouteKind::CupsPdf},
+      {"cups:TVXROUTEPDF?raw", RouteKind::Raw},   {"cups:TVXROUTERAW?pdf,faceup", RouteKind::CupsPdf},
+      {"cups:NO_SUCH_QUEUE", RouteKind::Missing}, {"socket://127.0.0.1:9", RouteKind::Raw},
+      {"pdf:/tmp", RouteKind::PdfFiles},          {"", RouteKind::None},
   };
   for (const Case& c : cases) EXPECT_EQ(host::RouteOf(c.destination).Kind, c.kind) << c.destination;
   EXPECT_TRUE(host::RouteOf("cups:TVXROUTERAW?pdf,faceup").FaceUp);
   EXPECT_FALSE(host::RouteOf("cups:TVXROUTEPDF").FaceUp);
+}
+
+// A side handed whole to a port's destination: a Text side passes a queue's
+// driver and reaches the printer byte for byte, its job followed until it is
+// completed; a destination that is no queue refuses a side with a reason.
+TEST_F(CupsPrintTest, ADestinationTakesASideWholeOnlyWhenItIsAQueue) {
+  host::LoopbackListener printer;
+  ASSERT_TRUE(AddQueue("TVXSUBMIT", printer.Port(), kPdfDriver));
+  // ESC E, SI, text, a form feed and bytes that are no text: a NUL and Ctrl-Z.
+  const std::string bytes("\x1b\x45\x0fSide One\r\n\f\xb3\0\x1a", 17);
+  dir.Write("SIDE1.PRN", bytes);
+  const std::string path = (dir.Path() / "SIDE1.PRN").string();
+  FileServices files(std::make_unique<host::DriveMap>(std::map<char, std::string>{{'C', dir.Str()}}),
+                     std::make_unique<host::PrinterPorts>(
+                         std::array<std::string, 3>{"cups:TVXSUBMIT?raw", "socket://127.0.0.1:9", ""}, 5.0));
+  const std::unique_ptr<PrintDestination> queue = files.OpenPrintDestination(1);
+  EXPECT_EQ(queue->Route().Kind, RouteKind::Raw);
+  std::string error;
+  const std::unique_ptr<SpoolerJob> job = queue->Submit({SideFormat::Text, path, "LETTER.TXT - Side One"}, error);
+  ASSERT_TRUE(job) << error;
+  JobStatus status;
+  for (int i = 0; i < 300 && !(status = job->Poll()).Completed() && !status.Ended(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(status.Completed()) << status.Text;
+  EXPECT_EQ(status.Text, "completed");
+  EXPECT_EQ(printer.WaitForConnections(1, 30), std::vector<std::string>{bytes});
+
+  struct Case {
+    int port;
+    std::string error;
+  } cases[] = {{2, "socket://127.0.0.1:9 is no printer queue"}, {3, "no printer is set"}};
+  for (const Case& c : cases) {
+    error.clear();
+    EXPECT_FALSE(files.OpenPrintDestination(c.port)->Submit({SideFormat::Text, path, "x"}, error)) << c.port;
+    EXPECT_EQ(error, c.error);
+  }
 }
 
 TEST_F(CupsPrintTest, ARenderedQueueGetsTwoPdfJobsAndSideTwoWaitsForSideOneToBeCompleted) {
@@ -162,16 +203,8 @@ TEST_F(CupsPrintTest, TheRawQueueStillGetsTheBytesUnchanged) {
   ASSERT_EQ(r.Outcome, RunOutcome::Finished) << r.Message;
   EXPECT_EQ(host.events, (std::vector<std::string>{"side 2"}));
   // The same bytes the engine makes for the two sides.
-  StringSource source(test::ReadAll(dir.Path() / "LETTER.TXT"));
-  StringSink one, two;
-  struct Quiet : EngineRunHost {
-    bool RefreshStatus(const RunFigures&) override { return true; }
-    bool CheckPause() override { return true; }
-    bool PrinterError() override { return false; }
-  } quiet;
-  RunDocument(PrepareRun(settings), source, static_cast<int64_t>(test::ReadAll(dir.Path() / "LETTER.TXT").size()), one,
-              two, quiet, false);
-  EXPECT_EQ(printer.WaitForConnections(2, 30), (std::vector<std::string>{one.bytes, two.bytes}));
+  const test::RunSides sides = test::SidesOf(settings, test::ReadAll(dir.Path() / "LETTER.TXT"));
+  EXPECT_EQ(printer.WaitForConnections(2, 30), (std::vector<std::string>{sides.one, sides.two}));
 }
 
 }  // namespace
@@ -281,6 +314,55 @@ TEST_F(BatchFollowTest, CtrlCCancelsTheJobBeforeTheCommandEnds) {
 
 namespace tvx {
 namespace {
+
+// Each side's job holds its pages whole and in order, however many pieces
+// the side was handed to the printer in.
+TEST_F(CupsPrintTest, AFortyPageJobReachesTheQueueWithEveryPageWhole) {
+  host::LoopbackListener printer;
+  ASSERT_TRUE(AddQueue("TVXPDF40", printer.Port(), kPdfDriver));
+  settings.ReformatDocument = -1;
+  const JobResult r = PrintDocument(test::NumberedPages(40, 60), "cups:TVXPDF40");
+  ASSERT_EQ(r.Outcome, RunOutcome::Finished) << r.Message;
+  const std::vector<std::string> jobs = printer.WaitForConnections(2, 60);
+  ASSERT_EQ(jobs.size(), 2u);
+  for (int side : {1, 2}) {
+    SCOPED_TRACE(side);
+    const std::string path = (dir.Path() / ("job" + std::to_string(side) + ".pdf")).string();
+    std::ofstream(path, std::ios::binary) << jobs[static_cast<size_t>(side - 1)];
+    ASSERT_EQ(test::PdfPages(path), 20);
+    for (int page = 1; page <= 20; ++page)
+      EXPECT_EQ(test::WholePage(test::Layout(path, page), 60), 2 * page - 2 + side) << "page " << page;
+  }
+}
+
+// A 66-line page without reformatting reaches from the top of the sheet
+// to its foot: on a queue that reports a border (this driver: a quarter
+// inch at the sides, half an inch at top and bottom) every row lands inside it.
+TEST_F(CupsPrintTest, EveryRowLandsInsideTheQueuesImageableArea) {
+  host::LoopbackListener printer;
+  ASSERT_TRUE(AddQueue("TVXPDFAREA", printer.Port(), kPdfDriver));
+  const host::CupsMargins margins = host::CupsMediaMargins("TVXPDFAREA", 612, 792);
+  ASSERT_TRUE(margins.Known);
+  EXPECT_NEAR(margins.Top, 36, 0.01);
+  EXPECT_NEAR(margins.Left, 18, 0.01);
+  std::string document;
+  for (int row = 1; row <= 66; ++row) document += "row" + std::to_string(100 + row) + "\r\n";
+  const JobResult r = PrintDocument(document, "cups:TVXPDFAREA");
+  ASSERT_EQ(r.Outcome, RunOutcome::Finished) << r.Message;
+  const std::vector<std::string> jobs = printer.WaitForConnections(1, 60);
+  ASSERT_EQ(jobs.size(), 1u);
+  const std::string path = (dir.Path() / "area.pdf").string();
+  std::ofstream(path, std::ios::binary) << jobs[0];
+  const std::string xml = test::Output("pdftotext -bbox '" + path + "' -");
+  const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="[0-9.]+" yMax="([0-9.]+)">row)re");
+  int rows = 0;
+  for (auto it = std::sregex_iterator(xml.begin(), xml.end(), word); it != std::sregex_iterator(); ++it, ++rows) {
+    EXPECT_GE(std::stod((*it)[1]), margins.Left);
+    EXPECT_GE(std::stod((*it)[2]), margins.Top);
+    EXPECT_LE(std::stod((*it)[3]), 792 - margins.Bottom);
+  }
+  EXPECT_EQ(rows, 66) << xml;
+}
 
 // A script answers both instructions at once: the line read while Side
 // One's job is followed is kept for the Side Two instruction.

@@ -125,6 +125,14 @@ const Topic kTopics[] = {
     {2561, "PRINTER CONTROL CODES: REFERENCE"},
     {2683, "Printer Setup: Reference"},
     {2725, "Custom Control Codes: Reference"},
+    {688, "Help in the settings windows"},
+    {1235, "The Carriage Width Window"},
+    {1608, "Pausing and Cancelling"},
+    {1629, "When the Printer Stops"},
+    {1811, "Viewing a File"},
+    {1893, "Exit"},
+    {2038, "Pause and Printer Errors: Reference"},
+    {2063, "How a Side Reaches the Printer"},
 };
 
 bool IsUnderline(const std::string& line, size_t length) {

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "print_screens/status_window.h"
 #include "tests/settings_windows/window_fixture.h"
+#include "ui/help_contexts.h"
 
 namespace tvx {
 namespace {
@@ -33,7 +35,10 @@ TEST_F(JobWindowTest, ShowsEachStateUntilTheJobIsCompletedThenGoes) {
   EXPECT_EQ(job.cancels, 0);
   const Display* pending = LastWith("State: pending ", 11, 19);
   ASSERT_NE(pending, nullptr);
-  EXPECT_EQ(pending->RowChars(9, 33, 47), " Printer Queue ");
+  // Centred: as many frame cells on either side (18 and 19 of the 52 columns).
+  EXPECT_EQ(pending->RowChars(9, 34, 48), " Printer Queue ");
+  EXPECT_EQ(pending->RowChars(9, 17, 33), std::string(17, '\xCD'));
+  EXPECT_EQ(pending->RowChars(9, 49, 66), std::string(18, '\xCD'));
   EXPECT_EQ(pending->RowChars(10, 19, 46), "Job:   LETTER.TXT - Side One");
   EXPECT_EQ(pending->RowChars(13, 38, 43), "CANCEL");
   EXPECT_NE(FirstWith("State: processing", 11, 19), nullptr);
@@ -56,6 +61,41 @@ TEST_F(JobWindowTest, AJobThatEndsWithoutPrintingIsNotCompleted) {
   EXPECT_FALSE(FollowJobWindow(screens_, job));
   EXPECT_EQ(job.cancels, 0);
   EXPECT_EQ(con.Screen(), before);
+}
+
+}  // namespace
+}  // namespace tvx
+
+namespace tvx {
+namespace {
+
+// F1 in each print-time window asks help for that window's own topic.
+TEST_F(JobWindowTest, EachPrintWindowAsksHelpForItsOwnTopic) {
+  struct Case {
+    const char* window;
+    std::function<void(PrintScreens&)> open;
+    int topic;
+  } cases[] = {
+      {"Pause", [](PrintScreens& s) { PauseWindow(s); }, kHelpPause},
+      {"Printer ERROR", [](PrintScreens& s) { PrinterErrorWindow(s); }, kHelpPrinterError},
+      {"Printer Queue",
+       [](PrintScreens& s) {
+         ScriptedJob job({{false, false, "pending"}});
+         FollowJobWindow(s, job);
+       },
+       kHelpPrinterQueue},
+  };
+  for (const Case& c : cases) {
+    std::vector<int> asked;
+    windows.ContextHelp = [&](int topic, std::string& key) {
+      if (key != ExtendedKey(kScanF1)) return;
+      asked.push_back(topic);
+      key.clear();
+    };
+    backend.Wait(0.5).Extended(kScanF1).Wait(0.5).Key("\x1b");
+    c.open(screens_);
+    EXPECT_EQ(asked, std::vector<int>{c.topic}) << c.window;
+  }
 }
 
 }  // namespace

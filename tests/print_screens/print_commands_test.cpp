@@ -16,6 +16,7 @@
 #include "tests/engine/engine_test_util.h"
 #include "tests/host/temp_dir.h"
 #include "tests/settings_windows/window_fixture.h"
+#include "tests/support/run_hosts.h"
 
 namespace tvx {
 namespace {
@@ -68,15 +69,8 @@ struct PrintCommandsTest : test::WindowFixture {
   bool Exists(const std::string& relative) const { return std::filesystem::exists(dir.Path() / relative); }
   // The streams the engine builds for the document with these settings.
   std::pair<std::string, std::string> Streams(const std::string& document) {
-    struct Quiet : EngineRunHost {
-      bool RefreshStatus(const RunFigures&) override { return true; }
-      bool CheckPause() override { return true; }
-      bool PrinterError() override { return false; }
-    } host;
-    StringSource source(document);
-    StringSink one, two;
-    RunDocument(PrepareRun(rec), source, static_cast<int64_t>(document.size()), one, two, host, false);
-    return {one.bytes, two.bytes};
+    const test::RunSides sides = test::SidesOf(rec, document);
+    return {sides.one, sides.two};
   }
 };
 
@@ -95,20 +89,20 @@ TEST_F(PrintCommandsTest, AnalyzeShowsTheFinishedFiguresAndBeepsUntilAKey) {
 
   const Display* done = LastWith(Cp("  [Enter] or Click Mouse to Continue "), 19, 27);
   ASSERT_TRUE(done);
-  EXPECT_EQ(DumpChars(*done, 8, 25, 13, 69),
-            "╔════════════════ Status ╤════════════════╗░░\n"
-            "║       Source file Name │ DOC.TXT        ║░░\n"
-            "║              File Size │  100,000 bytes ║░░\n"
-            "║ ───────────────────────┼─────────────── ║░░\n"
-            "║        Bytes Processed │  100,000 bytes ║░░\n"
-            "║           Percent Done │    100.0 %     ║░░");
-  EXPECT_EQ(DumpChars(*done, 15, 25, 20, 69),
-            "║        Working on Side │        1       ║░░\n"
-            "║        Working on Page │       31       ║░░\n"
-            "║   Sheets of Paper Used │       16       ║░░\n"
-            "╠════════════════════════╧════════════════╣░░\n"
-            "║   [Enter] or Click Mouse to Continue    ║░░\n"
-            "╚═════════════════════════════════════════╝░░");
+  EXPECT_EQ(DumpChars(*done, 8, 25, 13, 70),
+            "╔════════════════ Status ╤═════════════════╗░░\n"
+            "║       Source file Name │ DOC.TXT         ║░░\n"
+            "║              File Size │   100,000 bytes ║░░\n"
+            "║ ───────────────────────┼──────────────── ║░░\n"
+            "║        Bytes Processed │   100,000 bytes ║░░\n"
+            "║           Percent Done │    100.0 %      ║░░");
+  EXPECT_EQ(DumpChars(*done, 15, 25, 20, 70),
+            "║        Working on Side │        1        ║░░\n"
+            "║        Working on Page │       31        ║░░\n"
+            "║   Sheets of Paper Used │       16        ║░░\n"
+            "╠════════════════════════╧═════════════════╣░░\n"
+            "║   [Enter] or Click Mouse to Continue     ║░░\n"
+            "╚══════════════════════════════════════════╝░░");
   // The highlight moved from the percentage to the sheet count.
   EXPECT_EQ(done->At(13, 40).attr, 87);
   EXPECT_EQ(done->At(17, 40).attr, 112);
@@ -124,9 +118,10 @@ TEST_F(PrintCommandsTest, LargeSizesKeepTheBlankBeforeBytesAndTheFrame) {
     int64_t size;
     const char* shown;
   } cases[] = {
-      {999999, " 999,999"},       {1183500, " 1183500"},    // too wide with separators: the digits alone
-      {12345678, "12345678"},     {123456789, "120,563K"},  // too wide for digits: whole units
-      {5000000000LL, "  4,768M"},
+      {999999, "  999,999"},       {1155072, "1,155,072"},     // the field widened for a million and more
+      {9999999, "9,999,999"},      {12345678, " 12345678"},    // too wide with separators: the digits alone
+      {123456789, "123456789"},    {1234567890, "   1,177M"},  // too wide for digits: whole units
+      {5000000000LL, "   4,768M"},
   };
   for (const Case& c : cases) {
     StatusWindow status(printScreens, "DOC.TXT", c.size, "C:\\PROG", nullptr);
@@ -135,9 +130,9 @@ TEST_F(PrintCommandsTest, LargeSizesKeepTheBlankBeforeBytesAndTheFrame) {
     figures.BytesProcessed = c.size;
     ASSERT_TRUE(status.RefreshStatus(figures));
     const std::string value = c.shown;
-    EXPECT_EQ(DumpChars(con.Screen(), 10, 25, 12, 67), "║              File Size │ " + value +
+    EXPECT_EQ(DumpChars(con.Screen(), 10, 25, 12, 68), "║              File Size │ " + value +
                                                            " bytes ║\n"
-                                                           "║ ───────────────────────┼─────────────── ║\n"
+                                                           "║ ───────────────────────┼──────────────── ║\n"
                                                            "║        Bytes Processed │ " +
                                                            value + " bytes ║")
         << c.size;
@@ -158,14 +153,14 @@ TEST_F(PrintCommandsTest, ElapsedTimeAndPauseWithOkRedrawsTheWindow) {
 
   // The next refresh opens the status window anew over the pause box.
   EXPECT_TRUE(status.RefreshStatus(figures));
-  EXPECT_EQ(DumpChars(con.Screen(), 8, 25, 14, 67),
-            "╔════════════════ Status ╤════════════════╗\n"
-            "║       Source file Name │ DOC.TXT        ║\n"
-            "║              File Size │      600 bytes ║\n"
-            "║ ───────────────────────┼─────────────── ║\n"
-            "║        Bytes Processed │      300 bytes ║\n"
-            "║           Percent Done │     50.0 %     ║\n"
-            "║           Elapsed Time │ 00:01:05       ║");
+  EXPECT_EQ(DumpChars(con.Screen(), 8, 25, 14, 68),
+            "╔════════════════ Status ╤═════════════════╗\n"
+            "║       Source file Name │ DOC.TXT         ║\n"
+            "║              File Size │       600 bytes ║\n"
+            "║ ───────────────────────┼──────────────── ║\n"
+            "║        Bytes Processed │       300 bytes ║\n"
+            "║           Percent Done │     50.0 %      ║\n"
+            "║           Elapsed Time │ 00:01:05        ║");
   EXPECT_EQ(colours.Palette[2], 87);
 
   backend.Key("x").Wait(0.5).Key("\x1b");  // pause, then CANCEL
@@ -364,8 +359,8 @@ TEST_F(PrintCommandsTest, TheRunTakesTheFilesOwnSizeOverTheListLine) {
   Enter();
   backend.Wait(5).Key("\r");
   Run(AnalyzeOnly, entry);
-  EXPECT_TRUE(Saw("              File Size \xE2\x94\x82    1,000 bytes"));
-  EXPECT_TRUE(Saw("        Bytes Processed \xE2\x94\x82    1,000 bytes"));
+  EXPECT_TRUE(Saw("              File Size \xE2\x94\x82     1,000 bytes"));
+  EXPECT_TRUE(Saw("        Bytes Processed \xE2\x94\x82     1,000 bytes"));
 }
 
 }  // namespace
@@ -472,6 +467,28 @@ TEST_F(PrintCommandsTest, APortWithoutAPrinterOrThatCannotBeReachedSaysWhatToDo)
     EXPECT_FALSE(Exists("PROG/SIDE2.NEW"));
   }
   unsetenv("CUPS_SERVER");
+}
+
+TEST_F(PrintCommandsTest, APrintErrorNamingAVeryLongPathKeepsItsFirstLineAndItsOkRow) {
+  std::string missing = dir.Str();
+  while (missing.size() < 600) missing += "/a-directory-that-is-not-there";
+  Connect("pdf:" + missing);
+  const std::string entry = Document(Lines(10, 20));
+  Enter();
+  Enter();
+  Enter();                    // Print Side One
+  backend.Wait(5).Key("\r");  // the error message
+  screens.clear();
+  Run(PrintToPrinter, entry);
+  ASSERT_TRUE(Saw(" Print Error "));
+  const Display* box = nullptr;
+  for (const Display& d : screens)
+    if (DumpChars(d).find(" Print Error ") != std::string::npos) box = &d;
+  ASSERT_NE(box, nullptr);
+  const std::string text = DumpChars(*box);
+  EXPECT_NE(text.find("The print run was stopped"), std::string::npos) << text;
+  EXPECT_NE(text.find("OK [Enter Key]"), std::string::npos) << text;
+  EXPECT_NE(text.find("...-not-there/a-directory-that-is-not-there"), std::string::npos) << text;
 }
 
 TEST_F(PrintCommandsTest, ARenderedPortAsksToTurnTheStackForACutSheetPrinter) {

@@ -2,14 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/bytes.h"
+
 namespace tvx {
 namespace {
 
-std::string B(std::initializer_list<int> v) {
-  std::string s;
-  for (int x : v) s.push_back(static_cast<char>(x));
-  return s;
-}
+using test::B;
 
 TEST(CodeSet, IbmAndEpsonColumns) {
   SettingsRecord s;
@@ -118,11 +116,40 @@ TEST(CodeSet, MaxPrintWidth) {
   }
 }
 
-TEST(CodeSet, Families) {
-  for (int kind = 0; kind <= 9; ++kind) {
-    EXPECT_EQ(IsCustomPrinter(kind), kind == 1 || kind == 2) << kind;
-    EXPECT_EQ(IsNarrowPrinter(kind), kind == 1 || kind == 4 || kind == 7) << kind;
-    EXPECT_EQ(IsWidePrinter(kind), kind == 2 || kind == 5 || kind == 8) << kind;
+// What each value a record's PrinterKind can hold makes of the same record:
+// the codes (the record's own for Custom, none for a value that is no
+// printer) and the printable width of 14-inch paper (8 inches on a narrow
+// carriage, else the carriage's 136 characters at 10 pitch).
+TEST(CodeSet, EachKindTakesItsCodesAndWidth) {
+  SettingsRecord s;
+  s.CodeFormFeed = {27, 12, 0};
+  s.Code10Pitch = {7, 0, 0};
+  s.CarriageWidthChars = 136;
+  struct Case {
+    int kind;
+    std::string formFeed, pitch10;
+    float width;
+    bool wideNote;  // the page layout's note for a wide carriage
+  } cases[] = {
+      {0, "", "", 13.6f, false},
+      {kCustomNarrow, B({27, 12}), B({7}), 8.0f, false},
+      {kCustomWide, B({27, 12}), B({7}), 13.6f, true},
+      {3, "", "", 13.6f, false},
+      {kIbmNarrow, B({12}), B({18}), 8.0f, false},
+      {kIbmWide, B({12}), B({18}), 13.6f, true},
+      {6, "", "", 13.6f, false},
+      {kEpsonNarrow, B({12}), B({27, 80}), 8.0f, false},
+      {kEpsonWide, B({12}), B({27, 80}), 13.6f, true},
+      {9, "", "", 13.6f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    s.PrinterKind = static_cast<int16_t>(c.kind);
+    const PrinterCodeSet codes = BuildCodeSet(c.kind, s);
+    EXPECT_EQ(codes.FormFeed, c.formFeed);
+    EXPECT_EQ(codes.Pitch10, c.pitch10);
+    EXPECT_FLOAT_EQ(MaxPrintWidth(14.0f, s), c.width);
+    EXPECT_EQ(IsWidePrinter(c.kind), c.wideNote);
   }
 }
 

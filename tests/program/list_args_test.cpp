@@ -109,9 +109,9 @@ TEST_F(ListArgsTest, CancelAsksAndDiscardsEveryChange) {
   EXPECT_EQ(Switch(5), kCheckMarkText);      // YES: discarded
 }
 
-TEST_F(ListArgsTest, DoubleClickOnCancelAsksTheSameQuestion) {
+TEST_F(ListArgsTest, AClickOnCancelAsksTheSameQuestion) {
   Open();
-  backend.Click(15, 50).Wait(0.1).Click(15, 50).Wait(0.3).Key(kSnap).Key("\r").Wait(0.2);
+  backend.Click(15, 50).Wait(0.3).Key(kSnap).Key("\r").Wait(0.2);
   ExitKeys();
   Run();
   EXPECT_NE(DumpChars(Snap(0)).find("Cancel without Saving???"), std::string::npos);

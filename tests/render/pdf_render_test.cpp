@@ -1,9 +1,12 @@
-// The virtual printer's pages through cairo, read back with poppler-utils.
+// The virtual printer's pages as PDF, read back with poppler-utils.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <regex>
 
+#include "host/pdf/pdf_document.h"
 #include "render/pdf_pages.h"
 #include "render/virtual_printer.h"
 #include "tests/engine/engine_test_util.h"
@@ -129,6 +132,94 @@ TEST_F(PdfRenderTest, UnderlinedRunsHaveTheirLine) {
   const int row = static_cast<int>(paper.ShiftY + paper.Scale * (9.36 + 1.1));
   EXPECT_GT(darkIn(row, 18 + 6 * 7.2 + 1, 18 + 11 * 7.2 - 1), 25);
   EXPECT_EQ(darkIn(row, 18 + 1, 18 + 5 * 7.2 - 1), 0);
+}
+
+// Styles read back where they land: italic in the font's oblique face,
+// super- and subscript as half-height glyphs in the upper and lower half of
+// the cell, every pitch at the full height and as wide as its cell.
+TEST_F(PdfRenderTest, StylesAndPitchesLandAsThePrinterPrintsThem) {
+  SettingsRecord s = test::DefaultSettings();
+  s.PrinterKind = kEpsonNarrow;
+  s.ReformatDocument = -1;  // no scaling: form points are sheet points
+  const std::string pdf = (dir_ / "styles.pdf").string();
+  PdfPageSink sink(pdf);
+  const PaperSetup paper = PaperSetupFor(s);
+  ASSERT_EQ(paper.Scale, 1);
+  VirtualPrinter printer(paper, sink);
+  printer.Send("plain " + B({27, '4'}) + "slanted" + B({27, '5'}) + " " + B({27, 'S', 0}) + "up" + B({27, 'T'}) + " " +
+               B({27, 'S', 1}) + "down" + B({27, 'T'}) + " " + B({15}) + "small" + B({27, 'M'}) + "smaller" +
+               B({18, 27, 'W', 1}) + " wide\r\n");
+  ASSERT_EQ(printer.Finish(), SendStatus::Sent);
+  ASSERT_EQ(sink.Finish(), "");
+  EXPECT_NE(Output("pdffonts '" + pdf + "'").find("Oblique"), std::string::npos);
+  struct Box {
+    double x0, y0, x1, y1;
+  };
+  std::map<std::string, Box> boxes;
+  const std::string xml = Output("pdftotext -bbox '" + pdf + "' -");
+  const std::regex word(
+      R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+  for (auto it = std::sregex_iterator(xml.begin(), xml.end(), word); it != std::sregex_iterator(); ++it)
+    boxes[(*it)[5]] = {std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4])};
+  ASSERT_EQ(boxes.count("plain") + boxes.count("up") + boxes.count("down") + boxes.count("wide"), 4u) << xml;
+  const Box plain = boxes["plain"], up = boxes["up"], down = boxes["down"], wide = boxes["wide"];
+  const double full = plain.y1 - plain.y0;
+  EXPECT_NEAR(up.y1 - up.y0, full / 2, 0.5);
+  EXPECT_NEAR(down.y1 - down.y0, full / 2, 0.5);
+  EXPECT_NEAR(up.y0, plain.y0, 1.0);    // the upper half of the cell
+  EXPECT_NEAR(down.y1, plain.y1, 1.0);  // the lower half
+  EXPECT_NEAR(wide.y1 - wide.y0, full, 0.5);
+  // Widths: 10 pitch 7.2 points a character; double width of the 12 pitch
+  // still in force (DC2 ends only compressed print on Epson) 12.
+  EXPECT_NEAR(plain.x1 - plain.x0, 5 * 7.2, 0.1);
+  EXPECT_NEAR(wide.x1 - wide.x0, 4 * 12.0, 0.1);
+  // Compressed print at 10 and then at 12 pitch (Epson keeps it under ESC M):
+  // 17.14 and 20 characters an inch.
+  ASSERT_EQ(boxes.count("smallsmaller"), 1u) << xml;
+  const Box small = boxes["smallsmaller"];
+  EXPECT_NEAR(small.x1 - small.x0, 5 * 72 / 17.14 + 7 * 3.6, 0.1);
+  EXPECT_NEAR(small.y1 - small.y0, full, 0.5);
+}
+
+// A face of a font collection is embedded as a font file of its own: the
+// monospaced font wrapped into a collection of two comes back out whole
+// (fontconfig reads it as the family it was), and damage gives nothing.
+TEST_F(PdfRenderTest, AFontCollectionsFaceBecomesAFontFileOfItsOwn) {
+  const std::string fontPath = Output("fc-match -f '%{file}' monospace:spacing=mono");
+  std::ifstream in(fontPath, std::ios::binary);
+  const std::string font((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_GT(font.size(), 12u) << fontPath;
+  ASSERT_NE(font.compare(0, 4, "ttcf"), 0);
+  auto big = [](std::string& s, uint32_t v) {
+    for (int i = 3; i >= 0; --i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  };
+  // Header, two offsets to one table directory whose offsets grow by the header.
+  constexpr uint32_t kHeader = 20;
+  std::string collection = "ttcf";
+  big(collection, 0x00010000);
+  big(collection, 2);
+  big(collection, kHeader);
+  big(collection, kHeader);
+  const uint32_t tables = (static_cast<unsigned char>(font[4]) << 8) | static_cast<unsigned char>(font[5]);
+  std::string directory = font.substr(0, 12 + 16 * tables);
+  for (uint32_t t = 0; t < tables; ++t) {
+    const size_t at = 12 + 16 * t + 8;
+    uint32_t offset = 0;
+    for (int i = 0; i < 4; ++i) offset = (offset << 8) | static_cast<unsigned char>(directory[at + i]);
+    std::string moved;
+    big(moved, offset + kHeader);
+    directory.replace(at, 4, moved);
+  }
+  collection += directory + font.substr(directory.size());
+  const std::string face = host::FaceOfCollection(collection, 1);
+  const std::string path = (dir_ / "face.ttf").string();
+  std::ofstream(path, std::ios::binary) << face;
+  const std::string family = Output("fc-scan --format '%{family[0]}' '" + fontPath + "'");
+  EXPECT_FALSE(family.empty());
+  EXPECT_EQ(Output("fc-scan --format '%{family[0]}' '" + path + "'"), family);
+  EXPECT_EQ(host::FaceOfCollection(collection, 2), "");
+  EXPECT_EQ(host::FaceOfCollection(collection.substr(0, 200), 0), "");
+  EXPECT_EQ(host::FaceOfCollection(font, 0), font);  // a font file of its own stays as it is
 }
 
 }  // namespace

@@ -55,6 +55,9 @@ TEST_F(SettingsFileTest, NoFileGivesTheDefaultsAndSavingWritesThemByteForByte) {
   EXPECT_EQ(r.PaperSizeRow, 5);
   EXPECT_EQ(r.TabWidth, 8);
   EXPECT_EQ(r.CarriageWidthChars, 0);
+  // The defaults are a record the check takes as it is.
+  SettingsRecord checked = r;
+  EXPECT_FALSE(RepairSettings(checked));
   const std::string on(1, kCheckMark);
   EXPECT_EQ(settings.ListArgs[0], (std::array<std::string, 2>{"*.*", on}));
   EXPECT_EQ(settings.ListArgs[1], (std::array<std::string, 2>{"*.DOC", " "}));

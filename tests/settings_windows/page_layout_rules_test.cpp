@@ -24,17 +24,7 @@ PrintWidthRule Narrow() { return Rule(4, 0); }
 PrintWidthRule Wide(int carriage) { return Rule(5, carriage); }
 
 SettingsRecord Defaults() {
-  SettingsRecord r;
-  r.PrinterKind = 4;
-  r.PitchCpi = 10;
-  r.InsideMarginChars = 10;
-  r.OutsideMarginChars = 5;
-  r.TopMarginLines = 3;
-  r.BottomMarginLines = 3;
-  r.LinesPerInch = 6;
-  r.PaperWidthHundredths = 850;
-  r.PaperHeightHundredths = 1100;
-  r.PaperSizeRow = 5;
+  SettingsRecord r = DefaultSettingsRecord();
   r.ReformatDocument = -1;
   return r;
 }

@@ -1,9 +1,14 @@
 // The Remove Printer Control Codes, Custom Control Codes and Printer Setup
-// windows on the in-memory display.
+// windows on the in-memory display, and what all four settings windows share.
+#include <functional>
+
 #include "settings_windows/code_filter_window.h"
 #include "settings_windows/custom_codes_window.h"
+#include "settings_windows/page_layout_window.h"
 #include "settings_windows/printer_setup_window.h"
 #include "tests/settings_windows/window_fixture.h"
+#include "ui/help_contexts.h"
+#include "ui/keys.h"
 
 namespace tvx {
 namespace {
@@ -11,6 +16,60 @@ namespace {
 using test::Cp;
 using test::DumpAttrs;
 using test::DumpChars;
+
+// Leaving any of the four windows asks first, naming the window: NO goes
+// back to the window (OK then stores), YES leaves with the window's own
+// cancel value and the record as it was.
+struct LeaveWindowTest : test::WindowFixture {
+  struct Case {
+    const char* name;
+    std::function<int(SettingsWindowServices&)> run;
+    int cancelled, ok;
+  };
+  static std::vector<Case> Cases() {
+    return {
+        {"Set Page Layout window.", [](SettingsWindowServices& s) { return SetPageLayoutWindow(s); }, 13, -1},
+        {"Remove Printer Control Codes? window.", [](SettingsWindowServices& s) { return RemoveCodesWindow(s); }, 13,
+         -1},
+        {"Custom Control Codes window.", [](SettingsWindowServices& s) { return CustomCodesWindow(s); }, 27, 0},
+        {"Printer Setup window.",
+         [](SettingsWindowServices& s) {
+           return PrinterSetupWindow(s, {{1, "cups:QUEUE1"}}, nullptr);
+         },
+         27, 13},
+    };
+  }
+  bool Showed(const std::string& text) const {
+    for (const Display& d : screens)
+      if (test::DumpChars(d).find(text) != std::string::npos) return true;
+    return false;
+  }
+};
+
+TEST_F(LeaveWindowTest, EscAsksByNameAndYesLeavesWhileNoGoesBack) {
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    for (const bool yes : {true, false}) {
+      screens.clear();
+      scriptEnd = -1;
+      const SettingsRecord before = rec;
+      Esc();
+      if (yes) {
+        Enter();
+      } else {
+        Esc();    // NO
+        Enter();  // OK, still highlighted
+      }
+      auto s = Services();
+      EXPECT_EQ(c.run(s), yes ? c.cancelled : c.ok);
+      EXPECT_TRUE(Showed(" Cancel without Saving??? "));
+      EXPECT_TRUE(Showed(c.name));
+      if (yes) {
+        EXPECT_EQ(rec, before);
+      }
+    }
+  }
+}
 
 struct CodeFilterWindowTest : test::WindowFixture {
   int Run() {
@@ -316,6 +375,25 @@ TEST_F(PrinterSetupWindowTest, EscInTheCarriageWidthKeepsTheOldValue) {
   EXPECT_EQ(Run(1), 13);
   EXPECT_EQ(rec.CarriageWidthChars, 136);
   EXPECT_EQ(saves, 1);
+}
+
+}  // namespace
+}  // namespace tvx
+
+namespace tvx {
+namespace {
+
+struct CarriageWidthTest : test::WindowFixture {};
+
+// F1 in the number field opens the window's help and editing goes on with
+// what was typed.
+TEST_F(CarriageWidthTest, F1GivesHelpAndKeepsTheFieldBeingTyped) {
+  rec.CarriageWidthChars = 80;
+  backend.Type("132").Extended(kScanF1).Key("\r");
+  SettingsWindowServices s = Services();
+  CarriageWidthWindow(s);
+  EXPECT_TRUE(TopicSeen(kHelpCarriageWidth));
+  EXPECT_EQ(rec.CarriageWidthChars, 132);
 }
 
 }  // namespace

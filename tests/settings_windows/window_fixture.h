@@ -30,17 +30,7 @@ struct WindowFixture : ::testing::Test {
     colours.FillStartValues();
     int buttons = 0;
     con.MouseReset(buttons);
-    rec.PrinterKind = 4;
-    rec.PrinterPort = 1;
-    rec.PitchCpi = 10;
-    rec.InsideMarginChars = 10;
-    rec.OutsideMarginChars = 5;
-    rec.TopMarginLines = 3;
-    rec.BottomMarginLines = 3;
-    rec.LinesPerInch = 6;
-    rec.PaperWidthHundredths = 850;
-    rec.PaperHeightHundredths = 1100;
-    rec.PaperSizeRow = 5;
+    rec = DefaultSettingsRecord();
     rec.ReformatDocument = -1;
     // Fill the screen so that what the windows restore can be told apart.
     con.FillRect(1, 1, 25, 80, 0x17, 176);

@@ -61,4 +61,34 @@ inline int PdfPages(const std::string& pdf) {
   return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
 }
 
+// A document of `pages` pages of `lines` lines, each line naming its page
+// and line ("P007 L12"), filled out to 60 characters.
+inline std::string NumberedPages(int pages, int lines) {
+  std::string document;
+  char mark[32];
+  for (int p = 1; p <= pages; ++p) {
+    for (int l = 1; l <= lines; ++l) {
+      std::snprintf(mark, sizeof mark, "P%03d L%02d ", p, l);
+      std::string line = mark;
+      while (line.size() < 60) line += "text ";
+      document += line.substr(0, 60) + "\r\n";
+    }
+  }
+  return document;
+}
+
+// Which numbered page a printed page holds whole: its number when the text
+// has each of its lines once and in order and nothing of another page, else -1.
+inline int WholePage(const std::string& text, int lines) {
+  const std::regex mark("P([0-9]{3}) ?L([0-9]{2})");
+  int page = 0, next = 1;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), mark); it != std::sregex_iterator(); ++it) {
+    const int p = std::stoi((*it)[1]), l = std::stoi((*it)[2]);
+    if (page == 0) page = p;
+    if (p != page || l != next) return -1;
+    ++next;
+  }
+  return page != 0 && next == lines + 1 ? page : -1;
+}
+
 }  // namespace tvx::test

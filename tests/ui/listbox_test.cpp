@@ -339,6 +339,36 @@ TEST_F(MouseListTest, DoubleClickWithinHalfASecondChooses) {
   EXPECT_EQ(sel, 3);
 }
 
+// A button line takes one click, as buttons do everywhere; an entry of the
+// list only gets the highlight from one click and is chosen by two.
+TEST_F(MouseListTest, OneClickPressesAButtonAndOnlySelectsAnEntry) {
+  struct Case {
+    const char* button;
+  } cases[] = {{"  OK [Enter Key]  "}, {"   OK [ENTER key]   \xBA  CANCEL [ESC key]"}, {" CANCEL [ESC Key] "}};
+  for (const Case& c : cases) {
+    items = {""};
+    Numbered(3);
+    items.push_back(c.button);
+    sel = 1;
+    width = 40;
+    Open(2, 2);
+    script.Click(4, 8).Wait(0.8);  // item 2: highlighted, not chosen
+    mode = ListPoll;
+    while (!script.Done()) {
+      mode = ListPoll;
+      Call();
+      EXPECT_TRUE(key.empty()) << c.button;
+    }
+    EXPECT_EQ(sel, 2) << c.button;
+    script.Click(6, 10);  // the button line
+    EXPECT_EQ(NextKey(), std::string(1, '\xFF')) << c.button;
+    EXPECT_EQ(mode, ListChosen);
+    EXPECT_EQ(sel, 4) << c.button;
+    mode = ListClose;
+    Call();
+  }
+}
+
 // However the four button events of a quick double-click fall into passes,
 // it is one double-click: here the first press is read alone, and then the
 // rest in one pass, or the first release and the second press together.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/ui/windows_fixture.h"
+#include "ui/help_contexts.h"
 #include "ui/listbox.h"
 
 namespace tvx {
@@ -36,9 +37,9 @@ struct MessageBoxTest : test::ConsoleFixture {
   }
 };
 
-TEST_F(MessageBoxTest, YesNoBoxIsFortyThreeColumnsAndADoubleClickRightOfTheDividerSaysNo) {
+TEST_F(MessageBoxTest, YesNoBoxIsFortyThreeColumnsAndAClickRightOfTheDividerSaysNo) {
   ItemList lines = Lines({"Replace the two output files?", "They hold the last job."}, 39);
-  script.Click(12, 50).Wait(0.2).Click(12, 50);
+  script.Click(12, 50);
   EXPECT_EQ(Ask(lines, MessageButtons::YesNo), 27);
   // Centred: 40 - 43 div 2 = column 19 to column 61.
   EXPECT_EQ(At(8, 19).ch, 0xC9);
@@ -56,6 +57,24 @@ TEST_F(MessageBoxTest, YesNoBoxIsFortyThreeColumnsAndADoubleClickRightOfTheDivid
   for (size_t i = 0; i < lines.size(); ++i) EXPECT_TRUE(lines[i].empty()) << i;
 }
 
+TEST_F(MessageBoxTest, AMessageTooLongForTheScreenKeepsItsButton) {
+  std::vector<std::string> message;
+  for (int i = 1; i <= 30; ++i) message.push_back("line " + std::to_string(i) + std::string(90, '/'));
+  ItemList lines = Lines(message, 100);
+  script.Key("\r");
+  EXPECT_EQ(Ask(lines, MessageButtons::Ok), 13);
+  // Cut to 74 columns, centred from column 1; rows 9 to 21 keep message lines.
+  EXPECT_EQ(At(8, 1).ch, 0xC9);
+  EXPECT_EQ(At(8, 78).ch, 0xBB);
+  EXPECT_EQ(Row(9, 1, 9), "║ line 1/");
+  EXPECT_EQ(Row(9, 72, 78), "//... ║");
+  EXPECT_EQ(Row(21, 1, 10), "║ line 13/");
+  EXPECT_EQ(Row(21, 72, 78), "//... ║");             // the last one kept says more was there
+  EXPECT_EQ(At(22, 1).ch, 0xCC);                     // the separator
+  EXPECT_EQ(Row(23, 31, 48), "  OK [Enter Key]  ");  // and the button, on the screen
+  EXPECT_EQ(At(24, 1).ch, 0xC8);
+}
+
 TEST_F(MessageBoxTest, ButtonAnswersByKindAndPointer) {
   struct Case {
     MessageButtons kind;
@@ -65,7 +84,7 @@ TEST_F(MessageBoxTest, ButtonAnswersByKindAndPointer) {
     int firstSound;
   };
   const Case cases[] = {
-      {MessageButtons::YesNo, 30, "", 13, 1000},                 // double-click left of the divider
+      {MessageButtons::YesNo, 30, "", 13, 1000},                 // a click left of the divider
       {MessageButtons::Ok, 50, "", 13, 1000},                    // one button: no divider, always OK
       {MessageButtons::OkCancel, 0, "\x1b", 27, 1200},           // CANCEL chimes
       {MessageButtons::OkCancelPlainTone, 0, "\x1b", 27, 1000},  // OK/CANCEL, plain tone
@@ -75,7 +94,7 @@ TEST_F(MessageBoxTest, ButtonAnswersByKindAndPointer) {
     script.sounds.clear();
     ItemList lines = Lines({"Line"}, 39);
     if (c.clickCol)
-      script.Click(11, c.clickCol).Wait(0.2).Click(11, c.clickCol).Wait(0.6);
+      script.Click(11, c.clickCol).Wait(0.6);  // one click presses a button
     else
       script.Key(c.key);
     const int row = static_cast<int>(&c - cases);
@@ -121,6 +140,21 @@ TEST_F(MessageBoxTest, HelpHookGetsTopicAndKeysAndSpaceReopensTheBox) {
   EXPECT_EQ(seen[1].second, " ");
   EXPECT_EQ(seen[2].second, "\r");
   EXPECT_EQ(At(8, 5).ch, 0xC9);  // box at the given column, still on screen
+}
+
+TEST_F(MessageBoxTest, TheCancelQuestionHasAHelpTopicOfItsOwn) {
+  std::vector<int> topics;
+  win.ContextHelp = [&](int topic, std::string& key) {
+    if (key == std::string{'\0', 59}) {
+      topics.push_back(topic);
+      key.clear();
+    }
+  };
+  script.Wait(0.5).Extended(59).Key("\x1b");
+  int answer = 0;
+  win.ConfirmCancel(8, -1, "Printer Setup window.", answer);
+  EXPECT_EQ(answer, 27);
+  EXPECT_EQ(topics, std::vector<int>{kHelpCancelQuestion});
 }
 
 TEST_F(MessageBoxTest, ConfirmCancelCentresTheNameAndRemovesTheBox) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/viewer/viewer_fixture.h"
+#include "ui/help_contexts.h"
 
 namespace tvx {
 namespace {
@@ -208,6 +209,19 @@ TEST_F(FileViewerTest, AParagraphPerLineScrollsToItsEnd) {
   EXPECT_EQ(RowText(Snap(2), 3, 2, 79), paragraph.substr(3000 - 77) + " ");  // one column on
   EXPECT_EQ(RowText(Snap(3), 3, 2, 79), paragraph.substr(0, 78));
   EXPECT_EQ(RowText(Snap(4), 3, 2, 79), paragraph.substr(300, 78));  // well past 256 columns
+}
+
+TEST_F(FileViewerTest, HelpKeysOpenTheViewersHelpTopics) {
+  drive.Write("H.TXT", NumberedLines(3));
+  std::vector<int> topics;
+  backend.Extended(59).Extended(84).Key("?").Key("\x1b");
+  con.Locate(1, 1);
+  ViewerServices services{con, files, "C:"};
+  services.showHelp = [&](int topic) { topics.push_back(topic); };
+  int mode = 0;
+  FileViewer(services, "C:\\H.TXT", 78, 22, 48, 0, mode, 0);
+  EXPECT_EQ(topics, (std::vector<int>{kHelpViewFile, -kHelpViewFile, kHelpUsingHelp}));
+  EXPECT_TRUE(backend.Done());
 }
 
 TEST_F(FileViewerTest, BinaryFilesAreRefused) {

@@ -86,6 +86,13 @@ TEST(RendererTest, TwentyFourRowsFoldTheStatusLineOntoTheFrameLine) {
       {"a row 24 with text of its own stays", "   (Press <ENTER> key to Continue....)", " Tarvenix",
        "   (Press <ENTER> key to Continue....)" + std::string(42, ' '), false},
       {"an empty status line leaves the frame", frame, "", frame, false},
+      // A value list whose bottom frame lies on row 24, and the viewer's scroll bar.
+      {"a window's frame on row 24 stays", frame.substr(0, 30) + "\xC8\xCD\xCD\xBC" + frame.substr(34),
+       " <Enter> to Select a value, <Esc> to go back ", frame.substr(0, 30) + "\xC8\xCD\xCD\xBC" + frame.substr(34),
+       false},
+      {"a scroll bar stays", "\xC8\x1B\x04" + std::string(75, '\xB1') + "\x1A\xBC", " <Esc> to Quit.",
+       "\xC8\x1B\x04" + std::string(75, '\xB1') + "\x1A\xBC", false},
+      {"blanks give way too", std::string(80, ' '), " <F1> for Help ", " <F1> for Help" + std::string(66, ' '), true},
   };
   for (const Case& c : cases) {
     Display d = rowOf(24, c.row24, 0x17);
@@ -164,11 +171,12 @@ TEST(RendererTest, MonochromeSendsOnlyRealChanges) {
     int from, to;
     const char* sent;  // the bytes between the two glyphs
   } cases[] = {
-      {0x70, 0x71, ""},          // black and blue on grey: both reversed
-      {0x1F, 0x4F, ""},          // bright on blue, bright on red: reversed and bold
-      {0x07, 0x01, ""},          // grey and blue on black: plain
-      {0x70, 0x07, "\x1b[27m"},  // reverse off
-      {0x30, 0x3F, "\x1b[1m"},   // bold on, still reversed
+      {0x70, 0x71, ""},            // black and blue on grey: both reversed
+      {0x1F, 0x4F, ""},            // bright on blue, bright on red: reversed and bold
+      {0x07, 0x01, ""},            // grey and blue on black: plain
+      {0x70, 0x07, "\x1b[27m"},    // reverse off
+      {0x30, 0x38, "\x1b[1m"},     // bold on, still reversed
+      {0x30, 0x3F, "\x1b[27;1m"},  // white is lighter than cyan: plain and bold
       {0x7F, 0x07, "\x1b[27;22m"},
       {0x07, 0x87, "\x1b[5m"},
   };
@@ -184,6 +192,31 @@ TEST(RendererTest, MonochromeSendsOnlyRealChanges) {
     EXPECT_EQ(out.substr(a + 1, b - a - 1), c.sent) << std::hex << c.from << " to " << c.to;
     EXPECT_EQ(out.find("\x1b[m"), std::string::npos) << std::hex << c.from << " to " << c.to;
   }
+}
+
+// The colour scheme (/C) on a monochrome terminal: every highlight looks
+// unlike the text it stands in, and the monochrome scheme keeps its look.
+TEST(RendererTest, MonochromeKeepsHighlightsApartFromTheirWindows) {
+  struct Case {
+    int text, highlight;
+    const char* what;
+  } cases[] = {
+      {48, 71, "list windows and menus: the selected line"},
+      {48, 79, "a menu's hot letter on its selected item"},
+      {48, 56, "a disabled menu item"},
+      {112, 15, "monochrome scheme: text and highlight"},
+      {112, 7, "monochrome scheme: the other highlight"},
+  };
+  for (const Case& c : cases)
+    EXPECT_NE(Renderer::SgrFor(static_cast<uint8_t>(c.text), ColourMode::Mono),
+              Renderer::SgrFor(static_cast<uint8_t>(c.highlight), ColourMode::Mono))
+        << c.what;
+  // The monochrome scheme's attributes look as they always did.
+  EXPECT_EQ(Renderer::SgrFor(112, ColourMode::Mono), "0;7");
+  EXPECT_EQ(Renderer::SgrFor(120, ColourMode::Mono), "0;7;1");
+  EXPECT_EQ(Renderer::SgrFor(127, ColourMode::Mono), "0;7;1");
+  EXPECT_EQ(Renderer::SgrFor(15, ColourMode::Mono), "0;1");
+  EXPECT_EQ(Renderer::SgrFor(7, ColourMode::Mono), "0");
 }
 
 TEST(RendererTest, ColourModeFromTheEnvironment) {

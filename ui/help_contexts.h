@@ -1,0 +1,32 @@
+#pragma once
+// The help contexts of the windows: F1 opens the manual at a context's "How
+// to..." line, Shift+F1 at its "Reference..." line (viewer/help_index.h
+// holds the lines, one pair per context, in this order).
+
+namespace tvx {
+
+enum HelpContext : int {
+  kHelpUsingHelp = 0,
+  kHelpMainScreen = 1,
+  kHelpRemoveCodes = 2,
+  kHelpListArguments = 3,
+  kHelpPageLayout = 4,
+  kHelpPageLayoutValues = 5,
+  kHelpCustomCodes = 6,
+  kHelpCodeByte = 7,
+  kHelpPrinterSetup = 8,
+  kHelpPrintSideOne = 9,
+  kHelpPrintSideTwo = 10,
+  kHelpPrintToTwoFiles = 11,
+  kHelpPrintManual = 12,
+  kHelpPrinterSetupError = 13,
+  kHelpViewFile = 14,
+  kHelpExit = 15,
+  kHelpPause = 16,
+  kHelpPrinterError = 17,
+  kHelpCarriageWidth = 18,
+  kHelpCancelQuestion = 19,
+  kHelpPrinterQueue = 20,
+};
+
+}  // namespace tvx

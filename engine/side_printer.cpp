@@ -181,18 +181,20 @@ RunOutcome SidePrinter::End(Side side, RunOutcome outcome, std::string& message)
     }
     return outcome;
   }
-  if (route_.Kind == RouteKind::PdfFiles) {
-    if (side == Side::One) {
-      sideOneWork_ = pdf_->HostPath();
-      return RunOutcome::Finished;
-    }
-    if (const std::string failed = InstallPdfs(pdf_->Pages() > 0); !failed.empty()) {
-      message = "Cannot write " + failed;
-      return RunOutcome::Failed;
-    }
+  if (route_.Kind == RouteKind::PdfFiles) return KeepPdf(side, message);
+  return Deliver(side, message);
+}
+
+RunOutcome SidePrinter::KeepPdf(Side side, std::string& message) {
+  if (side == Side::One) {
+    sideOneWork_ = pdf_->HostPath();
     return RunOutcome::Finished;
   }
-  return Deliver(side, message);
+  if (const std::string failed = InstallPdfs(pdf_->Pages() > 0); !failed.empty()) {
+    message = "Cannot write " + failed;
+    return RunOutcome::Failed;
+  }
+  return RunOutcome::Finished;
 }
 
 std::string SidePrinter::PdfFinalPath(Side side) const {

@@ -65,6 +65,9 @@ class SidePrinter {
   // Puts the finished sides in place of the earlier pair (without a Side
   // Two: the earlier one goes); "" or what failed.
   std::string InstallPdfs(bool withSideTwo);
+  // A finished side of pdf:DIR: Side One waits for Side Two, which puts
+  // both in place.
+  RunOutcome KeepPdf(Side side, std::string& message);
   void DropPdfWork();
 
   std::unique_ptr<RawPrinterDoor> door_;  // in front of raw_

@@ -100,92 +100,119 @@ struct Result {
   bool finished = false;
 };
 
+// The document, its sides' pages and where it lives.
+struct Campaign {
+  std::filesystem::path dir;
+  std::string doc;
+  tvx::SettingsRecord settings = Settings();
+  std::vector<std::string> bySide[2];
+  std::vector<std::string> pages;
+};
+
+struct Fault {
+  int buffer;
+  Kind kind;
+  int side;  // 0 or 1
+  size_t byte;
+  bool person;  // a person who sees the paper answers, not the estimate
+};
+
+Result RunOne(const Campaign& c, const Fault& f) {
+  LoopbackListener printer(f.buffer);
+  printer.Plan({{static_cast<size_t>(f.side), f.kind, f.byte, 600}});
+  tvx::FileServices files(
+      std::make_unique<tvx::host::DriveMap>(std::map<char, std::string>{{'C', c.dir.string()}}),
+      std::make_unique<tvx::host::PrinterPorts>(
+          std::array<std::string, 3>{"socket://127.0.0.1:" + std::to_string(printer.Port()), "", ""}, 0.3));
+  Unattended host;
+  host.printer = &printer;
+  if (f.person) host.sidePages = c.bySide;
+  host.connectionsBefore = f.side;  // a fault on Side Two: Side One took one connection
+  tvx::JobRequest request;
+  request.Mode = tvx::PrintToPrinter;
+  request.DocumentPath = "C:\\DOC.TXT";
+  request.DocumentSize = static_cast<int64_t>(c.doc.size());
+  request.SideDirectory = "C:\\OUT";
+  const tvx::JobResult r = tvx::RunEngineJob(files, host, c.settings, request);
+  std::string received;
+  for (const std::string& got : printer.WaitForConnections(2 + static_cast<size_t>(host.losses), 5)) received += got;
+  Result result;
+  result.losses = host.losses;
+  result.finished = r.Outcome == tvx::RunOutcome::Finished;
+  for (const std::string& page : c.pages) {
+    const size_t n = Occurrences(received, page);
+    if (n == 0) ++result.lost;
+    if (n > 1) result.reprinted += n - 1;
+  }
+  return result;
+}
+
+Campaign MakeCampaign() {
+  Campaign c;
+  c.dir = std::filesystem::temp_directory_path() / ("tvx-faults-" + std::to_string(getpid()));
+  std::filesystem::create_directories(c.dir / "OUT");
+  for (int p = 1; p <= 200; ++p) {
+    for (int l = 1; l <= 50; ++l) c.doc += "page " + std::to_string(p) + " line " + std::to_string(l) + " of text\r\n";
+    c.doc += "\f";
+  }
+  std::ofstream(c.dir / "DOC.TXT", std::ios::binary) << c.doc;
+  tvx::StringSource source(c.doc);
+  tvx::StringSink one, two;
+  Unattended quiet;
+  tvx::RunDocument(tvx::PrepareRun(c.settings), source, static_cast<int64_t>(c.doc.size()), one, two, quiet, false);
+  c.bySide[0] = PagesOf(one.bytes);
+  c.bySide[1] = PagesOf(two.bytes);
+  c.pages = c.bySide[0];
+  c.pages.insert(c.pages.end(), c.bySide[1].begin(), c.bySide[1].end());
+  return c;
+}
+
 }  // namespace
 
 int main() {
-  namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("tvx-faults-" + std::to_string(getpid()));
-  fs::create_directories(dir / "OUT");
-  std::string doc;
-  for (int p = 1; p <= 200; ++p) {
-    for (int l = 1; l <= 50; ++l) doc += "page " + std::to_string(p) + " line " + std::to_string(l) + " of text\r\n";
-    doc += "\f";
-  }
-  std::ofstream(dir / "DOC.TXT", std::ios::binary) << doc;
-  const tvx::SettingsRecord settings = Settings();
-  tvx::StringSource source(doc);
-  tvx::StringSink one, two;
-  Unattended quiet;
-  tvx::RunDocument(tvx::PrepareRun(settings), source, static_cast<int64_t>(doc.size()), one, two, quiet, false);
-  const std::vector<std::string> bySide[2] = {PagesOf(one.bytes), PagesOf(two.bytes)};
-  std::vector<std::string> pages = bySide[0];
-  for (const std::string& page : bySide[1]) pages.push_back(page);
-
-  const int buffers[] = {4096, 0, 4 << 20};
+  const Campaign c = MakeCampaign();
+  size_t sideBytes[2] = {0, 0};
+  for (int side = 0; side < 2; ++side)
+    for (const std::string& page : c.bySide[side]) sideBytes[side] += page.size();
   const Kind kinds[] = {Kind::Reset, Kind::Close, Kind::Stall, Kind::StallThenReset};
   const char* kindNames[] = {"reset", "close", "stall", "stall+reset"};
   const double at[] = {0.001, 0.1, 0.37, 0.63, 0.9, 0.99, 1.0};
-  // By who answers (0: the estimate, 1: a person at the printer), then buffer.
-  std::map<std::pair<int, int>, std::vector<size_t>> reprintsPerLoss;
-  size_t tried = 0, lostPages = 0, unfinished = 0;
+  std::vector<Fault> faults;
+  for (bool person : {false, true})
+    for (int buffer : {4096, 0, 4 << 20})
+      for (Kind kind : kinds)
+        for (int side = 0; side < 2; ++side)
+          for (double f : at)
+            faults.push_back(
+                {buffer, kind, side,
+                 std::min(sideBytes[side] - 10, static_cast<size_t>(f * static_cast<double>(sideBytes[side]))),
+                 person});
+  // By who answers (false: the estimate, true: a person at the printer), then buffer.
+  std::map<std::pair<bool, int>, std::vector<size_t>> reprintsPerLoss;
+  size_t lostPages = 0, unfinished = 0;
   int losses = 0;
-  for (int person = 0; person < 2; ++person)
-    for (int buffer : buffers) {
-      for (size_t k = 0; k < std::size(kinds); ++k) {
-        for (int side = 0; side < 2; ++side) {
-          for (double f : at) {
-            const size_t size = side == 0 ? one.bytes.size() : two.bytes.size();
-            const size_t byte = std::min(size - 10, static_cast<size_t>(f * static_cast<double>(size)));
-            LoopbackListener printer(buffer);
-            printer.Plan({{static_cast<size_t>(side), kinds[k], byte, 600}});
-            tvx::FileServices files(
-                std::make_unique<tvx::host::DriveMap>(std::map<char, std::string>{{'C', dir.string()}}),
-                std::make_unique<tvx::host::PrinterPorts>(
-                    std::array<std::string, 3>{"socket://127.0.0.1:" + std::to_string(printer.Port()), "", ""}, 0.3));
-            Unattended host;
-            host.printer = &printer;
-            if (person == 1) host.sidePages = bySide;
-            host.connectionsBefore = side;  // a fault on Side Two: Side One took one connection
-            tvx::JobRequest request;
-            request.Mode = tvx::PrintToPrinter;
-            request.DocumentPath = "C:\\DOC.TXT";
-            request.DocumentSize = static_cast<int64_t>(doc.size());
-            request.SideDirectory = "C:\\OUT";
-            const tvx::JobResult r = tvx::RunEngineJob(files, host, settings, request);
-            std::string received;
-            const auto conns = printer.WaitForConnections(2 + static_cast<size_t>(host.losses), 5);
-            for (const std::string& c : conns) received += c;
-            Result result;
-            result.finished = r.Outcome == tvx::RunOutcome::Finished;
-            for (const std::string& page : pages) {
-              const size_t n = Occurrences(received, page);
-              if (n == 0) ++result.lost;
-              if (n > 1) result.reprinted += n - 1;
-            }
-            ++tried;
-            lostPages += result.lost;
-            losses += host.losses;
-            if (!result.finished) ++unfinished;
-            if (host.losses > 0)
-              reprintsPerLoss[{person, buffer}].push_back(result.reprinted / static_cast<size_t>(host.losses));
-            if (result.lost > 0 || !result.finished)
-              std::printf("  %s at %zu of side %d, buffer %d: %s, %zu pages lost\n", kindNames[k], byte, side + 1,
-                          buffer, result.finished ? "finished" : "not finished", result.lost);
-          }
-        }
-      }
-    }
-  std::printf("faults tried: %zu (%zu runs did not finish), connections lost: %d, pages lost: %zu\n", tried, unfinished,
-              losses, lostPages);
+  for (const Fault& f : faults) {
+    const Result result = RunOne(c, f);
+    lostPages += result.lost;
+    losses += result.losses;
+    if (!result.finished) ++unfinished;
+    if (result.losses > 0)
+      reprintsPerLoss[{f.person, f.buffer}].push_back(result.reprinted / static_cast<size_t>(result.losses));
+    if (result.lost > 0 || !result.finished)
+      std::printf("  %s at %zu of side %d, buffer %d: %s, %zu pages lost\n", kindNames[static_cast<int>(f.kind)],
+                  f.byte, f.side + 1, f.buffer, result.finished ? "finished" : "not finished", result.lost);
+  }
+  std::printf("faults tried: %zu (%zu runs did not finish), connections lost: %d, pages lost: %zu\n", faults.size(),
+              unfinished, losses, lostPages);
   for (auto& [key, list] : reprintsPerLoss) {
     std::sort(list.begin(), list.end());
     size_t sum = 0;
     for (size_t n : list) sum += n;
     std::printf("%s, receive buffer %s: pages printed again per loss: median %zu, mean %.1f, max %zu (of %zu losses)\n",
-                key.first == 0 ? "the estimate" : "the last whole page seen",
+                key.first ? "the last whole page seen" : "the estimate",
                 key.second == 0 ? "default" : std::to_string(key.second).c_str(), list[list.size() / 2],
                 static_cast<double>(sum) / static_cast<double>(list.size()), list.back(), list.size());
   }
-  fs::remove_all(dir);
+  std::filesystem::remove_all(c.dir);
   return lostPages == 0 ? 0 : 1;
 }

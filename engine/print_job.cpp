@@ -322,6 +322,10 @@ class EngineJob {
 
 }  // namespace
 
+std::string PrinterProblem(FileServices& files, EngineJobHost& host, const SettingsRecord& settings) {
+  return SidePrinter(files, host, settings, "").Problem();
+}
+
 JobResult RunEngineJob(FileServices& files, EngineJobHost& host, const SettingsRecord& settings,
                        const JobRequest& request) {
   if (request.Mode == PrintFromFiles) return PrintSideFiles(files, host, settings, request);

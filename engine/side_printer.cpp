@@ -91,6 +91,11 @@ std::string SidePrinter::Problem() const {
              " does not exist. Check its name with lpstat -p.";
     case RouteKind::Unreachable:
       return RefusalMessage(route_.Reason);
+    case RouteKind::Mistyped:
+      return "The printer destination of " + port + ", \"" + files_.PrinterDestination(settings_.PrinterPort) +
+             "\", cannot be used: " + route_.Reason + ". Set TARVENIX_" + port +
+             " to a device, socket://HOST:PORT, cups:QUEUE, pdf:DIR or file:PATH, or choose another port in Printer "
+             "Setup.";
     default:
       return {};
   }

@@ -846,3 +846,37 @@ TEST_F(BatchTest, TwoRunsAtOnceLeaveOnePairFromOneRun) {
 
 }  // namespace
 }  // namespace tvx
+
+namespace tvx {
+namespace {
+
+// A destination that cannot be one is named with what is wrong with it
+// before anything runs: no paper question, no retry, status 1.
+TEST_F(BatchTest, AMistypedDestinationIsNamedWithWhatIsWrongBeforeAnythingRuns) {
+  dir.Write("doc.txt", "one\fthree\n");
+  struct Case {
+    std::string destination, reason;
+  } cases[] = {
+      {"garbage", "there is no device garbage"},
+      {"lpt:foo", "it is none of the kinds of destination"},
+      {"file:/nonexistent/x", "there is no directory /nonexistent/"},
+      {"socket://", "it names no printer host"},
+      {"SOCKET://127.0.0.1:9100", "write its kind as socket:// in small letters"},
+      {"socket://127.0.0.1:-1", "its port -1 is not a number from 1 to 65535"},
+      {"socket://127.0.0.1:70000", "its port 70000 is not a number from 1 to 65535"},
+      {"pdf:", "it names no directory"},
+  };
+  for (const Case& c : cases) {
+    const Ran r = Batch("print doc.txt --settings worked.prm --dir out", "\n\n\n", c.destination);
+    EXPECT_EQ(r.status, 1) << c.destination << "\n" << r.out;
+    EXPECT_NE(r.out.find("tarvenix-batch: The printer destination of LPT1, \"" + c.destination +
+                         "\", cannot be used: " + c.reason + ". Set TARVENIX_LPT1 to a device,"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("A problem with your printer"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Side One"), std::string::npos) << "asked for paper first:\n" << r.out;
+  }
+}
+
+}  // namespace
+}  // namespace tvx

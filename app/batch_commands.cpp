@@ -148,7 +148,7 @@ int RunFiles(BatchRun& run) {
 
 int RunPrint(BatchRun& run) {
   // Paper is asked for only when there is a printer to print on.
-  if (std::string problem = PrinterProblem(run.Files, run.Host, run.Loaded.Record); !problem.empty())
+  if (std::string problem = PrinterProblem(run.Files, run.Loaded.Record); !problem.empty())
     return Fail(run.Paths.Given.In(problem));
   if (!run.Host.Instruct(PrintSideOneText(), "Press Enter to print Side One, or type C and Enter to cancel:"))
     return Cancelled();

@@ -322,8 +322,16 @@ class EngineJob {
 
 }  // namespace
 
-std::string PrinterProblem(FileServices& files, EngineJobHost& host, const SettingsRecord& settings) {
-  return SidePrinter(files, host, settings, "").Problem();
+std::string PrinterProblem(FileServices& files, const SettingsRecord& settings) {
+  // Nothing is asked: the side printer only looks at the port's route.
+  struct Silent : EngineJobHost {
+    bool RefreshStatus(const RunFigures&) override { return false; }
+    bool CheckPause() override { return false; }
+    bool PrinterError() override { return false; }
+    bool BeforeRun(PrintMode) override { return false; }
+    bool ConfirmSide(Side, const SheetCount&) override { return false; }
+  } silent;
+  return SidePrinter(files, silent, settings, "").Problem();
 }
 
 JobResult RunEngineJob(FileServices& files, EngineJobHost& host, const SettingsRecord& settings,

@@ -99,7 +99,7 @@ std::string DocumentName(const std::string& documentPath);
 // the port, a destination that cannot be one, a queue that does not exist
 // or a spooler that cannot be reached); "" when the port can print. The
 // run checks it itself; a caller that asks for paper first checks before.
-std::string PrinterProblem(FileServices& files, EngineJobHost& host, const SettingsRecord& settings);
+std::string PrinterProblem(FileServices& files, const SettingsRecord& settings);
 
 JobResult RunEngineJob(FileServices& files, EngineJobHost& host, const SettingsRecord& settings,
                        const JobRequest& request);

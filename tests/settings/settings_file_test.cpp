@@ -246,6 +246,35 @@ TEST_F(SettingsFileTest, DamagedFieldsTakeTheirDefaultsAndTheRestIsKept) {
   EXPECT_EQ(loaded.Record.ToBytes(), bytes);
 }
 
+TEST_F(SettingsFileTest, PaperPathsLiveBesideTheRecordWhichKeepsItsSize) {
+  settings.Load(files, "");
+  settings.Paths[1] = PaperPath{true, false, true};
+  ASSERT_EQ(settings.SaveSettings(files, -1), kIoOk);
+  // The record stays the 157 bytes every version reads; an older program
+  // that writes it again leaves the paths alone.
+  EXPECT_EQ(fs::file_size(prm), SettingsRecord::Size);
+  EXPECT_EQ(ReadAll(dir.Path() / "util" / "TARVENIX.PTH"),
+            "LPT1=facedown,lowerside,norotate\r\nLPT2=faceup,lowerside,rotate\r\nLPT3=facedown,lowerside,norotate\r\n");
+  Settings next;
+  next.SetProgramPath("C:\\UTIL\\TARVENIX");
+  next.Load(files, "");
+  EXPECT_EQ(next.PathOf(2), (PaperPath{true, false, true}));
+  EXPECT_EQ(next.PathOf(1), PaperPath{});
+  EXPECT_EQ(next.PathOf(9), PaperPath{});
+  // /I reads neither file.
+  Settings ignoring;
+  ignoring.SetProgramPath("C:\\UTIL\\TARVENIX");
+  ignoring.Load(files, "/I");
+  EXPECT_EQ(ignoring.PathOf(2), PaperPath{});
+  // A parameter file of an older version, without paths: the defaults.
+  fs::remove(dir.Path() / "util" / "TARVENIX.PTH");
+  Settings older;
+  older.SetProgramPath("C:\\UTIL\\TARVENIX");
+  older.Load(files, "");
+  EXPECT_EQ(older.Record.PrinterKind, 4);
+  EXPECT_EQ(older.PathOf(2), PaperPath{});
+}
+
 TEST_F(SettingsFileTest, NothingIsSavedWithoutTheProgramFile) {
   settings.Load(files, "");
   settings.SetProgramPath("C:\\UTIL\\OTHERNAM");
@@ -301,12 +330,18 @@ TEST_F(SettingsFileTest, SavingReplacesTheFileWholeAndNeverWritesThroughALink) {
   const std::string saved = ReadAll(prm);
 
   dir.Write("victim", std::string(300, 'v'));
+  dir.Write("victim.pth", "keep me");
+  const fs::path paths = dir.Path() / "util" / "TARVENIX.PTH";  // the paper paths, saved with the record
   fs::remove(prm);
+  fs::remove(paths);
   fs::create_symlink(dir.Path() / "victim", prm);
+  fs::create_symlink(dir.Path() / "victim.pth", paths);
   settings.Record.PrinterKind = 7;
   ASSERT_EQ(settings.SaveSettings(files, -1), kIoOk);
   EXPECT_EQ(ReadAll(dir.Path() / "victim"), std::string(300, 'v'));
+  EXPECT_EQ(ReadAll(dir.Path() / "victim.pth"), "keep me");
   EXPECT_FALSE(fs::is_symlink(prm));
+  EXPECT_FALSE(fs::is_symlink(paths));
   const auto record = settings.Record.ToBytes();
   // The link's target was read as the file: its bytes after the record stay.
   EXPECT_EQ(ReadAll(prm), std::string(record.begin(), record.end()) + std::string(300 - SettingsRecord::Size, 'v'));
@@ -330,7 +365,9 @@ TEST_F(SettingsFileTest, SavingReplacesTheFileWholeAndNeverWritesThroughALink) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the cut-off save was not reported";
   EXPECT_EQ(ReadAll(prm), before);
   for (const auto& e : fs::directory_iterator(dir.Path() / "util"))
-    EXPECT_TRUE(e.path().filename() == "TARVENIX.PRM" || e.path().filename() == "tarvenix") << e.path();
+    EXPECT_TRUE(e.path().filename() == "TARVENIX.PRM" || e.path().filename() == "TARVENIX.PTH" ||
+                e.path().filename() == "tarvenix")
+        << e.path();
 
   if (geteuid() != 0) {  // root writes any file
     fs::permissions(prm, fs::perms::owner_read);

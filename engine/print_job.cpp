@@ -203,7 +203,7 @@ class EngineJob {
   }
 
   bool OpenDocument() {
-    files_.OpenFile(request_.DocumentPath, document_.handle);
+    files_.OpenFileForReading(request_.DocumentPath, document_.handle);
     if (files_.IoFailed() || document_.handle < 0) {
       document_.handle = -1;
       return Failed(Failure("Cannot open", request_.DocumentPath, files_.IoErrorNumber()));

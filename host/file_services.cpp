@@ -140,7 +140,11 @@ FileServices::~FileServices() {
 
 // --- Files ---
 
-void FileServices::OpenFile(const std::string& name, int& handle) {
+void FileServices::OpenFile(const std::string& name, int& handle) { OpenExisting(name, handle, false); }
+
+void FileServices::OpenFileForReading(const std::string& name, int& handle) { OpenExisting(name, handle, true); }
+
+void FileServices::OpenExisting(const std::string& name, int& handle, bool readOnly) {
   ioError_ = 0;
   handle = -1;
   host::DriveMap::Resolved r;
@@ -151,7 +155,7 @@ void FileServices::OpenFile(const std::string& name, int& handle) {
     return;
   }
   Impl::Handle h;
-  ioError_ = host::OpenHostFile(r.HostPath, h.Fd, h.Writable);
+  ioError_ = host::OpenHostFile(r.HostPath, h.Fd, h.Writable, readOnly);
   if (ioError_ != 0) return;
   int n = kFirstHandle;
   while (impl_->Handles.count(n)) ++n;

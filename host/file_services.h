@@ -96,7 +96,10 @@ class FileServices {
 
   // --- Files (names are DOS paths: "C:\DOCS\LETTER.TXT", or relative) ---
   void OpenFile(const std::string& name, int& handle);  // existing file, read and write
-  void CreateFile(const std::string& name);             // create or truncate, then close
+  // An existing file that is only read (a document): opened for reading,
+  // so its times and its writers are not touched.
+  void OpenFileForReading(const std::string& name, int& handle);
+  void CreateFile(const std::string& name);  // create or truncate, then close
   void CloseFile(int handle);
   // Fills buffer.size() bytes; fewer left: error 62, buffer cut to those read.
   void ReadString(int handle, std::string& buffer);
@@ -209,6 +212,8 @@ class FileServices {
   std::string HostPath(const std::string& name);
 
  private:
+  void OpenExisting(const std::string& name, int& handle, bool readOnly);
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
   int ioError_ = 0;

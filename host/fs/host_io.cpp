@@ -80,11 +80,11 @@ bool HostDirectoryReadable(const std::string& path) {
   return true;
 }
 
-int OpenHostFile(const std::string& path, int& fd, bool& writable) {
+int OpenHostFile(const std::string& path, int& fd, bool& writable, bool readOnly) {
   // Non-blocking open, so a pipe or device in its place cannot hang us.
-  writable = true;
-  fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == ETXTBSY)) {
+  writable = !readOnly;
+  fd = readOnly ? -1 : open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (readOnly || (fd < 0 && (errno == EACCES || errno == EROFS || errno == ETXTBSY))) {
     writable = false;
     fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   }

@@ -30,7 +30,8 @@ bool HostDirectoryReadable(const std::string& path);
 
 // Opens an existing regular file for reading and writing, or for reading
 // alone when the user may not write it (writable reports which).
-int OpenHostFile(const std::string& path, int& fd, bool& writable);
+// readOnly: opened for reading alone (a file that is only read).
+int OpenHostFile(const std::string& path, int& fd, bool& writable, bool readOnly = false);
 // Creates or truncates a regular file and closes it again.
 int CreateHostFile(const std::string& path);
 int CloseHostFile(int fd);

@@ -167,24 +167,25 @@ ImageableMargins SidePrinter::Imageable() const {
   return margins;
 }
 
-RunOutcome SidePrinter::End(Side side, RunOutcome outcome, std::string& message) {
-  if (!Rendered()) {
-    if (outcome == RunOutcome::Finished) {
-      // A connection lost at the very end is resent like any other.
-      if (door_ && door_->Flush() != SendStatus::Sent) outcome = RunOutcome::Cancelled;
-      if (raw_ && outcome == RunOutcome::Finished && raw_->Finish() != SendStatus::Sent)
-        outcome = RunOutcome::Cancelled;
-      if (!raw_) port_->Close();
-    } else {
-      if (outcome == RunOutcome::Cancelled) EndCancelledSide(*port_, settings_);
-      port_->Abandon();
-    }
-    if (raw_ && !raw_->Refusal().empty()) {
-      message = RefusalMessage(raw_->Refusal());
-      return RunOutcome::Failed;
-    }
-    return outcome == RunOutcome::Finished ? FollowRawJob(side, message) : outcome;
+RunOutcome SidePrinter::EndRaw(Side side, RunOutcome outcome, std::string& message) {
+  if (outcome == RunOutcome::Finished) {
+    // A connection lost at the very end is resent like any other.
+    if (door_ && door_->Flush() != SendStatus::Sent) outcome = RunOutcome::Cancelled;
+    if (raw_ && outcome == RunOutcome::Finished && raw_->Finish() != SendStatus::Sent) outcome = RunOutcome::Cancelled;
+    if (!raw_) port_->Close();
+  } else {
+    if (outcome == RunOutcome::Cancelled) EndCancelledSide(*port_, settings_);
+    port_->Abandon();
   }
+  if (raw_ && !raw_->Refusal().empty()) {
+    message = RefusalMessage(raw_->Refusal());
+    return RunOutcome::Failed;
+  }
+  return outcome == RunOutcome::Finished ? FollowRawJob(side, message) : outcome;
+}
+
+RunOutcome SidePrinter::End(Side side, RunOutcome outcome, std::string& message) {
+  if (!Rendered()) return EndRaw(side, outcome, message);
   printer_->Finish();
   if (reversed_) reversed_->Finish();
   std::string error = pdf_->Finish();

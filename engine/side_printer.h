@@ -83,6 +83,9 @@ class SidePrinter {
   // A finished side of pdf:DIR: Side One waits for Side Two, which puts
   // both in place.
   RunOutcome KeepPdf(Side side, std::string& message);
+  // End for raw bytes: the printer finishes the side (a lost connection at
+  // its very end is resent), or a cancelled side is closed.
+  RunOutcome EndRaw(Side side, RunOutcome outcome, std::string& message);
   void DropPdfWork();
 
   std::unique_ptr<RawPrinterDoor> door_;  // in front of raw_

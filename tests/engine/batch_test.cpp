@@ -203,6 +203,16 @@ TEST_F(BatchTest, PreviewShowsTheSheetsInReadingOrderWithTheirSidesMargins) {
     EXPECT_EQ(test::Output("pdftoppm -r 20 -f 1 -l 1 '" + pdfOtf + "' '" + dir.Str() + "/otf' 2>&1"), "");
   }
 
+  // A document that prints no page makes no PDF file and says so; an
+  // older file of that name is not taken for its preview.
+  dir.Write("empty.txt", "");
+  dir.Write("out/empty.pdf", "an older preview");
+  const Ran empty = Batch("preview empty.txt out/empty.pdf --settings numbered.prm");
+  EXPECT_EQ(empty.status, 1);
+  EXPECT_EQ(empty.out,
+            "tarvenix-batch: empty.txt prints no page: out/empty.pdf is not written (Analyze File counts 1 sheet)\n");
+  EXPECT_EQ(ReadAll(dir.Path() / "out/empty.pdf"), "an older preview");
+
   EXPECT_EQ(Batch("preview doc.txt").status, 2);
   const Ran unwritable = Batch("preview doc.txt nowhere/all.pdf");
   EXPECT_EQ(unwritable.status, 1);

@@ -22,6 +22,13 @@ std::string LoadBatchSettings(FileServices& files, const std::string& settingsPa
   source.Shown = !settingsPath.empty() ? shownName : hostPath.empty() ? source.Path : hostPath;
   std::error_code ec;
   source.Exists = std::filesystem::exists(files.HostPath(source.Path), ec);
+  // The paper paths beside a parameter file the user named: laser.prm, laser.pth.
+  if (!settingsPath.empty()) {
+    const std::string prm = files.HostPath(settingsPath);
+    const size_t dot = prm.find_last_of("./");
+    settings.PathFile = (dot != std::string::npos && prm[dot] == '.' ? prm.substr(0, dot) : prm) + ".pth";
+  }
+  settings.LoadPaperPaths(files);
   if (!source.Exists) {
     settings.ApplyDefaults();
     return "";

@@ -4,9 +4,12 @@
 
 #include "engine/document_entry.h"
 #include "engine/paper_texts.h"
+#include "engine/side_printer.h"
 #include "host/file_services.h"
 #include "print_screens/port_choices.h"
+#include "print_screens/reprint_window.h"
 #include "print_screens/status_window.h"
+#include "print_screens/test_sheet_screens.h"
 #include "program/screen_state.h"
 #include "settings/settings_file.h"
 #include "settings_windows/code_filter_window.h"
@@ -25,6 +28,14 @@ int PaperWindow(PrintScreens& screens, Colours& colours, const PaperText& text, 
   return screens.windows.ShowMessage(row, text.Title, text.Lines, MessageButtons::OkCancel, helpTopic);
 }
 
+// Printer Setup's paper paths: the settings' and the test sheet on the screen.
+PaperPathServices PaperPathsOnScreen(PrintCommandServices& s) {
+  return {&s.settings.Paths, [&s](int port, PaperPath& path) {
+            PrintScreens screens{s.con, s.colours, s.windows};
+            return TestSheetScreens(screens, s.files, s.settings.Record, port, path);
+          }};
+}
+
 // The Custom printer check: while the printer has no code for the chosen
 // pitch, the Printer Setup Error window leads to the Printer Setup window.
 // Returns 0 to go on, 27 when the run is abandoned, and 2 when the Print
@@ -40,8 +51,10 @@ int CheckPitchCodes(PrintCommandServices& s, PrintScreens& screens, SettingsWind
     const int answer = screens.windows.ShowMessage(8, text.Title, text.Lines, MessageButtons::OkCancel, 13);
     palette[5] = s.colours.ChooseAttr(71, 15);
     if (answer == 27) return 27;
-    if (PrinterSetupWindow(windows, PortChoices(s.files), s.saveSettings) == 27) return 27;
-    if (mode == PrintToPrinter && PaperWindow(screens, s.colours, PrintSideOneText(), 8, 9) == 27) return 2;
+    if (PrinterSetupWindow(windows, PortChoices(s.files), s.saveSettings, PaperPathsOnScreen(s)) == 27) return 27;
+    if (mode == PrintToPrinter && !PortRendersPages(s.files, s.settings.Record.PrinterPort) &&
+        PaperWindow(screens, s.colours, PrintSideOneText(), 8, 9) == 27)
+      return 2;
   }
   return 0;
 }
@@ -90,7 +103,8 @@ void ShowFailure(PrintScreens& screens, Colours& colours, const JobResult& resul
 // document. False on CANCEL.
 bool TakeManual(PrintCommandServices& s, PrintScreens& screens, JobRequest& request, std::string& entry) {
   s.windows.StatusLine(kMainScreenHint);
-  if (PaperWindow(screens, s.colours, ManualText(), 9, 12) == 27) return false;
+  const bool rendered = PortRendersPages(s.files, s.settings.Record.PrinterPort);
+  if (PaperWindow(screens, s.colours, rendered ? CutSheetManualText() : ManualText(), 9, 12) == 27) return false;
   request.DocumentPath = FileServices::InDirectory(s.settings.Files.Manual, "TARVENIX.DOC");
   FileInfoRecord info;
   s.files.FileInfo(request.DocumentPath, info);
@@ -101,10 +115,12 @@ bool TakeManual(PrintCommandServices& s, PrintScreens& screens, JobRequest& requ
 }
 
 // The settings windows, each CANCEL going back to the one before, then the
-// Print Side One window and the custom pitch check. False when the first
-// window was cancelled or the pitch check gave up.
-bool WalkSettingsWindows(PrintCommandServices& s, PrintScreens& screens, SettingsWindowServices& windows, int mode) {
-  int step = 1;
+// Print Side One window and the custom pitch check; a reprint keeps the
+// settings and asks only for the paper. False when the first window was
+// cancelled or the pitch check gave up.
+bool WalkSettingsWindows(PrintCommandServices& s, PrintScreens& screens, SettingsWindowServices& windows, int mode,
+                         bool reprint) {
+  int step = reprint ? 3 : 1;
   while (step < 4) {
     if (step == 1) {
       step = SetPageLayoutWindow(windows) == -1 ? 2 : 0;
@@ -112,7 +128,10 @@ bool WalkSettingsWindows(PrintCommandServices& s, PrintScreens& screens, Setting
     } else if (step == 2) {
       step = RemoveCodesWindow(windows) == -1 ? 3 : 1;
     } else {
-      if (mode == PrintToPrinter && PaperWindow(screens, s.colours, PrintSideOneText(), 8, 9) == 27) {
+      // A rendered run asks for its sheets once the fronts are laid out.
+      if (mode == PrintToPrinter && !PortRendersPages(s.files, s.settings.Record.PrinterPort) &&
+          PaperWindow(screens, s.colours, PrintSideOneText(), 8, 9) == 27) {
+        if (reprint) return false;
         step = 2;
         continue;
       }
@@ -143,16 +162,25 @@ void RunPrintCommand(PrintCommandServices& s, int mode, std::string& entry) {
   palette[2] = palette[3] = 112;
 
   JobRequest request;
+  // A reprint is Print to Printer of some sheets, with the settings as the
+  // run it repeats left them.
+  const bool reprint = mode == ReprintSheets;
+  if (reprint) {
+    if (!ReprintSheetsWindow(screens, request.Sheets)) return;
+    mode = PrintToPrinter;
+  }
   request.Mode = static_cast<PrintMode>(mode);
   request.SideDirectory = s.settings.Files.SideFiles;
 
   if (mode == PrintManual) {
     if (!TakeManual(s, screens, request, entry)) return;
   } else if (mode != PrintFromFiles) {
-    if (!WalkSettingsWindows(s, screens, windows, mode)) return;
+    if (!WalkSettingsWindows(s, screens, windows, mode, reprint)) return;
     TakeDocument(s, request, entry);
   }
 
+  // The port as the settings windows left it.
+  request.Path = s.settings.PathOf(s.settings.Record.PrinterPort);
   // The pitch check above has run before any file is made, so a restart
   // through Printer Setup leaves nothing half-written; the engine asks
   // again only if the record changed since.

@@ -256,7 +256,19 @@ bool StatusWindow::ConfirmSide(Side side, const SheetCount& count) {
   return ShowSideText(one ? PrintSideOneFromFileText(count) : PrintSideTwoText(), one ? 9 : 10);
 }
 
+bool StatusWindow::ConfirmFronts(const PaperText& text) { return ShowSideText(text, 9); }
+
 bool StatusWindow::ConfirmBacks(const PaperText& text) { return ShowSideText(text, 10); }
+
+void StatusWindow::ShowFinishedStack(const PaperText& text) {
+  if (s_.con.HungUp()) return;
+  EndSideFile();
+  auto& palette = s_.colours.Palette;
+  palette[2] = palette[3] = 112;
+  s_.windows.ShowMessage(7, text.Title, text.Lines, MessageButtons::Ok, 10);
+  RunColours();
+  openNext_ = true;
+}
 
 bool StatusWindow::FollowJob(JobWatch& job) {
   if (s_.con.HungUp()) return false;

@@ -27,6 +27,8 @@ enum HelpContext : int {
   kHelpCarriageWidth = 18,
   kHelpCancelQuestion = 19,
   kHelpPrinterQueue = 20,
+  kHelpPaperPath = 21,
+  kHelpReprintSheets = 22,
 };
 
 }  // namespace tvx

@@ -12,8 +12,8 @@
 namespace tvx {
 
 // One flat sequence: Using Help, then Reference and How to for contexts 1 to
-// 20 (ui/help_contexts.h names them).
-inline constexpr std::array<int, 41> HelpTopicTable = {
+// 22 (ui/help_contexts.h names them).
+inline constexpr std::array<int, 45> HelpTopicTable = {
     606,         // 0 help on help
     956,  756,   // 1 main screen
     2561, 1337,  // 2 Remove any Printer Control Codes window
@@ -35,6 +35,8 @@ inline constexpr std::array<int, 41> HelpTopicTable = {
     2683, 1235,  // 18 Carriage Width window
     688,  688,   // 19 the cancel question of the settings windows
     2063, 2063,  // 20 Printer Queue window
+    2683, 1028,  // 21 Paper Path window (Printer Setup's sections until it has its own)
+    2096, 1496,  // 22 Reprint Sheets window (Print Side One's until it has its own)
 };
 
 // The manual line a help topic opens at: c for "How to..." of context c, -c

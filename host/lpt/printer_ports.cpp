@@ -157,6 +157,11 @@ std::string PrinterPorts::Refusal(int port) {
   return std::exchange(refusal_[port - 1], std::string());
 }
 
+int PrinterPorts::FinishedJob(int port, std::string& queue) const {
+  if (port < 1 || port > kPorts || !transports_[port - 1]) return 0;
+  return transports_[port - 1]->FinishedJob(queue);
+}
+
 bool PrinterPorts::Lost(int port, int64_t& certain) {
   certain = 0;
   if (port < 1 || port > kPorts || !lost_[port - 1]) return false;

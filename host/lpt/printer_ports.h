@@ -47,6 +47,9 @@ class PrinterPorts {
   // connection or cannot be reached ("" otherwise, and after a lost
   // connection: reopening is then part of carrying on). Clears the report.
   std::string Refusal(int port);
+  // The spooler job the port's last closing finished (a raw cups: queue's),
+  // with its queue; 0 for none.
+  int FinishedJob(int port, std::string& queue) const;
 
   double TimeoutSeconds() const { return timeoutSeconds_; }
 

@@ -139,6 +139,7 @@ struct PdfDocument::Impl {
   double width = 612, height = 792;
   int currentFace = -1;
   bool pageOpen = false;
+  bool turned = false;  // the page shows turned 180 degrees
   bool failed = false;
   struct Rule {
     double x0, x1, y, width;
@@ -347,7 +348,8 @@ PdfDocument::PdfDocument(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 PdfDocument::~PdfDocument() = default;
 
-void PdfDocument::BeginPage(double widthPoints, double heightPoints) {
+void PdfDocument::BeginPage(double widthPoints, double heightPoints, bool turned) {
+  impl_->turned = turned;
   impl_->width = widthPoints;
   impl_->height = heightPoints;
   impl_->content = "BT\n";
@@ -421,7 +423,7 @@ void PdfDocument::EndPage() {
   box += ' ';
   Append(box, d.height);
   d.Object(page, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + box + "] /Resources 3 0 R /Contents " +
-                     std::to_string(content) + " 0 R >>");
+                     std::to_string(content) + " 0 R" + (d.turned ? " /Rotate 180" : "") + " >>");
   d.pages.push_back(page);
   out.clear();
   d.pageOpen = false;

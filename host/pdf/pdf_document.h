@@ -27,7 +27,8 @@ class PdfDocument {
   PdfDocument(const PdfDocument&) = delete;
   PdfDocument& operator=(const PdfDocument&) = delete;
 
-  void BeginPage(double widthPoints, double heightPoints);
+  // turned: the page is drawn upside down (turned 180 degrees).
+  void BeginPage(double widthPoints, double heightPoints, bool turned = false);
   void Text(const PdfText& text);
   // Whether the font draws the character, given as its UTF-8 bytes (rather
   // than a box for a missing glyph).

@@ -130,6 +130,99 @@ TEST_F(BatchTest, PrintSendsBothSidesAndLeavesNoSideFiles) {
   EXPECT_FALSE(std::filesystem::exists(dir.Path() / "lpt1.out"));
 }
 
+// A document of pages "P1" to "Pn", one a page.
+std::string Pages(int n) {
+  std::string text;
+  for (int p = 1; p <= n; ++p) text += (p > 1 ? "\f" : "") + std::string("P") + std::to_string(p) + "\r\n";
+  return text;
+}
+
+// The "Pn" marks in a stream, in order.
+std::vector<int> Marks(const std::string& stream) {
+  std::vector<int> marks;
+  for (size_t at = stream.find('P'); at != std::string::npos; at = stream.find('P', at + 1))
+    if (at + 1 < stream.size() && std::isdigit(static_cast<unsigned char>(stream[at + 1])))
+      marks.push_back(stream[at + 1] - '0');
+  return marks;
+}
+
+TEST_F(BatchTest, SheetsReprintsExactlyThoseSheetsFrontsThenBacks) {
+  dir.Write("doc.txt", Pages(7));
+  const Ran r = Batch("print doc.txt --settings worked.prm --dir out --sheets 2-3", "\n\n");
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::string printed = ReadAll(dir.Path() / "lpt1.out");
+  // Sheets 2 and 3: fronts 3 and 5, then backs 4 and 6.
+  EXPECT_EQ(Marks(printed), (std::vector<int>{3, 5, 4, 6}));
+  // Each side starts in the run's modes and ends with its closing codes.
+  const std::string setup = B({18, 27, 51, 36}), closing = B({18, 27, 51, 36, 27, 45, 0, 27, 70, 13});
+  EXPECT_EQ(printed.substr(0, setup.size()), setup);
+  const size_t backs = printed.find("P4");
+  EXPECT_NE(printed.rfind(closing, backs), std::string::npos);
+  EXPECT_TRUE(printed.ends_with(closing));
+
+  struct Case {
+    const char* sheets;
+    std::vector<int> marks;
+  } cases[] = {{"4", {7}}, {"3-", {5, 7, 6}}, {"1-1", {1, 2}}, {"1-99", {1, 3, 5, 7, 2, 4, 6}}};
+  for (const Case& c : cases) {
+    std::filesystem::remove(dir.Path() / "lpt1.out");
+    const Ran one = Batch(std::string("print doc.txt --settings worked.prm --dir out --sheets ") + c.sheets, "\n\n");
+    EXPECT_EQ(one.status, 0) << c.sheets << one.out;
+    EXPECT_EQ(Marks(ReadAll(dir.Path() / "lpt1.out")), c.marks) << c.sheets;
+  }
+  const Ran beyond = Batch("print doc.txt --settings worked.prm --dir out --sheets 5-6", "\n\n");
+  EXPECT_EQ(beyond.status, 1);
+  EXPECT_NE(beyond.out.find("doc.txt has 4 sheets: nothing was printed"), std::string::npos) << beyond.out;
+  for (const char* wrong : {"--sheets 3-2", "--sheets 0-2", "--sheets two", "--sheets"}) {
+    const Ran bad = Batch(std::string("print doc.txt --settings worked.prm ") + wrong);
+    EXPECT_EQ(bad.status, 2) << wrong;
+  }
+  const Ran sides = Batch("sides --settings worked.prm --dir out --sheets 2-3");
+  EXPECT_EQ(sides.status, 2);
+  EXPECT_NE(sides.out.find("--sheets goes with print"), std::string::npos) << sides.out;
+}
+
+TEST_F(BatchTest, SheetsOnARenderedPortFollowThePaperPathAndNameTheirPages) {
+  dir.Write("doc.txt", Pages(7));
+  dir.MakeDir("pdf");
+  const Ran r =
+      Batch("print doc.txt --settings worked.prm --dir out --sheets 2-3", "\n\n", "pdf:" + dir.Str() + "/pdf");
+  ASSERT_EQ(r.status, 0) << r.out;
+  auto pages = [&](const std::string& pdf) {
+    std::vector<int> marks;
+    for (int p = 1; p <= test::PdfPages(pdf); ++p) {
+      const std::vector<int> m = Marks(test::Layout(pdf, p));
+      marks.push_back(m.empty() ? 0 : m.front());
+    }
+    return marks;
+  };
+  EXPECT_EQ(pages(dir.Str() + "/pdf/SIDE1.PDF"), (std::vector<int>{5, 3}));  // face down: last first
+  EXPECT_EQ(pages(dir.Str() + "/pdf/SIDE2.PDF"), (std::vector<int>{6, 4}));
+  EXPECT_NE(r.out.find("Please load at least 2 sheets"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Page 5 is now on top"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("reading order: page 3 on top"), std::string::npos) << r.out;
+}
+
+TEST_F(BatchTest, TestSheetStoresThePathItsAnswersShowBesideTheSettings) {
+  dir.MakeDir("pdf");
+  // Load, printed side up?, put back, on the blank side?, upside down?
+  const Ran r = Batch("testsheet --settings worked.prm", "\ny\n\nyes\nmaybe\nN\n", "pdf:" + dir.Str() + "/pdf");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("Please answer Y or N."), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Paper path of LPT1: face up (faceup,lowerside,norotate)"), std::string::npos) << r.out;
+  EXPECT_EQ(ReadAll(dir.Path() / "worked.pth"),
+            "LPT1=faceup,lowerside,norotate\r\nLPT2=facedown,lowerside,norotate\r\n"
+            "LPT3=facedown,lowerside,norotate\r\n");
+  EXPECT_NE(test::Layout(dir.Str() + "/pdf/SIDE1.PDF", 1).find("test sheet: FRONT"), std::string::npos);
+  // The stored path is the next print's: face up, the backs first first.
+  dir.Write("doc.txt", Pages(4));
+  ASSERT_EQ(Batch("print doc.txt --settings worked.prm --dir out", "\n\n", "pdf:" + dir.Str() + "/pdf").status, 0);
+  EXPECT_NE(test::Layout(dir.Str() + "/pdf/SIDE2.PDF", 1).find("P2"), std::string::npos);
+
+  EXPECT_EQ(Batch("testsheet --settings worked.prm").status, 1);  // a raw port cannot run it
+  EXPECT_EQ(Batch("testsheet doc.txt").status, 2);
+}
+
 TEST_F(BatchTest, PreviewShowsTheSheetsInReadingOrderWithTheirSidesMargins) {
   SettingsRecord s = test::DefaultSettings();
   s.ReformatDocument = -1;  // top margin and page numbers

@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
   HelpSystem help(con, files, colours, windows, menus, settings.Files);
   ConnectHelp(windows, help);
   commands.FileViewer = [&](const std::string& fileName) {
-    windows.StatusLine(ViewerKeyHelp());
+    windows.StatusLine(ViewFileKeyHelp());
     ViewerServices services{con, files, settings.Files.HelpIndex};
     // A UTF-8 file shows as it prints, judged by its first megabyte.
     services.readsUtf8 = [&](int handle) {

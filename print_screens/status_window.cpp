@@ -154,7 +154,7 @@ bool StatusWindow::RefreshStatus(const RunFigures& figures) {
     const int answer = PauseWindow(s_);
     openNext_ = true;
     WaitMouseRelease(s_.con);
-    if (answer == 27) {
+    if (answer == kAnswerCancel) {
       goOn = false;
     } else {
       RunColours();
@@ -192,12 +192,12 @@ bool StatusWindow::CheckPause() {
     piecesSinceKeys_ = 0;
   }
   if (key.empty() && buttons != 2) return true;
-  return PauseWindow(s_) == 13;
+  return PauseWindow(s_) == kAnswerOk;
 }
 
 bool StatusWindow::PrinterError() {
   if (s_.con.HungUp()) return false;
-  if (PrinterErrorWindow(s_) == 27) return false;
+  if (PrinterErrorWindow(s_) == kAnswerCancel) return false;
   RunColours();
   // The error box replaced the status window as the current window, so the
   // next refresh draws the status window anew.
@@ -221,7 +221,7 @@ bool StatusWindow::WaitingForPrinter(bool waiting) {
 
 bool StatusWindow::PrinterUnfinished() {
   if (s_.con.HungUp()) return false;
-  if (PrinterUnfinishedWindow(s_) == 27) return false;
+  if (PrinterUnfinishedWindow(s_) == kAnswerCancel) return false;
   RunColours();
   openNext_ = true;
   return true;
@@ -242,7 +242,7 @@ bool StatusWindow::BeforeRun(PrintMode mode) {
   palette[2] = palette[3] = 112;
   // A deep program directory shows its end, so the box stays on the screen.
   const PaperText text = PrintToTwoFilesText(CutLeft(programDirectory_, kPathInBox));
-  return s_.windows.ShowMessage(8, text.Title, text.Lines, MessageButtons::OkCancel, 11, true) == 13;
+  return s_.windows.ShowMessage(8, text.Title, text.Lines, MessageButtons::OkCancel, 11, true) == kAnswerOk;
 }
 
 void StatusWindow::EndSideFile() {
@@ -283,7 +283,7 @@ bool StatusWindow::ShowSideText(const PaperText& text, int helpTopic) {
   auto& palette = s_.colours.Palette;
   palette[2] = palette[3] = 112;
   const int answer = s_.windows.ShowMessage(8, text.Title, text.Lines, MessageButtons::OkCancel, helpTopic, true);
-  if (answer == 27) {
+  if (answer == kAnswerCancel) {
     s_.windows.CloseCurrent();
     EndSideFile();
     return false;

@@ -49,5 +49,7 @@ void ShowOpenError(Console& con, Colours& colours, ListWindow& windows, const st
 
 // The viewer's key help for row 25: " ↑↓↔, <Ctrl><←→>, <PgUp>, ...".
 std::string ViewerKeyHelp();
+// View File's: the same keys and F2, which wraps the lines (help has none).
+std::string ViewFileKeyHelp();
 
 }  // namespace tvx

@@ -85,7 +85,8 @@ TEST_F(ViewerE2eTest, ViewFileShowsADosDocumentAndSearchesIt) {
   EXPECT_TRUE(s->WaitForTextAt(1, 1, "╔═[F3-Search]")) << s->Row(1);
   EXPECT_TRUE(s->WaitUntil([&] { return s->Row(1).find("[ C:\\DOC.TXT ]") != std::string::npos; })) << s->Row(1);
   EXPECT_TRUE(s->WaitForTextAt(23, 2, "Document line 22 ")) << s->Screen();
-  EXPECT_TRUE(s->WaitForTextAt(25, 1, " ↑↓↔, <Ctrl><←→>, ")) << s->Screen();
+  EXPECT_TRUE(s->WaitForTextAt(25, 1, " ↑↓↔ <Ctrl><←→> <PgUp> <PgDn> <Home> <End>  <F2> Wrap  <F3> Search  <Esc> Quit"))
+      << s->Screen();
   EXPECT_EQ(s->Bg(2, 2), kCyan);
   EXPECT_EQ(s->Fg(2, 2), kBlack);
 
@@ -158,6 +159,13 @@ TEST_F(ViewerE2eTest, F1AndShiftF1OpenTheManualAtTheMainScreenSections) {
   s->Key(VtKey::Down);
   ASSERT_TRUE(s->WaitForTextAt(7, 9, "Manual line 957 ")) << s->Screen();
   EXPECT_EQ(s->Text(6, 64, 6), "957   ");
+  s->Key(VtKey::Esc);
+  ASSERT_TRUE(s->WaitUntil([&] { return s->Text(7, 9, 11) != "Manual line"; })) << s->Screen();
+  s->Settle();
+
+  // Shift+F1 as the Linux console and rxvt send it: F11's code.
+  s->Send("\x1b[23~");
+  ASSERT_TRUE(s->WaitForTextAt(7, 9, "Manual line 956 ")) << s->Screen();
   s->Key(VtKey::Esc);
 }
 

@@ -171,9 +171,9 @@ TEST(PaperPathTest, CutSheetTextsCountSheetsAndNameTheSheetWithoutABack) {
   EXPECT_EQ(all.find("print head"), std::string::npos);
   EXPECT_EQ(all.find("perforation"), std::string::npos);
   all.clear();
-  for (const std::string& line : CutSheetManualText().Lines) all += line + "\n";
+  for (const std::string& line : CutSheetManualText(55, 28).Lines) all += line + "\n";
   EXPECT_EQ(all.find("print head"), std::string::npos);
-  EXPECT_NE(all.find("30 sheets of paper to print all 55 pages"), std::string::npos) << all;
+  EXPECT_NE(all.find("28 sheets of paper to print all 55 pages"), std::string::npos) << all;
 
   // Seven pages face down: page 7 comes up on top and is put aside.
   all.clear();

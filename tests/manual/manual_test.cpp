@@ -1,7 +1,6 @@
 // Checks TARVENIX.DOC against the two readers that depend on its exact
 // layout: the help system, which opens it at fixed line numbers, and
-// Print copy of Manual, which prints it unformatted at 66 lines a page
-// and promises 55 pages in its window.
+// Print copy of Manual, which prints it unformatted at 66 lines a page.
 #include <gtest/gtest.h>
 
 #include <fstream>

@@ -77,9 +77,10 @@ std::string ResolveBatchPaths(const BatchOptions& o, host::DriveMap& drives, Bat
     paths.Given.Add(paths.Document, o.File);
   }
   if (!o.SettingsFile.empty()) {
-    // settings --save makes the file it is to write.
-    const bool made = o.Save && !std::filesystem::exists(o.SettingsFile, ec) &&
-                      std::filesystem::is_directory(std::filesystem::absolute(o.SettingsFile, ec).parent_path(), ec);
+    // settings --save makes the file it is to write, in a directory that is there.
+    const bool made = o.Save && !std::filesystem::exists(o.SettingsFile, ec);
+    if (made && !std::filesystem::is_directory(std::filesystem::absolute(o.SettingsFile, ec).parent_path(), ec))
+      return o.SettingsFile + ": cannot be made: its directory is not there";
     if (!made && !std::filesystem::is_regular_file(o.SettingsFile, ec)) return NotAFile(o.SettingsFile);
     paths.SettingsFile = PathOf(drives, o.SettingsFile);
   }

@@ -841,8 +841,11 @@ TEST_F(BatchTest, SettingsShowsTheFileAndSaveWritesTheOptionsIntoIt) {
   EXPECT_NE(Batch("settings --settings mine.prm").out.find("  Paper Size (W x H, inches): 8.27 x 11.68 (a4)\n"),
             std::string::npos);
 
-  // A refused value saves nothing; a new file is made.
+  // A refused value saves nothing; a new file is made, where its directory is.
   EXPECT_EQ(Batch("settings --save --settings mine.prm --margins 99,99").status, 2);
+  const Ran nowhere = Batch("settings --save --settings nodir/new.prm --pitch 12");
+  EXPECT_EQ(nowhere.status, 1);
+  EXPECT_EQ(nowhere.out, "tarvenix-batch: nodir/new.prm: cannot be made: its directory is not there\n");
   EXPECT_EQ(ReadAll(dir.Path() / "mine.prm"), bytes);
   const Ran made = Batch("settings --save --settings new.prm --pitch 12");
   EXPECT_EQ(made.status, 0) << made.out;

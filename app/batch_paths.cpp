@@ -75,6 +75,10 @@ std::string ResolveBatchPaths(const BatchOptions& o, host::DriveMap& drives, Bat
     if (!std::filesystem::is_regular_file(o.File, ec)) return NotAFile(o.File);
     paths.Document = PathOf(drives, o.File);
     paths.Given.Add(paths.Document, o.File);
+    // A repeated name (or a link to the document) would put the PDF file in
+    // place of the document.
+    if (!o.Output.empty() && std::filesystem::equivalent(o.File, o.Output, ec))
+      return o.Output + ": is the document itself; the preview is not written over it";
   }
   if (!o.SettingsFile.empty()) {
     // settings --save makes the file it is to write, in a directory that is there.

@@ -306,6 +306,17 @@ TEST_F(BatchTest, PreviewShowsTheSheetsInReadingOrderWithTheirSidesMargins) {
             "tarvenix-batch: empty.txt prints no page: out/empty.pdf is not written (Analyze File counts 1 sheet)\n");
   EXPECT_EQ(ReadAll(dir.Path() / "out/empty.pdf"), "an older preview");
 
+  // The document named again as the output, or through a link, is left as
+  // it was.
+  dir.Write("keep.txt", "Keep me.\r\n");
+  std::filesystem::create_symlink("../keep.txt", dir.Path() / "out/keep.pdf");
+  for (const std::string out : {"keep.txt", "./keep.txt", "out/keep.pdf"}) {
+    const Ran same = Batch("preview keep.txt " + out);
+    EXPECT_EQ(same.status, 1) << out;
+    EXPECT_EQ(same.out, "tarvenix-batch: " + out + ": is the document itself; the preview is not written over it\n");
+    EXPECT_EQ(ReadAll(dir.Path() / "keep.txt"), "Keep me.\r\n") << out;
+  }
+
   EXPECT_EQ(Batch("preview doc.txt").status, 2);
   const Ran unwritable = Batch("preview doc.txt nowhere/all.pdf");
   EXPECT_EQ(unwritable.status, 1);

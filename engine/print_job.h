@@ -76,6 +76,12 @@ class EngineJobHost : public EngineRunHost {
   // The backs of a rendered job were printed: how the stack lies and how it
   // comes to reading order.
   virtual void ShowFinishedStack(const PaperText& text) { (void)text; }
+  // The last word before a PDF document's Print to Two Files writes
+  // SIDE1.PDF and SIDE2.PDF. false abandons the run.
+  virtual bool BeforePdfFiles(const PaperText& text) {
+    (void)text;
+    return BeforeRun(PrintToFiles);
+  }
   // A side went to a spooler as a job: poll it until it is completed
   // (true). false when the user cancelled it (the host calls Cancel) or it
   // ended without printing.

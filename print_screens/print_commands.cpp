@@ -4,6 +4,7 @@
 
 #include "engine/document_entry.h"
 #include "engine/paper_texts.h"
+#include "engine/pdf_job.h"
 #include "engine/side_printer.h"
 #include "host/file_services.h"
 #include "print_screens/port_choices.h"
@@ -178,7 +179,15 @@ void RunPrintCommand(PrintCommandServices& s, int mode, std::string& entry) {
   if (mode == PrintManual) {
     if (!TakeManual(s, screens, request, entry)) return;
   } else if (mode != PrintFromFiles) {
-    if (!WalkSettingsWindows(s, screens, windows, mode, reprint)) return;
+    // A PDF document's pages print as it made them: the note takes the
+    // place of the text settings windows, and the engine asks for paper
+    // once it knows the sheets.
+    const std::string path = EntryDocumentPath(s.files, entry);
+    if (IsPdfDocument(s.files, path)) {
+      if (PaperWindow(screens, s.colours, PdfLayoutNote(DocumentName(path)), 8, 4) == 27) return;
+    } else if (!WalkSettingsWindows(s, screens, windows, mode, reprint)) {
+      return;
+    }
     TakeDocument(s, request, entry);
   }
 

@@ -126,6 +126,12 @@ void StatusWindow::SetUp() {
 bool StatusWindow::RefreshStatus(const RunFigures& figures) {
   if (s_.con.HungUp()) return false;  // nobody left to see the run: cancel it
   if (!started_) SetUp();
+  if (sideSaved_) {
+    // A PDF document's run goes on after a side's instruction: the box
+    // goes, and the status window is drawn anew in its place.
+    EndSideFile();
+    openNext_ = true;
+  }
   SetValue(4, 26, ByteCount(figures.BytesProcessed));
   // An empty document has nothing left to do: it shows as done.
   const double percent = figures.DocumentSize > 0 ? static_cast<double>(figures.BytesProcessed) /
@@ -243,6 +249,15 @@ bool StatusWindow::BeforeRun(PrintMode mode) {
   // A deep program directory shows its end, so the box stays on the screen.
   const PaperText text = PrintToTwoFilesText(CutLeft(programDirectory_, kPathInBox));
   return s_.windows.ShowMessage(8, text.Title, text.Lines, MessageButtons::OkCancel, 11, true) == kAnswerOk;
+}
+
+bool StatusWindow::BeforePdfFiles(const PaperText&) {
+  if (s_.con.HungUp()) return false;
+  auto& palette = s_.colours.Palette;
+  palette[2] = palette[3] = 112;
+  // The engine's text names the directory whole; the box shows its end.
+  const PaperText text = PdfToTwoFilesText(CutLeft(programDirectory_, kPathInBox));
+  return s_.windows.ShowMessage(8, text.Title, text.Lines, MessageButtons::OkCancel, 11, true) == 13;
 }
 
 void StatusWindow::EndSideFile() {

@@ -42,7 +42,9 @@ void Program::Disable(int menu, int item, bool disabled) {
 
 void Program::SetMenuItemsForProgramFiles() {
   const std::string& sideFiles = settings_.Files.SideFiles;
-  const bool sides = ProgramFileExists(sideFiles, "SIDE1.PRN") && ProgramFileExists(sideFiles, "SIDE2.PRN");
+  // A PDF document's pair is SIDE1.PDF alone when no sheet has a back.
+  const bool sides = (ProgramFileExists(sideFiles, "SIDE1.PRN") && ProgramFileExists(sideFiles, "SIDE2.PRN")) ||
+                     ProgramFileExists(sideFiles, "SIDE1.PDF");
   const bool manual = ProgramFileExists(settings_.Files.Manual, "TARVENIX.DOC");
   const bool print = static_cast<bool>(commands_.PrintCommand);
   const bool help = static_cast<bool>(commands_.ShowHelp);

@@ -4,9 +4,10 @@
 # toolchain that scripts/test.sh uses (GoogleTest, libvterm, clang, CUPS for
 # the test queues, poppler's tools).
 set -euo pipefail
-run_packages=(cmake ninja-build g++ pkg-config libcups2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core)
+run_packages=(cmake ninja-build g++ pkg-config libcups2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
+              libqpdf-dev libpoppler-cpp-dev)
 test_packages=(man-db libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev cups-daemon cups-client cups
-               clang clang-format clang-tidy libclang-rt-14-dev poppler-utils cups-filters)
+               clang clang-format clang-tidy libclang-rt-14-dev poppler-utils cups-filters qpdf)
 packages=("${run_packages[@]}")
 if [ "${1:-}" != "--run" ]; then packages+=("${test_packages[@]}"); fi
 missing=()

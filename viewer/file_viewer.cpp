@@ -64,6 +64,7 @@ class Viewer {
         utf8Text_(s.utf8Text),
         showHelp_(s.showHelp),
         path_(path),
+        titlePath_(s.titlePath.empty() ? path : s.titlePath),
         width_(std::max(width, 1)),
         rows_(std::max(rows, 1)),
         attr_(attr),
@@ -123,6 +124,7 @@ class Viewer {
   std::function<void(int)> showHelp_;
   bool utf8_ = false;  // the lines are UTF-8, shown in CP437
   std::string path_;
+  std::string titlePath_;
   int width_, rows_;
   ScreenAttr attr_, barAttr_ = 0;
   bool clean_;
@@ -204,7 +206,7 @@ int Viewer::Run() {
 // "[F3-Search]" keeps its end (the file's name) after "...".
 std::string Viewer::Title() const {
   if (Help()) return "HELP";
-  std::string title = UpperAscii(path_);
+  std::string title = UpperAscii(titlePath_);
   title.erase(0, std::min(title.find_first_not_of(' '), title.size()));
   title.erase(title.find_last_not_of(' ') + 1);
   // "[F3-Search]" takes characters 3 to 13; the centred "[ " title " ]"
@@ -673,6 +675,25 @@ void ShowOpenError(Console& con, Colours& colours, ListWindow& windows, const st
   std::string reason = "This file could not be opened: " + IoErrorText(error) + ".";
   reason.resize(56, ' ');
   windows.ShowMessage(10, " File Error ", {reason, name}, MessageButtons::Ok, 0);
+}
+
+void ShowPagesError(Console& con, Colours& colours, ListWindow& windows, const std::string& fileName,
+                    const std::string& reason) {
+  colours.Palette[2] = colours.Palette[3] = colours.ChooseAttr(12, 15);
+  con.Chime(6);
+  constexpr size_t kWidth = 56;
+  std::vector<std::string> lines;
+  std::string text = "This PDF document cannot be shown: it " + reason + ".";
+  // Broken at blanks into the box's width.
+  while (!text.empty()) {
+    size_t end = text.size() <= kWidth ? text.size() : text.rfind(' ', kWidth);
+    if (end == std::string::npos || end == 0) end = std::min(kWidth, text.size());
+    lines.push_back(text.substr(0, end));
+    text.erase(0, std::min(text.size(), end + 1));
+  }
+  lines.push_back(CutLeft(fileName, kWidth));
+  for (std::string& line : lines) line.resize(kWidth, ' ');
+  windows.ShowMessage(10, " File Error ", lines, MessageButtons::Ok, 0);
 }
 
 }  // namespace tvx

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "tests/e2e/vterm_harness.h"
+#include "tests/support/pdf_maker.h"
 
 namespace tvx::e2e {
 namespace {
@@ -41,6 +42,9 @@ struct ViewerE2eTest : ::testing::Test {
     Write("LONG.TXT", longer);
     Write("ACCENTS.TXT",
           "Caf\xC3\xA9 cr\xC3\xA8me, 12,50 \xE2\x82\xAC \xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90\n");  // UTF-8
+
+    Write("REPORT.PDF", test::MakePdf(3));
+    Write("BROKEN.PDF", "%PDF-1.4\n1 0 obj\n");  // cut short
 
     VtOptions o;
     o.argv = {(dir / "tarvenix").string()};
@@ -104,6 +108,30 @@ TEST_F(ViewerE2eTest, ViewFileShowsADosDocumentAndSearchesIt) {
   s->Key(VtKey::Esc);
   ASSERT_TRUE(s->WaitForText("Directory List")) << s->Screen();
   EXPECT_EQ(s->Text(1, 1, 2), "  ");  // the menu bar is back instead of the frame
+}
+
+TEST_F(ViewerE2eTest, APdfDocumentShowsItsTextPageByPage) {
+  ViewFile("R");
+  ASSERT_TRUE(s->WaitForTextAt(2, 2, "Page 1 ")) << s->Screen();
+  EXPECT_TRUE(s->WaitUntil([&] { return s->Row(1).find("[ C:\\REPORT.PDF ]") != std::string::npos; })) << s->Row(1);
+  EXPECT_TRUE(s->WaitUntil([&] { return s->Row(4).find("Document page 1") != std::string::npos; })) << s->Screen();
+  EXPECT_TRUE(s->WaitForTextAt(6, 2, "Page 2 ")) << s->Screen();
+  EXPECT_TRUE(s->WaitForTextAt(10, 2, "Page 3 ")) << s->Screen();
+  s->Key(VtKey::Esc);
+  ASSERT_TRUE(s->WaitForText("Directory List")) << s->Screen();
+  // The text was shown from a file of its own, which is gone.
+  EXPECT_TRUE(s->WaitUntil([&] {
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir))
+      if (e.path().filename().string().starts_with("VIEW")) return false;
+    return true;
+  }));
+
+  ViewFile("B");
+  ASSERT_TRUE(s->WaitForText(" File Error ")) << s->Screen();
+  EXPECT_TRUE(s->WaitForText("This PDF document cannot be shown: it is truncated:")) << s->Screen();
+  EXPECT_TRUE(s->WaitForText("C:\\BROKEN.PDF")) << s->Screen();
+  s->Key(VtKey::Enter);
+  ASSERT_TRUE(s->WaitForText("Directory List")) << s->Screen();
 }
 
 TEST_F(ViewerE2eTest, AUtf8FileShowsItsAccentsAsItPrints) {

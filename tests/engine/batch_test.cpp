@@ -437,6 +437,14 @@ TEST_F(BatchTest, ErrorsAreReportedWithAStatus) {
   EXPECT_NE(help.out.find("--settings PRM"), std::string::npos);
   EXPECT_NE(help.out.find("TARVENIX_DRIVES"), std::string::npos);
   EXPECT_NE(help.out.find("side files        "), std::string::npos);
+  // Each option is described once, in one entry.
+  std::map<std::string, int> described;
+  for (size_t at = 0; (at = help.out.find("\n  --", at)) != std::string::npos; ++at) {
+    const size_t end = help.out.find_first_of(" ,\n", at + 3);
+    ++described[help.out.substr(at + 3, end - at - 3)];
+  }
+  EXPECT_TRUE(described.contains("--sheets"));
+  for (const auto& [option, times] : described) EXPECT_EQ(times, 1) << option;
   const Ran version = Batch("--version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "tarvenix-batch " TVX_VERSION "\n");

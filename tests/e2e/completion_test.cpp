@@ -99,7 +99,7 @@ TEST(Completion, OffersEveryOptionTheHelpLists) {
   EXPECT_TRUE(Offered("tarvenix-batch print doc.txt --sh").contains("--sheets"));
   EXPECT_TRUE(Offered("tarvenix-batch sides --sh").contains("--sheets"));
   EXPECT_FALSE(Offered("tarvenix-batch files doc.txt --sh").contains("--sheets"));
-  // sides and preview take it for a PDF document or pair.
+  // sides takes it for any pair, preview for a PDF document.
   EXPECT_TRUE(Offered("tarvenix-batch sides --").contains("--sheets"));
   EXPECT_TRUE(Offered("tarvenix-batch preview doc.pdf out.pdf --sh").contains("--sheets"));
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/file_io.h"
+#include "engine/sheet_range.h"
 #include "host/file_services.h"
 #include "printer/code_set.h"
 
@@ -64,6 +65,12 @@ std::string TemporaryPdf(Side side) {
 // mid-page in the run's modes (compressed print, 8 lines per inch, bold,
 // underline) for the next job. One try: a printer that stopped taking
 // data is left alone.
+RunOutcome OutcomeOf(SendStatus status) {
+  return status == SendStatus::Sent        ? RunOutcome::Finished
+         : status == SendStatus::Cancelled ? RunOutcome::Cancelled
+                                           : RunOutcome::Failed;
+}
+
 void EndCancelledSide(PortLink& port, const SettingsRecord& settings) {
   if (port.LastRefused()) return;
   const PrinterCodeSet codes = PrepareRun(settings).Codes;
@@ -98,7 +105,7 @@ SidePrinter::SidePrinter(FileServices& files, EngineJobHost& host, const Setting
   for (const std::string& option : route_.Options) ApplyPaperPathWord(path_, option);
 }
 
-SidePrinter::~SidePrinter() = default;
+SidePrinter::~SidePrinter() { DropPdfWork(); }
 
 std::string SidePrinter::Problem() const {
   const std::string port = "LPT" + std::to_string(settings_.PrinterPort);
@@ -112,6 +119,11 @@ std::string SidePrinter::Problem() const {
              " does not exist. Check its name with lpstat -p.";
     case RouteKind::Unreachable:
       return RefusalMessage(route_.Reason);
+    case RouteKind::Mistyped:
+      return "The printer destination of " + port + ", \"" + files_.PrinterDestination(settings_.PrinterPort) +
+             "\", cannot be used: " + route_.Reason + ". Set TARVENIX_" + port +
+             " to a device, socket://HOST:PORT, cups:QUEUE, pdf:DIR or file:PATH, or choose another port in Printer "
+             "Setup.";
     default:
       return {};
   }
@@ -136,7 +148,11 @@ ByteSink& SidePrinter::Begin(Side side) {
     door_ = std::make_unique<RawPrinterDoor>(*raw_);
     return *door_;
   }
-  pdf_ = std::make_unique<PdfPageSink>(SidePdfPath(side));
+  // pdf:DIR: a side is written beside its file and takes its place with
+  // the other side (InstallPdfs), so the earlier pair stays whole until
+  // the new one is.
+  const std::string path = route_.Kind == RouteKind::PdfFiles ? PdfWorkPath(side) : TemporaryPdf(side);
+  pdf_ = std::make_unique<PdfPageSink>(path);
   PageSink* pages = pdf_.get();
   reversed_.reset();
   if (side == Side::One ? path_.FrontsLastFirst() : path_.BacksLastFirst()) {
@@ -158,24 +174,25 @@ ImageableMargins SidePrinter::Imageable() const {
   return margins;
 }
 
-RunOutcome SidePrinter::End(Side side, RunOutcome outcome, std::string& message) {
-  if (!Rendered()) {
-    if (outcome == RunOutcome::Finished) {
-      // A connection lost at the very end is resent like any other.
-      if (door_ && door_->Flush() != SendStatus::Sent) outcome = RunOutcome::Cancelled;
-      if (raw_ && outcome == RunOutcome::Finished && raw_->Finish() != SendStatus::Sent)
-        outcome = RunOutcome::Cancelled;
-      if (!raw_) port_->Close();
-    } else {
-      if (outcome == RunOutcome::Cancelled) EndCancelledSide(*port_, settings_);
-      port_->Abandon();
-    }
-    if (raw_ && !raw_->Refusal().empty()) {
-      message = RefusalMessage(raw_->Refusal());
-      return RunOutcome::Failed;
-    }
-    return outcome == RunOutcome::Finished ? FollowRawJob(side, message) : outcome;
+RunOutcome SidePrinter::EndRaw(Side side, RunOutcome outcome, std::string& message) {
+  if (outcome == RunOutcome::Finished) {
+    // A connection lost at the very end is resent like any other.
+    if (door_ && door_->Flush() != SendStatus::Sent) outcome = RunOutcome::Cancelled;
+    if (raw_ && outcome == RunOutcome::Finished && raw_->Finish() != SendStatus::Sent) outcome = RunOutcome::Cancelled;
+    if (!raw_) port_->Close();
+  } else {
+    if (outcome == RunOutcome::Cancelled) EndCancelledSide(*port_, settings_);
+    port_->Abandon();
   }
+  if (raw_ && !raw_->Refusal().empty()) {
+    message = RefusalMessage(raw_->Refusal());
+    return RunOutcome::Failed;
+  }
+  return outcome == RunOutcome::Finished ? FollowRawJob(side, message) : outcome;
+}
+
+RunOutcome SidePrinter::End(Side side, RunOutcome outcome, std::string& message) {
+  if (!Rendered()) return EndRaw(side, outcome, message);
   printer_->Finish();
   if (reversed_) reversed_->Finish();
   std::string error = pdf_->Finish();
@@ -187,14 +204,20 @@ RunOutcome SidePrinter::End(Side side, RunOutcome outcome, std::string& message)
     outcome = RunOutcome::Cancelled;
   if (outcome != RunOutcome::Finished || !error.empty()) {
     std::filesystem::remove(pdf_->HostPath(), ec);
-    if (outcome == RunOutcome::Finished || outcome == RunOutcome::Failed) {
-      message = error.empty() ? message : "Cannot write " + error;
+    const bool failed = outcome == RunOutcome::Finished || outcome == RunOutcome::Failed;
+    // Fronts the user chose to keep stay as the new pair's Side One; a
+    // failed run (a full disk) leaves the earlier pair as it was.
+    if (side == Side::Two && !failed && route_.Kind == RouteKind::PdfFiles) InstallPdfs(false);
+    DropPdfWork();
+    if (failed) {
+      message = error.empty() ? message : "Cannot write " + PdfShownPath(error);
       return RunOutcome::Failed;
     }
     return outcome;
   }
   const int64_t pages = pdf_->Pages();
-  const RunOutcome delivered = DeliverPdf(side, pdf_->HostPath(), pages, message);
+  const RunOutcome delivered =
+      route_.Kind == RouteKind::PdfFiles ? KeepPdf(side, message) : DeliverPdf(side, pdf_->HostPath(), pages, message);
   if (delivered == RunOutcome::Finished && side == Side::Two && pages > 0)
     host_.ShowFinishedStack(CutSheetFinishedText(path_, sideOnePages_, pages, firstSheet_));
   return delivered;
@@ -212,6 +235,63 @@ RunOutcome SidePrinter::FollowRawJob(Side side, std::string& message) {
   message = title + ": the job ended without printing (" + watch.Last().Text +
             (watch.Last().Message.empty() ? "" : ": " + watch.Last().Message) + ")";
   return RunOutcome::Failed;
+}
+
+RunOutcome SidePrinter::KeepPdf(Side side, std::string& message) {
+  if (side == Side::One) {
+    sideOneWork_ = pdf_->HostPath();
+    return RunOutcome::Finished;
+  }
+  if (const std::string failed = InstallPdfs(pdf_->Pages() > 0); !failed.empty()) {
+    message = "Cannot write " + failed;
+    return RunOutcome::Failed;
+  }
+  return RunOutcome::Finished;
+}
+
+std::string SidePrinter::PdfFinalPath(Side side) const {
+  return (std::filesystem::path(route_.Target) / ("SIDE" + std::to_string(SideNumber(side)) + ".PDF")).string();
+}
+
+std::string SidePrinter::PdfWorkPath(Side side) const {
+  std::random_device random;
+  return (std::filesystem::path(route_.Target) /
+          (".SIDE" + std::to_string(SideNumber(side)) + ".PDF." + std::to_string(random() % 1000000) + ".new"))
+      .string();
+}
+
+// Messages name the side's own file, not the work file it is written as.
+std::string SidePrinter::PdfShownPath(const std::string& error) const {
+  if (route_.Kind != RouteKind::PdfFiles || !pdf_) return error;
+  const std::string& work = pdf_->HostPath();
+  if (!error.starts_with(work)) return error;
+  return PdfFinalPath(work.find(".SIDE2.") != std::string::npos ? Side::Two : Side::One) + error.substr(work.size());
+}
+
+std::string SidePrinter::InstallPdfs(bool withSideTwo) {
+  std::error_code ec;
+  // Side Two first, Side One last, as the side files are put in place.
+  if (withSideTwo) {
+    std::filesystem::rename(pdf_->HostPath(), PdfFinalPath(Side::Two), ec);
+  } else {
+    std::filesystem::remove(PdfFinalPath(Side::Two), ec);
+  }
+  if (ec) return PdfFinalPath(Side::Two) + ": " + ec.message();
+  // A side without a page made no file: the earlier one goes too.
+  if (!sideOneWork_.empty() && std::filesystem::exists(sideOneWork_, ec)) {
+    std::filesystem::rename(sideOneWork_, PdfFinalPath(Side::One), ec);
+  } else {
+    std::filesystem::remove(PdfFinalPath(Side::One), ec);
+  }
+  if (ec) return PdfFinalPath(Side::One) + ": " + ec.message();
+  sideOneWork_.clear();
+  return {};
+}
+
+void SidePrinter::DropPdfWork() {
+  std::error_code ec;
+  if (!sideOneWork_.empty()) std::filesystem::remove(sideOneWork_, ec);
+  sideOneWork_.clear();
 }
 
 std::string SidePrinter::SidePdfPath(Side side) const {
@@ -246,8 +326,8 @@ RunOutcome SidePrinter::DeliverPdf(Side side, const std::string& hostPath, int64
   return RunOutcome::Failed;
 }
 
-RunOutcome SidePrinter::PrintFile(DocumentSource& file, Side side, std::string& message) {
-  if (!Rendered()) {
+RunOutcome SidePrinter::PrintFile(DocumentSource& file, Side side, std::string& message, const SheetRange& sheets) {
+  if (!Rendered() && sheets.All()) {
     if (side == Side::Two && !host_.ConfirmSide(Side::Two, SheetCount{})) return RunOutcome::Cancelled;
     std::string refusal;
     const RunOutcome outcome = PrintSideFile(file, side, *port_, host_, refusal);
@@ -255,25 +335,18 @@ RunOutcome SidePrinter::PrintFile(DocumentSource& file, Side side, std::string& 
     if (!refusal.empty()) message = RefusalMessage(refusal);
     return outcome == RunOutcome::Finished ? FollowRawJob(side, message) : outcome;
   }
-  ByteSink& sink = Begin(side);
-  constexpr int64_t kPiece = int64_t{64} * 1024;
-  std::vector<char> buffer(kPiece);
-  int64_t offset = side == Side::One ? kSheetCountFieldBytes : 0;
-  RunOutcome outcome = RunOutcome::Finished;
-  for (;;) {
-    if (!host_.CheckPause()) {
-      outcome = RunOutcome::Cancelled;
-      break;
-    }
-    const int64_t n = file.Read(offset, buffer.data(), kPiece);
-    if (n <= 0) break;
-    if (sink.Send(std::string_view(buffer.data(), static_cast<size_t>(n))) != SendStatus::Sent) {
-      outcome = RunOutcome::Failed;
-      break;
-    }
-    offset += n;
-  }
-  if (side == Side::One || outcome != RunOutcome::Finished) return End(side, outcome, message);
+  if (!Rendered() && side == Side::Two && !host_.ConfirmSide(Side::Two, SheetCount{})) return RunOutcome::Cancelled;
+  ByteSink& port = Begin(side);
+  // Some sheets alone: the file's pages found again, each kept one in its modes.
+  const RunSetup setup = PrepareRun(settings_);
+  SheetRangeSink range(port, sheets, ClosingCodes(setup.Codes));
+  SideFilePages pages(range, setup);
+  ByteSink& sink = sheets.All() ? port : pages;
+  RunOutcome outcome = SendSideFile(file, side, sink);
+  if (outcome == RunOutcome::Finished) outcome = OutcomeOf(sink.Flush());
+  // As a whole side file does, a raw side sends at least one byte.
+  if (outcome == RunOutcome::Finished && !Rendered() && !door_->Passed()) outcome = OutcomeOf(raw_->Send(" "));
+  if (side == Side::One || outcome != RunOutcome::Finished || !Rendered()) return End(side, outcome, message);
   // The backs are laid out before the user turns the stack: with no page
   // (a one-page document) there is nothing to turn it for.
   printer_->Finish();
@@ -281,6 +354,20 @@ RunOutcome SidePrinter::PrintFile(DocumentSource& file, Side side, std::string& 
   if (!host_.ConfirmBacks(CutSheetSideTwoText(path_, sideOnePages_, printer_->PagesPrinted(), firstSheet_)))
     return End(side, RunOutcome::Cancelled, message);
   return End(side, outcome, message);
+}
+
+RunOutcome SidePrinter::SendSideFile(DocumentSource& file, Side side, ByteSink& sink) {
+  constexpr int64_t kPiece = int64_t{64} * 1024;
+  std::vector<char> buffer(kPiece);
+  int64_t offset = side == Side::One ? kSheetCountFieldBytes : 0;
+  for (;;) {
+    if (!host_.CheckPause()) return RunOutcome::Cancelled;
+    const int64_t n = file.Read(offset, buffer.data(), kPiece);
+    if (n <= 0) return RunOutcome::Finished;
+    if (const SendStatus s = sink.Send(std::string_view(buffer.data(), static_cast<size_t>(n))); s != SendStatus::Sent)
+      return OutcomeOf(s);
+    offset += n;
+  }
 }
 
 }  // namespace tvx

@@ -52,8 +52,10 @@ class SidePrinter {
   // A side file (SIDE1.PRN from offset 5, SIDE2.PRN), after its paper
   // instruction: Side One's is asked by the caller with the sheet count,
   // Side Two's here, as a rendered side knows only once it is laid out
-  // whether it has any page (a one-page document has no backs).
-  RunOutcome PrintFile(DocumentSource& file, Side side, std::string& message);
+  // whether it has any page (a one-page document has no backs). sheets:
+  // only the pages of those sheets, each side then ending in its closing
+  // codes (the file's pages start after its form feeds).
+  RunOutcome PrintFile(DocumentSource& file, Side side, std::string& message, const SheetRange& sheets = {});
 
   // Where a rendered side made elsewhere (a PDF document's) is written
   // before DeliverPdf: SIDEn.PDF of pdf:DIR, or a file for the spooler.
@@ -63,6 +65,8 @@ class SidePrinter {
   RunOutcome DeliverPdf(Side side, const std::string& hostPath, int64_t pages, std::string& message);
 
  private:
+  // The file's stream from its first page on, a piece at a time.
+  RunOutcome SendSideFile(DocumentSource& file, Side side, ByteSink& sink);
   // Follows the job a raw side became at a spooler queue (none elsewhere).
   RunOutcome FollowRawJob(Side side, std::string& message);
   // Where a rendered page may print: a queue's own margins, else the default.
@@ -79,8 +83,24 @@ class SidePrinter {
   PaperPath path_;
   std::unique_ptr<PortLink> port_;
   std::unique_ptr<PrinterSink> raw_;
+  // pdf:DIR: the sides' files, and the work files they are written as.
+  std::string PdfFinalPath(Side side) const;
+  std::string PdfWorkPath(Side side) const;
+  std::string PdfShownPath(const std::string& error) const;
+  // Puts the finished sides in place of the earlier pair (without a Side
+  // Two: the earlier one goes); "" or what failed.
+  std::string InstallPdfs(bool withSideTwo);
+  // A finished side of pdf:DIR: Side One waits for Side Two, which puts
+  // both in place.
+  RunOutcome KeepPdf(Side side, std::string& message);
+  // End for raw bytes: the printer finishes the side (a lost connection at
+  // its very end is resent), or a cancelled side is closed.
+  RunOutcome EndRaw(Side side, RunOutcome outcome, std::string& message);
+  void DropPdfWork();
+
   std::unique_ptr<RawPrinterDoor> door_;  // in front of raw_
   std::unique_ptr<PdfPageSink> pdf_;
+  std::string sideOneWork_;  // Side One written, waiting for Side Two
   std::unique_ptr<ReversedPages> reversed_;
   std::unique_ptr<VirtualPrinter> printer_;
   int64_t sideOnePages_ = 0;

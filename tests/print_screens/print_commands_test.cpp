@@ -715,9 +715,9 @@ TEST_F(PrintCommandsTest, APdfDocumentOnARawPortOrDamagedGetsAPrintErrorAndNothi
     dir.Write(c.name, c.bytes);
     std::string entry = c.name;
     WriteEntrySize(entry, static_cast<int64_t>(c.bytes.size()));
-    Enter();                    // the PDF note
     backend.Wait(5).Key("\r");  // the Print Error box
     Run(PrintToPrinter, entry);
+    EXPECT_FALSE(Saw(" PDF Document "));  // refused first, not after a note that comes to nothing
     EXPECT_TRUE(Saw(" Print Error "));
     EXPECT_TRUE(Saw(c.message));
     EXPECT_FALSE(Saw(" Print Side One "));

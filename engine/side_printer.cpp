@@ -116,8 +116,10 @@ std::string SidePrinter::Problem() const {
              " (a device, socket://HOST:PORT, cups:QUEUE, pdf:DIR or file:PATH), or choose another port in Printer "
              "Setup.";
     case RouteKind::Missing:
-      return "The printer queue " + (route_.Target.empty() ? std::string("(default)") : route_.Target) + " of " + port +
-             " does not exist. Check its name with lpstat -p.";
+      if (route_.Target.empty())
+        return "There is no default printer queue for " + port + " (cups:). Name a queue, as in TARVENIX_" + port +
+               "=cups:QUEUE, or make one the default with lpoptions -d QUEUE.";
+      return "The printer queue " + route_.Target + " of " + port + " does not exist. Check its name with lpstat -p.";
     case RouteKind::Unreachable:
       return RefusalMessage(route_.Reason);
     case RouteKind::Mistyped:

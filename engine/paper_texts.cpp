@@ -18,11 +18,14 @@ PaperText PrintToTwoFilesText(const std::string& programDirectory) {
            "in the " + programDirectory + " directory."}};
 }
 
-PaperText ManualText() {
+PaperText ManualText(int64_t pages, int64_t sheets) {
+  const std::string need = pages > 0 ? "You will need " + std::to_string(sheets) +
+                                           (sheets == 1 ? " sheet" : " sheets") + " of paper to print all " +
+                                           std::to_string(pages) + (pages == 1 ? " page." : " pages.")
+                                     : "You will need one sheet of paper for every two pages.";
   return {" Print Side One of the Manual",
           {"We are about to print Side One of the Manual.  Please make",
-           "sure you have plenty of paper loaded into your printer.",
-           "You will need 30 sheets of paper to print all 55 pages.", "-",
+           "sure you have plenty of paper loaded into your printer.", need, "-",
            "Also be sure the print head is set to the very top of the",
            "paper (As if the first line would be printed right under", "the top edge or perforation)."}};
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The texts of the print commands' message windows: paper instructions and
 // the printer setup error. A line "-" is a divider.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,9 @@ struct PaperText {
 
 PaperText PrintSideOneText();  // before Print to Printer
 PaperText PrintToTwoFilesText(const std::string& programDirectory);
-PaperText ManualText();
+// pages, sheets: what the installed manual prints as (CountManualPages); a
+// manual that could not be counted (0 pages) is named without figures.
+PaperText ManualText(int64_t pages, int64_t sheets);
 PaperText PrinterSetupErrorText(int pitchCpi);
 PaperText PrintSideOneFromFileText(const SheetCount& count);  // before SIDE1.PRN prints
 PaperText PrintSideTwoText();

@@ -26,6 +26,14 @@ void DeleteIfThere(FileServices& files, const std::string& name) {
   if (files.FileExists(name)) files.DeleteFile(name);
 }
 
+// Counts pages and asks nothing: the figures of a run no one watches.
+class CountingHost : public EngineRunHost {
+ public:
+  bool RefreshStatus(const RunFigures&) override { return true; }
+  bool CheckPause() override { return true; }
+  bool PrinterError() override { return false; }
+};
+
 JobResult PrintSideFiles(FileServices& files, EngineJobHost& host, const SettingsRecord& settings,
                          const JobRequest& request) {
   JobResult result;
@@ -331,6 +339,22 @@ JobResult RunEngineJob(FileServices& files, EngineJobHost& host, const SettingsR
     job.Close();
   }
   return job.TakeResult();
+}
+
+ManualFigures CountManualPages(FileServices& files, const SettingsRecord& settings, const std::string& manualPath) {
+  FileInfoRecord info;
+  files.FileInfo(manualPath, info);
+  if (files.IoFailed()) return {};
+  OpenFileGuard file{files};
+  files.OpenFile(manualPath, file.handle);
+  if (files.IoFailed() || file.handle < 0) return {};
+  FileDocument document(files, file.handle);
+  NullSink side1, side2;
+  CountingHost host;
+  const RunResult run = RunDocument(PrepareRun(ManualLayout(settings)), document, info.Size, side1, side2, host, true);
+  if (run.Outcome != RunOutcome::Finished || document.LastError() != 0) return {};
+  constexpr int64_t kPullTractorBlanks = 2;
+  return {run.Figures.PageNumber, run.SheetCount() + kPullTractorBlanks};
 }
 
 }  // namespace tvx

@@ -98,4 +98,14 @@ std::string DocumentName(const std::string& documentPath);
 JobResult RunEngineJob(FileServices& files, EngineJobHost& host, const SettingsRecord& settings,
                        const JobRequest& request);
 
+// What Print copy of Manual needs for the manual at manualPath, laid out as
+// that run lays it out: its pages, and the sheets of paper with the blank
+// sheet a pull tractor takes before the first page and after the last.
+// Both 0 when the manual cannot be read.
+struct ManualFigures {
+  int64_t Pages = 0;
+  int64_t Sheets = 0;
+};
+ManualFigures CountManualPages(FileServices& files, const SettingsRecord& settings, const std::string& manualPath);
+
 }  // namespace tvx

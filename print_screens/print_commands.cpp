@@ -12,6 +12,7 @@
 #include "settings_windows/code_filter_window.h"
 #include "settings_windows/page_layout_window.h"
 #include "settings_windows/printer_setup_window.h"
+#include "ui/help_contexts.h"
 #include "ui/text_helpers.h"
 
 namespace tvx {
@@ -82,7 +83,7 @@ void ShowFailure(PrintScreens& screens, Colours& colours, const JobResult& resul
     lines.push_back(std::move(line));
   while (lines.size() < 4) lines.push_back("");
   for (std::string& line : lines) line.resize(kWidth, ' ');
-  screens.windows.ShowMessage(9, " Print Error ", lines, MessageButtons::Ok, 0);
+  screens.windows.ShowMessage(9, " Print Error ", lines, MessageButtons::Ok, kHelpPrintError);
   colours.Palette[5] = colours.ChooseAttr(71, 15);
 }
 
@@ -100,8 +101,9 @@ void RunPrintCommand(PrintCommandServices& s, int mode, std::string& entry) {
 
   if (mode == PrintManual) {
     windows.windows.StatusLine(kMainScreenHint);
-    if (PaperWindow(screens, s.colours, ManualText(), 9, 12) == 27) return;
     request.DocumentPath = FileServices::InDirectory(s.settings.Files.Manual, "TARVENIX.DOC");
+    const ManualFigures figures = CountManualPages(s.files, s.settings.Record, request.DocumentPath);
+    if (PaperWindow(screens, s.colours, ManualText(figures.Pages, figures.Sheets), 9, 12) == 27) return;
     FileInfoRecord info;
     s.files.FileInfo(request.DocumentPath, info);
     entry = "TARVENIX.DOC" + std::string(48, ' ');

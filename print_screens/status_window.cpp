@@ -258,7 +258,8 @@ bool StatusWindow::ConfirmSide(Side side, const SheetCount& count) {
   return ShowSideText(one ? PrintSideOneFromFileText(count) : PrintSideTwoText(), one ? 9 : 10);
 }
 
-bool StatusWindow::ConfirmBacks(const PaperText& text) { return ShowSideText(text, 10); }
+// Only rendered runs ask this, and they print on single sheets.
+bool StatusWindow::ConfirmBacks(const PaperText& text) { return ShowSideText(text, kHelpCutSheetSideTwo); }
 
 bool StatusWindow::FollowJob(JobWatch& job) {
   if (s_.con.HungUp()) return false;

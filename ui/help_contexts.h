@@ -27,6 +27,10 @@ enum HelpContext : int {
   kHelpCarriageWidth = 18,
   kHelpCancelQuestion = 19,
   kHelpPrinterQueue = 20,
+  kHelpCutSheetSideTwo = 21,  // the Print Side Two box of a printer of single sheets
+  kHelpPrintError = 22,
+  kHelpConnectionLost = 23,  // the last-page question and the Take Out Sheets box
+  kHelpPrinterUnfinished = 24,
 };
 
 }  // namespace tvx

@@ -12,29 +12,34 @@
 namespace tvx {
 
 // One flat sequence: Using Help, then Reference and How to for contexts 1 to
-// 20 (ui/help_contexts.h names them).
-inline constexpr std::array<int, 41> HelpTopicTable = {
-    606,         // 0 help on help
-    956,  756,   // 1 main screen
-    2561, 1337,  // 2 Remove any Printer Control Codes window
-    1732, 1732,  // 3 Directory List Arguments window
-    2330, 1276,  // 4 Set Page Layout window
-    2330, 1276,  // 5 its value choice list
-    2725, 1050,  // 6 Custom Control Codes window
-    2725, 1149,  // 7 its byte choice list
-    2683, 1028,  // 8 Printer Setup window
-    2096, 1496,  // 9 Print Side One box
-    2096, 1543,  // 10 Print Side Two box
-    2149, 2149,  // 11 Print to Two Files box
-    2283, 1496,  // 12 Print Side One of the Manual box
-    2725, 1050,  // 13 Printer Setup Error box
-    1811, 1811,  // 14 View File
-    1893, 1893,  // 15 Exit window
-    2038, 1608,  // 16 Pause box
-    2038, 1629,  // 17 Printer ERROR box
-    2683, 1235,  // 18 Carriage Width window
-    688,  688,   // 19 the cancel question of the settings windows
-    2063, 2063,  // 20 Printer Queue window
+// 24 (ui/help_contexts.h names them). The lines are the headings that
+// manual/src pins with .anchor.
+inline constexpr std::array<int, 49> HelpTopicTable = {
+    714,         // 0 help on help
+    1081, 867,   // 1 main screen
+    2906, 1454,  // 2 Remove any Printer Control Codes window
+    2009, 2009,  // 3 Directory List Arguments window
+    2681, 1393,  // 4 Set Page Layout window
+    2681, 1393,  // 5 its value choice list
+    3066, 1169,  // 6 Custom Control Codes window
+    3066, 1267,  // 7 its byte choice list
+    3027, 1148,  // 8 Printer Setup window
+    2445, 1624,  // 9 Print Side One box
+    2445, 1675,  // 10 Print Side Two box of a tractor printer
+    2504, 2504,  // 11 Print to Two Files box
+    2636, 1624,  // 12 Print Side One of the Manual box
+    3066, 1169,  // 13 Printer Setup Error box
+    2088, 2088,  // 14 View File
+    699,  2185,  // 15 Exit window
+    2338, 1820,  // 16 Pause box
+    2338, 1840,  // 17 Printer ERROR box
+    3027, 1354,  // 18 Carriage Width window
+    983,  983,   // 19 the cancel question of the settings windows
+    2363, 1765,  // 20 Printer Queue window
+    2445, 1719,  // 21 Print Side Two box of a printer of single sheets
+    3362, 1900,  // 22 Print Error box
+    2363, 1876,  // 23 the lost connection's last-page question, Take Out Sheets
+    2363, 1861,  // 24 Printer ERROR box of a side not yet finished
 };
 
 // The manual line a help topic opens at: c for "How to..." of context c, -c

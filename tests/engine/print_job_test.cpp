@@ -462,6 +462,33 @@ TEST_F(PrintJobTest, ManualUsesTheFixedLayout) {
   EXPECT_EQ(ReadAll(printerFile), std::string(12, ' ') + "A\n\r" + std::string(65, '\n') + "\r\r\r" + "\r");
 }
 
+// The Print copy of Manual window's figures come from the manual itself,
+// laid out as the manual prints, whatever the user's own layout.
+TEST_F(PrintJobTest, ManualFiguresAreCountedFromTheManual) {
+  settings.PitchCpi = 17;
+  settings.ReformatDocument = -1;
+  settings.TopMarginLines = 10;
+  struct Case {
+    std::string manual;
+    int64_t pages, sheets;  // sheets with the pull tractor's two blanks
+  } cases[] = {
+      {"A\r\n", 1, 3},
+      {"A\r\n\fB\r\n\fC\r\n", 3, 4},
+      {"A\r\n\fB\r\n\fC\r\n\fD\r\n", 4, 4},
+      {std::string(66 * 2 + 10, '\n'), 3, 4},  // 66 lines to a page, without form feeds
+  };
+  for (const Case& c : cases) {
+    dir.Write("MANUAL.DOC", c.manual);
+    const ManualFigures f = CountManualPages(*files, settings, "C:\\MANUAL.DOC");
+    EXPECT_EQ(f.Pages, c.pages) << testing::PrintToString(c.manual);
+    EXPECT_EQ(f.Sheets, c.sheets) << testing::PrintToString(c.manual);
+  }
+  const ManualFigures none = CountManualPages(*files, settings, "C:\\NONE.DOC");
+  EXPECT_EQ(none.Pages, 0);
+  EXPECT_EQ(ManualText(none.Pages, none.Sheets).Lines[2], "You will need one sheet of paper for every two pages.");
+  EXPECT_EQ(ManualText(55, 30).Lines[2], "You will need 30 sheets of paper to print all 55 pages.");
+}
+
 TEST_F(PrintJobTest, EachSideIsOneJobOnAnAppSocketPrinter) {
   host::LoopbackListener printer;
   Connect("socket://127.0.0.1:" + std::to_string(printer.Port()));

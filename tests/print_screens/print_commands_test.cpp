@@ -17,6 +17,8 @@
 #include "tests/host/temp_dir.h"
 #include "tests/settings_windows/window_fixture.h"
 #include "tests/support/run_hosts.h"
+#include "ui/help_contexts.h"
+#include "ui/keys.h"
 
 namespace tvx {
 namespace {
@@ -505,6 +507,45 @@ TEST_F(PrintCommandsTest, ARenderedPortAsksToTurnTheStackForACutSheetPrinter) {
   EXPECT_FALSE(Saw("BEING SURE TO LEAVE A BLANK"));
   EXPECT_TRUE(Exists("PDF/SIDE1.PDF"));
   EXPECT_TRUE(Exists("PDF/SIDE2.PDF"));
+}
+
+}  // namespace
+}  // namespace tvx
+
+namespace tvx {
+namespace {
+
+// F1 in the paper instructions and the error box opens the section that
+// fits the printer: the tractor text for a raw printer, the single-sheet
+// text for rendered pages.
+TEST_F(PrintCommandsTest, HelpInTheSideTwoBoxAndThePrintErrorBoxFitsThePrinter) {
+  dir.MakeDir("PDF");
+  const struct {
+    const char* name;
+    std::string destination;
+    std::vector<int> topics;  // the help asked for, window after window
+  } cases[] = {
+      {"raw", "file:" + printerFile, {kHelpPrintSideOne, kHelpPrintSideTwo}},
+      {"rendered", "pdf:" + dir.Str() + "/PDF", {kHelpPrintSideOne, kHelpCutSheetSideTwo}},
+      {"unreachable", "pdf:" + dir.Str() + "/NOT-THERE/X", {kHelpPrintSideOne, kHelpPrintError}},
+  };
+  for (const auto& c : cases) {
+    Connect(c.destination);
+    const std::string entry = Document(Lines(130, 20));  // three pages
+    std::vector<int> asked;
+    windows.ContextHelp = [&](int topic, std::string& key) {
+      if (key != ExtendedKey(kScanF1)) return;
+      asked.push_back(topic);
+      key.clear();
+    };
+    Enter();
+    Enter();
+    backend.Wait(1).Extended(kScanF1).Wait(1).Key("\r");  // Print Side One
+    backend.Wait(5).Extended(kScanF1).Wait(1).Key("\r");  // Print Side Two, or the error
+    backend.Wait(5).Key("\r");                            // the end of the run
+    Run(PrintToPrinter, entry);
+    EXPECT_EQ(asked, c.topics) << c.name;
+  }
 }
 
 }  // namespace

@@ -235,7 +235,7 @@ class PrinterSink : public ByteSink {
 // Gathers small writes into larger ones for a slower sink behind it.
 class BufferedSink : public ByteSink {
  public:
-  explicit BufferedSink(ByteSink& target, size_t capacity = 64 * 1024) : target_(target), capacity_(capacity) {
+  explicit BufferedSink(ByteSink& target, size_t capacity = size_t{64} * 1024) : target_(target), capacity_(capacity) {
     held_.reserve(capacity);
   }
   SendStatus Send(std::string_view text) override;

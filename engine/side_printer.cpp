@@ -126,8 +126,18 @@ ByteSink& SidePrinter::Begin(Side side) {
     reversed_ = std::make_unique<ReversedPages>(*pdf_);
     pages = reversed_.get();
   }
-  printer_ = std::make_unique<VirtualPrinter>(PaperSetupFor(settings_), *pages);
+  printer_ = std::make_unique<VirtualPrinter>(PaperSetupFor(settings_, Imageable()), *pages);
   return *printer_;
+}
+
+ImageableMargins SidePrinter::Imageable() const {
+  ImageableMargins margins;
+  // The queue's own border, where it reports one, for the paper the pages have.
+  const PaperSetup paper = PaperSetupFor(settings_);
+  SheetMargins queue;
+  if (destination_->Margins(paper.WidthPoints, paper.HeightPoints, queue))
+    margins = {queue.Left, queue.Right, queue.Top, queue.Bottom};
+  return margins;
 }
 
 RunOutcome SidePrinter::End(Side side, RunOutcome outcome, std::string& message) {

@@ -45,6 +45,8 @@ class SidePrinter {
 
  private:
   RunOutcome Deliver(Side side, std::string& message);
+  // Where a rendered page may print: a queue's own margins, else the default.
+  ImageableMargins Imageable() const;
   // The destination refused the connection or cannot be reached.
   std::string RefusalMessage(const std::string& reason) const;
 

@@ -1,16 +1,21 @@
 // Runs the engine on arbitrary settings records and documents: the first
-// 157 bytes are the record, the rest the document. Both sides go to sinks
+// 157 bytes are the record, the rest the document (also laid out as a
+// printer stream by the virtual printer). Both sides go to sinks
 // that count bytes and stop the run after a bounded amount of output, since
 // absurd settings may legitimately ask for very large pages.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "engine/duplex_run.h"
 #include "engine/side_files.h"
 #include "engine/utf8_document.h"
+#include "printer/carrier.h"
 #include "printer/escape.h"
+#include "render/virtual_printer.h"
 
 namespace {
 
@@ -25,6 +30,24 @@ class CountingSink : public ByteSink {
 
  private:
   size_t bytes_ = 0;
+};
+
+// What a raw printer gets: from a UTF-8 document no carrier may be in it.
+class RawPrinterSink : public ByteSink {
+ public:
+  explicit RawPrinterSink(bool carrying) : carrying_(carrying) {}
+  SendStatus Send(std::string_view text) override {
+    if (!carrying_) return counted_.Send(text);
+    seen_ = seen_.substr(seen_.size() > 5 ? seen_.size() - 5 : 0) + std::string(text);
+    for (size_t at = seen_.find('\x1b'); at != std::string::npos; at = seen_.find('\x1b', at + 1))
+      if (ReadCarrier(std::string_view(seen_).substr(at + 1)).Length > 0) std::abort();
+    return counted_.Send(text);
+  }
+
+ private:
+  bool carrying_;
+  std::string seen_;
+  CountingSink counted_;
 };
 
 // Cancels or refuses now and then, driven by the document's bytes.
@@ -44,6 +67,15 @@ class FuzzHost : public EngineRunHost {
   std::string_view seed_;
   size_t i_ = 0;
   int errors_ = 0;
+};
+
+// Pages of the virtual printer, counted; a stream of absurd pages stops.
+class CountingPages : public PageSink {
+ public:
+  bool Page(const PrintedPage&) override { return ++pages_ < 2000; }
+
+ private:
+  int pages_ = 0;
 };
 
 class FlakyPrinter : public PrinterLink {
@@ -87,9 +119,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const EncodingCheck check =
         CheckEncoding(file, fileSize, (size & 2) ? DocumentEncoding::Utf8 : DocumentEncoding::Auto, chunk);
     Utf8Document utf8(file, fileSize, check.Cp437Size, chunk);
-    CountingSink one, two;
+    RawPrinterSink one(check.Utf8), two(check.Utf8);
+    RawPrinterDoor door1(one), door2(two);
     FuzzHost host(document);
-    RunDocument(setup, check.Utf8 ? static_cast<DocumentSource&>(utf8) : file, check.Cp437Size, one, two, host, false);
+    if (check.Utf8) {
+      RunDocument(setup, utf8, check.Cp437Size, door1, door2, host, false);
+    } else {
+      RunDocument(setup, file, check.Cp437Size, door1, door2, host, false);
+    }
+  }
+  // The bytes as a printer stream for the record's kind, in pieces that cut
+  // codes anywhere.
+  {
+    CountingPages pages;
+    VirtualPrinter printer(PaperSetupFor(settings), pages);
+    const size_t piece = 1 + size % 61;
+    for (size_t at = 0; at < document.size(); at += piece) printer.Send(document.substr(at, piece));
+    printer.Finish();
   }
   StringSource side{std::string(document)};
   FlakyPrinter printer(document);

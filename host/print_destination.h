@@ -61,11 +61,22 @@ struct SideDocument {
   std::string Title;  // the job's name at the spooler: "LETTER.TXT - Side One"
 };
 
+// The border of a sheet a printer cannot print on, in points.
+struct SheetMargins {
+  double Left = 0, Right = 0, Top = 0, Bottom = 0;
+};
+
 class PrintDestination {
  public:
   virtual ~PrintDestination() = default;
   // How the destination takes a side, as it was when the destination was made.
   virtual const PortRoute& Route() const = 0;
+  // The border a spooler queue reports for a sheet of this size (or for its
+  // default size); false when it reports none.
+  virtual bool Margins(double widthPoints, double heightPoints, SheetMargins& margins) const {
+    (void)widthPoints, (void)heightPoints, (void)margins;
+    return false;
+  }
   // Hands a side to the destination's spooler queue as one job; nullptr
   // with the reason in error. The spooler keeps its own copy of the file.
   virtual std::unique_ptr<SpoolerJob> Submit(const SideDocument& side, std::string& error) = 0;

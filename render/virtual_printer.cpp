@@ -334,9 +334,12 @@ void VirtualPrinter::Printable(std::string_view text) {
     // A row ends at the carriage's last column and goes on at the next.
     const double room = paper_.LineWidthPoints - x_;
     size_t fits = room + kEpsilon >= advance ? static_cast<size_t>(std::floor((room + kEpsilon) / advance)) : 0;
+    if (fits == 0 && x_ <= kEpsilon) fits = 1;  // a cell wider than the carriage still prints, one a row
     if (fits == 0) {
+      // One-line double width goes on over the rows of its line, as the
+      // engine counts them.
       x_ = 0;
-      LineFeed();
+      NextRow();
       continue;
     }
     fits = std::min(fits, text.size());
@@ -372,8 +375,12 @@ void VirtualPrinter::Printable(std::string_view text) {
 }
 
 void VirtualPrinter::LineFeed() {
-  MoveOn();
   m_.WideLine = false;
+  NextRow();
+}
+
+void VirtualPrinter::NextRow() {
+  MoveOn();
   lineTop_ += m_.LinePoints;
   if (lineTop_ + m_.LinePoints > paper_.HeightPoints + kEpsilon) ejectDue_ = true;
 }

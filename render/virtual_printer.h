@@ -141,6 +141,7 @@ class VirtualPrinter : public ByteSink {
   void ApplyEpsonMaster(int bits);
   void Printable(std::string_view text);
   void LineFeed();
+  void NextRow();  // the paper moves a line: a line feed, or a row that is full
   void FormFeed();
   // A page whose form the line feeds filled goes out once the head moves on.
   void MoveOn();

@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config man-db libgtest-dev libgmock-dev libbenchmark-dev
           libvterm-dev libcups2-dev cups-daemon cups-client cups clang clang-format clang-tidy libclang-rt-14-dev
-          libcairo2-dev libfontconfig-dev fonts-dejavu-core poppler-utils cups-filters)
+          libfreetype-dev libfontconfig-dev fonts-dejavu-core poppler-utils cups-filters)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -38,7 +38,7 @@ def make(wordlist):
     return "".join(out)
 open(f"{work}/doc.txt", "wb").write(make(words).encode("ascii"))
 mixed = make(words * 3 + special)
-open(f"{work}/cp437.txt", "wb").write(mixed.replace("€", "EUR").encode("cp437"))
+open(f"{work}/cp437.txt", "wb").write(mixed.replace("€", "E").encode("cp437"))
 open(f"{work}/utf8.txt", "wb").write(mixed.encode("utf-8"))
 open(f"{work}/utf8-1mb.txt", "wb").write(mixed.encode("utf-8")[:1000000].rsplit(b"\r\n", 1)[0] + b"\r\n")
 # Parameter files: the defaults of a fresh start, then one change each.

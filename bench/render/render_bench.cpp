@@ -1,5 +1,5 @@
 // Pages per second of the rendered path: the engine's pass with both sides
-// laid out by the virtual printer and written as PDF by cairo, against the
+// laid out by the virtual printer and written as PDF, against the
 // engine's pass alone (the raw path's work). Run: build/bench/render/tvx_render_bench
 #include <chrono>
 #include <cstdio>
@@ -71,7 +71,7 @@ int main() {
               static_cast<double>(document.size()) / 1e6, kRounds);
   std::printf("engine pass alone (raw path):    %.3f s  %8.0f pages/s\n", engineBest,
               static_cast<double>(pages) / engineBest);
-  std::printf("rendered to two PDFs (cairo):    %.3f s  %8.0f pages/s  (%.1f x the engine pass)\n", renderBest,
+  std::printf("rendered to two PDFs:            %.3f s  %8.0f pages/s  (%.1f x the engine pass)\n", renderBest,
               static_cast<double>(pages) / renderBest, renderBest / engineBest);
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <cups/cups.h>
 
+#include <cmath>
 #include <cstdio>
 
 namespace tvx::host {
@@ -52,6 +53,32 @@ CupsQueueInfo CupsQueue(const std::string& queue) {
   info.Raw = model != nullptr && std::string(model) == "Local Raw Printer";
   cupsFreeDests(1, dest);
   return info;
+}
+
+CupsMargins CupsMediaMargins(const std::string& queue, double widthPoints, double heightPoints) {
+  CupsMargins margins;
+  cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.empty() ? nullptr : queue.c_str(), nullptr);
+  if (dest == nullptr) return margins;
+  if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
+    // Sizes and margins in hundredths of a millimetre.
+    constexpr double kPoint = 2540.0 / 72.0;
+    cups_size_t size;
+    const bool found =
+        cupsGetDestMediaBySize(CUPS_HTTP_DEFAULT, dest, info, static_cast<int>(std::lround(widthPoints * kPoint)),
+                               static_cast<int>(std::lround(heightPoints * kPoint)), CUPS_MEDIA_FLAGS_DEFAULT,
+                               &size) != 0 ||
+        cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size) != 0;
+    if (found) {
+      margins.Known = true;
+      margins.Left = size.left / kPoint;
+      margins.Right = size.right / kPoint;
+      margins.Top = size.top / kPoint;
+      margins.Bottom = size.bottom / kPoint;
+    }
+    cupsFreeDestInfo(info);
+  }
+  cupsFreeDests(1, dest);
+  return margins;
 }
 
 int CupsPrint(const std::string& queue, const SideDocument& side, std::string& error) {

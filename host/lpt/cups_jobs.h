@@ -23,6 +23,15 @@ std::string CupsUnreachable();
 // queue "" is the spooler's default destination.
 CupsQueueInfo CupsQueue(const std::string& queue);
 
+// The border a queue cannot print on for a sheet of this size, in points,
+// as the queue reports it for the size (or for its default size when it
+// has no entry for this one). Known false when the queue reports none.
+struct CupsMargins {
+  bool Known = false;
+  double Left = 0, Right = 0, Top = 0, Bottom = 0;
+};
+CupsMargins CupsMediaMargins(const std::string& queue, double widthPoints, double heightPoints);
+
 // Sends a side's file as one job (a Text side raw, past the queue's
 // filters); the job id, or 0 with the reason in error.
 int CupsPrint(const std::string& queue, const SideDocument& side, std::string& error);

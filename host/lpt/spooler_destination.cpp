@@ -22,6 +22,12 @@ class PortDestination : public PrintDestination {
   explicit PortDestination(const std::string& destination)
       : base_(DestinationBase(destination)), route_(RouteOf(destination)) {}
   const PortRoute& Route() const override { return route_; }
+  bool Margins(double widthPoints, double heightPoints, SheetMargins& margins) const override {
+    if (route_.Kind != RouteKind::CupsPdf) return false;
+    const CupsMargins queue = CupsMediaMargins(route_.Target, widthPoints, heightPoints);
+    if (queue.Known) margins = {queue.Left, queue.Right, queue.Top, queue.Bottom};
+    return queue.Known;
+  }
   std::unique_ptr<SpoolerJob> Submit(const SideDocument& side, std::string& error) override {
     if (base_.rfind("cups:", 0) != 0) {
       error = base_.empty() ? "no printer is set" : base_ + " is no printer queue";

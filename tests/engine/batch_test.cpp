@@ -168,6 +168,19 @@ TEST_F(BatchTest, PreviewShowsTheSheetsInReadingOrderWithTheirSidesMargins) {
   EXPECT_NE(analyzed.out.find("Working on Page: 7\n"), std::string::npos) << analyzed.out;
   EXPECT_NE(analyzed.out.find("Sheets of Paper Used: 4\n"), std::string::npos) << analyzed.out;
 
+  // An empty page keeps its place in reading order.
+  dir.Write("gaps.txt", "A\r\n\f\fC\r\n\fD\r\n\fE\r\n");
+  const Ran gaps = Batch("preview gaps.txt out/gaps.pdf --settings numbered.prm");
+  EXPECT_EQ(gaps.out, "out/gaps.pdf: 5 pages on 3 sheets of paper.\n");
+  const std::string gapsPdf = (dir.Path() / "out/gaps.pdf").string();
+  ASSERT_EQ(test::PdfPages(gapsPdf), 5);
+  const char* firstWord[] = {"A", "Page", "C", "D", "E"};  // page 2 holds only its number
+  for (int page = 1; page <= 5; ++page) {
+    const std::vector<test::Word> words = test::Words(gapsPdf, page, 18);
+    ASSERT_FALSE(words.empty()) << page;
+    EXPECT_EQ(words.front().Text, firstWord[page - 1]) << page;
+  }
+
   EXPECT_EQ(Batch("preview doc.txt").status, 2);
   const Ran unwritable = Batch("preview doc.txt nowhere/all.pdf");
   EXPECT_EQ(unwritable.status, 1);

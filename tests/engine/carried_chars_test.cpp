@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "engine/preview.h"
 #include "engine/print_job.h"
 #include "host/file_services.h"
 #include "host/fs/drive_map.h"
@@ -206,6 +207,16 @@ TEST_F(CarriedCharactersTest, ATableWithEuroSignsKeepsItsBorderColumnOnRenderedP
   const JobResult r = Run(PrintToPrinter, Rendered(), kTable);
   ASSERT_EQ(r.Outcome, RunOutcome::Finished) << r.Message;
   ExpectTheTableDrawn(Pdf(), settings);
+}
+
+TEST_F(CarriedCharactersTest, ATableWithEuroSignsKeepsItsBorderColumnInThePreview) {
+  dir.Write("DOC.TXT", kTable);
+  FileServices files(std::make_unique<host::DriveMap>(std::map<char, std::string>{{'C', dir.Str()}}),
+                     std::make_unique<host::PrinterPorts>(std::array<std::string, 3>{Raw(), "", ""}, 0.2));
+  const std::string pdf = (dir.Path() / "preview.pdf").string();
+  const PreviewResult r = RunPreview(files, host, settings, "C:\\DOC.TXT", static_cast<int64_t>(kTable.size()), pdf);
+  ASSERT_EQ(r.Outcome, RunOutcome::Finished) << r.Message;
+  ExpectTheTableDrawn(pdf, settings);
 }
 
 // A character the font does not have prints as its stand-in; one it has

@@ -10,6 +10,7 @@
 #include "host/file_services.h"
 #include "host/fs/drive_map.h"
 #include "host/lpt/printer_ports.h"
+#include "render/virtual_printer.h"
 #include "tests/engine/engine_test_util.h"
 #include "tests/host/temp_dir.h"
 #include "tests/support/pdf_readback.h"
@@ -187,6 +188,33 @@ TEST_F(RenderedPrintTest, EmptyPagesKeepTheirPlace) {
   };
   EXPECT_EQ(texts(1), (std::vector<std::string>{"A", "C", "E"}));
   EXPECT_EQ(texts(2), (std::vector<std::string>{"", "D"}));
+}
+
+// Without reformatting a line wider than the carriage is printed whole: the
+// printer ends the row at its last column and goes on at column 0 of the
+// next, rows the engine counts, so the next line and the next page follow.
+TEST_F(RenderedPrintTest, AWideLineGoesOnAtTheNextRow) {
+  settings.ReformatDocument = 0;
+  settings.AutoPageNumbers = 0;
+  std::string wide;
+  for (int i = 0; i < 10; ++i) wide += "abcdefghi" + std::to_string(i);
+  const JobResult r = PrintDocument(wide + "\r\nnext\r\n", "pdf:" + dir.Str() + "/PDF");
+  ASSERT_EQ(r.Outcome, RunOutcome::Finished) << r.Message;
+  const PaperSetup paper = PaperSetupFor(settings);
+  const std::vector<test::Word> words =
+      test::Words(Pdf(1), 1, paper.LineLeftPoints, paper.Scale, paper.ShiftX, paper.ShiftY);
+  std::string seen;
+  for (const test::Word& w : words)
+    seen += w.Text + "@" + std::to_string(w.Line) + "," + std::to_string(w.Column) + " ";
+  ASSERT_EQ(words.size(), 3u) << seen;
+  // The inside margin of 10 and 70 characters fill the 80 columns.
+  EXPECT_EQ(words[0].Text, wide.substr(0, 70));
+  EXPECT_EQ(words[0].Column, 10);
+  EXPECT_EQ(words[1].Text, wide.substr(70));
+  EXPECT_EQ(words[1].Line, 1);
+  EXPECT_EQ(words[1].Column, 0);
+  EXPECT_EQ(words[2].Text, "next");
+  EXPECT_EQ(words[2].Line, 2);
 }
 
 }  // namespace

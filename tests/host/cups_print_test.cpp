@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <thread>
 
 #include "engine/print_job.h"
@@ -332,6 +333,35 @@ TEST_F(CupsPrintTest, AFortyPageJobReachesTheQueueWithEveryPageWhole) {
     for (int page = 1; page <= 20; ++page)
       EXPECT_EQ(test::WholePage(test::Layout(path, page), 60), 2 * page - 2 + side) << "page " << page;
   }
+}
+
+// A 66-line page without reformatting reaches from the top of the sheet
+// to its foot: on a queue that reports a border (this driver: a quarter
+// inch at the sides, half an inch at top and bottom) every row lands inside it.
+TEST_F(CupsPrintTest, EveryRowLandsInsideTheQueuesImageableArea) {
+  host::LoopbackListener printer;
+  ASSERT_TRUE(AddQueue("TVXPDFAREA", printer.Port(), kPdfDriver));
+  const host::CupsMargins margins = host::CupsMediaMargins("TVXPDFAREA", 612, 792);
+  ASSERT_TRUE(margins.Known);
+  EXPECT_NEAR(margins.Top, 36, 0.01);
+  EXPECT_NEAR(margins.Left, 18, 0.01);
+  std::string document;
+  for (int row = 1; row <= 66; ++row) document += "row" + std::to_string(100 + row) + "\r\n";
+  const JobResult r = PrintDocument(document, "cups:TVXPDFAREA");
+  ASSERT_EQ(r.Outcome, RunOutcome::Finished) << r.Message;
+  const std::vector<std::string> jobs = printer.WaitForConnections(1, 60);
+  ASSERT_EQ(jobs.size(), 1u);
+  const std::string path = (dir.Path() / "area.pdf").string();
+  std::ofstream(path, std::ios::binary) << jobs[0];
+  const std::string xml = test::Output("pdftotext -bbox '" + path + "' -");
+  const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="[0-9.]+" yMax="([0-9.]+)">row)re");
+  int rows = 0;
+  for (auto it = std::sregex_iterator(xml.begin(), xml.end(), word); it != std::sregex_iterator(); ++it, ++rows) {
+    EXPECT_GE(std::stod((*it)[1]), margins.Left);
+    EXPECT_GE(std::stod((*it)[2]), margins.Top);
+    EXPECT_LE(std::stod((*it)[3]), 792 - margins.Bottom);
+  }
+  EXPECT_EQ(rows, 66) << xml;
 }
 
 // A script answers both instructions at once: the line read while Side

@@ -225,6 +225,7 @@ TEST(VirtualPrinterTest, ALineWiderThanTheCarriageGoesOnOnTheNextRow) {
       {"12 pitch", B({27, ':'}), 96, 6},
       {"compressed", B({15}), 137, kCompressed},
       {"double width", B({27, 'W', 1}), 40, 14.4},
+      {"one-line double width, over every row of its line", B({14}), 40, 14.4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -15,31 +15,31 @@ namespace tvx {
 // 24 (ui/help_contexts.h names them). The lines are the headings that
 // manual/src pins with .anchor.
 inline constexpr std::array<int, 49> HelpTopicTable = {
-    714,         // 0 help on help
-    1081, 867,   // 1 main screen
-    2906, 1454,  // 2 Remove any Printer Control Codes window
-    2009, 2009,  // 3 Directory List Arguments window
-    2681, 1393,  // 4 Set Page Layout window
-    2681, 1393,  // 5 its value choice list
-    3066, 1169,  // 6 Custom Control Codes window
-    3066, 1267,  // 7 its byte choice list
-    3027, 1148,  // 8 Printer Setup window
-    2445, 1624,  // 9 Print Side One box
-    2445, 1675,  // 10 Print Side Two box of a tractor printer
-    2504, 2504,  // 11 Print to Two Files box
-    2636, 1624,  // 12 Print Side One of the Manual box
-    3066, 1169,  // 13 Printer Setup Error box
-    2088, 2088,  // 14 View File
-    699,  2185,  // 15 Exit window
-    2338, 1820,  // 16 Pause box
-    2338, 1840,  // 17 Printer ERROR box
-    3027, 1354,  // 18 Carriage Width window
-    983,  983,   // 19 the cancel question of the settings windows
-    2363, 1765,  // 20 Printer Queue window
-    2445, 1719,  // 21 Print Side Two box of a printer of single sheets
-    3362, 1900,  // 22 Print Error box
-    2363, 1876,  // 23 the lost connection's last-page question, Take Out Sheets
-    2363, 1861,  // 24 Printer ERROR box of a side not yet finished
+    715,         // 0 help on help
+    1082, 868,   // 1 main screen
+    2915, 1455,  // 2 Remove any Printer Control Codes window
+    2010, 2010,  // 3 Directory List Arguments window
+    2690, 1394,  // 4 Set Page Layout window
+    2690, 1394,  // 5 its value choice list
+    3075, 1170,  // 6 Custom Control Codes window
+    3075, 1268,  // 7 its byte choice list
+    3036, 1149,  // 8 Printer Setup window
+    2457, 1625,  // 9 Print Side One box
+    2457, 1676,  // 10 Print Side Two box of a tractor printer
+    2514, 2514,  // 11 Print to Two Files box
+    2645, 1625,  // 12 Print Side One of the Manual box
+    3075, 1170,  // 13 Printer Setup Error box
+    2089, 2089,  // 14 View File
+    700,  2186,  // 15 Exit window
+    2339, 1821,  // 16 Pause box
+    2339, 1841,  // 17 Printer ERROR box
+    3036, 1355,  // 18 Carriage Width window
+    984,  984,   // 19 the cancel question of the settings windows
+    2364, 1766,  // 20 Printer Queue window
+    2457, 1720,  // 21 Print Side Two box of a printer of single sheets
+    3371, 1901,  // 22 Print Error box
+    2364, 1877,  // 23 the lost connection's last-page question, Take Out Sheets
+    2364, 1862,  // 24 Printer ERROR box of a side not yet finished
 };
 
 // The manual line a help topic opens at: c for "How to..." of context c, -c

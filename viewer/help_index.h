@@ -17,29 +17,29 @@ namespace tvx {
 inline constexpr std::array<int, 49> HelpTopicTable = {
     715,         // 0 help on help
     1082, 868,   // 1 main screen
-    2915, 1455,  // 2 Remove any Printer Control Codes window
+    2934, 1455,  // 2 Remove any Printer Control Codes window
     2010, 2010,  // 3 Directory List Arguments window
-    2690, 1394,  // 4 Set Page Layout window
-    2690, 1394,  // 5 its value choice list
-    3075, 1170,  // 6 Custom Control Codes window
-    3075, 1268,  // 7 its byte choice list
-    3036, 1149,  // 8 Printer Setup window
-    2457, 1625,  // 9 Print Side One box
-    2457, 1676,  // 10 Print Side Two box of a tractor printer
-    2514, 2514,  // 11 Print to Two Files box
-    2645, 1625,  // 12 Print Side One of the Manual box
-    3075, 1170,  // 13 Printer Setup Error box
+    2709, 1394,  // 4 Set Page Layout window
+    2709, 1394,  // 5 its value choice list
+    3094, 1170,  // 6 Custom Control Codes window
+    3094, 1268,  // 7 its byte choice list
+    3055, 1149,  // 8 Printer Setup window
+    2474, 1625,  // 9 Print Side One box
+    2474, 1676,  // 10 Print Side Two box of a tractor printer
+    2532, 2532,  // 11 Print to Two Files box
+    2664, 1625,  // 12 Print Side One of the Manual box
+    3094, 1170,  // 13 Printer Setup Error box
     2089, 2089,  // 14 View File
     700,  2186,  // 15 Exit window
     2339, 1821,  // 16 Pause box
     2339, 1841,  // 17 Printer ERROR box
-    3036, 1355,  // 18 Carriage Width window
+    3055, 1355,  // 18 Carriage Width window
     984,  984,   // 19 the cancel question of the settings windows
-    2364, 1766,  // 20 Printer Queue window
-    2457, 1720,  // 21 Print Side Two box of a printer of single sheets
-    3371, 1901,  // 22 Print Error box
-    2364, 1877,  // 23 the lost connection's last-page question, Take Out Sheets
-    2364, 1862,  // 24 Printer ERROR box of a side not yet finished
+    2380, 1766,  // 20 Printer Queue window
+    2474, 1720,  // 21 Print Side Two box of a printer of single sheets
+    3390, 1901,  // 22 Print Error box
+    2380, 1877,  // 23 the lost connection's last-page question, Take Out Sheets
+    2380, 1862,  // 24 Printer ERROR box of a side not yet finished
 };
 
 // The manual line a help topic opens at: c for "How to..." of context c, -c

@@ -286,6 +286,11 @@ def build_once(items, pages_of):
                 kept = 24 if items[i + 1][0] == "verb" else 6
                 if len(items[i + 1][1]) <= kept:
                     follow = len(items[i + 1][1])
+                nxt = items[i + 1][1]
+                if items[i + 1][0] == "text" and nxt[-1].endswith(":") and \
+                        i + 2 < len(items) and items[i + 2][0] == "verb" and \
+                        len(nxt) + len(items[i + 2][1]) < 30:
+                    follow = len(nxt) + len(items[i + 2][1]) + 1
             need = len(heading) + follow + (0 if lay.at_top() else 1)
             if pending_anchor:
                 target, awhere = pending_anchor
@@ -327,6 +332,12 @@ def build_once(items, pages_of):
                 if kind == "verb" and i + 1 < len(items) and \
                         items[i + 1][0] == "text" and items[i + 1][2] == "indent":
                     extra = len(items[i + 1][1])
+                # a paragraph that ends in a colon stays with what it shows
+                if kind == "text" and payload[-1].endswith(":") and \
+                        i + 1 < len(items) and items[i + 1][0] == "verb" and \
+                        len(payload) + len(items[i + 1][1]) < 30:
+                    keep = True
+                    extra = len(items[i + 1][1]) + 1
                 lay.block(payload, keep, extra)
             else:
                 if keep and len(payload) > lay.room():

@@ -15,31 +15,31 @@ namespace tvx {
 // 24 (ui/help_contexts.h names them). The lines are the headings that
 // manual/src pins with .anchor.
 inline constexpr std::array<int, 49> HelpTopicTable = {
-    717,         // 0 help on help
-    1084, 870,   // 1 main screen
-    2940, 1457,  // 2 Remove any Printer Control Codes window
-    2012, 2012,  // 3 Directory List Arguments window
-    2715, 1396,  // 4 Set Page Layout window
-    2715, 1396,  // 5 its value choice list
-    3100, 1172,  // 6 Custom Control Codes window
-    3100, 1270,  // 7 its byte choice list
-    3061, 1151,  // 8 Printer Setup window
-    2479, 1627,  // 9 Print Side One box
-    2479, 1678,  // 10 Print Side Two box of a tractor printer
-    2538, 2538,  // 11 Print to Two Files box
-    2670, 1627,  // 12 Print Side One of the Manual box
-    3100, 1172,  // 13 Printer Setup Error box
-    2091, 2091,  // 14 View File
-    702,  2188,  // 15 Exit window
-    2341, 1823,  // 16 Pause box
-    2341, 1843,  // 17 Printer ERROR box
-    3061, 1357,  // 18 Carriage Width window
-    986,  986,   // 19 the cancel question of the settings windows
-    2382, 1768,  // 20 Printer Queue window
-    2479, 1722,  // 21 Print Side Two box of a printer of single sheets
-    3396, 1903,  // 22 Print Error box
-    2382, 1879,  // 23 the lost connection's last-page question, Take Out Sheets
-    2382, 1864,  // 24 Printer ERROR box of a side not yet finished
+    715,         // 0 help on help
+    1082, 868,   // 1 main screen
+    2935, 1454,  // 2 Remove any Printer Control Codes window
+    2008, 2008,  // 3 Directory List Arguments window
+    2710, 1393,  // 4 Set Page Layout window
+    2710, 1393,  // 5 its value choice list
+    3094, 1170,  // 6 Custom Control Codes window
+    3094, 1269,  // 7 its byte choice list
+    3057, 1149,  // 8 Printer Setup window
+    2474, 1624,  // 9 Print Side One box
+    2474, 1676,  // 10 Print Side Two box of a tractor printer
+    2533, 2533,  // 11 Print to Two Files box
+    2665, 1624,  // 12 Print Side One of the Manual box
+    3094, 1170,  // 13 Printer Setup Error box
+    2087, 2087,  // 14 View File
+    700,  2183,  // 15 Exit window
+    2336, 1818,  // 16 Pause box
+    2336, 1838,  // 17 Printer ERROR box
+    3057, 1354,  // 18 Carriage Width window
+    984,  984,   // 19 the cancel question of the settings windows
+    2377, 1764,  // 20 Printer Queue window
+    2474, 1718,  // 21 Print Side Two box of a printer of single sheets
+    3388, 1898,  // 22 Print Error box
+    2377, 1874,  // 23 the lost connection's last-page question, Take Out Sheets
+    2377, 1860,  // 24 Printer ERROR box of a side not yet finished
 };
 
 // The manual line a help topic opens at: c for "How to..." of context c, -c

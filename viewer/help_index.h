@@ -17,27 +17,27 @@ namespace tvx {
 inline constexpr std::array<int, 49> HelpTopicTable = {
     715,         // 0 help on help
     1082, 868,   // 1 main screen
-    2935, 1454,  // 2 Remove any Printer Control Codes window
+    2944, 1454,  // 2 Remove any Printer Control Codes window
     2008, 2008,  // 3 Directory List Arguments window
-    2710, 1393,  // 4 Set Page Layout window
-    2710, 1393,  // 5 its value choice list
-    3094, 1170,  // 6 Custom Control Codes window
-    3094, 1269,  // 7 its byte choice list
-    3057, 1149,  // 8 Printer Setup window
-    2474, 1624,  // 9 Print Side One box
-    2474, 1676,  // 10 Print Side Two box of a tractor printer
-    2533, 2533,  // 11 Print to Two Files box
-    2665, 1624,  // 12 Print Side One of the Manual box
-    3094, 1170,  // 13 Printer Setup Error box
+    2719, 1393,  // 4 Set Page Layout window
+    2719, 1393,  // 5 its value choice list
+    3103, 1170,  // 6 Custom Control Codes window
+    3103, 1269,  // 7 its byte choice list
+    3066, 1149,  // 8 Printer Setup window
+    2484, 1624,  // 9 Print Side One box
+    2484, 1676,  // 10 Print Side Two box of a tractor printer
+    2542, 2542,  // 11 Print to Two Files box
+    2674, 1624,  // 12 Print Side One of the Manual box
+    3103, 1170,  // 13 Printer Setup Error box
     2087, 2087,  // 14 View File
     700,  2183,  // 15 Exit window
     2336, 1818,  // 16 Pause box
     2336, 1838,  // 17 Printer ERROR box
-    3057, 1354,  // 18 Carriage Width window
+    3066, 1354,  // 18 Carriage Width window
     984,  984,   // 19 the cancel question of the settings windows
     2377, 1764,  // 20 Printer Queue window
-    2474, 1718,  // 21 Print Side Two box of a printer of single sheets
-    3388, 1898,  // 22 Print Error box
+    2484, 1718,  // 21 Print Side Two box of a printer of single sheets
+    3397, 1898,  // 22 Print Error box
     2377, 1874,  // 23 the lost connection's last-page question, Take Out Sheets
     2377, 1860,  // 24 Printer ERROR box of a side not yet finished
 };

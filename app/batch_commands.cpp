@@ -1,11 +1,14 @@
 #include "app/batch_commands.h"
 
+#include <algorithm>
 #include <array>
 #include <iostream>
 
 #include "app/json_writer.h"
 #include "engine/paper_texts.h"
 #include "engine/preview.h"
+#include "engine/side_printer.h"
+#include "engine/test_sheet.h"
 
 namespace tvx {
 
@@ -147,14 +150,37 @@ int RunFiles(BatchRun& run) {
 }
 
 int RunPrint(BatchRun& run) {
-  if (!run.Host.Instruct(PrintSideOneText(), "Press Enter to print Side One, or type C and Enter to cancel:"))
+  // A rendered run says how many sheets to load once the fronts are laid out.
+  if (!PortRendersPages(run.Files, run.Loaded.Record.PrinterPort) &&
+      !run.Host.Instruct(PrintSideOneText(), "Press Enter to print Side One, or type C and Enter to cancel:"))
     return Cancelled();
   const JobResult r = RunJob(run, PrintToPrinter);
+  const SheetRange& sheets = run.Options.Sheets;
+  if (r.Outcome == RunOutcome::Finished && !sheets.All() && sheets.First > r.Sheets)
+    return Fail(run.Options.File + " has " + Counted(r.Sheets, " sheet", " sheets") + ": nothing was printed");
   if (r.Outcome == RunOutcome::Finished && run.Options.Json) PrintJson(run, FiguresJson(run, r.Figures, r.Sheets));
   return Finish(r, run.Paths.Given);
 }
 
 int RunSides(BatchRun& run) { return Finish(RunJob(run, PrintFromFiles), run.Paths.Given); }
+
+// The test sheet on the settings' port; the path it finds is stored in the
+// paper path file beside the settings.
+int RunTestSheetCommand(BatchRun& run) {
+  Settings& settings = run.Loaded;
+  TerminalTestSheetHost host(run.Host, std::cout);
+  const int port = settings.Record.PrinterPort;
+  const TestSheetResult r = RunTestSheet(run.Files, host, settings.Record, settings.PathOf(port));
+  if (r.Outcome == RunOutcome::Failed) return Fail(r.Message);
+  if (r.Outcome == RunOutcome::Cancelled) return Cancelled();
+  settings.Paths[static_cast<size_t>(std::clamp(port, 1, kPaperPathPorts) - 1)] = r.Path;
+  std::cout << "Paper path of LPT" << port << ": " << PaperPathSummary(r.Path) << " (" << PaperPathWords(r.Path)
+            << ")\n";
+  if (const int error = settings.SavePaperPaths(run.Files); error != 0)
+    return Fail(run.Files.HostPath(settings.PaperPathFile()) + ": cannot be written (error " + std::to_string(error) +
+                ")");
+  return kExitOk;
+}
 
 // Shows the settings in the windows' words (after the options, which
 // --save writes into the file).
@@ -193,6 +219,7 @@ constexpr std::array kCommands = {
     BatchCommand{"sides", BatchArgs::None, false, false, false, RunSides},
     BatchCommand{"preview", BatchArgs::FileAndOutput, true, true, true, RunPreviewCommand},
     BatchCommand{"settings", BatchArgs::None, false, true, true, RunSettings},
+    BatchCommand{"testsheet", BatchArgs::None, false, true, false, RunTestSheetCommand},
 };
 
 }  // namespace

@@ -148,6 +148,11 @@ std::string SetSave(BatchOptions& o, const std::string&) {
   return "";
 }
 
+std::string SetSheets(BatchOptions& o, const std::string& value) {
+  if (!ParseSheetRange(value, o.Sheets)) return "--sheets takes K-L, K or K- (sheets counted from 1), not " + value;
+  return "";
+}
+
 constexpr std::array kOptions = {
     BatchOption{"--settings", "PRM", SetSettingsFile, std::nullopt},
     BatchOption{"--dir", "DIR", SetDir, std::nullopt},
@@ -166,6 +171,7 @@ constexpr std::array kOptions = {
     BatchOption{"--port", "LPT1|LPT2|LPT3", SetPort, SettingWord::Port},
     BatchOption{"--json", "", SetJson, std::nullopt},
     BatchOption{"--save", "", SetSave, std::nullopt},
+    BatchOption{"--sheets", "K-L", SetSheets, std::nullopt},
 };
 
 const BatchOption* FindOption(std::string_view name) {
@@ -197,6 +203,8 @@ std::string CheckCommand(CommandLine& line) {
   if (!line.Command) return "unknown command " + o.Command;
   if (o.Json && !line.Command->TakesJson) return o.Command + " takes no --json";
   if (o.Save && o.Command != "settings") return "--save is an option of the settings command";
+  if (!o.Sheets.All() && o.Command != "print")
+    return "--sheets goes with print (side files do not say where each page's printer modes begin)";
   if (!line.Command->TakesLayout) {
     for (const auto& [word, typed] : o.Typed)
       if (word != SettingWord::Port)

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/sheet_range.h"
 #include "engine/utf8_document.h"
 #include "settings_windows/settings_words.h"
 
@@ -22,6 +23,7 @@ struct BatchOptions {
   std::vector<std::pair<SettingWord, std::string>> Typed;
   bool Json = false;  // the figures as one JSON object
   bool Save = false;  // settings --save
+  SheetRange Sheets;  // print --sheets K-L
   // The option that set a setting, as typed.
   std::string TypedFor(SettingWord word) const;
 };

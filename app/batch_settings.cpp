@@ -16,9 +16,19 @@ std::string LoadBatchSettings(FileServices& files, const std::string& settingsPa
                               Settings& settings, SettingsSource& source) {
   settings.SetLocations(files.ProgramFiles());
   source.Path = settingsPath.empty() ? settings.ParameterFile() : settingsPath;
-  source.Shown = settingsPath.empty() ? files.HostPath(source.Path) : shownName;
+  // A new user's settings directory is not there yet, so the host path
+  // cannot be resolved; the program's file is then named as it will be made.
+  const std::string hostPath = files.HostPath(source.Path);
+  source.Shown = !settingsPath.empty() ? shownName : hostPath.empty() ? source.Path : hostPath;
   std::error_code ec;
   source.Exists = std::filesystem::exists(files.HostPath(source.Path), ec);
+  // The paper paths beside a parameter file the user named: laser.prm, laser.pth.
+  if (!settingsPath.empty()) {
+    const std::string prm = files.HostPath(settingsPath);
+    const size_t dot = prm.find_last_of("./");
+    settings.PathFile = (dot != std::string::npos && prm[dot] == '.' ? prm.substr(0, dot) : prm) + ".pth";
+  }
+  settings.LoadPaperPaths(files);
   if (!source.Exists) {
     settings.ApplyDefaults();
     return "";

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <ostream>
 
+#include "ui/cp437.h"
+
 namespace tvx {
 
 namespace {
@@ -103,15 +105,20 @@ bool TerminalHost::Instruct(const PaperText& text, const std::string& prompt) {
   while (!title.empty() && title.front() == ' ') title.erase(0, 1);
   while (!title.empty() && title.back() == ' ') title.pop_back();
   out_ << "\n" << title << "\n\n";
-  for (const std::string& line : text.Lines) out_ << (line == "-" ? "" : line) << "\n";
+  // The figures draw with CP437 lines.
+  for (const std::string& line : text.Lines) out_ << (line == "-" ? "" : Cp437ToUtf8(line)) << "\n";
+  if (prompt.empty()) {
+    out_.flush();
+    return true;
+  }
   out_ << "\n" << prompt << " ";
   out_.flush();
-  std::string answer;
-  if (!in_.ReadLine(answer)) {
+  lastAnswer_.clear();
+  if (!in_.ReadLine(lastAnswer_)) {
     out_ << "\n";
     return false;
   }
-  return !Cancels(answer);
+  return !Cancels(lastAnswer_);
 }
 
 bool TerminalHost::ConfirmSide(Side side, const SheetCount& count) {
@@ -125,9 +132,15 @@ bool TerminalHost::ConfirmSide(Side side, const SheetCount& count) {
                             ", or type C and Enter to cancel:");
 }
 
+bool TerminalHost::ConfirmFronts(const PaperText& text) {
+  return Instruct(text, "Press Enter to print Side One, or type C and Enter to cancel:");
+}
+
 bool TerminalHost::ConfirmBacks(const PaperText& text) {
   return Instruct(text, "Press Enter to print Side Two, or type C and Enter to cancel:");
 }
+
+void TerminalHost::ShowFinishedStack(const PaperText& text) { Instruct(text, ""); }
 
 bool TerminalHost::FollowJob(JobWatch& job) {
   if (barShown_) {
@@ -166,6 +179,19 @@ bool TerminalHost::FollowJob(JobWatch& job) {
       out_.flush();
       return false;
     }
+  }
+}
+
+bool TerminalTestSheetHost::Ask(const PaperText& question, bool& yes) {
+  for (;;) {
+    if (!terminal_.Instruct(question, "Type Y or N and Enter (C cancels):")) return false;
+    // Instruct took the line; it is asked again until it is Y or N.
+    const std::string& answer = terminal_.LastAnswer();
+    if (!answer.empty() && (answer[0] == 'y' || answer[0] == 'Y' || answer[0] == 'n' || answer[0] == 'N')) {
+      yes = answer[0] == 'y' || answer[0] == 'Y';
+      return true;
+    }
+    out_ << "Please answer Y or N.\n";
   }
 }
 

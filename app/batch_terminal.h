@@ -7,6 +7,7 @@
 
 #include "engine/paper_texts.h"
 #include "engine/print_job.h"
+#include "engine/test_sheet.h"
 #include "host/term/input_lines.h"
 
 namespace tvx {
@@ -25,7 +26,9 @@ class TerminalHost : public EngineJobHost {
   int64_t ConnectionLost(const LostPages& lost) override;
   bool BeforeRun(PrintMode) override { return true; }
   bool ConfirmSide(Side side, const SheetCount& count) override;
+  bool ConfirmFronts(const PaperText& text) override;
   bool ConfirmBacks(const PaperText& text) override;
+  void ShowFinishedStack(const PaperText& text) override;
   // Shows each state of a spooler job until it is completed or ends. C and
   // Enter, the end of a terminal's input or Ctrl+C cancels the job in the
   // queue (Interrupted() then says whether it was Ctrl+C).
@@ -33,8 +36,11 @@ class TerminalHost : public EngineJobHost {
   bool Interrupted() const { return interrupted_; }
 
   // Shows a paper instruction and waits for Enter; false when the user
-  // cancels (a line starting with C or Q, or the end of input).
+  // cancels (a line starting with C or Q, or the end of input). An empty
+  // prompt shows the text and waits for nothing.
   bool Instruct(const PaperText& text, const std::string& prompt);
+  // The line that answered the last Instruct.
+  const std::string& LastAnswer() const { return lastAnswer_; }
   // Ends the progress bar's line before a message.
   void EndBar();
   int ElapsedSeconds() const;
@@ -50,7 +56,24 @@ class TerminalHost : public EngineJobHost {
   int pollMilliseconds_ = 250;
   RunFigures last_;
   bool interrupted_ = false;
+  std::string lastAnswer_;
   std::chrono::steady_clock::time_point start_;
+};
+
+// The test sheet's questions on the terminal: y or n and Enter; its jobs
+// followed as a print's are.
+class TerminalTestSheetHost : public TestSheetHost {
+ public:
+  TerminalTestSheetHost(TerminalHost& terminal, std::ostream& out) : terminal_(terminal), out_(out) {}
+  bool Ask(const PaperText& question, bool& yes) override;
+  bool Instruct(const PaperText& text) override {
+    return terminal_.Instruct(text, "Press Enter to go on, or type C and Enter to cancel:");
+  }
+  bool FollowJob(JobWatch& job) override { return terminal_.FollowJob(job); }
+
+ private:
+  TerminalHost& terminal_;
+  std::ostream& out_;
 };
 
 // "1,234,567"

@@ -11,6 +11,7 @@
 #include "host/term/terminal_backend.h"
 #include "print_screens/port_choices.h"
 #include "print_screens/print_commands.h"
+#include "print_screens/test_sheet_screens.h"
 #include "program/program.h"
 #include "program/settings_error.h"
 #include "settings_windows/code_filter_window.h"
@@ -88,8 +89,13 @@ int main(int argc, char** argv) {
   commands.SetPageLayout = [&settingsWindows] { SetPageLayoutWindow(settingsWindows); };
   commands.RemoveCodesWindow = [&settingsWindows] { RemoveCodesWindow(settingsWindows); };
   commands.PrinterSetup = [&] {
-    PrinterSetupWindow(settingsWindows, PortChoices(files),
-                       [&] { SaveSettingsReporting(con, colours, windows, files, settings); });
+    const PaperPathServices paper{&settings.Paths, [&](int port, PaperPath& path) {
+                                    PrintScreens screens{con, colours, windows};
+                                    return TestSheetScreens(screens, files, settings.Record, port, path);
+                                  }};
+    PrinterSetupWindow(
+        settingsWindows, PortChoices(files), [&] { SaveSettingsReporting(con, colours, windows, files, settings); },
+        paper);
   };
 
   // The print commands of the Print and File menus.

@@ -45,12 +45,18 @@ const char* const kHelp =
     "                 renders the whole job as the printed sheets will read,\n"
     "                 page 1, 2, 3 ... with the margins of their sides, into\n"
     "                 OUT.pdf, and prints the page and sheet counts\n"
+    "  testsheet      prints the paper path test sheet on the port (one sheet,\n"
+    "                 its front, then its back), asks how it came out and\n"
+    "                 stores the paper path it shows for the port\n"
     "  settings       shows the settings file in the settings windows' words;\n"
     "                 with --save, writes the settings options given into it\n"
     "\n"
     "Options:\n"
     "  --settings PRM  parameter file to use instead of the program's TARVENIX.PRM\n"
-    "                  (settings --save makes it when it is not there)\n"
+    "                  (settings --save makes it when it is not there; the\n"
+    "                  paper paths are its name with .pth)\n"
+    "  --sheets K-L    print: only sheets K to L (K, or K- to the end), fronts\n"
+    "                  then backs, as after a paper jam\n"
     "  --dir DIR       where SIDE1.PRN and SIDE2.PRN are written and read\n"
     "                  (default: the program's side-file directory, below)\n"
     "  --encoding ENC  how FILE is read: utf-8, cp437 or auto (default): a file\n"
@@ -90,8 +96,11 @@ const char* const kHelp =
     "The printer port is LPT1 to LPT3 as set there; TARVENIX_LPT1..3 name their\n"
     "destinations (a device, socket://HOST:PORT, cups:QUEUE, pdf:DIR or file:PATH).\n"
     "A CUPS queue with a driver, and pdf:DIR, get each side rendered as a PDF\n"
-    "(cups:QUEUE?raw or ?pdf forces either; ?faceup: the printer stacks its\n"
-    "sheets face up, so the backs go last page first); print and sides wait\n"
+    "(cups:QUEUE?raw or ?pdf forces either). The paper path of a cut-sheet\n"
+    "printer comes from the program's TARVENIX.PTH; the options ?faceup or\n"
+    "?facedown (how the sheets land), ?upperside or ?lowerside (the side of\n"
+    "the paper the printer prints in its tray), ?rotate or ?norotate (the\n"
+    "stack goes back the other end first) override it. print and sides wait\n"
     "until a side's job is completed, showing its states; C and Enter, Ctrl+D\n"
     "at a terminal or Ctrl+C then cancels the job in the queue.\n"
     "At an instruction or a printer error, Enter goes on; C and Enter, or the\n"
@@ -157,6 +166,8 @@ int Run(const BatchOptions& o, const BatchCommand& command) {
   run.Request.DocumentPath = paths.Document;
   run.Request.SideDirectory = paths.SideDirectory.empty() ? settings.Files.SideFiles : paths.SideDirectory;
   run.Request.Encoding = o.Encoding;
+  run.Request.Path = settings.PathOf(settings.Record.PrinterPort);
+  run.Request.Sheets = o.Sheets;
   if (!paths.Document.empty()) {
     FileInfoRecord info;
     files.FileInfo(paths.Document, info);

@@ -115,7 +115,7 @@ std::string DriveNotReadyHint() {
 std::string NoFilesLine() { return std::string(9, ' ') + "<No Files or Subdirectories found...>"; }
 
 void SortLines(std::vector<std::string>& lines, int first, int count, int descending) {
-  if (count < 2 || first < 0 || static_cast<size_t>(first + count) > lines.size()) return;
+  if (count < 2 || first < 0 || static_cast<size_t>(first) + static_cast<size_t>(count) > lines.size()) return;
   auto before = [descending](const std::string& a, const std::string& b) {
     int c = CompareLines(a, b);
     return descending ? c > 0 : c < 0;
@@ -126,7 +126,8 @@ void SortLines(std::vector<std::string>& lines, int first, int count, int descen
     auto [lo, hi] = stack.back();
     stack.pop_back();
     while (lo < hi) {
-      const std::string pivot = lines[static_cast<size_t>(lo + (hi - lo) / 2)];
+      const int middle = lo + (hi - lo) / 2;
+      const std::string pivot = lines[static_cast<size_t>(middle)];
       int i = lo, j = hi;
       while (i <= j) {
         while (before(lines[static_cast<size_t>(i)], pivot)) ++i;

@@ -37,6 +37,13 @@ void NoList(FileServices& files, Console& con, DirectoryList& list, bool stepOne
 
 }  // namespace
 
+// A name or pattern in the directory, as the file services take it.
+std::string InDir(const std::string& dir, const std::string& name) {
+  std::string path;
+  path.reserve(dir.size() + 1 + name.size());
+  return path.append(dir).append("\\").append(name);
+}
+
 bool IsProgramFileName(const std::string& name) {
   size_t dot = name.find('.');
   if (dot == std::string::npos) return false;
@@ -58,10 +65,10 @@ void ReadDirectoryList(FileServices& files, Console& con, const ListArgsTable& a
 
   const std::vector<std::string> active = ActiveArguments(args);
   int fileCount = 0;
-  for (const std::string& arg : active) fileCount += files.CountFiles(dir + "\\" + arg);
+  for (const std::string& arg : active) fileCount += files.CountFiles(InDir(dir, arg));
 
   std::vector<std::string> subdirs;
-  files.ReadDirNames(dir + "\\*.*", subdirs);
+  files.ReadDirNames(InDir(dir, "*.*"), subdirs);
   const int dirEntries = static_cast<int>(subdirs.size()) + (root ? 0 : 1);
   if (dirEntries + fileCount == 0) {
     NoList(files, con, list, false);
@@ -78,11 +85,11 @@ void ReadDirectoryList(FileServices& files, Console& con, const ListArgsTable& a
   const bool exclude = ListArgSwitch(args, 5) == kCheckMarkText;
   for (const std::string& arg : active) {
     std::vector<std::string> names;
-    files.ReadFileNames(dir + "\\" + arg, names);
+    files.ReadFileNames(InDir(dir, arg), names);
     for (const std::string& name : names) {
       if (exclude && IsProgramFileName(name)) continue;
       FileInfoRecord info;
-      files.FileInfo(dir + "\\" + TrimRight(name), info);
+      files.FileInfo(InDir(dir, TrimRight(name)), info);
       lines.push_back(FileLine(name, info));
     }
   }

@@ -40,7 +40,8 @@ int PickDrive(Console& con, const Colours& colours, const std::string& driveList
     if (key.empty()) key = con.InKey();
     int row = MouseCell(y), col = MouseCell(x);
     if (buttons != 0 && row == kDriveLineRow && col >= 10 && col <= lastColumn) {
-      size_t index = static_cast<size_t>((col - 10) / 3 * 3 + 9);  // 0-based letter
+      const int letter = (col - 10) / 3 * 3 + 9;  // 0-based
+      const size_t index = static_cast<size_t>(letter);
       if (index < driveList.size()) chosen = driveList[index];
     } else if (key.size() == 1) {
       int code = static_cast<unsigned char>(key[0]);

@@ -91,7 +91,7 @@ std::string EditedArgument(const std::string& typed) {
   std::replace(probe.begin(), probe.end(), '?', 'a');
   std::replace(probe.begin(), probe.end(), '*', 'a');
   if (FileServices::ValidFileName(probe) == 0) return "";
-  std::string text = typed;
+  const std::string& text = typed;
   size_t dot = text.find('.');
   if (dot != std::string::npos) return ArgumentDisplayForm(text);
   std::string name = text.substr(0, 8);
@@ -99,19 +99,41 @@ std::string EditedArgument(const std::string& typed) {
   return std::string(8 - name.size(), ' ') + name + "    ";
 }
 
+namespace {
+
+// The help-only bar: drawn by the help keys when there are any (which then
+// know the window is open), else here.
+void ShowHelpBar(Menus& menus, const HelpKeysHook& contextHelpKeys, int& helpTopic, int& init, std::string& key) {
+  if (contextHelpKeys) {
+    contextHelpKeys(helpTopic, init, key);
+    return;
+  }
+  MenuTable bar;
+  LoadHelpOnlyMenus(bar);
+  menus.DrawMenuBar(bar.MenuText, bar.MenuFlags);
+}
+
+// OK: the edited arguments, without their leading blanks, and the switches.
+void StoreArguments(const ListArgsTable& table, ListArgsTable& listArgs) {
+  for (int k = 1; k <= 5; ++k) {
+    if (k <= 4) {
+      std::string text = ListArgText(table, k);
+      size_t b = text.find_first_not_of(' ');
+      ListArgText(listArgs, k) = b == std::string::npos ? "" : text.substr(b);
+    }
+    ListArgSwitch(listArgs, k) = ListArgSwitch(table, k);
+  }
+}
+
+}  // namespace
+
 void ListArgsWindow(ListWindow& windows, Menus& menus, ListArgsTable& listArgs, const HelpKeysHook& contextHelpKeys) {
   Console& con = windows.Con();
   Colours& colours = windows.Scheme();
   int helpTopic = kListArgsHelpTopic;
   int init = -1;
   std::string key;
-  if (contextHelpKeys) {
-    contextHelpKeys(helpTopic, init, key);
-  } else {
-    MenuTable bar;
-    LoadHelpOnlyMenus(bar);
-    menus.DrawMenuBar(bar.MenuText, bar.MenuFlags);
-  }
+  ShowHelpBar(menus, contextHelpKeys, helpTopic, init, key);
   SaveBuffer under;
   con.SaveRect(3, 1, 24, 80, under);
   windows.StatusLine(std::string("  \x18\x19") +
@@ -160,14 +182,7 @@ void ListArgsWindow(ListWindow& windows, Menus& menus, ListArgsTable& listArgs, 
     mode = ListOpen;
   }
   if (confirmed) {
-    for (int k = 1; k <= 5; ++k) {
-      if (k <= 4) {
-        std::string text = ListArgText(table, k);
-        size_t b = text.find_first_not_of(' ');
-        ListArgText(listArgs, k) = b == std::string::npos ? "" : text.substr(b);
-      }
-      ListArgSwitch(listArgs, k) = ListArgSwitch(table, k);
-    }
+    StoreArguments(table, listArgs);
     con.Tone(1000, 2);
   }
   con.ShowCursor(false);

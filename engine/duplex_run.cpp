@@ -29,7 +29,7 @@ RunSetup PrepareRun(const SettingsRecord& settings) {
 
 namespace {
 
-constexpr int64_t kWindowBytes = 64 * 1024;
+constexpr int64_t kWindowBytes = int64_t{64} * 1024;
 constexpr int kEscapeLookahead = 66;
 constexpr int64_t kIndentLimit = 32767;  // a 16-bit count that stops at its top
 
@@ -674,7 +674,7 @@ class Run {
   // Long runs of one byte (absurd page sizes) go out in pieces, never as one
   // huge string.
   void SendRepeated(char c, int64_t count) {
-    const std::string piece(static_cast<size_t>(std::clamp<int64_t>(count, 0, 64 * 1024)), c);
+    const std::string piece(static_cast<size_t>(std::clamp<int64_t>(count, 0, int64_t{64} * 1024)), c);
     for (int64_t left = count; left > 0 && Running(); left -= static_cast<int64_t>(piece.size()))
       SendToSide(std::string_view(piece).substr(0, static_cast<size_t>(std::min<int64_t>(left, piece.size()))));
   }

@@ -1,5 +1,7 @@
 #include "engine/paper_texts.h"
 
+#include <algorithm>
+
 namespace tvx {
 
 PaperText PrintSideOneText() {
@@ -28,6 +30,16 @@ PaperText ManualText(int64_t pages, int64_t sheets) {
            "sure you have plenty of paper loaded into your printer.", need, "-",
            "Also be sure the print head is set to the very top of the",
            "paper (As if the first line would be printed right under", "the top edge or perforation)."}};
+}
+
+PaperText CutSheetManualText(int64_t pages, int64_t sheets) {
+  const std::string need = pages > 0 ? std::to_string(sheets) + (sheets == 1 ? " sheet" : " sheets") +
+                                           " of paper to print all " + std::to_string(pages) +
+                                           (pages == 1 ? " page" : " pages")
+                                     : "one sheet of paper for every two pages";
+  return {" Print Side One of the Manual",
+          {"We are about to print Side One of the Manual.  You will need", need + "; the next window says",
+           "how many to load once the fronts are laid out."}};
 }
 
 PaperText PrinterSetupErrorText(int pitchCpi) {
@@ -69,22 +81,166 @@ PaperText PrintSideTwoText() {
            "of the back of page 1.  Be sure the print head is set to the very", "top of the paper."}};
 }
 
-PaperText CutSheetSideTwoText(bool faceUp) {
-  if (faceUp) {
-    return {" Print Side Two ",
-            {"Side One has been printed.  Take the printed stack from the",
-             "output tray WITHOUT turning it over: the last page printed is on",
-             "top, face up.  Put the stack back in the paper tray just as it",
-             "lies, the tops of the pages toward the printer as before.  The",
-             "backs print last page first, so each lands behind its front."}};
+namespace {
+
+std::string Plural(int64_t n, const std::string& word) { return std::to_string(n) + " " + word + (n == 1 ? "" : "s"); }
+
+// "page 7", "pages 7 and 9", "pages 5 to 9": the fronts of sheets first to
+// last of the run, its first sheet being sheet `offset` + 1 of the document.
+std::string FrontPages(int64_t first, int64_t last, int64_t offset) {
+  const int64_t a = 2 * (first + offset) - 1, b = 2 * (last + offset) - 1;
+  if (first == last) return "page " + std::to_string(a);
+  return "pages " + std::to_string(a) + (last == first + 1 ? " and " : " to ") + std::to_string(b);
+}
+
+// The sheets in the paper tray, top first, as fronts ("== 5 =="): the
+// first two and the last, with ":" between when there are more.
+std::vector<std::string> TrayFigure(int64_t topSheet, int64_t bottomSheet, int64_t offset, const std::string& topNote) {
+  const int64_t step = topSheet <= bottomSheet ? 1 : -1;
+  const int64_t count = (bottomSheet - topSheet) * step + 1;
+  auto sheet = [offset](int64_t k, const std::string& note) {
+    std::string page = std::to_string(2 * (k + offset) - 1);
+    return "        \xCD\xCD\xCD\xCD " + page + std::string(4 - std::min<size_t>(3, page.size()), ' ') +
+           "\xCD\xCD\xCD\xCD" + note;
+  };
+  std::vector<std::string> lines = {sheet(topSheet, topNote)};
+  if (count >= 2) lines.push_back(sheet(topSheet + step, ""));
+  if (count >= 4) lines.push_back("              :");
+  if (count >= 3) lines.push_back(sheet(bottomSheet, ""));
+  return lines;
+}
+
+// The finished stack, top first, each sheet as "== 1 | 2 ==".
+std::vector<std::string> FinishedFigure(int64_t sheets, int64_t backs, int64_t offset) {
+  auto sheet = [&](int64_t k, const std::string& note) {
+    const int64_t front = 2 * (k + offset) - 1, back = front + 1;
+    std::string text = std::to_string(front);
+    text = std::string(4 - std::min<size_t>(4, text.size()), ' ') + text + " \xB3 " +
+           (k <= backs ? std::to_string(back) : std::string());
+    text.resize(12, ' ');
+    return "      \xCD\xCD\xCD" + text + "\xCD\xCD\xCD" + note;
+  };
+  std::vector<std::string> lines = {sheet(1, "  top")};
+  if (sheets >= 2) lines.push_back(sheet(2, ""));
+  if (sheets >= 4) lines.push_back("              :");
+  if (sheets >= 3) lines.push_back(sheet(sheets, ""));
+  return lines;
+}
+
+std::string SideOfPrint(bool printedUp) { return printedUp ? "printed side up" : "printed side down"; }
+
+}  // namespace
+
+PaperText CutSheetSideOneText(const PaperPath& path, int64_t fronts) {
+  std::vector<std::string> lines = {
+      "We are about to print Side One: " + Plural(fronts, "page") + ", one on the front",
+      "of each sheet.  Please load at least " + Plural(fronts, "sheet") + " of paper into",
+      "the paper tray.",
+      "-",
+      "Leave the printed sheets in the output tray until the next",
+      "window says what to do with them.",
+  };
+  if (path.FrontsLastFirst() && fronts > 1) {
+    lines.push_back("The last page prints first, so that the finished stack comes");
+    lines.push_back("out in reading order.");
   }
-  return {
-      " Print Side Two ",
-      {"Side One has been printed.  Take the printed stack from the",
-       "output tray and turn it over from left to right, as you turn the",
-       "page of a book: page 1 is now on top, face up.  Put the stack",
-       "back in the paper tray like that, the tops of the pages toward",
-       "the printer as before.  The back of page 1 prints first; a last", "sheet without a back stays in the tray."}};
+  lines.push_back("-");
+  lines.push_back("Paper path: " + PaperPathSummary(path) + " (Printer Setup).");
+  return {" Print Side One ", lines};
+}
+
+PaperText CutSheetSideTwoText(const PaperPath& path, int64_t fronts, int64_t backs, int64_t firstSheet) {
+  const int64_t offset = firstSheet - 1;
+  const StackPlan plan = PlanStack(path, fronts, backs);
+  const int64_t without = plan.SheetsWithoutBack;
+  // After the move the top sheet is the first the printer takes.
+  const bool lastOnTop = path.BacksLastFirst();
+  const bool printedUp = path.FaceUp != path.TurnStackForBacks();
+  const int64_t topSheet = lastOnTop ? fronts : 1;
+  std::vector<std::string> lines = {"Side One has been printed.  When its last sheet is out:"};
+  int n = 0;
+  auto step = [&](const std::string& text) { lines.push_back(std::to_string(++n) + ". " + text); };
+  auto more = [&](const std::string& text) { lines.push_back("   " + text); };
+  std::string onTop =
+      "Page " + std::to_string(2 * (topSheet + offset) - 1) + " is now on top, " + SideOfPrint(printedUp) + ".";
+  for (StackStep s : plan.BeforeBacks) {
+    switch (s) {
+      case StackStep::TakeFromOutputTray:
+        step("Take the printed stack out of the output tray.");
+        break;
+      case StackStep::TurnOverLongEdge:
+        step("Turn it over as you turn the page of a book.");
+        more(onTop);
+        break;
+      case StackStep::TurnOverShortEdge:
+        step("Turn it over end over end, so the other end goes first.");
+        more(onTop);
+        break;
+      case StackStep::TurnRound:
+        step("Turn it round, not over, so the other end goes first.");
+        more(onTop);
+        break;
+      case StackStep::KeepAsItLies:
+        step("Do not turn it over or round: keep it as it lies.");
+        more(onTop);
+        break;
+      case StackStep::SetAsideTopSheets:
+        step("Take " + FrontPages(fronts - without + 1, fronts, offset) + " off the top and put " +
+             (without == 1 ? "it" : "them") + " aside: no back.");
+        break;
+      case StackStep::PutInPaperTray:
+        step("Put the stack into the paper tray like that, where blank");
+        more("paper goes, with no other paper under or on it.");
+        break;
+      case StackStep::LeaveLastInTray:
+        more(FrontPages(fronts - without + 1, fronts, offset) + " at the bottom " + (without == 1 ? "has" : "have") +
+             " no back and " + (without == 1 ? "stays" : "stay") + " in the tray.");
+        break;
+      case StackStep::PutAsideUnder:
+        break;
+    }
+  }
+  lines.push_back("-");
+  const int64_t fedFirst = lastOnTop ? fronts - without : 1;
+  const int64_t fedLast = lastOnTop ? 1 : fronts - without;
+  for (std::string& line : TrayFigure(fedFirst, fedLast, offset, "  \x11 the printer takes this one first"))
+    lines.push_back(std::move(line));
+  return {" Print Side Two ", lines};
+}
+
+PaperText CutSheetFinishedText(const PaperPath& path, int64_t fronts, int64_t backs, int64_t firstSheet) {
+  const int64_t offset = firstSheet - 1;
+  const StackPlan plan = PlanStack(path, fronts, backs);
+  const int64_t without = plan.SheetsWithoutBack;
+  std::vector<std::string> lines = {"Both sides have been printed.  When the last sheet is out:"};
+  int n = 0;
+  auto step = [&](const std::string& text) { lines.push_back(std::to_string(++n) + ". " + text); };
+  for (StackStep s : plan.Finish) {
+    switch (s) {
+      case StackStep::TakeFromOutputTray:
+        step("Take the stack out of the output tray.");
+        break;
+      case StackStep::TurnOverLongEdge:
+        step("Turn it over as you turn the page of a book.");
+        break;
+      case StackStep::KeepAsItLies:
+        step("Keep it as it lies.");
+        break;
+      case StackStep::PutAsideUnder:
+        step("Put " + FrontPages(fronts - without + 1, fronts, offset) +
+             (path.BacksLastFirst() ? ", put aside," : ", from the tray,") + " under it,");
+        lines.push_back("   printed side up, the top of the page where the others' are.");
+        break;
+      default:
+        break;
+    }
+  }
+  lines.push_back("The stack is then in reading order: page " + std::to_string(2 * firstSheet - 1) +
+                  " on top, printed");
+  lines.push_back("side up, and every back on the back of its front.");
+  lines.push_back("-");
+  for (std::string& line : FinishedFigure(fronts, backs, offset)) lines.push_back(std::move(line));
+  return {" Both Sides Printed ", lines};
 }
 
 }  // namespace tvx

@@ -37,7 +37,7 @@ class CountingHost : public EngineRunHost {
 JobResult PrintSideFiles(FileServices& files, EngineJobHost& host, const SettingsRecord& settings,
                          const JobRequest& request) {
   JobResult result;
-  SidePrinter printer(files, host, settings, "");
+  SidePrinter printer(files, host, settings, "", request.Path);
   if (const std::string problem = printer.Problem(); !problem.empty()) {
     result.Outcome = RunOutcome::Failed;
     result.Message = problem;
@@ -60,7 +60,8 @@ JobResult PrintSideFiles(FileServices& files, EngineJobHost& host, const Setting
       count = ReadSheetCount(std::string_view(header, static_cast<size_t>(n)));
       result.Sheets = count.Value;
     }
-    if (side == Side::One && !host.ConfirmSide(side, count)) {
+    // A rendered side says how many sheets to load once it is laid out.
+    if (side == Side::One && !printer.Rendered() && !host.ConfirmSide(side, count)) {
       result.Outcome = RunOutcome::Cancelled;
       return result;
     }
@@ -127,7 +128,7 @@ class EngineJob {
   // nothing needs closing.
   bool CheckPrinter() {
     if (!toPrinter_) return true;
-    printer_ = std::make_unique<SidePrinter>(files_, host_, record_, documentName_);
+    printer_ = std::make_unique<SidePrinter>(files_, host_, record_, documentName_, request_.Path);
     if (const std::string problem = printer_->Problem(); !problem.empty()) {
       Fail(problem);
       return false;
@@ -222,18 +223,25 @@ class EngineJob {
     NullSink nowhere;
     std::unique_ptr<FileSink> file1, file2;
     // The printer fields may have changed in the pitch check.
-    if (toPrinter_) printer_ = std::make_unique<SidePrinter>(files_, host_, setup.Settings, documentName_);
+    if (toPrinter_)
+      printer_ = std::make_unique<SidePrinter>(files_, host_, setup.Settings, documentName_, request_.Path);
+    if (printer_ && !request_.Sheets.All()) printer_->SetFirstSheet(request_.Sheets.First);
     if (side1_.handle >= 0) file1 = std::make_unique<FileSink>(files_, side1_.handle);
     if (side2_.handle >= 0) file2 = std::make_unique<FileSink>(files_, side2_.handle);
     ByteSink& target1 = toPrinter_ ? printer_->Begin(Side::One) : file1 ? static_cast<ByteSink&>(*file1) : nowhere;
     ByteSink& target2 = file2 ? static_cast<ByteSink&>(*file2) : nowhere;
     // Side files take large writes (fewer system calls); a printer keeps the
     // smaller pieces it can refuse a part of.
-    constexpr size_t kFileWrite = 512 * 1024;
-    BufferedSink buffered1(target1, toPrinter_ ? 64 * 1024 : kFileWrite), buffered2(target2, kFileWrite);
+    constexpr size_t kFileWrite = size_t{512} * 1024;
+    BufferedSink buffered1(target1, toPrinter_ ? size_t{64} * 1024 : kFileWrite), buffered2(target2, kFileWrite);
     const bool analyze = request_.Mode == AnalyzeOnly;
-    ByteSink& out1 = analyze ? static_cast<ByteSink&>(nowhere) : buffered1;
-    ByteSink& out2 = analyze ? static_cast<ByteSink&>(nowhere) : buffered2;
+    // A reprint keeps the pages of its sheets on each side.
+    const PrinterCodeSet& codes = setup.Codes;
+    const std::string closing = codes.Pitch10 + codes.Spacing6Lpi + codes.UnderlineOff + codes.BoldOff + "\r";
+    SheetRangeSink range1(buffered1, request_.Sheets, closing), range2(buffered2, request_.Sheets, closing);
+    const bool reprint = toPrinter_ && !request_.Sheets.All();
+    ByteSink& out1 = analyze ? static_cast<ByteSink&>(nowhere) : reprint ? static_cast<ByteSink&>(range1) : buffered1;
+    ByteSink& out2 = analyze ? static_cast<ByteSink&>(nowhere) : reprint ? static_cast<ByteSink&>(range2) : buffered2;
 
     // A UTF-8 document is read in CP437, the printers' character set.
     FileDocument file(files_, document_.handle);

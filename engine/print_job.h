@@ -10,8 +10,10 @@
 
 #include "engine/duplex_run.h"
 #include "engine/paper_texts.h"
+#include "engine/sheet_range.h"
 #include "engine/side_files.h"
 #include "engine/utf8_document.h"
+#include "settings/paper_path.h"
 
 namespace tvx {
 
@@ -22,6 +24,9 @@ struct JobProgress {
   bool Completed = false;
   bool Ended = false;  // canceled or aborted, or gone from the spooler
   std::string Text;    // "processing", "pending - printer stopped: paused", ...
+  // What the spooler says about the job and the printer, as it says it
+  // ("Filter failed", an administrator's reason for a stop); "" for nothing.
+  std::string Message;
 };
 
 class JobWatch {
@@ -30,6 +35,12 @@ class JobWatch {
   virtual const std::string& Title() const = 0;  // "LETTER.TXT - Side One"
   virtual JobProgress Poll() = 0;
   virtual void Cancel() = 0;
+  // After the job ended without printing: sends the side again as a new
+  // job, followed from then on. False when it cannot be sent.
+  virtual bool Resend() { return false; }
+  // Whether Resend can send it (a rendered side's file is kept; a raw
+  // side's bytes went straight to the queue).
+  virtual bool CanResend() const { return false; }
 };
 
 class EngineJobHost : public EngineRunHost {
@@ -50,12 +61,21 @@ class EngineJobHost : public EngineRunHost {
   // Before a side file goes to the printer: the Print Side One (with the
   // sheet count of SIDE1.PRN) or Print Side Two instruction. false: CANCEL.
   virtual bool ConfirmSide(Side side, const SheetCount& count) = 0;
+  // Before the fronts of a rendered job go to the printer, once they are
+  // laid out: how many sheets to load. false: CANCEL.
+  virtual bool ConfirmFronts(const PaperText& text) {
+    (void)text;
+    return true;
+  }
   // Before the backs of a rendered job: the reinsertion text for cut-sheet
   // printers. false: CANCEL.
   virtual bool ConfirmBacks(const PaperText& text) {
     (void)text;
     return ConfirmSide(Side::Two, SheetCount{});
   }
+  // The backs of a rendered job were printed: how the stack lies and how it
+  // comes to reading order.
+  virtual void ShowFinishedStack(const PaperText& text) { (void)text; }
   // A side went to a spooler as a job: poll it until it is completed
   // (true). false when the user cancelled it (the host calls Cancel) or it
   // ended without printing.
@@ -71,6 +91,10 @@ struct JobRequest {
   int64_t DocumentSize = 0;   // the size of the list entry (EntryDocumentSize)
   std::string SideDirectory;  // where SIDE1.PRN and SIDE2.PRN live (ProgramLocations::SideFiles)
   DocumentEncoding Encoding = DocumentEncoding::Auto;  // the manual is always CP437
+  // The paper path stored for the port; the destination's options override it.
+  PaperPath Path;
+  // Print to Printer: only these sheets, fronts then backs (a reprint).
+  SheetRange Sheets;
 };
 
 struct JobResult {

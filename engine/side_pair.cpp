@@ -94,7 +94,7 @@ std::string MakeWorkFiles(FileServices& files, const std::string& directory, boo
   std::string name;
   for (int tries = 0; tries < 32; ++tries) {
     const unsigned value = random();
-    const std::string tag = {kHex[value & 15], kHex[(value >> 4) & 15], kHex[(value >> 8) & 15]};
+    std::string tag = {kHex[value & 15], kHex[(value >> 4) & 15], kHex[(value >> 8) & 15]};
     const std::string one = WorkFileName(directory, Side::One, tag), two = WorkFileName(directory, Side::Two, tag);
     // A name another run holds is never taken over: another tag is tried.
     int result = sideOne ? fresh(one) : 0;

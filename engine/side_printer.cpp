@@ -11,28 +11,41 @@
 namespace tvx {
 namespace {
 
-// A side's spooler job as the host follows it, under the side's title.
+// A side's spooler job as the host follows it, under the side's title; a
+// job that ended without printing can be sent again from the side's file.
 class SideJobWatch : public JobWatch {
  public:
-  SideJobWatch(SpoolerJob& job, std::string title) : job_(job), title_(std::move(title)) {}
-  const std::string& Title() const override { return title_; }
+  SideJobWatch(PrintDestination& destination, SideDocument side, std::unique_ptr<SpoolerJob> job)
+      : destination_(destination), side_(std::move(side)), job_(std::move(job)) {}
+  const std::string& Title() const override { return side_.Title; }
   JobProgress Poll() override {
-    const JobStatus status = job_.Poll();
+    const JobStatus status = job_->Poll();
     last_.Completed = status.Completed();
     last_.Ended = status.Ended();
     last_.Text = status.Text;
+    last_.Message = status.Message;
     return last_;
   }
   void Cancel() override {
     cancelled_ = true;
-    job_.Cancel();
+    job_->Cancel();
+  }
+  bool CanResend() const override { return !side_.HostPath.empty(); }
+  bool Resend() override {
+    if (!CanResend()) return false;
+    std::string error;
+    std::unique_ptr<SpoolerJob> again = destination_.Submit(side_, error);
+    if (!again) return false;
+    job_ = std::move(again);
+    return true;
   }
   bool Cancelled() const { return cancelled_; }
   const JobProgress& Last() const { return last_; }
 
  private:
-  SpoolerJob& job_;
-  std::string title_;
+  PrintDestination& destination_;
+  SideDocument side_;
+  std::unique_ptr<SpoolerJob> job_;
   JobProgress last_;
   bool cancelled_ = false;
 };
@@ -62,20 +75,28 @@ void EndCancelledSide(PortLink& port, const SettingsRecord& settings) {
 
 }  // namespace
 
+bool PortRendersPages(FileServices& files, int port) {
+  const RouteKind kind = files.OpenPrintDestination(port)->Route().Kind;
+  return kind == RouteKind::PdfFiles || kind == RouteKind::CupsPdf;
+}
+
 std::string SideJobTitle(const std::string& documentName, Side side) {
   return (documentName.empty() ? std::string("Tarvenix") : documentName) +
          (side == Side::One ? " - Side One" : " - Side Two");
 }
 
 SidePrinter::SidePrinter(FileServices& files, EngineJobHost& host, const SettingsRecord& settings,
-                         std::string documentName)
+                         std::string documentName, const PaperPath& stored)
     : files_(files),
       host_(host),
       settings_(settings),
       documentName_(std::move(documentName)),
       destination_(files.OpenPrintDestination(settings.PrinterPort)),
       route_(destination_->Route()),
-      port_(std::make_unique<PortLink>(files, settings.PrinterPort)) {}
+      path_(stored),
+      port_(std::make_unique<PortLink>(files, settings.PrinterPort)) {
+  for (const std::string& option : route_.Options) ApplyPaperPathWord(path_, option);
+}
 
 SidePrinter::~SidePrinter() = default;
 
@@ -122,10 +143,11 @@ ByteSink& SidePrinter::Begin(Side side) {
   pdf_ = std::make_unique<PdfPageSink>(path);
   PageSink* pages = pdf_.get();
   reversed_.reset();
-  if (side == Side::Two && route_.FaceUp) {
+  if (side == Side::One ? path_.FrontsLastFirst() : path_.BacksLastFirst()) {
     reversed_ = std::make_unique<ReversedPages>(*pdf_);
     pages = reversed_.get();
   }
+  pdf_->TurnPages(side == Side::Two && path_.RotateBacks);
   printer_ = std::make_unique<VirtualPrinter>(PaperSetupFor(settings_, Imageable()), *pages);
   return *printer_;
 }
@@ -156,18 +178,17 @@ RunOutcome SidePrinter::End(Side side, RunOutcome outcome, std::string& message)
       message = RefusalMessage(raw_->Refusal());
       return RunOutcome::Failed;
     }
-    return outcome;
+    return outcome == RunOutcome::Finished ? FollowRawJob(side, message) : outcome;
   }
   printer_->Finish();
-  if (reversed_) {
-    // Face up, the stack's top sheet is the last one printed; when it has
-    // no back, a blank page lets it pass so the rest meet their backs.
-    const int64_t lead = sideOnePages_ - static_cast<int64_t>(reversed_->Count());
-    reversed_->Finish(lead > 0 && reversed_->Count() > 0 ? static_cast<int>(lead) : 0);
-  }
+  if (reversed_) reversed_->Finish();
   std::string error = pdf_->Finish();
   if (side == Side::One) sideOnePages_ = pdf_->Pages();
   std::error_code ec;
+  // The fronts are laid out: the user loads as many sheets as they take.
+  if (outcome == RunOutcome::Finished && error.empty() && side == Side::One && sideOnePages_ > 0 &&
+      !host_.ConfirmFronts(CutSheetSideOneText(path_, sideOnePages_)))
+    outcome = RunOutcome::Cancelled;
   if (outcome != RunOutcome::Finished || !error.empty()) {
     std::filesystem::remove(pdf_->HostPath(), ec);
     if (outcome == RunOutcome::Finished || outcome == RunOutcome::Failed) {
@@ -176,24 +197,50 @@ RunOutcome SidePrinter::End(Side side, RunOutcome outcome, std::string& message)
     }
     return outcome;
   }
-  return Deliver(side, message);
+  const int64_t pages = pdf_->Pages();
+  const RunOutcome delivered = Deliver(side, message);
+  if (delivered == RunOutcome::Finished && side == Side::Two && pages > 0)
+    host_.ShowFinishedStack(CutSheetFinishedText(path_, sideOnePages_, pages, firstSheet_));
+  return delivered;
+}
+
+RunOutcome SidePrinter::FollowRawJob(Side side, std::string& message) {
+  // A raw cups: queue made the side a job: the next side waits until it
+  // has printed, as a rendered side's does.
+  std::unique_ptr<SpoolerJob> job = files_.PrinterJob(settings_.PrinterPort);
+  if (!job) return RunOutcome::Finished;
+  const std::string title = SideJobTitle(documentName_, side);
+  SideJobWatch watch(*destination_, {SideFormat::Text, "", title}, std::move(job));
+  if (host_.FollowJob(watch)) return RunOutcome::Finished;
+  if (watch.Cancelled()) return RunOutcome::Cancelled;
+  message = title + ": the job ended without printing (" + watch.Last().Text +
+            (watch.Last().Message.empty() ? "" : ": " + watch.Last().Message) + ")";
+  return RunOutcome::Failed;
 }
 
 RunOutcome SidePrinter::Deliver(Side side, std::string& message) {
   if (route_.Kind != RouteKind::CupsPdf || pdf_->Pages() == 0) return RunOutcome::Finished;
   const std::string title = SideJobTitle(documentName_, side);
   std::string error;
-  const std::unique_ptr<SpoolerJob> job = destination_->Submit({SideFormat::Pdf, pdf_->HostPath(), title}, error);
-  std::error_code ec;
-  std::filesystem::remove(pdf_->HostPath(), ec);  // the spooler keeps its own copy
+  const SideDocument document{SideFormat::Pdf, pdf_->HostPath(), title};
+  std::unique_ptr<SpoolerJob> job = destination_->Submit(document, error);
+  // The file stays while the job is followed, for a job sent again.
+  struct Remove {
+    std::string path;
+    ~Remove() {
+      std::error_code ec;
+      std::filesystem::remove(path, ec);
+    }
+  } remove{pdf_->HostPath()};
   if (!job) {
     message = title + ": " + error;
     return RunOutcome::Failed;
   }
-  SideJobWatch watch(*job, title);
+  SideJobWatch watch(*destination_, document, std::move(job));
   if (host_.FollowJob(watch)) return RunOutcome::Finished;
   if (watch.Cancelled()) return RunOutcome::Cancelled;
-  message = title + ": the job ended without printing (" + watch.Last().Text + ")";
+  message = title + ": the job ended without printing (" + watch.Last().Text +
+            (watch.Last().Message.empty() ? "" : ": " + watch.Last().Message) + ")";
   return RunOutcome::Failed;
 }
 
@@ -204,7 +251,7 @@ RunOutcome SidePrinter::PrintFile(DocumentSource& file, Side side, std::string& 
     const RunOutcome outcome = PrintSideFile(file, side, *port_, host_, refusal);
     if (outcome == RunOutcome::Cancelled) EndCancelledSide(*port_, settings_);
     if (!refusal.empty()) message = RefusalMessage(refusal);
-    return outcome;
+    return outcome == RunOutcome::Finished ? FollowRawJob(side, message) : outcome;
   }
   ByteSink& sink = Begin(side);
   constexpr int64_t kPiece = int64_t{64} * 1024;
@@ -229,7 +276,8 @@ RunOutcome SidePrinter::PrintFile(DocumentSource& file, Side side, std::string& 
   // (a one-page document) there is nothing to turn it for.
   printer_->Finish();
   if (printer_->PagesPrinted() == 0) return End(side, outcome, message);
-  if (!host_.ConfirmBacks(CutSheetSideTwoText(route_.FaceUp))) return End(side, RunOutcome::Cancelled, message);
+  if (!host_.ConfirmBacks(CutSheetSideTwoText(path_, sideOnePages_, printer_->PagesPrinted(), firstSheet_)))
+    return End(side, RunOutcome::Cancelled, message);
   return End(side, outcome, message);
 }
 

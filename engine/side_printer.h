@@ -10,19 +10,27 @@
 #include "printer/carrier.h"
 #include "render/pdf_pages.h"
 #include "render/virtual_printer.h"
+#include "settings/paper_path.h"
 
 namespace tvx {
 
 class FileServices;
 class PortLink;
 
+// True when the port's destination takes rendered pages (a PDF) rather
+// than the byte stream: its windows are the cut-sheet ones.
+bool PortRendersPages(FileServices& files, int port);
+
 // "LETTER.TXT - Side One"
 std::string SideJobTitle(const std::string& documentName, Side side);
 
 class SidePrinter {
  public:
-  // documentName: the document's name for the jobs' titles ("" for side files).
-  SidePrinter(FileServices& files, EngineJobHost& host, const SettingsRecord& settings, std::string documentName);
+  // documentName: the document's name for the jobs' titles ("" for side
+  // files). stored: the paper path kept for the port; the destination's
+  // options (?faceup, ?rotate ...) override it.
+  SidePrinter(FileServices& files, EngineJobHost& host, const SettingsRecord& settings, std::string documentName,
+              const PaperPath& stored = {});
   ~SidePrinter();
 
   // What stops a run before anything is printed: no printer on the port, a
@@ -30,6 +38,10 @@ class SidePrinter {
   // ("" when the port can print).
   std::string Problem() const;
   bool Rendered() const;
+  // The paper path the run follows (the rendered sides' orders and turning).
+  const PaperPath& Path() const { return path_; }
+  // A reprint from this sheet of the document on: the windows name its pages.
+  void SetFirstSheet(int64_t sheet) { firstSheet_ = sheet; }
 
   // The sink for a side the run produces now (Side One of Print to Printer).
   ByteSink& Begin(Side side);
@@ -45,6 +57,8 @@ class SidePrinter {
 
  private:
   RunOutcome Deliver(Side side, std::string& message);
+  // Follows the job a raw side became at a spooler queue (none elsewhere).
+  RunOutcome FollowRawJob(Side side, std::string& message);
   // Where a rendered page may print: a queue's own margins, else the default.
   ImageableMargins Imageable() const;
   // The destination refused the connection or cannot be reached.
@@ -56,6 +70,7 @@ class SidePrinter {
   std::string documentName_;
   std::unique_ptr<PrintDestination> destination_;
   const PortRoute& route_;  // the destination's
+  PaperPath path_;
   std::unique_ptr<PortLink> port_;
   std::unique_ptr<PrinterSink> raw_;
   std::unique_ptr<RawPrinterDoor> door_;  // in front of raw_
@@ -63,6 +78,7 @@ class SidePrinter {
   std::unique_ptr<ReversedPages> reversed_;
   std::unique_ptr<VirtualPrinter> printer_;
   int64_t sideOnePages_ = 0;
+  int64_t firstSheet_ = 1;
 };
 
 }  // namespace tvx

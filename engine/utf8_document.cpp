@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <string_view>
 
 #include "printer/carrier.h"
 #include "printer/control_bytes.h"
@@ -77,7 +78,7 @@ size_t PutForm(unsigned char form, char32_t c, bool carry, char* out) {
   *out = static_cast<char>(form);
   if (form >= 0x80 || !carry) return 1;
   const std::string carrier = CarrierFor(c);
-  std::memcpy(out + 1, carrier.data(), carrier.size());
+  std::copy(carrier.begin(), carrier.end(), out + 1);
   return 1 + carrier.size();
 }
 

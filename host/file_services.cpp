@@ -638,6 +638,12 @@ std::unique_ptr<PrintDestination> FileServices::OpenPrintDestination(int port) {
   return host::DestinationOf(impl_->Ports->Destination(port));
 }
 
+std::unique_ptr<SpoolerJob> FileServices::PrinterJob(int port) {
+  std::string queue;
+  const int job = impl_->Ports->FinishedJob(port, queue);
+  return job == 0 ? nullptr : host::SpoolerJobOf(queue, job);
+}
+
 std::string FileServices::HostPath(const std::string& name) {
   ioError_ = 0;
   host::DriveMap::Resolved r;

@@ -197,6 +197,9 @@ class FileServices {
   // The port's destination for a run: how it takes a side (raw bytes or
   // rendered pages; asks the spooler) and its spooler queue.
   std::unique_ptr<PrintDestination> OpenPrintDestination(int port);
+  // The spooler job the port's last side became (a raw cups: queue makes
+  // one per side), to follow until it prints; nullptr for none.
+  std::unique_ptr<SpoolerJob> PrinterJob(int port);
 
   // The host path a DOS name resolves to ("" when it cannot be resolved).
   std::string HostPath(const std::string& name);

@@ -6,10 +6,13 @@
 //   cups:QUEUE        raw for a raw queue, pages for every other queue
 //   cups:QUEUE?raw    raw bytes whatever the queue says (also ?pdf: pages)
 //   pdf:DIR           SIDE1.PDF and SIDE2.PDF written in DIR
-//   ...?faceup        the printer stacks its sheets face up
+//   ...?faceup        the paper path of the port's printer, over the one
+//                     stored for the port (also facedown, upperside,
+//                     lowerside, rotate, norotate)
 // Options follow a "?" and are separated by commas.
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tvx {
 
@@ -24,9 +27,9 @@ enum class RouteKind {
 
 struct PortRoute {
   RouteKind Kind = RouteKind::None;
-  std::string Target;   // the directory or the queue ("" = the default queue)
-  bool FaceUp = false;  // sheets come out printed side up
-  std::string Reason;   // Unreachable: why, for the user
+  std::string Target;                // the directory or the queue ("" = the default queue)
+  std::vector<std::string> Options;  // every option, in order ("faceup", "rotate")
+  std::string Reason;                // Unreachable: why, for the user
 };
 
 enum class JobState { Pending, Held, Processing, Stopped, Canceled, Aborted, Completed, Unknown };
@@ -37,6 +40,9 @@ struct JobStatus {
   bool PrinterStopped = false;
   std::string Reasons;  // the printer's state reasons, comma-separated, without "none"
   std::string Text;     // "processing", "pending - printer stopped: paused", "completed" ...
+  // What the spooler says about the job and the printer, as it says it
+  // ("Filter failed", an administrator's reason for a stop); "" for nothing.
+  std::string Message;
   bool Completed() const { return State == JobState::Completed; }
   // Canceled, aborted or gone from the spooler: it will not print.
   bool Ended() const { return State == JobState::Canceled || State == JobState::Aborted || State == JobState::Unknown; }

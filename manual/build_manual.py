@@ -17,8 +17,9 @@ Source format (files in src/, read in name order):
   .toc N           the table of contents, filled up to N lines
   .head Text       the running head of the following pages
   .keep N          keep the next N lines on one page
-  {P} {S}          the manual's page count, and the sheets Print copy of
-                   Manual asks for (both sides, two blank sheets), as the
+  {P} {S} {C}      the manual's page count, the sheets Print copy of
+                   Manual asks for (both sides, two blank sheets), and the
+                   sheets alone (a printer of single sheets), as the
                    Manual window computes them from the installed file
   text             flowing text, wrapped at WIDTH
   - text           a bullet item, wrapped with a hanging indent
@@ -201,7 +202,8 @@ class Layout:
     def emit(self, text):
         if self.used >= PAGE_LINES:
             self.new_page()
-        if len(text) > WIDTH:
+        # a figure is filled in later, as two digits
+        if len(re.sub(r"\{[PSC]\}", "00", text)) > WIDTH:
             raise Fail(f"line too long ({len(text)}): {text!r}")
         self.lines.append(text)
         self.used += 1
@@ -397,9 +399,14 @@ def place_anchor(lay, target, where, heading, need, chapter_start, chapter):
 def fill_figures(lay):
     """The front page names the manual's pages and the sheets they need."""
     pages = lay.page
-    sheets = (pages + 1) // 2 + 2   # both sides, and the tractor's blanks
-    return [text.replace("{P}", str(pages)).replace("{S}", str(sheets))
-            for text in lay.lines]
+    cut = (pages + 1) // 2          # both sides of single sheets
+    sheets = cut + 2                # and the tractor's blanks
+    lines = [text.replace("{P}", str(pages)).replace("{S}", str(sheets))
+             .replace("{C}", str(cut)) for text in lay.lines]
+    for text in lines:
+        if len(text) > WIDTH:
+            raise Fail(f"line too long with its figures: {text!r}")
+    return lines
 
 
 def build():
@@ -427,13 +434,18 @@ def main():
     for r in lay.report:
         print(r)
     print(f"{lay.page} pages, {len(lay.lines)} lines")
+    try:
+        lines = fill_figures(lay)
+    except Fail as e:
+        print("build_manual:", e, file=sys.stderr)
+        return 1
     if "--headings" in sys.argv:
         for n, text in enumerate(lay.lines[:-1], 1):
             under = lay.lines[n]
             if under and set(under) <= set("=-~") and \
                     len(under) == len(text.lstrip(FF)):
                 print(f"{n:5}  {text.lstrip(FF)}")
-    data = "".join(text + "\r\n" for text in fill_figures(lay))
+    data = "".join(text + "\r\n" for text in lines)
     raw = data.encode("cp437")
     if check:
         with open(OUT, "rb") as f:

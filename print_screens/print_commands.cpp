@@ -4,9 +4,12 @@
 
 #include "engine/document_entry.h"
 #include "engine/paper_texts.h"
+#include "engine/side_printer.h"
 #include "host/file_services.h"
 #include "print_screens/port_choices.h"
+#include "print_screens/reprint_window.h"
 #include "print_screens/status_window.h"
+#include "print_screens/test_sheet_screens.h"
 #include "program/screen_state.h"
 #include "settings/settings_file.h"
 #include "settings_windows/code_filter_window.h"
@@ -26,6 +29,14 @@ int PaperWindow(PrintScreens& screens, Colours& colours, const PaperText& text, 
   return screens.windows.ShowMessage(row, text.Title, text.Lines, MessageButtons::OkCancel, helpTopic);
 }
 
+// Printer Setup's paper paths: the settings' and the test sheet on the screen.
+PaperPathServices PaperPathsOnScreen(PrintCommandServices& s) {
+  return {&s.settings.Paths, [&s](int port, PaperPath& path) {
+            PrintScreens screens{s.con, s.colours, s.windows};
+            return TestSheetScreens(screens, s.files, s.settings.Record, port, path);
+          }};
+}
+
 // The Custom printer check: while the printer has no code for the chosen
 // pitch, the Printer Setup Error window leads to the Printer Setup window.
 // Returns 0 to go on, 27 when the run is abandoned, and 2 when the Print
@@ -41,8 +52,10 @@ int CheckPitchCodes(PrintCommandServices& s, PrintScreens& screens, SettingsWind
     const int answer = screens.windows.ShowMessage(8, text.Title, text.Lines, MessageButtons::OkCancel, 13);
     palette[5] = s.colours.ChooseAttr(71, 15);
     if (answer == 27) return 27;
-    if (PrinterSetupWindow(windows, PortChoices(s.files), s.saveSettings) == 27) return 27;
-    if (mode == PrintToPrinter && PaperWindow(screens, s.colours, PrintSideOneText(), 8, 9) == 27) return 2;
+    if (PrinterSetupWindow(windows, PortChoices(s.files), s.saveSettings, PaperPathsOnScreen(s)) == 27) return 27;
+    if (mode == PrintToPrinter && !PortRendersPages(s.files, s.settings.Record.PrinterPort) &&
+        PaperWindow(screens, s.colours, PrintSideOneText(), 8, 9) == 27)
+      return 2;
   }
   return 0;
 }
@@ -87,6 +100,65 @@ void ShowFailure(PrintScreens& screens, Colours& colours, const JobResult& resul
   colours.Palette[5] = colours.ChooseAttr(71, 15);
 }
 
+// Print copy of Manual: its paper instruction, then the manual as the
+// document. False on CANCEL.
+bool TakeManual(PrintCommandServices& s, PrintScreens& screens, JobRequest& request, std::string& entry) {
+  s.windows.StatusLine(kMainScreenHint);
+  const bool rendered = PortRendersPages(s.files, s.settings.Record.PrinterPort);
+  request.DocumentPath = FileServices::InDirectory(s.settings.Files.Manual, "TARVENIX.DOC");
+  // The figures of the manual that is installed; single sheets need no
+  // tractor's blanks.
+  const ManualFigures figures = CountManualPages(s.files, s.settings.Record, request.DocumentPath);
+  const PaperText text =
+      rendered ? CutSheetManualText(figures.Pages, (figures.Pages + 1) / 2) : ManualText(figures.Pages, figures.Sheets);
+  if (PaperWindow(screens, s.colours, text, 9, 12) == 27) return false;
+  FileInfoRecord info;
+  s.files.FileInfo(request.DocumentPath, info);
+  entry = "TARVENIX.DOC" + std::string(48, ' ');
+  WriteEntrySize(entry, info.Size);
+  request.DocumentSize = info.Size;
+  return true;
+}
+
+// The settings windows, each CANCEL going back to the one before, then the
+// Print Side One window and the custom pitch check; a reprint keeps the
+// settings and asks only for the paper. False when the first window was
+// cancelled or the pitch check gave up.
+bool WalkSettingsWindows(PrintCommandServices& s, PrintScreens& screens, SettingsWindowServices& windows, int mode,
+                         bool reprint) {
+  int step = reprint ? 3 : 1;
+  while (step < 4) {
+    if (step == 1) {
+      step = SetPageLayoutWindow(windows) == -1 ? 2 : 0;
+      if (step == 0) return false;
+    } else if (step == 2) {
+      step = RemoveCodesWindow(windows) == -1 ? 3 : 1;
+    } else {
+      // A rendered run asks for its sheets once the fronts are laid out.
+      if (mode == PrintToPrinter && !PortRendersPages(s.files, s.settings.Record.PrinterPort) &&
+          PaperWindow(screens, s.colours, PrintSideOneText(), 8, 9) == 27) {
+        if (reprint) return false;
+        step = 2;
+        continue;
+      }
+      const int check = CheckPitchCodes(s, screens, windows, mode);
+      if (check == 27) return false;
+      step = check == 2 ? 2 : 4;
+    }
+  }
+  return true;
+}
+
+// The highlighted document. Its size is the file's own when it can be read:
+// the list line abbreviates sizes beyond ten digits, and the file may have
+// grown since the list was read.
+void TakeDocument(PrintCommandServices& s, JobRequest& request, const std::string& entry) {
+  request.DocumentPath = EntryDocumentPath(s.files, entry);
+  FileInfoRecord info;
+  s.files.FileInfo(request.DocumentPath, info);
+  request.DocumentSize = s.files.IoFailed() ? EntryDocumentSize(entry) : info.Size;
+}
+
 }  // namespace
 
 void RunPrintCommand(PrintCommandServices& s, int mode, std::string& entry) {
@@ -96,47 +168,25 @@ void RunPrintCommand(PrintCommandServices& s, int mode, std::string& entry) {
   palette[2] = palette[3] = 112;
 
   JobRequest request;
+  // A reprint is Print to Printer of some sheets, with the settings as the
+  // run it repeats left them.
+  const bool reprint = mode == ReprintSheets;
+  if (reprint) {
+    if (!ReprintSheetsWindow(screens, request.Sheets)) return;
+    mode = PrintToPrinter;
+  }
   request.Mode = static_cast<PrintMode>(mode);
   request.SideDirectory = s.settings.Files.SideFiles;
 
   if (mode == PrintManual) {
-    windows.windows.StatusLine(kMainScreenHint);
-    request.DocumentPath = FileServices::InDirectory(s.settings.Files.Manual, "TARVENIX.DOC");
-    const ManualFigures figures = CountManualPages(s.files, s.settings.Record, request.DocumentPath);
-    if (PaperWindow(screens, s.colours, ManualText(figures.Pages, figures.Sheets), 9, 12) == 27) return;
-    FileInfoRecord info;
-    s.files.FileInfo(request.DocumentPath, info);
-    entry = "TARVENIX.DOC" + std::string(48, ' ');
-    WriteEntrySize(entry, info.Size);
-    request.DocumentSize = info.Size;
+    if (!TakeManual(s, screens, request, entry)) return;
   } else if (mode != PrintFromFiles) {
-    // The settings windows, each CANCEL going back to the one before.
-    int step = 1;
-    while (step < 4) {
-      if (step == 1) {
-        step = SetPageLayoutWindow(windows) == -1 ? 2 : 0;
-        if (step == 0) return;
-      } else if (step == 2) {
-        step = RemoveCodesWindow(windows) == -1 ? 3 : 1;
-      } else {
-        if (mode == PrintToPrinter && PaperWindow(screens, s.colours, PrintSideOneText(), 8, 9) == 27) {
-          step = 2;
-          continue;
-        }
-        const int check = CheckPitchCodes(s, screens, windows, mode);
-        if (check == 27) return;
-        step = check == 2 ? 2 : 4;
-      }
-    }
-    request.DocumentPath = EntryDocumentPath(s.files, entry);
-    // The file's own size when it can be read: the list line abbreviates
-    // sizes beyond ten digits, and the file may have grown since the list
-    // was read.
-    FileInfoRecord info;
-    s.files.FileInfo(request.DocumentPath, info);
-    request.DocumentSize = s.files.IoFailed() ? EntryDocumentSize(entry) : info.Size;
+    if (!WalkSettingsWindows(s, screens, windows, mode, reprint)) return;
+    TakeDocument(s, request, entry);
   }
 
+  // The port as the settings windows left it.
+  request.Path = s.settings.PathOf(s.settings.Record.PrinterPort);
   // The pitch check above has run before any file is made, so a restart
   // through Printer Setup leaves nothing half-written; the engine asks
   // again only if the record changed since.

@@ -29,7 +29,7 @@ std::string ValueItem(const std::string& label) { return label + " \xB3" + std::
 // 9,999,999), else the digits alone, else whole K, M or G.
 std::string ByteCount(int64_t bytes) {
   static constexpr size_t kField = 9;
-  auto field = [](std::string text) { return std::string(kField - std::min(kField, text.size()), ' ') + text; };
+  auto field = [](const std::string& text) { return std::string(kField - std::min(kField, text.size()), ' ') + text; };
   std::string text = FormatNumber(static_cast<long long>(bytes), "########,");
   if (text.size() <= kField && text[0] != '%') return field(text);
   text = std::to_string(bytes);
@@ -86,16 +86,14 @@ StatusWindow::StatusWindow(PrintScreens& s, const std::string& entry, int64_t do
   items_ = {"",
             ValueItem("      Source file Name"),
             ValueItem("             File Size"),
-            "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC5"
-            "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4",
+            std::string(23, '\xC4') + '\xC5' + std::string(16, '\xC4'),
             ValueItem("       Bytes Processed"),
             ValueItem("          Percent Done"),
             ValueItem("          Elapsed Time"),
             ValueItem("       Working on Side"),
             ValueItem("       Working on Page"),
             ValueItem("  Sheets of Paper Used"),
-            "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCF"
-            "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD",
+            std::string(23, '\xCD') + '\xCF' + std::string(16, '\xCD'),
             "    [Enter] or Click Mouse to Pause  "};
 }
 
@@ -258,8 +256,20 @@ bool StatusWindow::ConfirmSide(Side side, const SheetCount& count) {
   return ShowSideText(one ? PrintSideOneFromFileText(count) : PrintSideTwoText(), one ? 9 : 10);
 }
 
-// Only rendered runs ask this, and they print on single sheets.
-bool StatusWindow::ConfirmBacks(const PaperText& text) { return ShowSideText(text, kHelpCutSheetSideTwo); }
+// Rendered runs alone ask these, and they print on single sheets.
+bool StatusWindow::ConfirmFronts(const PaperText& text) { return ShowSideText(text, kHelpCutSheet); }
+
+bool StatusWindow::ConfirmBacks(const PaperText& text) { return ShowSideText(text, kHelpCutSheet); }
+
+void StatusWindow::ShowFinishedStack(const PaperText& text) {
+  if (s_.con.HungUp()) return;
+  EndSideFile();
+  auto& palette = s_.colours.Palette;
+  palette[2] = palette[3] = 112;
+  s_.windows.ShowMessage(7, text.Title, text.Lines, MessageButtons::Ok, kHelpCutSheet);
+  RunColours();
+  openNext_ = true;
+}
 
 bool StatusWindow::FollowJob(JobWatch& job) {
   if (s_.con.HungUp()) return false;

@@ -45,7 +45,9 @@ class StatusWindow : public EngineJobHost {
     return !s_.con.HungUp() && resolvePitch_ && resolvePitch_(settings);
   }
   bool ConfirmSide(Side side, const SheetCount& count) override;
+  bool ConfirmFronts(const PaperText& text) override;
   bool ConfirmBacks(const PaperText& text) override;
+  void ShowFinishedStack(const PaperText& text) override;
   bool FollowJob(JobWatch& job) override;
 
   // Puts back what the last side file's instruction window covered.

@@ -111,9 +111,10 @@ bool Program::FileMenuCommand(int item, const std::string& selectedLine, ScreenS
 }
 
 void Program::PrintMenuCommand(int item, const std::string& selectedLine, ScreenState& screenState) {
-  static constexpr int kModes[] = {0, AnalyzeOnly, PrintToPrinter, PrintToFiles, PrintFromFiles, PrintManual};
-  static_assert(kModes[kItemPrintToPrinter] == PrintToPrinter && kModes[kItemPrintManual] == PrintManual);
-  if (item < kItemPrintAnalyze || item > kItemPrintManual) {
+  static constexpr int kModes[] = {0,           AnalyzeOnly,  PrintToPrinter, PrintToFiles, PrintFromFiles,
+                                   PrintManual, ReprintSheets};
+  static_assert(kModes[kItemPrintToPrinter] == PrintToPrinter && kModes[kItemPrintReprint] == ReprintSheets);
+  if (item < kItemPrintAnalyze || item > kItemPrintReprint) {
     screenState.Clear(ScreenState::ListOnScreen);
     return;
   }

@@ -171,7 +171,7 @@ void Program::UpdatePathAndItems() {
       !listed || IsDirectoryEntry(selected_) || tail == "EXE" || tail == "COM" || tail == "SYS" || tail == "OBJ";
   Disable(kFileMenu, kItemViewFile, noFile || !commands_.FileViewer);
   Disable(kFileMenu, kItemAnalyzeFile, noFile || !commands_.PrintCommand);
-  for (int item : {kItemPrintAnalyze, kItemPrintToPrinter, kItemPrintToFiles})
+  for (int item : {kItemPrintAnalyze, kItemPrintToPrinter, kItemPrintToFiles, kItemPrintReprint})
     Disable(kPrintMenu, item, noFile || !commands_.PrintCommand);
 }
 

@@ -30,7 +30,7 @@ const std::array<MenuData, kMenuCount> kMainMenus = {{
       {"Print to Two Files (For printing later)", 3328},
       {"Print from Two Previously created Files", 4608},
       {"Print copy of Manual", 3584},
-      {"", 0},
+      {"Reprint Sheets...", 2048},
       {"", 0},
       {"", 0},
       {"", 0}}},

@@ -24,6 +24,7 @@ enum PrintMenuItem : int {
   kItemPrintToFiles = 3,
   kItemPrintFromFiles = 4,
   kItemPrintManual = 5,
+  kItemPrintReprint = 6,
 };
 enum OptionsMenuItem : int { kItemPageLayout = 1, kItemRemoveCodes = 2, kItemPrinterSetup = 3 };
 enum HelpMenuItem : int { kItemHowTo = 1, kItemReference = 2, kItemUsingHelp = 3 };

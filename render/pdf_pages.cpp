@@ -36,7 +36,7 @@ bool PdfPageSink::Page(const PrintedPage& page) {
     document_ = host::PdfDocument::Create(path_, error_);
     if (!document_) return false;
   }
-  document_->BeginPage(page.WidthPoints, page.HeightPoints);
+  document_->BeginPage(page.WidthPoints, page.HeightPoints, turned_);
   host::PdfText text;
   size_t carried = 0;
   for (size_t r = 0; r < page.Runs.size(); ++r) {
@@ -65,13 +65,7 @@ std::string PdfPageSink::Finish() {
   return error_;
 }
 
-bool ReversedPages::Finish(int lead) {
-  if (held_.empty()) return true;
-  PrintedPage blank;
-  blank.WidthPoints = held_.front().WidthPoints;
-  blank.HeightPoints = held_.front().HeightPoints;
-  for (int i = 0; i < lead; ++i)
-    if (!target_.Page(blank)) return false;
+bool ReversedPages::Finish() {
   for (auto it = held_.rbegin(); it != held_.rend(); ++it)
     if (!target_.Page(*it)) return false;
   held_.clear();

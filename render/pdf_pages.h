@@ -19,6 +19,9 @@ class PdfPageSink : public PageSink {
   // Completes the file; "" when it was written (or no page came), else why not.
   std::string Finish();
   int64_t Pages() const { return pages_; }
+  // The pages from now on are drawn turned 180 degrees (backs that go into
+  // the printer the other end first).
+  void TurnPages(bool turned) { turned_ = turned; }
   const std::string& HostPath() const { return path_; }
 
  private:
@@ -26,11 +29,11 @@ class PdfPageSink : public PageSink {
   std::unique_ptr<host::PdfDocument> document_;
   std::string error_;
   int64_t pages_ = 0;
+  bool turned_ = false;
 };
 
-// Holds the pages and hands them on last to first at Finish: the backs for
-// a printer that stacks its sheets face up. lead: blank pages sent first,
-// for the sheets at the top of the stack that have no back.
+// Holds the pages and hands them on last to first at Finish: a side whose
+// paper path takes it last page first (PaperPath).
 class ReversedPages : public PageSink {
  public:
   explicit ReversedPages(PageSink& target) : target_(target) {}
@@ -38,7 +41,7 @@ class ReversedPages : public PageSink {
     held_.push_back(page);
     return true;
   }
-  bool Finish(int lead);
+  bool Finish();
   size_t Count() const { return held_.size(); }
 
  private:

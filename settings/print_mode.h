@@ -10,6 +10,7 @@ enum PrintMode : int {
   AnalyzeOnly = 3,
   PrintFromFiles = 4,
   PrintManual = 5,
+  ReprintSheets = 6,  // Print to Printer of some sheets only, after a jam
 };
 
 }  // namespace tvx

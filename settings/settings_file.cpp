@@ -94,9 +94,25 @@ void Settings::TakeListArgs() {
   if (Record.ExcludePrograms[0] != '\0') ListArgs[4][1] = std::string(1, Record.ExcludePrograms[0]);
 }
 
+void Settings::LoadPaperPaths(FileServices& files) {
+  Paths = PaperPaths{};
+  if (files.FileExists(PaperPathFile()) == 0) return;
+  int handle = -1;
+  files.OpenFile(PaperPathFile(), handle);
+  if (handle == -1) return;
+  std::string text(512, '\0');  // three lines of a few words each
+  const int64_t got = files.ReadBlock(handle, text.data(), static_cast<int64_t>(text.size()));
+  files.CloseFile(handle);
+  text.resize(static_cast<size_t>(std::max<int64_t>(got, 0)));
+  Paths = ReadPaperPaths(text);
+}
+
 void Settings::Load(FileServices& files, const std::string& commandLine) {
   int handle = -1;
-  if (UpperAscii(commandLine).find("/I") == std::string::npos) handle = LoadSettings(files);
+  if (UpperAscii(commandLine).find("/I") == std::string::npos) {
+    handle = LoadSettings(files);
+    LoadPaperPaths(files);
+  }
   if (handle < 0) ApplyDefaults();
   TakeListArgs();
 }
@@ -127,6 +143,22 @@ int Settings::SaveSettings(FileServices& files, int colourScreen) {
   int error = files.IoErrorNumber();
   files.CloseFile(handle);
   if (error == kIoOk) error = files.IoErrorNumber();
+  if (error == kIoOk) error = SavePaperPaths(files);
+  return error;
+}
+
+int Settings::SavePaperPaths(FileServices& files) const {
+  // Written whole each time: the file holds nothing but the three lines.
+  const std::string name = PaperPathFile();
+  files.CreateFile(name);
+  if (files.IoFailed()) return files.IoErrorNumber();
+  int handle = -1;
+  files.OpenFile(name, handle);
+  if (handle == -1) return files.IoFailed() ? files.IoErrorNumber() : kIoOtherFailure;
+  const std::string text = PaperPathsText(Paths);
+  files.WriteBlock(handle, text.data(), static_cast<int64_t>(text.size()));
+  const int error = files.IoErrorNumber();
+  files.CloseFile(handle);
   return error;
 }
 

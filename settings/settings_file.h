@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/file_services.h"
+#include "settings/paper_path.h"
 #include "settings/settings_record.h"
 
 namespace tvx {
@@ -27,6 +28,8 @@ class Settings {
   // The parameter file held values no settings window makes; they were set
   // to their defaults when it was read (the user is told once).
   bool Repaired = false;
+  // The paper path of each port (PaperPaths[0] is LPT1's), from TARVENIX.PTH.
+  PaperPaths Paths{};
 
   // ProgramFile = programPath, ProgramDirectory = its directory, and every
   // file of the program beside it.
@@ -37,6 +40,15 @@ class Settings {
   // whole path when it holds no "\".
   static std::string DirectoryOf(const std::string& programPath);
   std::string ParameterFile() const { return FileServices::InDirectory(Files.Settings, "TARVENIX.PRM"); }
+  std::string PaperPathFile() const {
+    return PathFile.empty() ? FileServices::InDirectory(Files.Settings, "TARVENIX.PTH") : PathFile;
+  }
+  // Another paper path file than the program's (tarvenix-batch --settings).
+  std::string PathFile;
+  // The paper path of a port (1 to 3; the defaults for any other).
+  PaperPath PathOf(int port) const {
+    return port >= 1 && port <= kPaperPathPorts ? Paths[static_cast<size_t>(port - 1)] : PaperPath{};
+  }
 
   // Reads the parameter file into the record; the handle it had, -1 when
   // nothing was read. An empty file counts as none.
@@ -46,6 +58,9 @@ class Settings {
   // False when there were no bytes.
   bool TakeRecordBytes(std::span<const uint8_t> bytes);
   void ApplyDefaults();
+  // Reads TARVENIX.PTH into Paths; a missing or unreadable file leaves the
+  // defaults.
+  void LoadPaperPaths(FileServices& files);
   // The loading steps of start-up: unless the upper-cased command line holds
   // "/I", LoadSettings; defaults when nothing was read; then the working
   // copies from the record's list arguments.
@@ -53,10 +68,14 @@ class Settings {
   // Copies the record's non-empty list arguments into the working copies.
   void TakeListArgs();
   // Stores the working copies and MonoAtSave (= colourScreen + 1) in the
-  // record and writes it to the parameter file. Returns the error number of
+  // record and writes it to the parameter file, and the paper paths to
+  // theirs. Returns the error number of
   // a file that could not be created, opened or written (0 when saved, or
   // when the program file is not there and nothing is to be saved).
   int SaveSettings(FileServices& files, int colourScreen);
+  // Writes the paper paths alone (tarvenix-batch testsheet); the error
+  // number, 0 when written.
+  int SavePaperPaths(FileServices& files) const;
 };
 
 }  // namespace tvx

@@ -40,7 +40,10 @@ const CodeRow* FindRow(int row) {
 }
 
 // Position (1-based) of the three digits of byte k in a row.
-size_t BytePos(int k) { return static_cast<size_t>(27 + 12 * (k - 1)); }
+size_t BytePos(int k) {
+  const int pos = 27 + 12 * (k - 1);
+  return static_cast<size_t>(pos);
+}
 
 std::string ThreeDigits(int v) {
   char buf[8];

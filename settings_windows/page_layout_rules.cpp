@@ -211,28 +211,60 @@ std::vector<std::string> PaperSizeEntries(bool narrow) {
   return entries;
 }
 
-std::optional<ValueList> LayoutValueList(int row, const PageLayoutWork& w, const PrintWidthRule& maxPrintWidth) {
+namespace {
+
+// Rows 3 to 5: the inner margin, the line length and the outer margin, in
+// the characters the printable width holds.
+std::optional<ValueList> MarginList(int row, const PageLayoutWork& w, const PrintWidthRule& maxPrintWidth) {
+  std::optional<ValueList> list;
+  const int chars = WidthChars(w.P, maxPrintWidth(w.W));
+  if (row == 3) {
+    const int n = chars - w.OM;
+    if (n >= 1) list = Numeric(n, 1, w.P, w.IM + 1, "  Inner Margin ");
+  } else if (row == 4) {
+    const int n = chars - w.IM;
+    if (n >= 1) list = Numeric(n, 0, w.P, chars - w.IM - w.OM, " Line Length ");
+  } else {
+    const int n = chars - w.IM;
+    if (n >= 1) list = Numeric(n, 1, w.P, w.OM + 1, "  Outer Margin ");
+  }
+  if (list) Place(*list, 11, 22, 10);
+  return list;
+}
+
+// Rows 8 to 10: the top margin, the lines a page and the bottom margin, in
+// the lines the paper's height holds.
+std::optional<ValueList> LineList(int row, const PageLayoutWork& w) {
   std::optional<ValueList> list;
   const int lines = RoundEven(HeightLines(w.LPI, w.H) - w.BM);
   const int linesBelowTop = RoundEven(HeightLines(w.LPI, w.H) - w.TM);
+  if (row == 8) {
+    if (lines >= 1) list = Numeric(lines, 1, w.LPI, w.TM + 1, "  Top Margin ");
+  } else if (row == 9) {
+    // Page numbers print in the bottom four lines: with numbering on, the
+    // longest page leaves them free.
+    const int most = linesBelowTop - (w.APN ? kPageNumberLines : 0);
+    if (most >= 1) list = Numeric(most, 0, w.LPI, Trunc(HeightLines(w.LPI, w.H)) - w.TMs - w.BMs, "  Lines/Page ");
+  } else if (w.APN) {
+    // Page numbers need the bottom four lines: the list starts at 4.
+    if (linesBelowTop - kPageNumberLines >= 1)
+      list = Numeric(linesBelowTop - kPageNumberLines, -3, w.LPI, w.BM - 3, " Bottom Margin ");
+  } else if (linesBelowTop >= 1) {
+    list = Numeric(linesBelowTop, 1, w.LPI, w.BM + 1, " Bottom Margin ");
+  }
+  if (list) Place(*list, 16, 24, 10);
+  return list;
+}
+
+}  // namespace
+
+std::optional<ValueList> LayoutValueList(int row, const PageLayoutWork& w, const PrintWidthRule& maxPrintWidth) {
+  std::optional<ValueList> list;
   switch (row) {
     case 3:
     case 4:
-    case 5: {
-      const int chars = WidthChars(w.P, maxPrintWidth(w.W));
-      if (row == 3) {
-        const int n = chars - w.OM;
-        if (n >= 1) list = Numeric(n, 1, w.P, w.IM + 1, "  Inner Margin ");
-      } else if (row == 4) {
-        const int n = chars - w.IM;
-        if (n >= 1) list = Numeric(n, 0, w.P, chars - w.IM - w.OM, " Line Length ");
-      } else {
-        const int n = chars - w.IM;
-        if (n >= 1) list = Numeric(n, 1, w.P, w.OM + 1, "  Outer Margin ");
-      }
-      if (list) Place(*list, 11, 22, 10);
-      break;
-    }
+    case 5:
+      return MarginList(row, w, maxPrintWidth);
     case 6:
       list = ValueList{{"", "10 chars/inch", "12 chars/inch", "17 chars/inch"},
                        w.P == 12   ? 2
@@ -242,27 +274,9 @@ std::optional<ValueList> LayoutValueList(int row, const PageLayoutWork& w, const
       Place(*list, 11, 22, 1);
       break;
     case 8:
-      if (lines >= 1) list = Numeric(lines, 1, w.LPI, w.TM + 1, "  Top Margin ");
-      if (list) Place(*list, 16, 24, 10);
-      break;
-    case 9: {
-      // Page numbers print in the bottom four lines: with numbering on, the
-      // longest page leaves them free.
-      const int most = linesBelowTop - (w.APN ? kPageNumberLines : 0);
-      if (most >= 1) list = Numeric(most, 0, w.LPI, Trunc(HeightLines(w.LPI, w.H)) - w.TMs - w.BMs, "  Lines/Page ");
-      if (list) Place(*list, 16, 24, 10);
-      break;
-    }
+    case 9:
     case 10:
-      if (w.APN) {
-        // Page numbers need the bottom four lines: the list starts at 4.
-        if (linesBelowTop - kPageNumberLines >= 1)
-          list = Numeric(linesBelowTop - kPageNumberLines, -3, w.LPI, w.BM - 3, " Bottom Margin ");
-      } else if (linesBelowTop >= 1) {
-        list = Numeric(linesBelowTop, 1, w.LPI, w.BM + 1, " Bottom Margin ");
-      }
-      if (list) Place(*list, 16, 24, 10);
-      break;
+      return LineList(row, w);
     case 11:
       list = ValueList{{"", "6 lines/inch", "8 lines/inch"}, w.LPI == 8 ? 2 : 1, "  Lines/inch "};
       Place(*list, 16, 22, 1);

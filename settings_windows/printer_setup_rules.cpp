@@ -12,13 +12,22 @@ constexpr char kCheck = static_cast<char>(251);
 
 std::string Separator() { return std::string(50, '\xC4') + "\xC5\xC4"; }
 
-// "LPT2  cups:laser", cut with "..." to the 49 columns before the rule's blank.
+// "LPT2  cups:laser (PDF, any printer kind)", the destination cut with
+// "..." so that the row keeps to the 49 columns before the rule's blank.
 std::string PortRow(const PrinterPortChoice& port) {
   constexpr size_t kText = 49;
-  std::string text = "LPT" + std::to_string(port.Number) + "  " + Utf8ToCp437(port.Destination, '?');
-  for (char& c : text)
+  const std::string name = "LPT" + std::to_string(port.Number) + "  ";
+  if (port.Destination.empty()) {
+    const std::string none = name + "(no printer: set TARVENIX_LPT" + std::to_string(port.Number) + ")";
+    return none + std::string(kText - none.size(), ' ') + " \xB3 ";
+  }
+  const std::string note = port.Rendered ? " (PDF, any printer kind)" : "";
+  std::string destination = Utf8ToCp437(port.Destination, '?');
+  for (char& c : destination)
     if (static_cast<unsigned char>(c) < 32) c = '?';
-  if (text.size() > kText) text = text.substr(0, kText - 3) + "...";
+  const size_t room = kText - name.size() - note.size();
+  if (destination.size() > room) destination = destination.substr(0, room - 3) + "...";
+  const std::string text = name + destination + note;
   return text + std::string(kText - text.size(), ' ') + " \xB3 ";
 }
 

@@ -9,14 +9,15 @@ namespace tvx {
 
 constexpr int kSetupWidth = 52;
 
-// A port that has a destination: its number (1 = LPT1) and where it prints.
+// A printer port: its number (1 = LPT1) and where it prints.
 struct PrinterPortChoice {
   int Number = 1;
-  std::string Destination;  // as set, e.g. "cups:laser" (UTF-8)
+  std::string Destination;  // as set, e.g. "cups:laser" (UTF-8); "" for none
+  bool Rendered = false;    // takes rendered pages: any printer kind will do
 };
 
-// The port shown for a stored one: a port without a destination is shown
-// (and stored on OK) as the first one that has one (LPT1 when none has).
+// The port shown for a stored one: a port that is not offered is shown
+// (and stored on OK) as the first one offered (LPT1 when none is).
 int ShownPrinterPort(int storedPort, const std::vector<PrinterPortChoice>& ports);
 
 // The N + 11 rows (1-based, as ListBox takes them) with the check marks on

@@ -4,6 +4,8 @@
 
 #include "printer/code_set.h"
 #include "settings_windows/custom_codes_window.h"
+#include "settings_windows/paper_path_rules.h"
+#include "settings_windows/paper_path_window.h"
 #include "settings_windows/printer_setup_rules.h"
 #include "settings_windows/window_text.h"
 #include "ui/help_contexts.h"
@@ -95,7 +97,7 @@ void CarriageWidthWindow(SettingsWindowServices& s) {
 }
 
 int PrinterSetupWindow(SettingsWindowServices& s, const std::vector<PrinterPortChoice>& printerPorts,
-                       const std::function<void()>& saveSettings) {
+                       const std::function<void()>& saveSettings, const PaperPathServices& paper) {
   Console& con = s.con;
   auto& palette = s.colours.Palette;
   ShowHelpBar(s);
@@ -106,10 +108,16 @@ int PrinterSetupWindow(SettingsWindowServices& s, const std::vector<PrinterPortC
   palette[3] = 112;
   const std::vector<PrinterPortChoice> choices(printerPorts.begin(),
                                                printerPorts.begin() + std::min<size_t>(printerPorts.size(), 3));
-  const int ports = static_cast<int>(choices.size());
   int kind = s.settings.PrinterKind;
   int port = ShownPrinterPort(s.settings.PrinterPort, choices);
   ItemList rows = BuildSetupRows(kind, port, choices);
+  // The paper path row, under the ports, counts as one more port row for
+  // the window's height.
+  PaperPaths paths = paper.paths ? *paper.paths : PaperPaths{};
+  const int pathRow = static_cast<int>(choices.size()) + 10;
+  auto pathOf = [&]() -> PaperPath& { return paths[static_cast<size_t>(std::clamp(port, 1, kPaperPathPorts) - 1)]; };
+  if (paper.paths) rows.insert(rows.begin() + pathRow, PaperPathSetupRow(port, pathOf()));
+  const int ports = static_cast<int>(choices.size()) + (paper.paths ? 1 : 0);
   const int okRow = ports + 11;
   int sel = okRow;
   int topic = 8;
@@ -131,8 +139,16 @@ int PrinterSetupWindow(SettingsWindowServices& s, const std::vector<PrinterPortC
       result = 27;
       break;
     }
+    if (paper.paths && sel == pathRow) {
+      Dim(s, ports);
+      PaperPathWindow(s, port, pathOf(),
+                      [&](PaperPath& path) { return paper.testSheet && paper.testSheet(port, path); });
+      rows[static_cast<size_t>(pathRow)] = PaperPathSetupRow(port, pathOf());
+      continue;
+    }
     if (sel != okRow) {
       ChooseSetupRow(sel, choices, rows, kind, port);
+      if (paper.paths) rows[static_cast<size_t>(pathRow)] = PaperPathSetupRow(port, pathOf());
       continue;
     }
     if (IsCustomPrinter(kind)) {
@@ -141,6 +157,7 @@ int PrinterSetupWindow(SettingsWindowServices& s, const std::vector<PrinterPortC
     }
     s.settings.PrinterKind = static_cast<int16_t>(kind);
     s.settings.PrinterPort = static_cast<int16_t>(port);
+    if (paper.paths) *paper.paths = paths;
     if (!IsNarrowPrinter(kind)) {
       CarriageWidthWindow(s);
     } else if (s.settings.PaperWidthHundredths >= 851) {

@@ -251,7 +251,7 @@ void DescribeCustomCodes(const SettingsRecord& rec, std::vector<std::string>& li
   for (int row = 1; row < kCodeRows; ++row) {
     if (!CodeRowField(row)) continue;
     std::string words = RowWords(rows[static_cast<size_t>(row)]);
-    if (words.starts_with("Off:") && on.ends_with(" On")) words = on.substr(0, on.size() - 2) + words;
+    if (words.starts_with("Off:") && on.ends_with(" On")) words.insert(0, on, 0, on.size() - 2);
     on = words.substr(0, words.find(':'));
     lines.push_back("  " + words);
   }

@@ -25,6 +25,48 @@ void ShowCursorShape(Console& con, bool insert) {
     con.SetCursorShape(6, 7);  // underline
 }
 
+// An extended key moves the cursor or edits the text (of fixed length);
+// false when it leaves the field instead.
+bool ExtendedKey(Console& con, EditFieldState& state, std::string& text, int code, int& pos) {
+  const int length = static_cast<int>(text.size());
+  switch (code) {
+    case kLeft:
+      if (pos == 0) return false;
+      --pos;
+      return true;
+    case kRight:
+      if (pos == length - 1) return false;
+      ++pos;
+      return true;
+    case kHome:
+      pos = 0;
+      return true;
+    case kEnd: {
+      size_t last = text.find_last_not_of(' ');
+      pos = last == std::string::npos ? 0 : std::min(length - 1, static_cast<int>(last) + 1);
+      return true;
+    }
+    case kDel:
+      text.erase(static_cast<size_t>(pos), 1);
+      text += ' ';
+      return true;
+    case kIns:
+      state.insert = !state.insert;
+      ShowCursorShape(con, state.insert);
+      return true;
+    case kAltC:
+      text.assign(static_cast<size_t>(length), ' ');
+      pos = 0;
+      return true;
+    case kAltR:
+      text = state.original;
+      text.resize(static_cast<size_t>(length), ' ');
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 void EditField(Console& con, EditFieldState& state, std::string& text, int& textLength, int& exitKey, bool numericOnly,
@@ -66,42 +108,8 @@ void EditField(Console& con, EditFieldState& state, std::string& text, int& text
     int code = KeyCode(key);
     bool extended = key.size() == 2;
     if (extended) {
-      switch (code) {
-        case kLeft:
-          if (pos == 0) return finish(code);
-          --pos;
-          continue;
-        case kRight:
-          if (pos == length - 1) return finish(code);
-          ++pos;
-          continue;
-        case kHome:
-          pos = 0;
-          continue;
-        case kEnd: {
-          size_t last = text.find_last_not_of(' ');
-          pos = last == std::string::npos ? 0 : std::min(length - 1, static_cast<int>(last) + 1);
-          continue;
-        }
-        case kDel:
-          text.erase(static_cast<size_t>(pos), 1);
-          text += ' ';
-          continue;
-        case kIns:
-          state.insert = !state.insert;
-          ShowCursorShape(con, state.insert);
-          continue;
-        case kAltC:
-          text.assign(static_cast<size_t>(length), ' ');
-          pos = 0;
-          continue;
-        case kAltR:
-          text = state.original;
-          text.resize(static_cast<size_t>(length), ' ');
-          continue;
-        default:
-          return finish(code);
-      }
+      if (!ExtendedKey(con, state, text, code, pos)) return finish(code);
+      continue;
     }
     if (code == kBackspace) {
       if (pos == 0) return finish(code);

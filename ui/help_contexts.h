@@ -27,10 +27,12 @@ enum HelpContext : int {
   kHelpCarriageWidth = 18,
   kHelpCancelQuestion = 19,
   kHelpPrinterQueue = 20,
-  kHelpCutSheetSideTwo = 21,  // the Print Side Two box of a printer of single sheets
-  kHelpPrintError = 22,
-  kHelpConnectionLost = 23,  // the last-page question and the Take Out Sheets box
-  kHelpPrinterUnfinished = 24,
+  kHelpPaperPath = 21,
+  kHelpReprintSheets = 22,
+  kHelpCutSheet = 23,  // the paper instructions of a printer of single sheets
+  kHelpPrintError = 24,
+  kHelpConnectionLost = 25,  // the last-page question and the Take Out Sheets box
+  kHelpPrinterUnfinished = 26,
 };
 
 }  // namespace tvx

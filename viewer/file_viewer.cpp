@@ -87,6 +87,13 @@ class Viewer {
   void ShowThumbs();
   // One key; false when a line could not be read.
   bool Key(int code, bool& quit);
+  // The line moves of Down, Up and PgDn: whether the window moved (then it
+  // is shown again), or stays, or the file could not be read.
+  enum class Move { Moved, Stays, Failed };
+  Move LineDown();
+  Move LineUp();
+  Move PageDown();
+  bool ShowMove(Move move);
   // The first column that shows the end of the longest line on show at the
   // right edge (1 when every line fits).
   int EndColumn() const;
@@ -307,39 +314,56 @@ void Viewer::ShowThumbs() {
   }
 }
 
-bool Viewer::Key(int code, bool& quit) {
+Viewer::Move Viewer::LineDown() {
+  if (shown_ != rows_) return Move::Moved;
   std::string raw;
+  const LineRead r = reader_->Read(first_ + rows_, raw);
+  if (r == LineRead::GiveUp) return Move::Failed;
+  if (r == LineRead::End) return Move::Stays;
+  window_.erase(window_.begin());
+  window_.push_back(Shown(raw));
+  ++first_;
+  return Move::Moved;
+}
+
+Viewer::Move Viewer::LineUp() {
+  if (first_ < 2) return Move::Moved;
+  std::string raw;
+  const LineRead r = reader_->Read(first_ - 1, raw);
+  if (r == LineRead::GiveUp) return Move::Failed;
+  if (r == LineRead::End) return Move::Stays;
+  window_.insert(window_.begin(), Shown(raw));
+  window_.pop_back();
+  --first_;
+  shown_ = std::min(shown_ + 1, rows_);
+  return Move::Moved;
+}
+
+Viewer::Move Viewer::PageDown() {
+  if (shown_ < rows_) return Move::Stays;
+  std::string raw;
+  const LineRead r = reader_->Read(first_ + rows_, raw);
+  if (r == LineRead::GiveUp) return Move::Failed;
+  if (r == LineRead::End) return Move::Stays;
+  if (!Fill(first_ + rows_)) return Move::Failed;
+  if (shown_ < rows_ && !Fill(std::max<int64_t>(index_.KnownLines() - rows_ + 1, 1))) return Move::Failed;
+  return Move::Moved;
+}
+
+bool Viewer::ShowMove(Move move) {
+  if (move == Move::Failed) return false;
+  if (move == Move::Moved) Show();
+  return true;
+}
+
+bool Viewer::Key(int code, bool& quit) {
   switch (code) {
     case -kScanDown:
-      if (shown_ == rows_) {
-        LineRead r = reader_->Read(first_ + rows_, raw);
-        if (r == LineRead::GiveUp) return false;
-        if (r == LineRead::End) return true;
-        window_.erase(window_.begin());
-        window_.push_back(Shown(raw));
-        ++first_;
-      }
-      break;
+      return ShowMove(LineDown());
     case -kScanUp:
-      if (first_ >= 2) {
-        LineRead r = reader_->Read(first_ - 1, raw);
-        if (r == LineRead::GiveUp) return false;
-        if (r == LineRead::End) return true;
-        window_.insert(window_.begin(), Shown(raw));
-        window_.pop_back();
-        --first_;
-        shown_ = std::min(shown_ + 1, rows_);
-      }
-      break;
-    case -kScanPgDn: {
-      if (shown_ < rows_) return true;
-      LineRead r = reader_->Read(first_ + rows_, raw);
-      if (r == LineRead::GiveUp) return false;
-      if (r == LineRead::End) return true;
-      if (!Fill(first_ + rows_)) return false;
-      if (shown_ < rows_ && !Fill(std::max<int64_t>(index_.KnownLines() - rows_ + 1, 1))) return false;
-      break;
-    }
+      return ShowMove(LineUp());
+    case -kScanPgDn:
+      return ShowMove(PageDown());
     case -kScanPgUp:
       if (!Fill(std::max<int64_t>(first_ - rows_, 1))) return false;
       break;

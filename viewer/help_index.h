@@ -12,34 +12,36 @@
 namespace tvx {
 
 // One flat sequence: Using Help, then Reference and How to for contexts 1 to
-// 24 (ui/help_contexts.h names them). The lines are the headings that
+// 26 (ui/help_contexts.h names them). The lines are the headings that
 // manual/src pins with .anchor.
-inline constexpr std::array<int, 49> HelpTopicTable = {
-    715,         // 0 help on help
-    1082, 868,   // 1 main screen
-    2944, 1454,  // 2 Remove any Printer Control Codes window
-    2008, 2008,  // 3 Directory List Arguments window
-    2719, 1393,  // 4 Set Page Layout window
-    2719, 1393,  // 5 its value choice list
-    3103, 1170,  // 6 Custom Control Codes window
-    3103, 1269,  // 7 its byte choice list
-    3066, 1149,  // 8 Printer Setup window
-    2484, 1624,  // 9 Print Side One box
-    2484, 1676,  // 10 Print Side Two box of a tractor printer
-    2542, 2542,  // 11 Print to Two Files box
-    2674, 1624,  // 12 Print Side One of the Manual box
-    3103, 1170,  // 13 Printer Setup Error box
-    2087, 2087,  // 14 View File
-    700,  2183,  // 15 Exit window
-    2336, 1818,  // 16 Pause box
-    2336, 1838,  // 17 Printer ERROR box
-    3066, 1354,  // 18 Carriage Width window
-    984,  984,   // 19 the cancel question of the settings windows
-    2377, 1764,  // 20 Printer Queue window
-    2484, 1718,  // 21 Print Side Two box of a printer of single sheets
-    3397, 1898,  // 22 Print Error box
-    2377, 1874,  // 23 the lost connection's last-page question, Take Out Sheets
-    2377, 1860,  // 24 Printer ERROR box of a side not yet finished
+inline constexpr std::array<int, 53> HelpTopicTable = {
+    722,         // 0 help on help
+    1094, 877,   // 1 main screen
+    3119, 1549,  // 2 Remove any Printer Control Codes window
+    2173, 2173,  // 3 Directory List Arguments window
+    2894, 1488,  // 4 Set Page Layout window
+    2894, 1488,  // 5 its value choice list
+    3311, 1190,  // 6 Custom Control Codes window
+    3311, 1289,  // 7 its byte choice list
+    3241, 1162,  // 8 Printer Setup window
+    2651, 1719,  // 9 Print Side One box
+    2651, 1771,  // 10 Print Side Two box of a tractor printer
+    2710, 2710,  // 11 Print to Two Files box
+    2842, 1719,  // 12 Print Side One of the Manual box
+    3311, 1190,  // 13 Printer Setup Error box
+    2252, 2252,  // 14 View File
+    707,  2348,  // 15 Exit window
+    2503, 1957,  // 16 Pause box
+    2503, 1977,  // 17 Printer ERROR box
+    3241, 1374,  // 18 Carriage Width window
+    993,  993,   // 19 the cancel question of the settings windows
+    2545, 1890,  // 20 Printer Queue window
+    3280, 1413,  // 21 Paper Path window
+    2651, 2115,  // 22 Reprint Sheets window
+    2651, 1813,  // 23 paper instructions of a printer of single sheets
+    3626, 2037,  // 24 Print Error box
+    2545, 2013,  // 25 the lost connection's last-page question, Take Out Sheets
+    2545, 1998,  // 26 Printer ERROR box of a side not yet finished
 };
 
 // The manual line a help topic opens at: c for "How to..." of context c, -c

@@ -5,7 +5,7 @@
 namespace tvx {
 
 namespace {
-constexpr int64_t kBlockBytes = 64 * 1024;
+constexpr int64_t kBlockBytes = int64_t{64} * 1024;
 // Starts of recently read lines kept exactly; beyond this the older half goes.
 constexpr size_t kCacheLines = 1024;
 }  // namespace

@@ -11,7 +11,7 @@ _tarvenix_batch() {
         cword=$COMP_CWORD
     fi
 
-    local commands="analyze files print sides preview settings"
+    local commands="analyze files print sides preview settings testsheet"
     local page_options="--paper --pitch --lpi --margins --reformat --no-reformat --numbers --no-numbers
         --printer --carriage --codes --port"
     local common="--settings --dir --encoding --help --version"
@@ -54,7 +54,7 @@ _tarvenix_batch() {
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
             --settings | --dir | --encoding | --paper | --pitch | --lpi | --margins | --printer | --carriage | \
-                --codes | --port) ((i++)) ;;
+                --codes | --port | --sheets) ((i++)) ;;
             -*) ;;
             *) command=${words[i]}; break ;;
         esac
@@ -63,7 +63,9 @@ _tarvenix_batch() {
     if [[ $cur == -* ]]; then
         local options=$common
         case $command in
-            analyze | files | print | preview) options="$options $page_options --json" ;;
+            print) options="$options $page_options --json --sheets" ;;
+            analyze | files | preview) options="$options $page_options --json" ;;
+            testsheet) options="$options $page_options" ;;
             settings) options="$options $page_options --json --save" ;;
             sides) options="$options --port" ;;
             *) options="$options $page_options --json --save" ;;

@@ -180,6 +180,7 @@ int DriveMap::List(const std::string& hostDir, bool force, const std::vector<Ent
     return err;
   }
   std::vector<std::string> names;
+  names.reserve(hostEntries.size());
   for (const HostEntry& e : hostEntries) names.push_back(e.Name);
   std::vector<std::string> dosNames = AssignShortNames(names, dir.Aliases);
   dir.Entries.clear();

@@ -115,6 +115,9 @@ int CupsPrint(const std::string& queue, const SideDocument& side, std::string& e
 
 JobStatus CupsJob(const std::string& queue, int job) {
   JobStatus status;
+  // The spooler's own words: job-printer-state-message ("Filter failed")
+  // and printer-state-message (an administrator's reason for a stop).
+  std::string jobMessage, printerMessage;
   ipp_t* request = Request(IPP_OP_GET_JOB_ATTRIBUTES, "job-uri", LocalUri("/jobs/" + std::to_string(job)));
   if (ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/")) {
     if (ipp_attribute_t* state = ippFindAttribute(response, "job-state", IPP_TAG_ENUM)) {
@@ -144,6 +147,8 @@ JobStatus CupsJob(const std::string& queue, int job) {
           break;
       }
     }
+    if (ipp_attribute_t* message = ippFindAttribute(response, "job-printer-state-message", IPP_TAG_TEXT))
+      jobMessage = ippGetString(message, 0, nullptr) ? ippGetString(message, 0, nullptr) : "";
     ippDelete(response);
   }
   const CupsQueueInfo info = CupsQueue(queue);
@@ -152,11 +157,13 @@ JobStatus CupsJob(const std::string& queue, int job) {
     return status;
   }
   request = Request(IPP_OP_GET_PRINTER_ATTRIBUTES, "printer-uri", LocalUri("/printers/" + info.Name));
-  static const char* const kWanted[] = {"printer-state", "printer-state-reasons"};
-  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, kWanted);
+  static const char* const kWanted[] = {"printer-state", "printer-state-reasons", "printer-state-message"};
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, kWanted);
   if (ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/")) {
     if (ipp_attribute_t* state = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM))
       status.PrinterStopped = ippGetInteger(state, 0) == IPP_PSTATE_STOPPED;
+    if (ipp_attribute_t* message = ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT))
+      printerMessage = ippGetString(message, 0, nullptr) ? ippGetString(message, 0, nullptr) : "";
     if (ipp_attribute_t* reasons = ippFindAttribute(response, "printer-state-reasons", IPP_TAG_KEYWORD)) {
       for (int i = 0; i < ippGetCount(reasons); ++i) {
         const char* reason = ippGetString(reasons, i, nullptr);
@@ -168,6 +175,9 @@ JobStatus CupsJob(const std::string& queue, int job) {
     ippDelete(response);
   }
   status.Text = CupsStatusText(status);
+  status.Message = jobMessage;
+  if (!printerMessage.empty() && printerMessage != jobMessage)
+    status.Message += (status.Message.empty() ? "" : "; ") + printerMessage;
   return status;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cups/cups.h>
 
+#include <utility>
+
 #include "host/fs/io_errors.h"
 #include "host/lpt/cups_jobs.h"
 
@@ -40,6 +42,7 @@ int CupsTransport::Open(double) {
   }
   job_ = job;
   finished_ = false;
+  finishedJob_ = 0;
   return kErrNone;
 }
 
@@ -59,7 +62,7 @@ int CupsTransport::Write(const uint8_t* data, size_t count, double, size_t& take
 
 int CupsTransport::Close(double) {
   if (job_ == 0) return kErrNone;
-  job_ = 0;
+  finishedJob_ = std::exchange(job_, 0);
   ipp_status_t status = cupsFinishDocument(CUPS_HTTP_DEFAULT, destName_.c_str());
   finished_ = status <= IPP_STATUS_OK_EVENTS_COMPLETE;
   return finished_ ? kErrNone : kErrDeviceIo;

@@ -19,6 +19,10 @@ class CupsTransport : public PrinterTransport {
   // of it is certain, and a job that fails loses all of it.
   uint64_t CertainBytes() const override { return finished_ ? UINT64_MAX : 0; }
   std::string Refusal() const override { return refusal_; }
+  int FinishedJob(std::string& queue) const override {
+    queue = destName_;
+    return finished_ ? finishedJob_ : 0;
+  }
 
  private:
   std::string queue_;
@@ -26,6 +30,7 @@ class CupsTransport : public PrinterTransport {
   bool finished_ = false;
   std::string destName_;  // the queue the job went to
   int job_ = 0;
+  int finishedJob_ = 0;  // the job the last closing finished
 };
 
 // True when the spooler has a default destination.

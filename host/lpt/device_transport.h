@@ -17,7 +17,7 @@ class DeviceTransport : public PrinterTransport {
   // A device that goes away (unplugged) loses what its driver and the
   // printer still held: assumed at most kHeldBytes.
   uint64_t CertainBytes() const override { return taken_ > kHeldBytes ? taken_ - kHeldBytes : 0; }
-  static constexpr uint64_t kHeldBytes = 64 * 1024;
+  static constexpr uint64_t kHeldBytes = uint64_t{64} * 1024;
 
  private:
   uint64_t taken_ = 0;

@@ -61,6 +61,16 @@ const std::string& PrinterPorts::Destination(int port) {
   return port >= 1 && port <= kPorts ? destinations_[port - 1] : kNone;
 }
 
+int PrinterPorts::OpenForWrite(int i) {
+  if (!transports_[i]) transports_[i] = MakeTransport(destinations_[i]);
+  const int err = transports_[i] ? transports_[i]->Open(timeoutSeconds_) : kErrDeviceUnavailable;
+  open_[i] = err == kErrNone;
+  taken_[i] = 0;
+  if (!open_[i] && !resuming_[i] && transports_[i]) refusal_[i] = transports_[i]->Refusal();
+  if (open_[i]) resuming_[i] = false;
+  return err;
+}
+
 int PrinterPorts::Write(int port, const std::string& data, int& status) {
   status = -1;
   if (data.empty()) return kErrNone;
@@ -78,18 +88,11 @@ int PrinterPorts::Write(int port, const std::string& data, int& status) {
   int err = kErrNone;
   while (sent < data.size()) {
     if (!open_[i]) {
-      if (!transports_[i]) transports_[i] = MakeTransport(destinations_[i]);
-      err = transports_[i] ? transports_[i]->Open(timeoutSeconds_) : kErrDeviceUnavailable;
-      open_[i] = err == kErrNone;
-      taken_[i] = 0;
-      if (!open_[i] && !resuming_[i] && transports_[i]) {
-        refusal_[i] = transports_[i]->Refusal();
-        if (!refusal_[i].empty()) {
-          status = 0;
-          return err;
-        }
+      err = OpenForWrite(i);
+      if (!refusal_[i].empty()) {
+        status = 0;
+        return err;
       }
-      if (open_[i]) resuming_[i] = false;
     }
     if (open_[i]) {
       size_t taken = 0;
@@ -152,6 +155,11 @@ int64_t PrinterPorts::Certain(int port) {
 std::string PrinterPorts::Refusal(int port) {
   if (port < 1 || port > kPorts) return {};
   return std::exchange(refusal_[port - 1], std::string());
+}
+
+int PrinterPorts::FinishedJob(int port, std::string& queue) const {
+  if (port < 1 || port > kPorts || !transports_[port - 1]) return 0;
+  return transports_[port - 1]->FinishedJob(queue);
 }
 
 bool PrinterPorts::Lost(int port, int64_t& certain) {

@@ -47,6 +47,9 @@ class PrinterPorts {
   // connection or cannot be reached ("" otherwise, and after a lost
   // connection: reopening is then part of carrying on). Clears the report.
   std::string Refusal(int port);
+  // The spooler job the port's last closing finished (a raw cups: queue's),
+  // with its queue; 0 for none.
+  int FinishedJob(int port, std::string& queue) const;
 
   double TimeoutSeconds() const { return timeoutSeconds_; }
 
@@ -54,6 +57,10 @@ class PrinterPorts {
   PrinterPorts() = default;
   void ResolveDefault();
   void NoteLoss(int index);
+  // Opens the port at index for a write; the error status. A destination
+  // that refused the connection at a side's first opening keeps its reason
+  // in refusal_ (a reopening after a loss never counts as refused).
+  int OpenForWrite(int index);
 
   std::array<std::string, kPorts> destinations_;
   std::array<std::unique_ptr<PrinterTransport>, kPorts> transports_;

@@ -18,6 +18,20 @@ bool HasOption(const std::string& destination, const std::string& option) {
   return false;
 }
 
+std::vector<std::string> OptionsOf(const std::string& destination) {
+  std::vector<std::string> options;
+  const size_t at = destination.find('?');
+  if (at == std::string::npos) return options;
+  size_t from = at + 1;
+  while (from <= destination.size()) {
+    size_t comma = destination.find(',', from);
+    if (comma == std::string::npos) comma = destination.size();
+    if (comma > from) options.push_back(destination.substr(from, comma - from));
+    from = comma + 1;
+  }
+  return options;
+}
+
 }  // namespace
 
 std::string DestinationBase(const std::string& destination) { return destination.substr(0, destination.find('?')); }
@@ -25,7 +39,7 @@ std::string DestinationBase(const std::string& destination) { return destination
 PortRoute RouteOf(const std::string& destination) {
   PortRoute route;
   if (destination.empty()) return route;
-  route.FaceUp = HasOption(destination, "faceup");
+  route.Options = OptionsOf(destination);
   const std::string base = DestinationBase(destination);
   if (base.rfind("pdf:", 0) == 0) {
     route.Kind = RouteKind::PdfFiles;

@@ -45,6 +45,10 @@ class PortDestination : public PrintDestination {
 
 }  // namespace
 
+std::unique_ptr<SpoolerJob> SpoolerJobOf(const std::string& queue, int job) {
+  return std::make_unique<CupsSpoolerJob>(queue, job);
+}
+
 std::unique_ptr<PrintDestination> DestinationOf(const std::string& destination) {
   return std::make_unique<PortDestination>(destination);
 }

@@ -31,6 +31,12 @@ class PrinterTransport {
   // all (it refused the connection, no route to it, an unknown host), for
   // the user; "" when it was reached or failed for another reason.
   virtual std::string Refusal() const { return {}; }
+  // A spooler job the last closing finished (its queue in queue), to be
+  // followed until it prints; 0 for none.
+  virtual int FinishedJob(std::string& queue) const {
+    (void)queue;
+    return 0;
+  }
 };
 
 // The transport for a destination string: "file:PATH", "socket://HOST[:PORT]",

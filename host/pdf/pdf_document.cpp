@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -74,9 +75,10 @@ struct Face {
   std::map<char32_t, unsigned> astral;  // and of the others
   std::vector<char32_t> used;           // by glyph: the character it stands for (0: unused)
   int object = 0;                       // its Type0 font, once used
+  int index = 0;                        // of the face in its file (a collection holds several)
 };
 
-std::string FontFile(const std::string& family, int face, bool& slanted) {
+std::string FontFile(const std::string& family, int face, bool& slanted, int& index) {
   std::string file;
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
@@ -90,6 +92,7 @@ std::string FontFile(const std::string& family, int face, bool& slanted) {
     FcChar8* name = nullptr;
     if (FcPatternGetString(match, FC_FILE, 0, &name) == FcResultMatch && name != nullptr)
       file = reinterpret_cast<const char*>(name);
+    FcPatternGetInteger(match, FC_INDEX, 0, &index);
     int slant = FC_SLANT_ROMAN;
     FcPatternGetInteger(match, FC_SLANT, 0, &slant);
     slanted = (face & 2) != 0 && slant == FC_SLANT_ROMAN;
@@ -136,6 +139,7 @@ struct PdfDocument::Impl {
   double width = 612, height = 792;
   int currentFace = -1;
   bool pageOpen = false;
+  bool turned = false;  // the page shows turned 180 degrees
   bool failed = false;
   struct Rule {
     double x0, x1, y, width;
@@ -176,8 +180,9 @@ Face& PdfDocument::Impl::Load(int index) {
   Face& f = faces[index];
   if (f.loaded) return f;
   f.loaded = true;
-  f.file = FontFile(family, index, f.slanted);
-  if (library != nullptr && !f.file.empty() && FT_New_Face(library, f.file.c_str(), 0, &f.ft) != 0) f.ft = nullptr;
+  f.file = FontFile(family, index, f.slanted, f.index);
+  if (library != nullptr && !f.file.empty() && FT_New_Face(library, f.file.c_str(), f.index, &f.ft) != 0)
+    f.ft = nullptr;
   if (f.ft != nullptr && f.ft->units_per_EM > 0) {
     const FT_UInt m = FT_Get_Char_Index(f.ft, 'M');
     if (m != 0 && FT_Load_Glyph(f.ft, m, FT_LOAD_NO_SCALE) == 0)
@@ -211,6 +216,43 @@ std::string ReadWhole(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
+
+uint32_t Big(const std::string& s, size_t at, int bytes) {
+  uint32_t v = 0;
+  for (int i = 0; i < bytes; ++i)
+    v = (v << 8) | (at + i < s.size() ? static_cast<unsigned char>(s[at + static_cast<size_t>(i)]) : 0u);
+  return v;
+}
+
+void PutBig(std::string& s, uint32_t v, int bytes) {
+  for (int i = bytes - 1; i >= 0; --i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+}  // namespace
+
+std::string FaceOfCollection(const std::string& data, int index) {
+  if (data.compare(0, 4, "ttcf") != 0) return data;
+  if (index < 0 || static_cast<uint32_t>(index) >= Big(data, 8, 4)) return {};
+  const size_t at = Big(data, 12 + 4 * static_cast<size_t>(index), 4);
+  const uint32_t tables = Big(data, at + 4, 2);
+  std::string out = data.substr(at, 12);
+  if (out.size() < 12) return {};
+  size_t offset = 12 + 16 * static_cast<size_t>(tables);
+  std::string bodies;
+  for (uint32_t t = 0; t < tables; ++t) {
+    const size_t record = at + 12 + 16 * static_cast<size_t>(t);
+    const uint32_t from = Big(data, record + 8, 4), length = Big(data, record + 12, 4);
+    if (static_cast<size_t>(from) + length > data.size()) return {};
+    out.append(data, record, 8);  // tag and checksum
+    PutBig(out, static_cast<uint32_t>(offset + bodies.size()), 4);
+    PutBig(out, length, 4);
+    bodies.append(data, from, length);
+    bodies.append((4 - length % 4) % 4, '\0');
+  }
+  return out + bodies;
+}
+
+namespace {
 
 std::string Hex4(unsigned v) {
   char buf[8];
@@ -252,7 +294,7 @@ void PdfDocument::Impl::WriteFont(Face& f) {
   std::string name = ps != nullptr ? ps : "Monospaced";
   for (char& c : name)
     if (c == ' ' || c == '/' || c == '(' || c == ')') c = '-';
-  const std::string data = ReadWhole(f.file);
+  const std::string data = FaceOfCollection(ReadWhole(f.file), f.index);
   const bool openType = data.compare(0, 4, "OTTO") == 0;
   const int fontFile = Reserve(), descriptor = Reserve(), cid = Reserve(), unicode = Reserve();
   Stream(fontFile, openType ? " /Subtype /OpenType" : " /Length1 " + std::to_string(data.size()), data);
@@ -275,10 +317,13 @@ void PdfDocument::Impl::WriteFont(Face& f) {
     const long long w = std::lround(static_cast<double>(f.ft->glyph->advance.x) * 1000 / upem);
     if (w != cell) widths += std::to_string(glyph) + " [" + std::to_string(w) + "] ";
   }
-  Object(cid, "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + name +
+  // TrueType outlines are addressed through the identity map; a CFF font's
+  // glyph numbers are its CIDs.
+  Object(cid, std::string("<< /Type /Font /Subtype ") + (openType ? "/CIDFontType0" : "/CIDFontType2") +
+                  " /BaseFont /" + name +
                   " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor " +
-                  std::to_string(descriptor) + " 0 R /DW " + std::to_string(cell) + " /W [" + widths +
-                  "] /CIDToGIDMap /Identity >>");
+                  std::to_string(descriptor) + " 0 R /DW " + std::to_string(cell) + " /W [" + widths + "]" +
+                  (openType ? "" : " /CIDToGIDMap /Identity") + " >>");
   Stream(unicode, "", ToUnicode(f.used));
   Object(f.object, "<< /Type /Font /Subtype /Type0 /BaseFont /" + name + " /Encoding /Identity-H /DescendantFonts [" +
                        std::to_string(cid) + " 0 R] /ToUnicode " + std::to_string(unicode) + " 0 R >>");
@@ -303,7 +348,8 @@ PdfDocument::PdfDocument(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 PdfDocument::~PdfDocument() = default;
 
-void PdfDocument::BeginPage(double widthPoints, double heightPoints) {
+void PdfDocument::BeginPage(double widthPoints, double heightPoints, bool turned) {
+  impl_->turned = turned;
   impl_->width = widthPoints;
   impl_->height = heightPoints;
   impl_->content = "BT\n";
@@ -377,7 +423,7 @@ void PdfDocument::EndPage() {
   box += ' ';
   Append(box, d.height);
   d.Object(page, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + box + "] /Resources 3 0 R /Contents " +
-                     std::to_string(content) + " 0 R >>");
+                     std::to_string(content) + " 0 R" + (d.turned ? " /Rotate 180" : "") + " >>");
   d.pages.push_back(page);
   out.clear();
   d.pageOpen = false;

@@ -27,7 +27,8 @@ class PdfDocument {
   PdfDocument(const PdfDocument&) = delete;
   PdfDocument& operator=(const PdfDocument&) = delete;
 
-  void BeginPage(double widthPoints, double heightPoints);
+  // turned: the page is drawn upside down (turned 180 degrees).
+  void BeginPage(double widthPoints, double heightPoints, bool turned = false);
   void Text(const PdfText& text);
   // Whether the font draws the character, given as its UTF-8 bytes (rather
   // than a box for a missing glyph).
@@ -41,6 +42,12 @@ class PdfDocument {
   explicit PdfDocument(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };
+
+// A font collection's face (a .ttc file's) as a font file of its own, as a
+// PDF embeds it: its table directory and the tables it names, each on a
+// four-byte boundary. Any other font file is returned as it is; "" when the
+// collection is damaged or has no such face.
+std::string FaceOfCollection(const std::string& data, int index);
 
 // The family fontconfig gives for a monospaced font ("DejaVu Sans Mono").
 std::string MonospacedFamily();

@@ -65,12 +65,7 @@ std::vector<std::string> LoopbackListener::WaitForConnections(size_t count, doub
 }
 
 void LoopbackListener::Run() {
-  int conn = -1;
-  std::string data;
-  bool resetThis = false;
-  size_t resetAt = 0;
-  Fault fault{0, FaultKind::Reset, 0};  // still to come on this connection when armed
-  bool armed = false;
+  Reading r;
   while (!stop_) {
     bool paused;
     size_t slow;
@@ -79,66 +74,75 @@ void LoopbackListener::Run() {
       paused = paused_;
       slow = slow_;
     }
-    pollfd p{conn >= 0 ? conn : listenFd_, static_cast<short>(conn >= 0 && paused ? 0 : POLLIN), 0};
+    pollfd p{r.fd >= 0 ? r.fd : listenFd_, static_cast<short>(r.fd >= 0 && paused ? 0 : POLLIN), 0};
     if (poll(&p, 1, 10) <= 0) continue;
-    if (conn < 0) {
-      if (listenFd_ < 0) continue;
-      conn = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-      data.clear();
-      std::lock_guard lock(mutex_);
-      resetThis = resetArmed_;
-      resetAt = resetAfter_;
-      resetArmed_ = false;
-      armed = false;
-      for (const Fault& f : plan_) {
-        if (f.Connection == accepted_) {
-          fault = f;
-          armed = true;
-        }
-      }
-      ++accepted_;
-      continue;
+    if (r.fd < 0) {
+      Accept(r);
+    } else {
+      ReadOnce(r, slow);
     }
-    char buf[4096];
-    size_t want = sizeof buf;
-    if (resetThis) want = std::min(want, resetAt - data.size());
-    if (armed) want = std::min(want, fault.At - std::min(fault.At, data.size()));
-    if (slow > 0) {
-      want = std::min(want, slow);
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (armed && data.size() >= fault.At && fault.Kind == FaultKind::StallThenReset) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(fault.HoldMs));
-      fault.Kind = FaultKind::Reset;
-    }
-    if (armed && data.size() >= fault.At && fault.Kind == FaultKind::Stall) {
-      std::lock_guard lock(mutex_);
-      paused_ = true;
-      armed = false;
-      continue;
-    }
-    ssize_t n = want == 0 ? 0 : read(conn, buf, want);
-    if (n > 0) data.append(buf, static_cast<size_t>(n));
-    const bool faultNow =
-        armed && data.size() >= fault.At && fault.Kind != FaultKind::Stall && fault.Kind != FaultKind::StallThenReset;
-    bool reset = (resetThis && data.size() >= resetAt) || (faultNow && fault.Kind == FaultKind::Reset);
-    if (n > 0 && !reset && !faultNow) continue;
-    if (faultNow && reset) {
-      linger hard{1, 0};
-      setsockopt(conn, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
-    } else if (reset) {
-      linger hard{1, 0};
-      setsockopt(conn, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
-      close(listenFd_);
-      listenFd_ = -1;
-    }
-    close(conn);
-    conn = -1;
-    std::lock_guard lock(mutex_);
-    finished_.push_back(data);
-    changed_.notify_all();
   }
-  if (conn >= 0) close(conn);
+  if (r.fd >= 0) close(r.fd);
+}
+
+void LoopbackListener::Accept(Reading& r) {
+  if (listenFd_ < 0) return;
+  r.fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+  r.data.clear();
+  std::lock_guard lock(mutex_);
+  r.resetThis = resetArmed_;
+  r.resetAt = resetAfter_;
+  resetArmed_ = false;
+  r.armed = false;
+  for (const Fault& f : plan_) {
+    if (f.Connection == accepted_) {
+      r.fault = f;
+      r.armed = true;
+    }
+  }
+  ++accepted_;
+}
+
+void LoopbackListener::ReadOnce(Reading& r, size_t slow) {
+  Fault& fault = r.fault;
+  char buf[4096];
+  size_t want = sizeof buf;
+  if (r.resetThis) want = std::min(want, r.resetAt - r.data.size());
+  if (r.armed) want = std::min(want, fault.At - std::min(fault.At, r.data.size()));
+  if (slow > 0) {
+    want = std::min(want, slow);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (r.armed && r.data.size() >= fault.At && fault.Kind == FaultKind::StallThenReset) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(fault.HoldMs));
+    fault.Kind = FaultKind::Reset;
+  }
+  if (r.armed && r.data.size() >= fault.At && fault.Kind == FaultKind::Stall) {
+    std::lock_guard lock(mutex_);
+    paused_ = true;
+    r.armed = false;
+    return;
+  }
+  ssize_t n = want == 0 ? 0 : read(r.fd, buf, want);
+  if (n > 0) r.data.append(buf, static_cast<size_t>(n));
+  const bool faultNow =
+      r.armed && r.data.size() >= fault.At && fault.Kind != FaultKind::Stall && fault.Kind != FaultKind::StallThenReset;
+  bool reset = (r.resetThis && r.data.size() >= r.resetAt) || (faultNow && fault.Kind == FaultKind::Reset);
+  if (n > 0 && !reset && !faultNow) return;
+  if (faultNow && reset) {
+    linger hard{1, 0};
+    setsockopt(r.fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+  } else if (reset) {
+    linger hard{1, 0};
+    setsockopt(r.fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    close(listenFd_);
+    listenFd_ = -1;
+  }
+  close(r.fd);
+  r.fd = -1;
+  std::lock_guard lock(mutex_);
+  finished_.push_back(r.data);
+  changed_.notify_all();
 }
 
 int ClosedLoopbackPort() {

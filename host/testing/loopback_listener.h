@@ -49,7 +49,20 @@ class LoopbackListener {
   std::vector<std::string> WaitForConnections(size_t count, double seconds);
 
  private:
+  // The connection being read, and the faults still to come on it.
+  struct Reading {
+    int fd = -1;
+    std::string data;
+    bool resetThis = false;
+    size_t resetAt = 0;
+    Fault fault{0, FaultKind::Reset, 0};
+    bool armed = false;
+  };
   void Run();
+  // Takes the next connection with the faults planned for it.
+  void Accept(Reading& r);
+  // One read of the connection, and its end when a fault or the sender ends it.
+  void ReadOnce(Reading& r, size_t slow);
 
   int listenFd_ = -1;
   int port_ = 0;

@@ -54,7 +54,8 @@ std::set<std::string> Offered(const std::string& line, const std::string& dir = 
 using Set = std::set<std::string>;
 
 TEST(Completion, OffersCommandsOptionsAndTheirValues) {
-  EXPECT_EQ(Offered("tarvenix-batch "), (Set{"analyze", "files", "print", "sides", "preview", "settings"}));
+  EXPECT_EQ(Offered("tarvenix-batch "),
+            (Set{"analyze", "files", "print", "sides", "preview", "settings", "testsheet"}));
   EXPECT_EQ(Offered("tarvenix-batch pr"), (Set{"print", "preview"}));
   EXPECT_EQ(Offered("tarvenix-batch --settings my.prm s"), (Set{"sides", "settings"}));
   EXPECT_EQ(Offered("tarvenix-batch analyze doc.txt --paper "),
@@ -92,8 +93,11 @@ TEST(Completion, OffersEveryOptionTheHelpLists) {
   for (auto it = std::sregex_iterator(help.begin(), help.end(), option); it != std::sregex_iterator(); ++it)
     listed.insert((*it)[2]);
   ASSERT_GT(listed.size(), 15u) << help;
-  const Set offered = Offered("tarvenix-batch settings --");
+  Set offered = Offered("tarvenix-batch settings --");
+  offered.merge(Offered("tarvenix-batch print doc.txt --"));  // --sheets is print's
   for (const std::string& name : listed) EXPECT_TRUE(offered.contains(name)) << name;
+  EXPECT_TRUE(Offered("tarvenix-batch print doc.txt --sh").contains("--sheets"));
+  EXPECT_FALSE(Offered("tarvenix-batch files doc.txt --sh").contains("--sheets"));
 }
 
 }  // namespace

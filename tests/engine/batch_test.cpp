@@ -130,6 +130,99 @@ TEST_F(BatchTest, PrintSendsBothSidesAndLeavesNoSideFiles) {
   EXPECT_FALSE(std::filesystem::exists(dir.Path() / "lpt1.out"));
 }
 
+// A document of pages "P1" to "Pn", one a page.
+std::string Pages(int n) {
+  std::string text;
+  for (int p = 1; p <= n; ++p) text += (p > 1 ? "\f" : "") + std::string("P") + std::to_string(p) + "\r\n";
+  return text;
+}
+
+// The "Pn" marks in a stream, in order.
+std::vector<int> Marks(const std::string& stream) {
+  std::vector<int> marks;
+  for (size_t at = stream.find('P'); at != std::string::npos; at = stream.find('P', at + 1))
+    if (at + 1 < stream.size() && std::isdigit(static_cast<unsigned char>(stream[at + 1])))
+      marks.push_back(stream[at + 1] - '0');
+  return marks;
+}
+
+TEST_F(BatchTest, SheetsReprintsExactlyThoseSheetsFrontsThenBacks) {
+  dir.Write("doc.txt", Pages(7));
+  const Ran r = Batch("print doc.txt --settings worked.prm --dir out --sheets 2-3", "\n\n");
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::string printed = ReadAll(dir.Path() / "lpt1.out");
+  // Sheets 2 and 3: fronts 3 and 5, then backs 4 and 6.
+  EXPECT_EQ(Marks(printed), (std::vector<int>{3, 5, 4, 6}));
+  // Each side starts in the run's modes and ends with its closing codes.
+  const std::string setup = B({18, 27, 51, 36}), closing = B({18, 27, 51, 36, 27, 45, 0, 27, 70, 13});
+  EXPECT_EQ(printed.substr(0, setup.size()), setup);
+  const size_t backs = printed.find("P4");
+  EXPECT_NE(printed.rfind(closing, backs), std::string::npos);
+  EXPECT_TRUE(printed.ends_with(closing));
+
+  struct Case {
+    const char* sheets;
+    std::vector<int> marks;
+  } cases[] = {{"4", {7}}, {"3-", {5, 7, 6}}, {"1-1", {1, 2}}, {"1-99", {1, 3, 5, 7, 2, 4, 6}}};
+  for (const Case& c : cases) {
+    std::filesystem::remove(dir.Path() / "lpt1.out");
+    const Ran one = Batch(std::string("print doc.txt --settings worked.prm --dir out --sheets ") + c.sheets, "\n\n");
+    EXPECT_EQ(one.status, 0) << c.sheets << one.out;
+    EXPECT_EQ(Marks(ReadAll(dir.Path() / "lpt1.out")), c.marks) << c.sheets;
+  }
+  const Ran beyond = Batch("print doc.txt --settings worked.prm --dir out --sheets 5-6", "\n\n");
+  EXPECT_EQ(beyond.status, 1);
+  EXPECT_NE(beyond.out.find("doc.txt has 4 sheets: nothing was printed"), std::string::npos) << beyond.out;
+  for (const char* wrong : {"--sheets 3-2", "--sheets 0-2", "--sheets two", "--sheets"}) {
+    const Ran bad = Batch(std::string("print doc.txt --settings worked.prm ") + wrong);
+    EXPECT_EQ(bad.status, 2) << wrong;
+  }
+  const Ran sides = Batch("sides --settings worked.prm --dir out --sheets 2-3");
+  EXPECT_EQ(sides.status, 2);
+  EXPECT_NE(sides.out.find("--sheets goes with print"), std::string::npos) << sides.out;
+}
+
+TEST_F(BatchTest, SheetsOnARenderedPortFollowThePaperPathAndNameTheirPages) {
+  dir.Write("doc.txt", Pages(7));
+  dir.MakeDir("pdf");
+  const Ran r =
+      Batch("print doc.txt --settings worked.prm --dir out --sheets 2-3", "\n\n", "pdf:" + dir.Str() + "/pdf");
+  ASSERT_EQ(r.status, 0) << r.out;
+  auto pages = [&](const std::string& pdf) {
+    std::vector<int> marks;
+    for (int p = 1; p <= test::PdfPages(pdf); ++p) {
+      const std::vector<int> m = Marks(test::Layout(pdf, p));
+      marks.push_back(m.empty() ? 0 : m.front());
+    }
+    return marks;
+  };
+  EXPECT_EQ(pages(dir.Str() + "/pdf/SIDE1.PDF"), (std::vector<int>{5, 3}));  // face down: last first
+  EXPECT_EQ(pages(dir.Str() + "/pdf/SIDE2.PDF"), (std::vector<int>{6, 4}));
+  EXPECT_NE(r.out.find("Please load at least 2 sheets"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Page 5 is now on top"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("reading order: page 3 on top"), std::string::npos) << r.out;
+}
+
+TEST_F(BatchTest, TestSheetStoresThePathItsAnswersShowBesideTheSettings) {
+  dir.MakeDir("pdf");
+  // Load, printed side up?, put back, on the blank side?, upside down?
+  const Ran r = Batch("testsheet --settings worked.prm", "\ny\n\nyes\nmaybe\nN\n", "pdf:" + dir.Str() + "/pdf");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("Please answer Y or N."), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Paper path of LPT1: face up (faceup,lowerside,norotate)"), std::string::npos) << r.out;
+  EXPECT_EQ(ReadAll(dir.Path() / "worked.pth"),
+            "LPT1=faceup,lowerside,norotate\r\nLPT2=facedown,lowerside,norotate\r\n"
+            "LPT3=facedown,lowerside,norotate\r\n");
+  EXPECT_NE(test::Layout(dir.Str() + "/pdf/SIDE1.PDF", 1).find("test sheet: FRONT"), std::string::npos);
+  // The stored path is the next print's: face up, the backs first first.
+  dir.Write("doc.txt", Pages(4));
+  ASSERT_EQ(Batch("print doc.txt --settings worked.prm --dir out", "\n\n", "pdf:" + dir.Str() + "/pdf").status, 0);
+  EXPECT_NE(test::Layout(dir.Str() + "/pdf/SIDE2.PDF", 1).find("P2"), std::string::npos);
+
+  EXPECT_EQ(Batch("testsheet --settings worked.prm").status, 1);  // a raw port cannot run it
+  EXPECT_EQ(Batch("testsheet doc.txt").status, 2);
+}
+
 TEST_F(BatchTest, PreviewShowsTheSheetsInReadingOrderWithTheirSidesMargins) {
   SettingsRecord s = test::DefaultSettings();
   s.ReformatDocument = -1;  // top margin and page numbers
@@ -179,6 +272,28 @@ TEST_F(BatchTest, PreviewShowsTheSheetsInReadingOrderWithTheirSidesMargins) {
     const std::vector<test::Word> words = test::Words(gapsPdf, page, 18);
     ASSERT_FALSE(words.empty()) << page;
     EXPECT_EQ(words.front().Text, firstWord[page - 1]) << page;
+  }
+
+  // Where the monospaced font is an OpenType font of CFF outlines, its
+  // faces are embedded as such and the text reads back.
+  if (std::filesystem::exists("/usr/share/fonts/opentype/urw-base35/NimbusMonoPS-Regular.otf")) {
+    dir.MakeDir("fc");
+    dir.Write("fc/fonts.conf",
+              "<?xml version=\"1.0\"?><fontconfig><dir>/usr/share/fonts/opentype/urw-base35</dir>"
+              "<cachedir>" +
+                  dir.Str() +
+                  "/fc/cache</cachedir><alias><family>monospace</family><prefer>"
+                  "<family>Nimbus Mono PS</family></prefer></alias></fontconfig>");
+    const std::string pdfOtf = (dir.Path() / "out/otf.pdf").string();
+    const Ran cff = RunCommand("cd '" + dir.Str() + "' && FONTCONFIG_FILE='" + dir.Str() +
+                               "/fc/fonts.conf' '" TVX_BATCH_PATH
+                               "' preview doc.txt out/otf.pdf --settings numbered.prm 2>/dev/null");
+    EXPECT_EQ(cff.status, 0) << cff.out;
+    const std::string fonts = test::Output("pdffonts '" + pdfOtf + "'");
+    EXPECT_NE(fonts.find("NimbusMonoPS-Regular"), std::string::npos) << fonts;
+    EXPECT_NE(fonts.find("CID Type 0C"), std::string::npos) << fonts;
+    EXPECT_NE(test::Layout(pdfOtf, 2).find("Second page"), std::string::npos) << test::Layout(pdfOtf, 2);
+    EXPECT_EQ(test::Output("pdftoppm -r 20 -f 1 -l 1 '" + pdfOtf + "' '" + dir.Str() + "/otf' 2>&1"), "");
   }
 
   EXPECT_EQ(Batch("preview doc.txt").status, 2);
@@ -727,6 +842,31 @@ TEST_F(BatchTest, SettingsShowsTheFileAndSaveWritesTheOptionsIntoIt) {
   fresh.FromBytes(std::span(reinterpret_cast<const uint8_t*>(madeBytes.data()), madeBytes.size()));
   EXPECT_EQ(fresh.PitchCpi, 12);
   EXPECT_EQ(fresh.PaperWidthHundredths, 850);
+}
+
+// An installed copy run by a user whose settings directory is not there
+// yet names the file it reads and the one --save makes.
+TEST_F(BatchTest, ANewUsersSettingsFileIsNamedBeforeItIsMade) {
+  dir.Write("doc.txt", TwoHundredLines());
+  std::filesystem::create_directories(dir.Path() / "bin");
+  std::filesystem::create_directories(dir.Path() / "share/tarvenix");
+  std::filesystem::copy_file(TVX_BATCH_PATH, dir.Path() / "bin/tarvenix-batch");
+  dir.Write("share/tarvenix/TARVENIX.DOC", "The manual.\n");
+  const std::string prm = dir.Str() + "/home/.config/tarvenix/TARVENIX.PRM";
+  auto run = [&](const std::string& args) {
+    return RunCommand("cd '" + dir.Str() + "' && HOME='" + dir.Str() + "/home' XDG_CONFIG_HOME= TARVENIX_DRIVES='C=" +
+                      dir.Str() + "' bin/tarvenix-batch " + args + " 2>&1");
+  };
+  const Ran analyzed = run("analyze doc.txt");
+  EXPECT_EQ(analyzed.status, 0) << analyzed.out;
+  EXPECT_EQ(analyzed.settings.find("tarvenix-batch: settings from " + prm + " (none there: the defaults): letter"), 0u)
+      << analyzed.settings;
+  EXPECT_NE(run("settings").out.find("Settings file: " + prm + " (none there: the defaults)\n"), std::string::npos);
+  EXPECT_NE(run("settings --json").out.find("\"file\":\"" + prm + "\""), std::string::npos);
+  const Ran saved = run("settings --save --pitch 12");
+  EXPECT_EQ(saved.status, 0) << saved.out;
+  EXPECT_EQ(saved.out.find("Saved in " + prm + "\n"), 0u) << saved.out;
+  EXPECT_EQ(std::filesystem::file_size(prm), SettingsRecord::Size);
 }
 
 // JSON that a JSON reader takes, whatever the file's name holds.

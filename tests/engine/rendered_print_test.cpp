@@ -1,12 +1,13 @@
 // Print to Printer on a port that takes rendered pages (pdf:DIR): the PDF
-// of each side, and which back lands on which front once the stack is
-// turned as the Print Side Two text says.
+// of each side in the order and turn of the paper path, and the windows
+// of a cut-sheet run.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <regex>
 
 #include "engine/print_job.h"
+#include "engine/test_sheet.h"
 #include "host/file_services.h"
 #include "host/fs/drive_map.h"
 #include "host/lpt/printer_ports.h"
@@ -29,13 +30,19 @@ struct CutSheetHost : EngineJobHost {
     events.push_back("side " + std::to_string(SideNumber(side)));
     return true;
   }
+  bool ConfirmFronts(const PaperText& text) override {
+    events.push_back("fronts");
+    frontsText = text.Lines;
+    return true;
+  }
   bool ConfirmBacks(const PaperText& text) override {
     events.push_back("backs");
     backsText = text.Lines;
     return !cancelBacks;
   }
+  void ShowFinishedStack(const PaperText&) override { events.push_back("finished"); }
   std::vector<std::string> events;
-  std::vector<std::string> backsText;
+  std::vector<std::string> frontsText, backsText;
   bool cancelBacks = false;
 };
 
@@ -52,22 +59,12 @@ std::vector<int> PageNumbers(const std::string& pdf) {
   return numbers;
 }
 
-struct Sheet {
-  int Front = 0, Back = 0;
-};
-
-// The paper path of a printer that prints the underside of the sheets in its
-// tray and takes the top one first. Side One's sheets pile up in the output
-// tray; the stack is turned as the instructions say and goes back in the
-// tray; Side Two's pages print on the sheets as they are taken.
-std::vector<Sheet> SheetsAfterBothSides(const std::vector<int>& side1, const std::vector<int>& side2, bool faceUp) {
-  std::vector<Sheet> stack;  // top first
-  for (int page : side1) stack.insert(stack.begin(), Sheet{page, 0});
-  // Face down, turning the stack over like a book's page puts the first
-  // sheet on top, its blank side down; face up, the stack goes back as it lies.
-  if (!faceUp) std::reverse(stack.begin(), stack.end());
-  for (size_t i = 0; i < side2.size() && i < stack.size(); ++i) stack[i].Back = side2[i];
-  return stack;
+// The line (at 6 an inch from the top) of a page's "Page N": near the foot
+// on an upright page, near the head on a turned one.
+int PageNumberLine(const std::string& pdf, int page) {
+  for (const test::Word& w : test::Words(pdf, page, 0))
+    if (w.Text == "Page") return w.Line;
+  return -1;
 }
 
 class RenderedPrintTest : public ::testing::Test {
@@ -75,6 +72,7 @@ class RenderedPrintTest : public ::testing::Test {
   TempDir dir;
   CutSheetHost host;
   SettingsRecord settings = test::DefaultSettings();
+  PaperPath path;
 
   void SetUp() override {
     settings.ReformatDocument = -1;
@@ -97,34 +95,45 @@ class RenderedPrintTest : public ::testing::Test {
     r.DocumentPath = "C:\\DOC.TXT";
     r.DocumentSize = static_cast<int64_t>(document.size());
     r.SideDirectory = "C:\\OUT";
+    r.Path = path;
     return RunEngineJob(files, host, settings, r);
   }
   std::string Pdf(int side) { return (dir.Path() / "PDF" / ("SIDE" + std::to_string(side) + ".PDF")).string(); }
 };
 
-TEST_F(RenderedPrintTest, EveryBackLandsOnItsFrontFaceDownAndFaceUp) {
+TEST_F(RenderedPrintTest, TheSidesGoInTheOrderAndTurnOfThePaperPath) {
+  // The orders the paper stack model proves (paper_path_test) are the ones
+  // the jobs carry: stored path, destination options over it.
   struct Case {
     int pages;
-    bool faceUp;
-    std::vector<int> side2;  // the page numbers of SIDE2.PDF in order
+    PaperPath stored;
+    std::string options;
+    std::vector<int> side1, side2;  // the page numbers of each PDF in order
+    bool turned;
   } cases[] = {
-      {5, false, {2, 4}},
-      {4, false, {2, 4}},
-      {5, true, {0, 4, 2}},  // the last sheet has no back: a blank page lets it through
-      {4, true, {4, 2}},
+      {5, {}, "", {5, 3, 1}, {4, 2}, false},
+      {4, {}, "", {3, 1}, {4, 2}, false},
+      {5, {}, "?faceup", {5, 3, 1}, {2, 4}, false},
+      {5, {true, false, false}, "", {5, 3, 1}, {2, 4}, false},
+      {5, {true, false, false}, "?facedown,upperside", {1, 3, 5}, {4, 2}, false},
+      {4, {false, true, false}, "?faceup,rotate", {1, 3}, {2, 4}, true},
+      {4, {false, false, true}, "", {3, 1}, {4, 2}, true},
+      {4, {false, false, true}, "?norotate", {3, 1}, {4, 2}, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.pages) + (c.faceUp ? " face up" : " face down"));
+    SCOPED_TRACE(std::to_string(c.pages) + " pages, " + PaperPathWords(c.stored) + c.options);
     host.events.clear();
-    const JobResult r = Print(c.pages, "pdf:" + dir.Str() + "/PDF" + (c.faceUp ? "?faceup" : ""));
+    path = c.stored;
+    const JobResult r = Print(c.pages, "pdf:" + dir.Str() + "/PDF" + c.options);
     ASSERT_EQ(r.Outcome, RunOutcome::Finished) << r.Message;
-    const std::vector<int> side1 = PageNumbers(Pdf(1));
-    EXPECT_EQ(side1, c.pages == 5 ? std::vector<int>({1, 3, 5}) : std::vector<int>({1, 3}));
+    EXPECT_EQ(PageNumbers(Pdf(1)), c.side1);
     EXPECT_EQ(PageNumbers(Pdf(2)), c.side2);
-    for (const Sheet& sheet : SheetsAfterBothSides(side1, PageNumbers(Pdf(2)), c.faceUp))
-      EXPECT_EQ(sheet.Back, sheet.Front == c.pages ? 0 : sheet.Front + 1) << "front " << sheet.Front;
-    EXPECT_EQ(host.events, (std::vector<std::string>{"backs"}));
-    EXPECT_EQ(host.backsText.at(1).find("WITHOUT turning it over") != std::string::npos, c.faceUp);
+    EXPECT_GT(PageNumberLine(Pdf(1), 1), 50);
+    EXPECT_EQ(PageNumberLine(Pdf(2), 1) < 10, c.turned) << PageNumberLine(Pdf(2), 1);
+    EXPECT_EQ(host.events, (std::vector<std::string>{"fronts", "backs", "finished"}));
+    EXPECT_NE(host.frontsText.at(1).find("load at least " + std::to_string((c.pages + 1) / 2) + " sheets"),
+              std::string::npos)
+        << host.frontsText.at(1);
     EXPECT_TRUE(std::filesystem::is_empty(dir.Path() / "OUT"));  // no side files left
   }
 }
@@ -134,7 +143,7 @@ TEST_F(RenderedPrintTest, AOnePageDocumentHasNoBacksToTurnTheStackFor) {
   ASSERT_EQ(r.Outcome, RunOutcome::Finished) << r.Message;
   EXPECT_EQ(test::PdfPages(Pdf(1)), 1);
   EXPECT_FALSE(std::filesystem::exists(Pdf(2)));
-  EXPECT_TRUE(host.events.empty());
+  EXPECT_EQ(host.events, (std::vector<std::string>{"fronts"}));
 }
 
 TEST_F(RenderedPrintTest, CancelledBacksLeaveNoSideTwoFileAndUnusablePortsSaySo) {
@@ -153,10 +162,65 @@ TEST_F(RenderedPrintTest, CancelledBacksLeaveNoSideTwoFileAndUnusablePortsSaySo)
   EXPECT_TRUE(std::filesystem::is_empty(dir.Path() / "OUT"));
 }
 
+// Answers the test sheet's questions from a list, and notes what it was asked.
+struct ScriptedTestSheetHost : TestSheetHost {
+  bool Ask(const PaperText& question, bool& yes) override {
+    asked.push_back(question.Lines.back());
+    if (answers.empty()) return false;
+    yes = answers.front();
+    answers.erase(answers.begin());
+    return true;
+  }
+  bool Instruct(const PaperText& text) override {
+    asked.push_back(text.Lines.front());
+    return true;
+  }
+  std::vector<bool> answers;
+  std::vector<std::string> asked;
+};
+
+TEST_F(RenderedPrintTest, TheTestSheetPrintsItsFrontAndBackAndTheAnswersSetThePath) {
+  FileServices files(
+      std::make_unique<host::DriveMap>(std::map<char, std::string>{{'C', dir.Str()}}),
+      std::make_unique<host::PrinterPorts>(
+          std::array<std::string, 3>{"pdf:" + dir.Str() + "/PDF", "file:" + dir.Str() + "/raw", ""}, 0.2));
+  ScriptedTestSheetHost sheet;
+  sheet.answers = {true, true, true};  // printed side up, on the blank side, upside down
+  TestSheetResult r = RunTestSheet(files, sheet, settings, PaperPath{});
+  ASSERT_EQ(r.Outcome, RunOutcome::Finished) << r.Message;
+  EXPECT_EQ(r.Path, (PaperPath{true, false, true}));
+  EXPECT_NE(test::Layout(Pdf(1), 1).find("paper path test sheet: FRONT"), std::string::npos);
+  EXPECT_NE(test::Layout(Pdf(2), 1).find("paper path test sheet: BACK"), std::string::npos);
+  EXPECT_EQ(sheet.asked,
+            (std::vector<std::string>{"One sheet of paper finds out how your printer handles paper.",
+                                      "Does it lie there with its PRINTED side up?",
+                                      "Now put the test sheet back for its back:", "front, and not on another sheet)?",
+                                      "TOP OF THE PAGE line at the other edge)?"}));
+
+  // Over the front: the printer prints the other side; a second sheet, put
+  // back the other way, settles it.
+  sheet.asked.clear();
+  sheet.answers = {false, false, false, true, false};
+  r = RunTestSheet(files, sheet, settings, PaperPath{});
+  ASSERT_EQ(r.Outcome, RunOutcome::Finished) << r.Message;
+  EXPECT_EQ(r.Path, (PaperPath{false, true, false}));
+  EXPECT_EQ(sheet.asked.size(), 10u);
+
+  // Leaving at a question, and a port that takes raw bytes.
+  sheet.answers = {};
+  EXPECT_EQ(RunTestSheet(files, sheet, settings, PaperPath{}).Outcome, RunOutcome::Cancelled);
+  settings.PrinterPort = 2;
+  r = RunTestSheet(files, sheet, settings, PaperPath{});
+  EXPECT_EQ(r.Outcome, RunOutcome::Failed);
+  EXPECT_NE(r.Message.find("LPT2 takes the raw byte stream"), std::string::npos) << r.Message;
+}
+
 // A job larger than the pieces the printer's side is handed in: every
 // page of each side's PDF holds its document page whole, in order.
 TEST_F(RenderedPrintTest, AFortyPageJobKeepsEveryPageWhole) {
-  const JobResult r = PrintDocument(test::NumberedPages(40, 60), "pdf:" + dir.Str() + "/PDF");
+  // Both sides first page first (a printer that stacks face up and prints
+  // the upper side), so that PDF page n holds the side's page n.
+  const JobResult r = PrintDocument(test::NumberedPages(40, 60), "pdf:" + dir.Str() + "/PDF?faceup,upperside");
   ASSERT_EQ(r.Outcome, RunOutcome::Finished) << r.Message;
   for (int side : {1, 2}) {
     SCOPED_TRACE(side);
@@ -174,7 +238,7 @@ TEST_F(RenderedPrintTest, EmptyPagesKeepTheirPlace) {
   settings.ReformatDocument = 0;
   settings.AutoPageNumbers = 0;
   settings.TopMarginLines = 0;
-  const JobResult r = PrintDocument("A\r\n\f\fC\r\n\fD\r\n\fE\r\n", "pdf:" + dir.Str() + "/PDF");
+  const JobResult r = PrintDocument("A\r\n\f\fC\r\n\fD\r\n\fE\r\n", "pdf:" + dir.Str() + "/PDF?faceup,upperside");
   ASSERT_EQ(r.Outcome, RunOutcome::Finished) << r.Message;
   auto texts = [&](int side) {
     std::vector<std::string> pages;

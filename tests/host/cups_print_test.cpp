@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -59,6 +60,7 @@ struct QueueHost : EngineJobHost {
     while (std::chrono::steady_clock::now() < until) {
       const JobProgress p = job.Poll();
       if (texts.empty() || texts.back() != p.Text) texts.push_back(p.Text);
+      if (!p.Message.empty() && (messages.empty() || messages.back() != p.Message)) messages.push_back(p.Message);
       if (p.Completed) {
         events.push_back("completed");
         return true;
@@ -73,7 +75,7 @@ struct QueueHost : EngineJobHost {
     }
     return false;
   }
-  std::vector<std::string> events, texts;
+  std::vector<std::string> events, texts, messages;
   std::string cancelAt;
 };
 
@@ -125,8 +127,9 @@ TEST_F(CupsPrintTest, QueuesAreRawOrRenderedAsTheirDriverSaysUnlessForced) {
       {"pdf:/tmp", RouteKind::PdfFiles},          {"", RouteKind::None},
   };
   for (const Case& c : cases) EXPECT_EQ(host::RouteOf(c.destination).Kind, c.kind) << c.destination;
-  EXPECT_TRUE(host::RouteOf("cups:TVXROUTERAW?pdf,faceup").FaceUp);
-  EXPECT_FALSE(host::RouteOf("cups:TVXROUTEPDF").FaceUp);
+  EXPECT_EQ(host::RouteOf("cups:TVXROUTERAW?pdf,faceup,rotate").Options,
+            (std::vector<std::string>{"pdf", "faceup", "rotate"}));
+  EXPECT_TRUE(host::RouteOf("cups:TVXROUTEPDF").Options.empty());
 }
 
 // A side handed whole to a port's destination: a Text side passes a queue's
@@ -183,25 +186,30 @@ TEST_F(CupsPrintTest, ARenderedQueueGetsTwoPdfJobsAndSideTwoWaitsForSideOneToBeC
 TEST_F(CupsPrintTest, AStoppedQueueShowsItsReasonAndItsJobCanBeCancelled) {
   host::LoopbackListener printer;
   ASSERT_TRUE(AddQueue("TVXSTOP", printer.Port(), kPdfDriver));
-  ASSERT_EQ(std::system("cupsdisable TVXSTOP"), 0);
+  ASSERT_EQ(std::system("cupsdisable -r 'Toner being replaced' TVXSTOP"), 0);
   host.cancelAt = "printer stopped";
   const JobResult r = Print(3, "cups:TVXSTOP");
   EXPECT_EQ(r.Outcome, RunOutcome::Cancelled);
   EXPECT_EQ(host.events, (std::vector<std::string>{"job LETTER.TXT - Side One", "cancelled"}));
   ASSERT_FALSE(host.texts.empty());
   EXPECT_EQ(host.texts.back(), "pending - printer stopped: paused");
+  // The administrator's reason, as the scheduler gives it.
+  EXPECT_NE(std::find(host.messages.begin(), host.messages.end(), "Toner being replaced"), host.messages.end())
+      << testing::PrintToString(host.messages);
   // Nothing is left in the queue, and nothing reached the printer.
   EXPECT_EQ(test::Output("lpstat -o TVXSTOP"), "");
   std::system("cupsenable TVXSTOP");
   EXPECT_TRUE(printer.WaitForConnections(1, 1).empty());
 }
 
-TEST_F(CupsPrintTest, TheRawQueueStillGetsTheBytesUnchanged) {
+TEST_F(CupsPrintTest, TheRawQueueStillGetsTheBytesUnchangedAndSideTwoWaitsForItsJob) {
   host::LoopbackListener printer;
   ASSERT_TRUE(AddQueue("TVXRAWPRINT", printer.Port(), "raw"));
   const JobResult r = Print(3, "cups:TVXRAWPRINT");
   ASSERT_EQ(r.Outcome, RunOutcome::Finished) << r.Message;
-  EXPECT_EQ(host.events, (std::vector<std::string>{"side 2"}));
+  // The Print Side Two window only once Side One's raw job has printed.
+  EXPECT_EQ(host.events, (std::vector<std::string>{"job LETTER.TXT - Side One", "completed", "side 2",
+                                                   "job LETTER.TXT - Side Two", "completed"}));
   // The same bytes the engine makes for the two sides.
   const test::RunSides sides = test::SidesOf(settings, test::ReadAll(dir.Path() / "LETTER.TXT"));
   EXPECT_EQ(printer.WaitForConnections(2, 30), (std::vector<std::string>{sides.one, sides.two}));
@@ -321,7 +329,8 @@ TEST_F(CupsPrintTest, AFortyPageJobReachesTheQueueWithEveryPageWhole) {
   host::LoopbackListener printer;
   ASSERT_TRUE(AddQueue("TVXPDF40", printer.Port(), kPdfDriver));
   settings.ReformatDocument = -1;
-  const JobResult r = PrintDocument(test::NumberedPages(40, 60), "cups:TVXPDF40");
+  // Both sides first page first, so that job page n is the side's page n.
+  const JobResult r = PrintDocument(test::NumberedPages(40, 60), "cups:TVXPDF40?faceup,upperside");
   ASSERT_EQ(r.Outcome, RunOutcome::Finished) << r.Message;
   const std::vector<std::string> jobs = printer.WaitForConnections(2, 60);
   ASSERT_EQ(jobs.size(), 2u);
@@ -375,7 +384,8 @@ TEST_F(CupsPrintTest, ABatchScriptsAnswersStayInOrderWhileAJobIsFollowed) {
                                        "' TARVENIX_LPT1=cups:TVXBATCHPDF '" TVX_BATCH_PATH
                                        "' print LETTER.TXT --dir OUT < stdin.txt 2>&1; echo status $?");
   EXPECT_NE(out.find("LETTER.TXT - Side One: completed\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("LETTER.TXT - Side Two: completed\nstatus 0\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("LETTER.TXT - Side Two: completed\n\nBoth Sides Printed\n"), std::string::npos) << out;
+  EXPECT_TRUE(out.ends_with("status 0\n")) << out;
   const std::vector<std::string> jobs = printer.WaitForConnections(2, 30);
   ASSERT_EQ(jobs.size(), 2u);
   EXPECT_EQ(PagesOf(jobs[0]), 2);

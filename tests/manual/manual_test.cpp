@@ -177,8 +177,9 @@ const Topic kTopics[] = {
     {tvx::kHelpCarriageWidth, "The Carriage Width Window", "Printer Setup: Reference"},
     {tvx::kHelpCancelQuestion, "Leaving a Settings Window", "Leaving a Settings Window"},
     {tvx::kHelpPrinterQueue, "The Printer Queue Window", "How a Side Reaches the Printer"},
-    {tvx::kHelpCutSheetSideTwo, "Side Two on a Printer of Single Sheets",
-     "Print Side One and Print Side Two: Reference"},
+    {tvx::kHelpPaperPath, "The Paper Path Window", "Paper Path: Reference"},
+    {tvx::kHelpReprintSheets, "Reprinting Sheets", "Print Side One and Print Side Two: Reference"},
+    {tvx::kHelpCutSheet, "Side Two on a Printer of Single Sheets", "Print Side One and Print Side Two: Reference"},
     {tvx::kHelpPrintError, "When a Run Cannot Go On", "MESSAGES"},
     {tvx::kHelpConnectionLost, "When the Connection Is Lost", "How a Side Reaches the Printer"},
     {tvx::kHelpPrinterUnfinished, "When the Printer Has Not Finished a Side", "How a Side Reaches the Printer"},
@@ -213,10 +214,10 @@ TEST(Manual, EveryWindowsHelpOpensOnTheHeadingOfItsOwnSection) {
   }
 }
 
-TEST(Manual, TheSingleSheetSideTwoHelpSaysNothingOfTractors) {
+TEST(Manual, TheSingleSheetHelpSaysNothingOfTractors) {
   // The box of a laser printer must not send the user to tear paper off.
   const auto lines = Lines(Manual());
-  const int from = tvx::HelpTopicLine(tvx::kHelpCutSheetSideTwo);
+  const int from = tvx::HelpTopicLine(tvx::kHelpCutSheet);
   std::string section;
   for (size_t i = static_cast<size_t>(from); i < lines.size() && HeadingAt(lines, static_cast<int>(i) + 1).empty(); ++i)
     section += lines[i] + "\n";

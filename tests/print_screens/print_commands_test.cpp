@@ -227,6 +227,35 @@ TEST_F(PrintCommandsTest, PrintToPrinterSendsBothSidesWithTheSideTwoWindowBetwee
   EXPECT_TRUE(backend.Done());
 }
 
+TEST_F(PrintCommandsTest, ReprintSheetsAsksWhichAndPrintsOnlyThoseFrontsThenBacks) {
+  std::string doc;
+  for (int p = 1; p <= 7; ++p) doc += (p > 1 ? "\f" : "") + std::string("page ") + std::to_string(p) + "\r\n";
+  const std::string entry = Document(doc);
+  Type("x");
+  Enter();  // refused with the chime: edited again, from its start
+  Type("2-3");
+  Enter();                    // sheets 2 to 3
+  Enter();                    // Print Side One
+  backend.Wait(5).Key("\r");  // Print Side Two
+  backend.Wait(5).Key("\r");  // completion wait
+  Run(ReprintSheets, entry);
+  const std::string printed = test::ReadAll(printerFile);
+  std::vector<std::string> pages;
+  for (size_t at = printed.find("page "); at != std::string::npos; at = printed.find("page ", at + 1))
+    pages.push_back(printed.substr(at, 6));
+  EXPECT_EQ(pages, (std::vector<std::string>{"page 3", "page 5", "page 4", "page 6"}));
+  EXPECT_TRUE(Saw(" Reprint Sheets "));
+  EXPECT_TRUE(Saw("Which sheets of the document should print again,"));
+  EXPECT_FALSE(Saw(" Set Page Layout "));  // the settings stay as the run left them
+  EXPECT_TRUE(backend.Done());
+
+  // Esc in the window prints nothing.
+  std::filesystem::remove(printerFile);
+  Esc();
+  Run(ReprintSheets, entry);
+  EXPECT_FALSE(Exists("lpt1.out"));
+}
+
 TEST_F(PrintCommandsTest, TwoFilesThenPrintingThemSendsTheSameBytes) {
   const std::string doc = "page 1\r\n\fpage 2\r\n\fpage 3\r\n\fpage 4\r\n\fpage 5\r\n";
   const std::string entry = Document(doc);
@@ -496,14 +525,25 @@ TEST_F(PrintCommandsTest, APrintErrorNamingAVeryLongPathKeepsItsFirstLineAndItsO
 TEST_F(PrintCommandsTest, ARenderedPortAsksToTurnTheStackForACutSheetPrinter) {
   dir.MakeDir("PDF");
   Connect("pdf:" + dir.Str() + "/PDF");
-  const std::string entry = Document(Lines(130, 20));  // three pages
+  const std::string entry = Document(Lines(150, 20));  // three pages
   Enter();
   Enter();
-  Enter();                    // Print Side One
+  backend.Wait(5).Key("\r");  // Print Side One, once the fronts are laid out
   backend.Wait(5).Key("\r");  // Print Side Two
+  backend.Wait(5).Key("\r");  // Both Sides Printed
   backend.Wait(5).Key("\r");  // the end of the run
   Run(PrintToPrinter, entry);
-  EXPECT_TRUE(Saw("output tray and turn it over from left to right, as you turn the"));
+  EXPECT_TRUE(Saw("We are about to print Side One: 2 pages, one on the front")) << [&] {
+    std::string t;
+    for (auto& d : screens)
+      if (DumpChars(d).find("Side") != std::string::npos) t += DumpChars(d);
+    return t;
+  }();
+  EXPECT_TRUE(Saw("of each sheet.  Please load at least 2 sheets of paper into"));
+  EXPECT_FALSE(Saw("print head"));
+  EXPECT_TRUE(Saw("2. Turn it over as you turn the page of a book."));
+  EXPECT_TRUE(Saw("3. Take page 3 off the top and put it aside: no back."));
+  EXPECT_TRUE(Saw("3. Put page 3, put aside, under it,"));
   EXPECT_FALSE(Saw("BEING SURE TO LEAVE A BLANK"));
   EXPECT_TRUE(Exists("PDF/SIDE1.PDF"));
   EXPECT_TRUE(Exists("PDF/SIDE2.PDF"));
@@ -518,7 +558,7 @@ namespace {
 // F1 in the paper instructions and the error box opens the section that
 // fits the printer: the tractor text for a raw printer, the single-sheet
 // text for rendered pages.
-TEST_F(PrintCommandsTest, HelpInTheSideTwoBoxAndThePrintErrorBoxFitsThePrinter) {
+TEST_F(PrintCommandsTest, HelpInThePaperWindowsAndThePrintErrorBoxFitsThePrinter) {
   dir.MakeDir("PDF");
   const struct {
     const char* name;
@@ -526,12 +566,13 @@ TEST_F(PrintCommandsTest, HelpInTheSideTwoBoxAndThePrintErrorBoxFitsThePrinter) 
     std::vector<int> topics;  // the help asked for, window after window
   } cases[] = {
       {"raw", "file:" + printerFile, {kHelpPrintSideOne, kHelpPrintSideTwo}},
-      {"rendered", "pdf:" + dir.Str() + "/PDF", {kHelpPrintSideOne, kHelpCutSheetSideTwo}},
-      {"unreachable", "pdf:" + dir.Str() + "/NOT-THERE/X", {kHelpPrintSideOne, kHelpPrintError}},
+      // Print Side One, Print Side Two, Both Sides Printed.
+      {"rendered", "pdf:" + dir.Str() + "/PDF", {kHelpCutSheet, kHelpCutSheet, kHelpCutSheet}},
+      {"unreachable", "pdf:" + dir.Str() + "/NOT-THERE/X", {kHelpPrintError}},
   };
   for (const auto& c : cases) {
     Connect(c.destination);
-    const std::string entry = Document(Lines(130, 20));  // three pages
+    const std::string entry = Document(Lines(150, 20));  // three pages
     std::vector<int> asked;
     windows.ContextHelp = [&](int topic, std::string& key) {
       if (key != ExtendedKey(kScanF1)) return;
@@ -540,9 +581,8 @@ TEST_F(PrintCommandsTest, HelpInTheSideTwoBoxAndThePrintErrorBoxFitsThePrinter) 
     };
     Enter();
     Enter();
-    backend.Wait(1).Extended(kScanF1).Wait(1).Key("\r");  // Print Side One
-    backend.Wait(5).Extended(kScanF1).Wait(1).Key("\r");  // Print Side Two, or the error
-    backend.Wait(5).Key("\r");                            // the end of the run
+    for (size_t i = 0; i < c.topics.size(); ++i) backend.Wait(5).Extended(kScanF1).Wait(1).Key("\r");
+    backend.Wait(5).Key("\r");  // the end of the run
     Run(PrintToPrinter, entry);
     EXPECT_EQ(asked, c.topics) << c.name;
   }

@@ -6,6 +6,7 @@
 #include <map>
 #include <regex>
 
+#include "host/pdf/pdf_document.h"
 #include "render/pdf_pages.h"
 #include "render/virtual_printer.h"
 #include "tests/engine/engine_test_util.h"
@@ -178,6 +179,47 @@ TEST_F(PdfRenderTest, StylesAndPitchesLandAsThePrinterPrintsThem) {
   const Box small = boxes["smallsmaller"];
   EXPECT_NEAR(small.x1 - small.x0, 5 * 72 / 17.14 + 7 * 3.6, 0.1);
   EXPECT_NEAR(small.y1 - small.y0, full, 0.5);
+}
+
+// A face of a font collection is embedded as a font file of its own: the
+// monospaced font wrapped into a collection of two comes back out whole
+// (fontconfig reads it as the family it was), and damage gives nothing.
+TEST_F(PdfRenderTest, AFontCollectionsFaceBecomesAFontFileOfItsOwn) {
+  const std::string fontPath = Output("fc-match -f '%{file}' monospace:spacing=mono");
+  std::ifstream in(fontPath, std::ios::binary);
+  const std::string font((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_GT(font.size(), 12u) << fontPath;
+  ASSERT_NE(font.compare(0, 4, "ttcf"), 0);
+  auto big = [](std::string& s, uint32_t v) {
+    for (int i = 3; i >= 0; --i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  };
+  // Header, two offsets to one table directory whose offsets grow by the header.
+  constexpr uint32_t kHeader = 20;
+  std::string collection = "ttcf";
+  big(collection, 0x00010000);
+  big(collection, 2);
+  big(collection, kHeader);
+  big(collection, kHeader);
+  const uint32_t tables = (static_cast<unsigned char>(font[4]) << 8) | static_cast<unsigned char>(font[5]);
+  std::string directory = font.substr(0, 12 + 16 * tables);
+  for (uint32_t t = 0; t < tables; ++t) {
+    const size_t at = 12 + 16 * t + 8;
+    uint32_t offset = 0;
+    for (int i = 0; i < 4; ++i) offset = (offset << 8) | static_cast<unsigned char>(directory[at + i]);
+    std::string moved;
+    big(moved, offset + kHeader);
+    directory.replace(at, 4, moved);
+  }
+  collection += directory + font.substr(directory.size());
+  const std::string face = host::FaceOfCollection(collection, 1);
+  const std::string path = (dir_ / "face.ttf").string();
+  std::ofstream(path, std::ios::binary) << face;
+  const std::string family = Output("fc-scan --format '%{family[0]}' '" + fontPath + "'");
+  EXPECT_FALSE(family.empty());
+  EXPECT_EQ(Output("fc-scan --format '%{family[0]}' '" + path + "'"), family);
+  EXPECT_EQ(host::FaceOfCollection(collection, 2), "");
+  EXPECT_EQ(host::FaceOfCollection(collection.substr(0, 200), 0), "");
+  EXPECT_EQ(host::FaceOfCollection(font, 0), font);  // a font file of its own stays as it is
 }
 
 }  // namespace

@@ -242,6 +242,35 @@ TEST_F(SettingsFileTest, DamagedFieldsTakeTheirDefaultsAndTheRestIsKept) {
   EXPECT_EQ(loaded.Record.ToBytes(), bytes);
 }
 
+TEST_F(SettingsFileTest, PaperPathsLiveBesideTheRecordWhichKeepsItsSize) {
+  settings.Load(files, "");
+  settings.Paths[1] = PaperPath{true, false, true};
+  ASSERT_EQ(settings.SaveSettings(files, -1), kIoOk);
+  // The record stays the 157 bytes every version reads; an older program
+  // that writes it again leaves the paths alone.
+  EXPECT_EQ(fs::file_size(prm), SettingsRecord::Size);
+  EXPECT_EQ(ReadAll(dir.Path() / "util" / "TARVENIX.PTH"),
+            "LPT1=facedown,lowerside,norotate\r\nLPT2=faceup,lowerside,rotate\r\nLPT3=facedown,lowerside,norotate\r\n");
+  Settings next;
+  next.SetProgramPath("C:\\UTIL\\TARVENIX");
+  next.Load(files, "");
+  EXPECT_EQ(next.PathOf(2), (PaperPath{true, false, true}));
+  EXPECT_EQ(next.PathOf(1), PaperPath{});
+  EXPECT_EQ(next.PathOf(9), PaperPath{});
+  // /I reads neither file.
+  Settings ignoring;
+  ignoring.SetProgramPath("C:\\UTIL\\TARVENIX");
+  ignoring.Load(files, "/I");
+  EXPECT_EQ(ignoring.PathOf(2), PaperPath{});
+  // A parameter file of an older version, without paths: the defaults.
+  fs::remove(dir.Path() / "util" / "TARVENIX.PTH");
+  Settings older;
+  older.SetProgramPath("C:\\UTIL\\TARVENIX");
+  older.Load(files, "");
+  EXPECT_EQ(older.Record.PrinterKind, 4);
+  EXPECT_EQ(older.PathOf(2), PaperPath{});
+}
+
 TEST_F(SettingsFileTest, NothingIsSavedWithoutTheProgramFile) {
   settings.Load(files, "");
   settings.SetProgramPath("C:\\UTIL\\OTHERNAM");

@@ -127,6 +127,15 @@ TEST(PrinterSetupRules, RowsForThreePortsNameTheirDestinations) {
   EXPECT_EQ(cut[11], Cp("LPT2  a?b?                                        │ "));
 }
 
+TEST(PrinterSetupRules, PortRowsSayWhenPagesAreRenderedAndWhenNoPrinterIsSet) {
+  const auto rows = BuildSetupRows(
+      4, 3, {{1, "cups:laser", true}, {2, "", false}, {3, "pdf:/home/someone/with/a/deep/directory/for/pdfs", true}});
+  EXPECT_EQ(rows[10], Cp("LPT1  cups:laser (PDF, any printer kind)          │ "));
+  EXPECT_EQ(rows[11], Cp("LPT2  (no printer: set TARVENIX_LPT2)             │ "));
+  // The stored port is ticked, its note kept whole.
+  EXPECT_EQ(rows[12], Cp("LPT3  pdf:/home/someon... (PDF, any printer kind) │√"));
+}
+
 TEST(PrinterSetupRules, ChoosingMovesTheMarks) {
   int kind = 4, port = 1;
   auto rows = BuildSetupRows(kind, port, Ports({1, 2}));

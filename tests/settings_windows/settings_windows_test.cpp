@@ -5,6 +5,7 @@
 #include "settings_windows/code_filter_window.h"
 #include "settings_windows/custom_codes_window.h"
 #include "settings_windows/page_layout_window.h"
+#include "settings_windows/paper_path_window.h"
 #include "settings_windows/printer_setup_window.h"
 #include "tests/settings_windows/window_fixture.h"
 #include "ui/help_contexts.h"
@@ -260,6 +261,89 @@ TEST_F(PrinterSetupWindowTest, ThreePortsAndOkSavesAtOnce) {
             "║       OK [ENTER key]      ║      CANCEL [ESC key]    ║░░\n"
             "╚═══════════════════════════╩══════════════════════════╝░░");
   EXPECT_EQ(open->At(21, 22).attr, 71);  // the highlight starts on OK, row 14
+}
+
+TEST_F(PrinterSetupWindowTest, ThePaperPathRowOpensThePortsPaperPathWhichOkStores) {
+  rec.PrinterPort = 2;
+  PaperPaths paths{};
+  int sheets = 0;
+  PaperPathServices paper{&paths, [&](int port, PaperPath& path) {
+                            ++sheets;
+                            EXPECT_EQ(port, 2);
+                            path.PrintsUpperSide = true;  // as the test sheet's answers say
+                            return true;
+                          }};
+  Key("P");  // the paper path row
+  Enter();
+  Key("2");  // sheets land printed side up
+  Enter();
+  Key("6");  // the other end first
+  Enter();
+  Key("7");  // the test sheet
+  Enter();
+  End();
+  Enter();  // OK in Paper Path
+  End();
+  Enter();  // OK in Printer Setup
+  std::vector<PrinterPortChoice> choices = {{1, "cups:Q1", false}, {2, "cups:Q2", true}, {3, "", false}};
+  auto s = Services();
+  EXPECT_EQ(PrinterSetupWindow(
+                s, choices, [this] { ++saves; }, paper),
+            13);
+  EXPECT_EQ(sheets, 1);
+  EXPECT_EQ(paths[1], (PaperPath{true, true, true}));
+  EXPECT_EQ(paths[0], PaperPath{});
+  const Display* setup = FirstWith(Cp(" Printer Setup "), 7, 39);
+  ASSERT_TRUE(setup);
+  EXPECT_EQ(DumpChars(*setup, 17, 20, 23, 75),
+            "║ LPT1  cups:Q1                                     │  ║\n"
+            "║ LPT2  cups:Q2 (PDF, any printer kind)             │√ ║\n"
+            "║ LPT3  (no printer: set TARVENIX_LPT3)             │  ║\n"
+            "║ Paper path of LPT2: face down                     │  ║\n"
+            "╠═══════════════════════════╦═══════════════════════╧══╣\n"
+            "║       OK [ENTER key]      ║      CANCEL [ESC key]    ║\n"
+            "╚═══════════════════════════╩══════════════════════════╝");
+  const Display* window = LastWith(Cp(" Paper Path of LPT2 "), 7, 36);
+  ASSERT_TRUE(window);
+  EXPECT_EQ(DumpChars(*window, 8, 22, 17, 73),
+            "1. Sheets land printed side DOWN in the out tray  │ \n"
+            "2. Sheets land printed side UP in the out tray    │√\n"
+            "──────────────────────────────────────────────────┼─\n"
+            "3. It prints the side facing DOWN in its tray     │ \n"
+            "4. It prints the side facing UP in its tray       │√\n"
+            "──────────────────────────────────────────────────┼─\n"
+            "5. The stack goes back in the same end first      │ \n"
+            "6. It goes back the other end first (backs turned)│√\n"
+            "──────────────────────────────────────────────────┼─\n"
+            "7. Print a test sheet: it finds all this out      │ ");
+  EXPECT_TRUE(TopicSeen(kHelpPaperPath));
+  // Printer Setup then names the path of the port.
+  EXPECT_NE(LastWith(Cp("Paper path of LPT2: face up, prints the upper ..."), 20, 22), nullptr);
+}
+
+TEST_F(PrinterSetupWindowTest, CancellingEitherWindowKeepsThePaths) {
+  PaperPaths paths{};
+  PaperPathServices paper{&paths, nullptr};
+  Key("P");
+  Enter();
+  Key("2");
+  Enter();
+  Esc();  // Paper Path: CANCEL
+  Key("P");
+  Enter();
+  Key("2");
+  Enter();
+  End();
+  Enter();  // OK there
+  Esc();    // Printer Setup: cancel
+  Enter();  // YES, cancel it
+  std::vector<PrinterPortChoice> choices = {{1, "cups:Q1", false}};
+  auto s = Services();
+  EXPECT_EQ(PrinterSetupWindow(
+                s, choices, [this] { ++saves; }, paper),
+            27);
+  EXPECT_EQ(paths, PaperPaths{});
+  EXPECT_EQ(saves, 0);
 }
 
 TEST_F(PrinterSetupWindowTest, PortTheMachineLacksIsStoredAsLpt1) {

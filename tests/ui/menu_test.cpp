@@ -185,7 +185,9 @@ TEST_F(MenuTest, PrintMenuHotLetterFindsEnabledItemsOnly) {
   for (int i = 0; i < 41; ++i) rule += "─";
   EXPECT_EQ(Row(2, 8, 50), "┌" + rule + "┐");
   EXPECT_EQ(Row(3, 8, 22), "│ Analyze File ");
-  EXPECT_EQ(Row(8, 8, 10), "└──");
+  EXPECT_EQ(Row(8, 8, 26), "│ Reprint Sheets...");
+  EXPECT_EQ(AttrOf(8, 18), 52);  // its hot letter S
+  EXPECT_EQ(Row(9, 8, 10), "└──");
   EXPECT_EQ(AttrOf(3, 9), 71);
   EXPECT_TRUE(RowAttr(3, 11, 49, 71));
   EXPECT_EQ(AttrOf(3, 10), 79);

@@ -6,6 +6,7 @@
 
 #include "app/json_writer.h"
 #include "engine/paper_texts.h"
+#include "engine/pdf_job.h"
 #include "engine/preview.h"
 #include "engine/side_printer.h"
 #include "engine/test_sheet.h"
@@ -90,8 +91,15 @@ void PrintFigures(const RunFigures& f, int elapsedSeconds) {
             << "Sheets of Paper Used: " << f.SheetsUsed() << "\n";
 }
 
+// A PDF document, or for sides a PDF pair: a job of pages.
+bool PagesJob(BatchRun& run) {
+  return run.Request.DocumentPath.empty() ? HasPdfPair(run.Files, run.Request.SideDirectory)
+                                          : IsPdfDocument(run.Files, run.Request.DocumentPath);
+}
+
 JobResult RunJob(BatchRun& run, PrintMode mode) {
   run.Request.Mode = mode;
+  run.Request.Sheets = run.Options.Sheets;
   return RunEngineJob(run.Files, run.Host, run.Loaded.Record, run.Request);
 }
 
@@ -110,6 +118,15 @@ int RunPreviewCommand(BatchRun& run) {
   const std::string& out = run.Options.Output;
   const std::string pdfPath = AbsoluteHostPath(out);
   run.Paths.Given.Add(pdfPath, out);
+  if (PagesJob(run)) {
+    int64_t pages = 0, sheets = 0;
+    const std::string error =
+        PreviewPdf(run.Files, run.Loaded.Record, run.Request.DocumentPath, run.Options.Sheets, pdfPath, pages, sheets);
+    if (!error.empty()) return Fail(run.Paths.Given.In(error));
+    std::cout << out << ": " << Counted(pages, " page", " pages") << " on " << Counted(sheets, " sheet", " sheets")
+              << " of paper.\n";
+    return kExitOk;
+  }
   const PreviewResult r =
       RunPreview(run.Files, run.Host, run.Loaded.Record, run.Request.DocumentPath, run.Request.DocumentSize, pdfPath);
   if (r.Outcome == RunOutcome::Failed) return Fail(run.Paths.Given.In(r.Message));
@@ -142,7 +159,8 @@ int RunFiles(BatchRun& run) {
     PrintJson(run,
               FiguresJson(run, r.Figures, r.Sheets).Text("side_files", run.Files.HostPath(run.Request.SideDirectory)));
   } else if (r.Outcome == RunOutcome::Finished) {
-    std::cout << "SIDE1.PRN and SIDE2.PRN written in " << run.Files.HostPath(run.Request.SideDirectory) << ": "
+    std::cout << (PagesJob(run) ? "SIDE1.PDF and SIDE2.PDF written in " : "SIDE1.PRN and SIDE2.PRN written in ")
+              << run.Files.HostPath(run.Request.SideDirectory) << ": "
               << Counted(r.Figures.PageNumber, " page", " pages") << " begun, "
               << Counted(r.Sheets, " sheet", " sheets") << " of paper.\n";
   }
@@ -150,8 +168,9 @@ int RunFiles(BatchRun& run) {
 }
 
 int RunPrint(BatchRun& run) {
-  // A rendered run says how many sheets to load once the fronts are laid out.
-  if (!PortRendersPages(run.Files, run.Loaded.Record.PrinterPort) &&
+  // A PDF document's job, and a rendered run, ask for the paper once the fronts
+  // are laid out.
+  if (!PagesJob(run) && !PortRendersPages(run.Files, run.Loaded.Record.PrinterPort) &&
       !run.Host.Instruct(PrintSideOneText(), "Press Enter to print Side One, or type C and Enter to cancel:"))
     return Cancelled();
   const JobResult r = RunJob(run, PrintToPrinter);

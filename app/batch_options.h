@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/print_job.h"
 #include "engine/sheet_range.h"
 #include "engine/utf8_document.h"
 #include "settings_windows/settings_words.h"

@@ -5,6 +5,7 @@
 
 #include "app/program_files_text.h"
 #include "engine/file_io.h"
+#include "engine/pdf_job.h"
 #include "engine/utf8_document.h"
 #include "host/fs/host_io.h"
 #include "host/shell/shell.h"
@@ -65,7 +66,7 @@ int main(int argc, char** argv) {
   HelpSystem help(con, files, colours, windows, menus, settings.Files);
   ConnectHelp(windows, help);
   commands.FileViewer = [&](const std::string& fileName) {
-    windows.StatusLine(ViewerKeyHelp());
+    windows.StatusLine(ViewFileKeyHelp());
     ViewerServices services{con, files, settings.Files.HelpIndex};
     // A UTF-8 file shows as it prints, judged by its first megabyte.
     services.readsUtf8 = [&](int handle) {
@@ -77,6 +78,19 @@ int main(int argc, char** argv) {
     services.utf8Text = [](std::string_view text) { return Utf8TextToCp437(text); };
     services.showHelp = [&](int topic) { help.ShowHelp(topic); };
     int mode = 0;
+    if (IsPdfDocument(files, fileName)) {
+      // A PDF document shows its text page by page, from a file made for it.
+      std::string reason;
+      const std::string textFile = PdfViewFile(files, fileName, settings.Files.HelpIndex, reason);
+      if (textFile.empty()) {
+        ShowPagesError(con, colours, windows, fileName, reason);
+        return true;
+      }
+      services.titlePath = fileName;
+      FileViewer(services, textFile, 78, 22, colours.ChooseAttr(48, 7), 0, mode, 0);
+      files.DeleteFile(textFile);
+      return mode != kViewerRefused;
+    }
     FileViewer(services, fileName, 78, 22, colours.ChooseAttr(48, 7), 0, mode, 0);
     if (mode == 0 && files.IoFailed()) ShowOpenError(con, colours, windows, fileName, files.IoErrorNumber());
     return mode != kViewerRefused;

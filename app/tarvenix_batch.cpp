@@ -11,6 +11,7 @@
 #include "app/batch_settings.h"
 #include "app/batch_terminal.h"
 #include "app/program_files_text.h"
+#include "engine/pdf_job.h"
 #include "engine/print_job.h"
 #include "host/file_services.h"
 #include "host/fs/drive_map.h"
@@ -63,6 +64,9 @@ const char* const kHelp =
     "                  that is valid UTF-8 and not plain ASCII is read as\n"
     "                  UTF-8 and printed in code page 437, the printers'\n"
     "                  character set; any other file byte for byte\n"
+    "  --sheets K-L    print, sides and preview of a PDF document: sheets K to L\n"
+    "                  only (K alone: that sheet; K-: to the last), fronts then\n"
+    "                  backs, to reprint after a jam\n"
     "  --json          analyze, files, print, preview and settings: the figures\n"
     "                  (file, bytes, pages, sheets, side and page, the settings\n"
     "                  used) as one JSON object on stdout\n"
@@ -103,6 +107,11 @@ const char* const kHelp =
     "stack goes back the other end first) override it. print and sides wait\n"
     "until a side's job is completed, showing its states; C and Enter, Ctrl+D\n"
     "at a terminal or Ctrl+C then cancels the job in the queue.\n"
+    "A PDF document (found by its content) prints as pages, as the document made\n"
+    "them: odd pages, then the even ones in the order the paper path asks (?faceup;\n"
+    "?rotate: the backs turned 180 degrees), pages of another size fitted to the\n"
+    "paper. Only rendered destinations take it; files writes SIDE1.PDF and\n"
+    "SIDE2.PDF, which sides prints.\n"
     "At an instruction or a printer error, Enter goes on; C and Enter, or the\n"
     "end of input, cancels. Progress is shown on stderr when it is a terminal.\n"
     "\n"
@@ -126,12 +135,17 @@ int ApplyOptions(const BatchOptions& o, SettingsRecord& record) {
 }
 
 // Which settings the run uses, so that stale ones are seen.
+// A PDF document's pages take the paper alone.
 void SaySettings(const BatchOptions& o, const BatchCommand& command, const SettingsSource& source,
-                 const SettingsRecord& record) {
+                 const SettingsRecord& record, bool pdf) {
   std::cerr << "tarvenix-batch: settings from " << source.Described();
   if (!o.Typed.empty()) std::cerr << " with" << TypedList(o);
-  if (command.TakesLayout)
-    std::cerr << ": " << PageSettingsLine(record) << "\n";
+  const std::string layout = PageSettingsLine(record);
+  if (command.TakesLayout && pdf)
+    std::cerr << ": " << layout.substr(0, layout.find(", pitch"))
+              << " (a PDF document: its pages are fitted to the paper; the text settings do not apply)\n";
+  else if (command.TakesLayout)
+    std::cerr << ": " << layout << "\n";
   else
     std::cerr << ": printer on LPT" << record.PrinterPort << "; the side files hold their pages\n";
 }
@@ -157,7 +171,6 @@ int Run(const BatchOptions& o, const BatchCommand& command) {
     return Usage(o.TypedFor(SettingWord::Port) + ": no printer is set for " + port + " (TARVENIX_" + port +
                  " names one)");
   }
-  if (command.Name != "settings") SaySettings(o, command, source, settings.Record);
 
   term::InputLines input;
   // With --json the instructions go to stderr: stdout holds the one object.
@@ -175,7 +188,13 @@ int Run(const BatchOptions& o, const BatchCommand& command) {
       return Fail(o.File + ": cannot be read (error " + std::to_string(files.IoErrorNumber()) + ")");
     run.Request.DocumentSize = info.Size;
   }
-  if (command.SendsText && PrepareRun(settings.Record).MissingPitchCode()) {
+  const bool pages =
+      paths.Document.empty() ? HasPdfPair(files, run.Request.SideDirectory) : IsPdfDocument(files, paths.Document);
+  if (command.Name != "settings") SaySettings(o, command, source, settings.Record, pages);
+  if (!o.Sheets.All() && !pages && o.Command != "print")
+    return Usage("--sheets goes with print (side files do not say where each page's printer modes begin); " +
+                 o.Command + " takes it for a PDF document or pair");
+  if (command.SendsText && !pages && PrepareRun(settings.Record).MissingPitchCode()) {
     return Fail("the Custom printer has no code for " + std::to_string(settings.Record.PitchCpi) +
                 " pitch; enter it in the program's Printer Setup window or choose another pitch");
   }

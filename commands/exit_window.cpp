@@ -18,7 +18,7 @@ bool ExitWindow(ListWindow& windows, int driveError, ScreenState& screenState) {
                     std::string("Select \"Cancel\" to Return to Tarvenix.") + ChoiceMark, "\xCD", ""};
   const int answer = windows.MessageBox(10, 13, lines, " Exit... ", Repeating(MessageButtons::OkCancel), kHelpExit);
   windows.CloseCurrent();
-  if (answer == 13) return true;
+  if (answer == kAnswerOk) return true;
   if (driveError == kIoDiskNotReady) screenState.Set(ScreenState::ReadDirectory);
   screenState.Set(ScreenState::RestoreFrame);
   return false;

@@ -159,24 +159,24 @@ void ListArgsWindow(ListWindow& windows, Menus& menus, ListArgsTable& listArgs, 
     const int c = MouseCell(x);
     const int code = KeyCode(key);
     const bool doubleClick = code == kDoubleClickKey;
-    bool escape = code == 27;
-    if (sel == kButtonLine && (code == 13 || code == 32 || (doubleClick && c <= 37))) {
+    bool escape = code == kKeyEsc;
+    if (sel == kButtonLine && (code == kKeyEnter || code == kKeySpace || (doubleClick && c <= 37))) {
       confirmed = true;
       break;
     }
     if (sel == kButtonLine && doubleClick) escape = true;
     if (escape) {
-      int answer = 27;
+      int answer = kAnswerCancel;
       windows.ConfirmCancel(10, -1, "Directory List Argument window.", answer);
-      if (answer == 13) break;
+      if (answer == kAnswerOk) break;
       colours.Palette[2] = colours.Palette[3] = 112;
-    } else if (sel == kExcludeLine && (code == 13 || code == 32 || doubleClick)) {
+    } else if (sel == kExcludeLine && (code == kKeyEnter || code == kKeySpace || doubleClick)) {
       ListArgSwitch(table, 5) = Toggled(ListArgSwitch(table, 5));
       lines[kExcludeLine][kSwitchColumn] = SwitchChar(ListArgSwitch(table, 5));
     } else if (sel >= 1 && sel <= 4 && (code == 32 || (doubleClick && c > 61))) {
       ListArgSwitch(table, sel) = Toggled(ListArgSwitch(table, sel));
       lines[static_cast<size_t>(sel)][kSwitchColumn] = SwitchChar(ListArgSwitch(table, sel));
-    } else if (sel >= 1 && sel <= 4 && (code == 13 || doubleClick)) {
+    } else if (sel >= 1 && sel <= 4 && (code == kKeyEnter || doubleClick)) {
       EditArgument(windows, table, lines, sel);
     }
     mode = ListOpen;

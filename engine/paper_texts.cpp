@@ -1,6 +1,7 @@
 #include "engine/paper_texts.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace tvx {
 
@@ -33,12 +34,14 @@ PaperText ManualText(int64_t pages, int64_t sheets) {
 }
 
 PaperText CutSheetManualText(int64_t pages, int64_t sheets) {
-  const std::string need = pages > 0 ? std::to_string(sheets) + (sheets == 1 ? " sheet" : " sheets") +
-                                           " of paper to print all " + std::to_string(pages) +
-                                           (pages == 1 ? " page" : " pages")
-                                     : "one sheet of paper for every two pages";
+  if (pages <= 0)
+    return {" Print Side One of the Manual",
+            {"We are about to print Side One of the Manual.  The next window",
+             "says how many sheets to load once the fronts are laid out."}};
   return {" Print Side One of the Manual",
-          {"We are about to print Side One of the Manual.  You will need", need + "; the next window says",
+          {"We are about to print Side One of the Manual.  You will need",
+           std::to_string(sheets) + (sheets == 1 ? " sheet" : " sheets") + " of paper to print all " +
+               std::to_string(pages) + (pages == 1 ? " page" : " pages") + "; the next window says",
            "how many to load once the fronts are laid out."}};
 }
 
@@ -241,6 +244,48 @@ PaperText CutSheetFinishedText(const PaperPath& path, int64_t fronts, int64_t ba
   lines.push_back("-");
   for (std::string& line : FinishedFigure(fronts, backs, offset)) lines.push_back(std::move(line));
   return {" Both Sides Printed ", lines};
+}
+
+namespace {
+
+// A paragraph broken at blanks into lines of the boxes' width.
+std::vector<std::string> Paragraph(const std::string& text) {
+  constexpr size_t kWidth = 62;
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.size() - at <= kWidth ? text.size() : text.rfind(' ', at + kWidth);
+    if (end == std::string::npos || end <= at) end = std::min(text.size(), at + kWidth);
+    lines.push_back(text.substr(at, end - at));
+    at = end;
+    while (at < text.size() && text[at] == ' ') ++at;
+  }
+  return lines;
+}
+
+PaperText Paragraphs(std::string title, std::initializer_list<std::string> paragraphs) {
+  PaperText text{std::move(title), {}};
+  for (const std::string& paragraph : paragraphs) {
+    if (!text.Lines.empty()) text.Lines.push_back("-");
+    for (std::string& line : Paragraph(paragraph)) text.Lines.push_back(std::move(line));
+  }
+  return text;
+}
+
+}  // namespace
+
+PaperText PdfToTwoFilesText(const std::string& programDirectory) {
+  return {" Print to Two Files ",
+          {"This PDF document will be split into two files called", "SIDE1.PDF and SIDE2.PDF, which will be located",
+           "in the " + programDirectory + " directory."}};
+}
+
+PaperText PdfLayoutNote(const std::string& documentName) {
+  return Paragraphs(" PDF Document ",
+                    {documentName + " is a PDF document: its pages print as the document made them.  The margins, "
+                                    "pitch, lines per inch, reformatting and page numbers of Set Page Layout and "
+                                    "the printer code filter do not apply.  The paper size does: pages of another "
+                                    "size are fitted to the paper."});
 }
 
 }  // namespace tvx

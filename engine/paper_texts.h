@@ -38,5 +38,10 @@ PaperText CutSheetSideOneText(const PaperPath& path, int64_t fronts);
 PaperText CutSheetSideTwoText(const PaperPath& path, int64_t fronts, int64_t backs, int64_t firstSheet = 1);
 // After the backs: how the stack lies and how it comes to reading order.
 PaperText CutSheetFinishedText(const PaperPath& path, int64_t fronts, int64_t backs, int64_t firstSheet = 1);
+// A PDF document's job: its Print to Two Files text, and the note shown
+// in place of Set Page Layout and Remove Printer Control Codes, whose text
+// settings do not apply to it.
+PaperText PdfToTwoFilesText(const std::string& programDirectory);
+PaperText PdfLayoutNote(const std::string& documentName);
 
 }  // namespace tvx

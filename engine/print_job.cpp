@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/file_io.h"
+#include "engine/pdf_job.h"
 #include "engine/side_pair.h"
 #include "engine/side_printer.h"
 #include "host/file_services.h"
@@ -340,6 +341,10 @@ class EngineJob {
 
 JobResult RunEngineJob(FileServices& files, EngineJobHost& host, const SettingsRecord& settings,
                        const JobRequest& request) {
+  // A PDF document, or the pair of one, is a job of pages.
+  if (request.Mode == PrintFromFiles ? HasPdfPair(files, request.SideDirectory)
+                                     : request.Mode != PrintManual && IsPdfDocument(files, request.DocumentPath))
+    return RunPdfJob(files, host, settings, request);
   if (request.Mode == PrintFromFiles) return PrintSideFiles(files, host, settings, request);
   EngineJob job(files, host, settings, request);
   if (job.CheckPrinter()) {
@@ -362,7 +367,7 @@ ManualFigures CountManualPages(FileServices& files, const SettingsRecord& settin
   const RunResult run = RunDocument(PrepareRun(ManualLayout(settings)), document, info.Size, side1, side2, host, true);
   if (run.Outcome != RunOutcome::Finished || document.LastError() != 0) return {};
   constexpr int64_t kPullTractorBlanks = 2;
-  return {run.Figures.PageNumber, run.SheetCount() + kPullTractorBlanks};
+  return {run.Figures.PageNumber, run.SheetCount(), run.SheetCount() + kPullTractorBlanks};
 }
 
 }  // namespace tvx

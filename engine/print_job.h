@@ -76,6 +76,12 @@ class EngineJobHost : public EngineRunHost {
   // The backs of a rendered job were printed: how the stack lies and how it
   // comes to reading order.
   virtual void ShowFinishedStack(const PaperText& text) { (void)text; }
+  // The last word before a PDF document's Print to Two Files writes
+  // SIDE1.PDF and SIDE2.PDF. false abandons the run.
+  virtual bool BeforePdfFiles(const PaperText& text) {
+    (void)text;
+    return BeforeRun(PrintToFiles);
+  }
   // A side went to a spooler as a job: poll it until it is completed
   // (true). false when the user cancelled it (the host calls Cancel) or it
   // ended without printing.
@@ -123,12 +129,13 @@ JobResult RunEngineJob(FileServices& files, EngineJobHost& host, const SettingsR
                        const JobRequest& request);
 
 // What Print copy of Manual needs for the manual at manualPath, laid out as
-// that run lays it out: its pages, and the sheets of paper with the blank
-// sheet a pull tractor takes before the first page and after the last.
-// Both 0 when the manual cannot be read.
+// that run lays it out: its pages, the sheets they take, and the sheets with
+// the blank one a pull tractor takes before the first page and after the
+// last. All 0 when the manual cannot be read.
 struct ManualFigures {
   int64_t Pages = 0;
   int64_t Sheets = 0;
+  int64_t TractorSheets = 0;
 };
 ManualFigures CountManualPages(FileServices& files, const SettingsRecord& settings, const std::string& manualPath);
 

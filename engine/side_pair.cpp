@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "engine/pdf_job.h"
 #include "engine/print_job.h"
 #include "host/file_services.h"
 
@@ -124,6 +125,8 @@ int InstallPair(FileServices& files, const std::string& directory, const std::st
   // back last, for a program that reads the pair without the lock.
   const std::string side1 = SideFileName(directory, Side::One), side2 = SideFileName(directory, Side::Two);
   DeleteIfThere(files, PairTagName(directory));
+  // A PDF document's pair goes too: Print from Two Files prints the last pair made.
+  for (Side side : {Side::One, Side::Two}) DeleteIfThere(files, PdfSideFileName(directory, side));
   DeleteIfThere(files, side1);
   files.RenameFile(WorkFileName(directory, Side::Two, tag), side2);
   if (files.IoFailed()) {
@@ -138,6 +141,32 @@ int InstallPair(FileServices& files, const std::string& directory, const std::st
   if (const int err = WriteTag(files, directory, tag); err != 0) {
     failedName = PairTagName(directory);
     return err;
+  }
+  return 0;
+}
+
+int InstallPdfPair(FileServices& files, const std::string& directory, const std::string& tag, bool withBacks,
+                   std::string& failedName) {
+  PairLock lock(files, directory);
+  if (lock.Error() != 0) {
+    failedName = lock.Name();
+    return lock.Error();
+  }
+  DeleteIfThere(files, PairTagName(directory));
+  for (Side side : {Side::One, Side::Two}) DeleteIfThere(files, SideFileName(directory, side));
+  for (Side side : {Side::One, Side::Two}) DeleteIfThere(files, PdfSideFileName(directory, side));
+  // SIDE1.PDF comes last, so it never stands beside another run's SIDE2.PDF.
+  for (Side side : {Side::Two, Side::One}) {
+    const std::string work = WorkFileName(directory, side, tag);
+    if (side == Side::Two && !withBacks) {
+      DeleteIfThere(files, work);
+      continue;
+    }
+    files.RenameFile(work, PdfSideFileName(directory, side));
+    if (files.IoFailed()) {
+      failedName = PdfSideFileName(directory, side);
+      return files.IoErrorNumber();
+    }
   }
   return 0;
 }

@@ -27,6 +27,10 @@ std::string MakeWorkFiles(FileServices& files, const std::string& directory, boo
 // In one step under the lock: the pair is replaced by the run's work files
 // and its tag records them. 0, or the error and the name it concerns.
 int InstallPair(FileServices& files, const std::string& directory, const std::string& tag, std::string& failedName);
+// The same for a PDF document's pair: the work files become SIDE1.PDF and
+// (withBacks) SIDE2.PDF, and either kind's pair that was there goes.
+int InstallPdfPair(FileServices& files, const std::string& directory, const std::string& tag, bool withBacks,
+                   std::string& failedName);
 // Which two files are the pair now ("" parts for files missing).
 std::string PairIdentity(FileServices& files, const std::string& directory);
 // Deletes the pair under the lock (a printer run leaves none) if it is

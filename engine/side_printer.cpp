@@ -136,11 +136,7 @@ ByteSink& SidePrinter::Begin(Side side) {
     door_ = std::make_unique<RawPrinterDoor>(*raw_);
     return *door_;
   }
-  const std::string path =
-      route_.Kind == RouteKind::PdfFiles
-          ? (std::filesystem::path(route_.Target) / ("SIDE" + std::to_string(SideNumber(side)) + ".PDF")).string()
-          : TemporaryPdf(side);
-  pdf_ = std::make_unique<PdfPageSink>(path);
+  pdf_ = std::make_unique<PdfPageSink>(SidePdfPath(side));
   PageSink* pages = pdf_.get();
   reversed_.reset();
   if (side == Side::One ? path_.FrontsLastFirst() : path_.BacksLastFirst()) {
@@ -198,7 +194,7 @@ RunOutcome SidePrinter::End(Side side, RunOutcome outcome, std::string& message)
     return outcome;
   }
   const int64_t pages = pdf_->Pages();
-  const RunOutcome delivered = Deliver(side, message);
+  const RunOutcome delivered = DeliverPdf(side, pdf_->HostPath(), pages, message);
   if (delivered == RunOutcome::Finished && side == Side::Two && pages > 0)
     host_.ShowFinishedStack(CutSheetFinishedText(path_, sideOnePages_, pages, firstSheet_));
   return delivered;
@@ -218,11 +214,17 @@ RunOutcome SidePrinter::FollowRawJob(Side side, std::string& message) {
   return RunOutcome::Failed;
 }
 
-RunOutcome SidePrinter::Deliver(Side side, std::string& message) {
-  if (route_.Kind != RouteKind::CupsPdf || pdf_->Pages() == 0) return RunOutcome::Finished;
+std::string SidePrinter::SidePdfPath(Side side) const {
+  return route_.Kind == RouteKind::PdfFiles
+             ? (std::filesystem::path(route_.Target) / ("SIDE" + std::to_string(SideNumber(side)) + ".PDF")).string()
+             : TemporaryPdf(side);
+}
+
+RunOutcome SidePrinter::DeliverPdf(Side side, const std::string& hostPath, int64_t pages, std::string& message) {
+  if (route_.Kind != RouteKind::CupsPdf || pages == 0) return RunOutcome::Finished;
   const std::string title = SideJobTitle(documentName_, side);
   std::string error;
-  const SideDocument document{SideFormat::Pdf, pdf_->HostPath(), title};
+  const SideDocument document{SideFormat::Pdf, hostPath, title};
   std::unique_ptr<SpoolerJob> job = destination_->Submit(document, error);
   // The file stays while the job is followed, for a job sent again.
   struct Remove {
@@ -231,7 +233,7 @@ RunOutcome SidePrinter::Deliver(Side side, std::string& message) {
       std::error_code ec;
       std::filesystem::remove(path, ec);
     }
-  } remove{pdf_->HostPath()};
+  } remove{hostPath};
   if (!job) {
     message = title + ": " + error;
     return RunOutcome::Failed;

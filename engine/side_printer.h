@@ -55,8 +55,14 @@ class SidePrinter {
   // whether it has any page (a one-page document has no backs).
   RunOutcome PrintFile(DocumentSource& file, Side side, std::string& message);
 
+  // Where a rendered side made elsewhere (a PDF document's) is written
+  // before DeliverPdf: SIDEn.PDF of pdf:DIR, or a file for the spooler.
+  std::string SidePdfPath(Side side) const;
+  // Hands the written side on: a spooler's job followed until it is
+  // completed; the file of a spooler job is removed.
+  RunOutcome DeliverPdf(Side side, const std::string& hostPath, int64_t pages, std::string& message);
+
  private:
-  RunOutcome Deliver(Side side, std::string& message);
   // Follows the job a raw side became at a spooler queue (none elsewhere).
   RunOutcome FollowRawJob(Side side, std::string& message);
   // Where a rendered page may print: a queue's own margins, else the default.

@@ -4,6 +4,7 @@
 
 #include "engine/document_entry.h"
 #include "engine/paper_texts.h"
+#include "engine/pdf_job.h"
 #include "engine/side_printer.h"
 #include "host/file_services.h"
 #include "print_screens/port_choices.h"
@@ -51,10 +52,11 @@ int CheckPitchCodes(PrintCommandServices& s, PrintScreens& screens, SettingsWind
     const PaperText text = PrinterSetupErrorText(s.settings.Record.PitchCpi);
     const int answer = screens.windows.ShowMessage(8, text.Title, text.Lines, MessageButtons::OkCancel, 13);
     palette[5] = s.colours.ChooseAttr(71, 15);
-    if (answer == 27) return 27;
-    if (PrinterSetupWindow(windows, PortChoices(s.files), s.saveSettings, PaperPathsOnScreen(s)) == 27) return 27;
+    if (answer == kAnswerCancel) return kAnswerCancel;
+    if (PrinterSetupWindow(windows, PortChoices(s.files), s.saveSettings, PaperPathsOnScreen(s)) == kAnswerCancel)
+      return kAnswerCancel;
     if (mode == PrintToPrinter && !PortRendersPages(s.files, s.settings.Record.PrinterPort) &&
-        PaperWindow(screens, s.colours, PrintSideOneText(), 8, 9) == 27)
+        PaperWindow(screens, s.colours, PrintSideOneText(), 8, 9) == kAnswerCancel)
       return 2;
   }
   return 0;
@@ -100,18 +102,15 @@ void ShowFailure(PrintScreens& screens, Colours& colours, const JobResult& resul
   colours.Palette[5] = colours.ChooseAttr(71, 15);
 }
 
-// Print copy of Manual: its paper instruction, then the manual as the
-// document. False on CANCEL.
+// Print copy of Manual: its paper instruction, with the installed manual's
+// page and sheet counts, then the manual as the document. False on CANCEL.
 bool TakeManual(PrintCommandServices& s, PrintScreens& screens, JobRequest& request, std::string& entry) {
   s.windows.StatusLine(kMainScreenHint);
-  const bool rendered = PortRendersPages(s.files, s.settings.Record.PrinterPort);
   request.DocumentPath = FileServices::InDirectory(s.settings.Files.Manual, "TARVENIX.DOC");
-  // The figures of the manual that is installed; single sheets need no
-  // tractor's blanks.
-  const ManualFigures figures = CountManualPages(s.files, s.settings.Record, request.DocumentPath);
-  const PaperText text =
-      rendered ? CutSheetManualText(figures.Pages, (figures.Pages + 1) / 2) : ManualText(figures.Pages, figures.Sheets);
-  if (PaperWindow(screens, s.colours, text, 9, 12) == 27) return false;
+  const ManualFigures f = CountManualPages(s.files, s.settings.Record, request.DocumentPath);
+  const bool rendered = PortRendersPages(s.files, s.settings.Record.PrinterPort);
+  const PaperText text = rendered ? CutSheetManualText(f.Pages, f.Sheets) : ManualText(f.Pages, f.TractorSheets);
+  if (PaperWindow(screens, s.colours, text, 9, 12) == kAnswerCancel) return false;
   FileInfoRecord info;
   s.files.FileInfo(request.DocumentPath, info);
   entry = "TARVENIX.DOC" + std::string(48, ' ');
@@ -136,13 +135,13 @@ bool WalkSettingsWindows(PrintCommandServices& s, PrintScreens& screens, Setting
     } else {
       // A rendered run asks for its sheets once the fronts are laid out.
       if (mode == PrintToPrinter && !PortRendersPages(s.files, s.settings.Record.PrinterPort) &&
-          PaperWindow(screens, s.colours, PrintSideOneText(), 8, 9) == 27) {
+          PaperWindow(screens, s.colours, PrintSideOneText(), 8, 9) == kAnswerCancel) {
         if (reprint) return false;
         step = 2;
         continue;
       }
       const int check = CheckPitchCodes(s, screens, windows, mode);
-      if (check == 27) return false;
+      if (check == kAnswerCancel) return false;
       step = check == 2 ? 2 : 4;
     }
   }
@@ -181,7 +180,15 @@ void RunPrintCommand(PrintCommandServices& s, int mode, std::string& entry) {
   if (mode == PrintManual) {
     if (!TakeManual(s, screens, request, entry)) return;
   } else if (mode != PrintFromFiles) {
-    if (!WalkSettingsWindows(s, screens, windows, mode, reprint)) return;
+    // A PDF document's pages print as it made them: the note takes the
+    // place of the text settings windows, and the engine asks for paper
+    // once it knows the sheets.
+    const std::string path = EntryDocumentPath(s.files, entry);
+    if (IsPdfDocument(s.files, path)) {
+      if (PaperWindow(screens, s.colours, PdfLayoutNote(DocumentName(path)), 8, 4) == 27) return;
+    } else if (!WalkSettingsWindows(s, screens, windows, mode, reprint)) {
+      return;
+    }
     TakeDocument(s, request, entry);
   }
 

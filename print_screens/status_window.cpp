@@ -126,6 +126,12 @@ void StatusWindow::SetUp() {
 bool StatusWindow::RefreshStatus(const RunFigures& figures) {
   if (s_.con.HungUp()) return false;  // nobody left to see the run: cancel it
   if (!started_) SetUp();
+  if (sideSaved_) {
+    // A PDF document's run goes on after a side's instruction: the box
+    // goes, and the status window is drawn anew in its place.
+    EndSideFile();
+    openNext_ = true;
+  }
   SetValue(4, 26, ByteCount(figures.BytesProcessed));
   // An empty document has nothing left to do: it shows as done.
   const double percent = figures.DocumentSize > 0 ? static_cast<double>(figures.BytesProcessed) /
@@ -154,7 +160,7 @@ bool StatusWindow::RefreshStatus(const RunFigures& figures) {
     const int answer = PauseWindow(s_);
     openNext_ = true;
     WaitMouseRelease(s_.con);
-    if (answer == 27) {
+    if (answer == kAnswerCancel) {
       goOn = false;
     } else {
       RunColours();
@@ -192,12 +198,12 @@ bool StatusWindow::CheckPause() {
     piecesSinceKeys_ = 0;
   }
   if (key.empty() && buttons != 2) return true;
-  return PauseWindow(s_) == 13;
+  return PauseWindow(s_) == kAnswerOk;
 }
 
 bool StatusWindow::PrinterError() {
   if (s_.con.HungUp()) return false;
-  if (PrinterErrorWindow(s_) == 27) return false;
+  if (PrinterErrorWindow(s_) == kAnswerCancel) return false;
   RunColours();
   // The error box replaced the status window as the current window, so the
   // next refresh draws the status window anew.
@@ -221,7 +227,7 @@ bool StatusWindow::WaitingForPrinter(bool waiting) {
 
 bool StatusWindow::PrinterUnfinished() {
   if (s_.con.HungUp()) return false;
-  if (PrinterUnfinishedWindow(s_) == 27) return false;
+  if (PrinterUnfinishedWindow(s_) == kAnswerCancel) return false;
   RunColours();
   openNext_ = true;
   return true;
@@ -242,6 +248,15 @@ bool StatusWindow::BeforeRun(PrintMode mode) {
   palette[2] = palette[3] = 112;
   // A deep program directory shows its end, so the box stays on the screen.
   const PaperText text = PrintToTwoFilesText(CutLeft(programDirectory_, kPathInBox));
+  return s_.windows.ShowMessage(8, text.Title, text.Lines, MessageButtons::OkCancel, 11, true) == kAnswerOk;
+}
+
+bool StatusWindow::BeforePdfFiles(const PaperText&) {
+  if (s_.con.HungUp()) return false;
+  auto& palette = s_.colours.Palette;
+  palette[2] = palette[3] = 112;
+  // The engine's text names the directory whole; the box shows its end.
+  const PaperText text = PdfToTwoFilesText(CutLeft(programDirectory_, kPathInBox));
   return s_.windows.ShowMessage(8, text.Title, text.Lines, MessageButtons::OkCancel, 11, true) == 13;
 }
 
@@ -284,7 +299,7 @@ bool StatusWindow::ShowSideText(const PaperText& text, int helpTopic) {
   auto& palette = s_.colours.Palette;
   palette[2] = palette[3] = 112;
   const int answer = s_.windows.ShowMessage(8, text.Title, text.Lines, MessageButtons::OkCancel, helpTopic, true);
-  if (answer == 27) {
+  if (answer == kAnswerCancel) {
     s_.windows.CloseCurrent();
     EndSideFile();
     return false;

@@ -47,6 +47,7 @@ class StatusWindow : public EngineJobHost {
   bool ConfirmSide(Side side, const SheetCount& count) override;
   bool ConfirmFronts(const PaperText& text) override;
   bool ConfirmBacks(const PaperText& text) override;
+  bool BeforePdfFiles(const PaperText& text) override;
   void ShowFinishedStack(const PaperText& text) override;
   bool FollowJob(JobWatch& job) override;
 

@@ -25,7 +25,7 @@ std::string Lower(std::string s) {
 bool CtrlLetterKey(const std::string& key, bool withCtrl) {
   if (key.size() != 1) return false;
   int code = static_cast<unsigned char>(key[0]);
-  return code >= 1 && code <= 26 && (withCtrl || (code != 8 && code != 9 && code != 13));
+  return code >= 1 && code <= 26 && (withCtrl || (code != kKeyBackspace && code != kKeyTab && code != kKeyEnter));
 }
 
 }  // namespace
@@ -42,7 +42,9 @@ void Program::Disable(int menu, int item, bool disabled) {
 
 void Program::SetMenuItemsForProgramFiles() {
   const std::string& sideFiles = settings_.Files.SideFiles;
-  const bool sides = ProgramFileExists(sideFiles, "SIDE1.PRN") && ProgramFileExists(sideFiles, "SIDE2.PRN");
+  // A PDF document's pair is SIDE1.PDF alone when no sheet has a back.
+  const bool sides = (ProgramFileExists(sideFiles, "SIDE1.PRN") && ProgramFileExists(sideFiles, "SIDE2.PRN")) ||
+                     ProgramFileExists(sideFiles, "SIDE1.PDF");
   const bool manual = ProgramFileExists(settings_.Files.Manual, "TARVENIX.DOC");
   const bool print = static_cast<bool>(commands_.PrintCommand);
   const bool help = static_cast<bool>(commands_.ShowHelp);
@@ -201,10 +203,14 @@ void Program::ShowHintWhenDue() {
   }
 }
 
-int Program::MouseRowNow(int& buttons) {
+Program::PassInput Program::ReadPassInput() {
+  PassInput input;
   int x, y;
-  con_.MouseState(x, y, buttons);
-  return MouseCell(y);
+  con_.MouseState(x, y, input.buttons);
+  input.mouseRow = MouseCell(y);
+  input.alt = con_.AltDown() != 0;
+  input.ctrl = con_.CtrlDown() != 0;
+  return input;
 }
 
 void Program::ListPass() {
@@ -219,9 +225,8 @@ void Program::ListPass() {
   }
 }
 
-bool Program::MenuBarClicked() {
-  int buttons;
-  if (MouseRowNow(buttons) != 1 || buttons == 0) return false;
+bool Program::MenuBarClicked(const PassInput& input) {
+  if (input.mouseRow != 1 || input.buttons == 0) return false;
   std::string barKey;
   int menu = menus_.MenuBarKey(barKey, menu_.MenuText, menu_.MenuFlags);
   if (menu < 0) return false;
@@ -238,7 +243,7 @@ bool Program::MenuBarKeys() {
       key_ = barKey;
       return true;
     }
-    if (KeyCode(barKey) == 27 || !menus_.BarActive()) break;
+    if (KeyCode(barKey) == kKeyEsc || !menus_.BarActive()) break;
     barKey = con_.InKey();
   }
   key_.clear();
@@ -246,11 +251,9 @@ bool Program::MenuBarKeys() {
   return false;
 }
 
-bool Program::DriveChosen() {
-  int buttons;
-  const int mouseRow = MouseRowNow(buttons);
-  const bool ctrl = con_.CtrlDown() != 0 || CtrlLetterKey(key_, con_.LastKeyCtrl());
-  if (!((buttons != 0 && mouseRow == kDriveLineRow) || ctrl)) return false;
+bool Program::DriveChosen(const PassInput& input) {
+  const bool ctrl = input.ctrl || CtrlLetterKey(key_, con_.LastKeyCtrl());
+  if (!((input.buttons != 0 && input.mouseRow == kDriveLineRow) || ctrl)) return false;
   int letter = PickDrive(con_, colours_, driveList_, ctrl ? key_ : std::string());
   if (letter != 0) {
     files_.SelectDrive(static_cast<char>(letter));
@@ -267,7 +270,7 @@ bool Program::DriveChosen() {
 
 bool Program::ListKey() {
   switch (KeyCode(key_)) {
-    case 13:
+    case kKeyEnter:
     case kDoubleClickKey:
       return EnterSelected();
     case -kScanF1:
@@ -280,7 +283,7 @@ bool Program::ListKey() {
         return true;
       }
       return false;
-    case 27:
+    case kKeyEsc:
       if (!Exit()) listMode_ = ListOpen;
       return true;
     default:
@@ -290,18 +293,18 @@ bool Program::ListKey() {
 
 bool Program::InnerPass() {
   ShowHintWhenDue();
-  int buttons;
-  MouseRowNow(buttons);
-  if (buttons == 2) {
+  ListPass();
+  // Read after the list's own pass, which takes the key and its modifiers.
+  const PassInput input = ReadPassInput();
+  if (input.buttons == 2) {
     if (!Exit()) listMode_ = ListOpen;  // the Exit window took the window's place
     return true;
   }
-  ListPass();
-  if (MenuBarClicked()) return true;
+  if (MenuBarClicked(input)) return true;
   // Alt held, a key that came with Alt, or the bar in keyboard mode (F10
   // stands in for an Alt tap where terminals cannot report Alt alone).
-  if (con_.AltDown() != 0 || menus_.KeyboardMode()) return MenuBarKeys();
-  if (DriveChosen() || ListKey()) return true;
+  if (input.alt || menus_.KeyboardMode()) return MenuBarKeys();
+  if (DriveChosen(input) || ListKey()) return true;
   if (listMode_ == ListChosen) listMode_ = ListPoll;
   return false;
 }

@@ -102,12 +102,20 @@ class Program {
   // One inner pass; true when the inner loop is to be left. Its steps below
   // return true when they ended the pass that way.
   bool InnerPass();
+  // The pointer and the Alt and Ctrl keys as one pass sees them: read once,
+  // after the list's pass, so every later step judges the same moment.
+  struct PassInput {
+    int mouseRow = 0;
+    int buttons = 0;
+    bool alt = false;
+    bool ctrl = false;
+  };
+  PassInput ReadPassInput();
   void ShowHintWhenDue();
-  int MouseRowNow(int& buttons);
   void ListPass();
-  bool MenuBarClicked();
+  bool MenuBarClicked(const PassInput& input);
   bool MenuBarKeys();  // the bar's keyboard mode: true when a menu was chosen
-  bool DriveChosen();
+  bool DriveChosen(const PassInput& input);
   bool ListKey();
   bool PrintManualOnce();  // /M
   void UpdatePathAndItems();

@@ -34,7 +34,7 @@ int RemoveCodesWindow(SettingsWindowServices& s) {
     const PassEnd end = EndOfPass(s, key, sel == kFilterOkRow, 40, "Remove Printer Control Codes? window.");
     if (end == PassEnd::Stay) continue;
     if (end == PassEnd::Cancel) {
-      result = 13;
+      result = kAnswerOk;
       break;
     }
     if (sel == kFilterOkRow) {

@@ -64,7 +64,7 @@ int CustomCodesWindow(SettingsWindowServices& s) {
     const PassEnd end = EndOfPass(s, key, sel == kCodeOkRow, 32, "Custom Control Codes window.");
     if (end == PassEnd::Stay) continue;
     if (end == PassEnd::Cancel) {
-      result = 27;
+      result = kAnswerCancel;
       break;
     }
     if (sel == kCodeOkRow) {

@@ -93,7 +93,7 @@ int SetPageLayoutWindow(SettingsWindowServices& s) {
     if (end != PassEnd::Choice) listOnScreen = false;  // the box closed the list
     if (end == PassEnd::Stay) continue;
     if (end == PassEnd::Cancel) {
-      result = 13;
+      result = kAnswerOk;
       break;
     }
     if (sel == kLayoutOkRow) {

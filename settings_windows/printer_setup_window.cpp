@@ -136,7 +136,7 @@ int PrinterSetupWindow(SettingsWindowServices& s, const std::vector<PrinterPortC
     const PassEnd end = EndOfPass(s, key, sel == okRow, 48, "Printer Setup window.");
     if (end == PassEnd::Stay) continue;
     if (end == PassEnd::Cancel) {
-      result = 27;
+      result = kAnswerCancel;
       break;
     }
     if (paper.paths && sel == pathRow) {
@@ -153,7 +153,7 @@ int PrinterSetupWindow(SettingsWindowServices& s, const std::vector<PrinterPortC
     }
     if (IsCustomPrinter(kind)) {
       Dim(s, ports);
-      if (CustomCodesWindow(s) == 27) continue;
+      if (CustomCodesWindow(s) == kAnswerCancel) continue;
     }
     s.settings.PrinterKind = static_cast<int16_t>(kind);
     s.settings.PrinterPort = static_cast<int16_t>(port);
@@ -165,7 +165,7 @@ int PrinterSetupWindow(SettingsWindowServices& s, const std::vector<PrinterPortC
     }
     if (saveSettings) saveSettings();
     con.Tone(1000, 2);
-    result = 13;
+    result = kAnswerOk;
     break;
   }
 

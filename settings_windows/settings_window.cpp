@@ -41,9 +41,9 @@ bool ClickRightOf(SettingsWindowServices& s, const std::string& key, int column)
 PassEnd EndOfPass(SettingsWindowServices& s, const std::string& key, bool onOkRow, int okColumn,
                   const std::string& windowName) {
   if (Chosen(key) && !(onOkRow && ClickRightOf(s, key, okColumn))) return PassEnd::Choice;
-  int answer = 27;
+  int answer = kAnswerCancel;
   s.windows.ConfirmCancel(10, -1, windowName, answer);
-  if (answer != 27) return PassEnd::Cancel;
+  if (answer != kAnswerCancel) return PassEnd::Cancel;
   s.colours.Palette[2] = 112;
   s.colours.Palette[3] = 112;
   return PassEnd::Stay;

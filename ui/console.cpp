@@ -144,7 +144,7 @@ void Console::PrintBlock(std::span<const std::string> lines, int rows, int first
   for (int k = 0; k < rows; ++k) {
     const std::string* line = static_cast<size_t>(k) < lines.size() ? &lines[static_cast<size_t>(k)] : nullptr;
     for (int i = 0; i < width; ++i) {
-      size_t pos = static_cast<size_t>(firstChar - 1 + i);
+      size_t pos = static_cast<size_t>(firstChar - 1) + static_cast<size_t>(i);
       int ch = (line && firstChar >= 1 && pos < line->size()) ? static_cast<uint8_t>((*line)[pos]) : ' ';
       Put(cursor_.row + k, cursor_.col + i, ch, attr);
     }

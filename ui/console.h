@@ -48,7 +48,7 @@ class Display {
   bool operator==(const Display&) const = default;
 
  private:
-  std::array<Cell, Rows * Cols> cells_{};
+  std::array<Cell, static_cast<size_t>(Rows) * Cols> cells_{};
 };
 
 // One 16-bit word per cell: character in the low byte, attribute in the high.

@@ -31,6 +31,7 @@ enum ScanCode : int {
   kScanAltPeriod = 52,
   kScanAltSlash = 53,
   kScanF1 = 59,  // F1 to F10: 59 to 68
+  kScanF2 = 60,
   kScanF3 = 61,
   kScanF10 = 68,
   kScanHome = 71,

@@ -153,9 +153,9 @@ class Editor {
           --pos_;
           DeleteAtCursor();
         }
-      } else if (c == 9 || c == 13) {
+      } else if (c == kKeyTab || c == kKeyEnter) {
         return EditNext;
-      } else if (c == 27) {
+      } else if (c == kKeyEsc) {
         return EditEscape;
       }
       return kGoOn;

@@ -184,7 +184,7 @@ void ListWindow::Close() {
 void ListWindow::DrawItem(const std::string& item, int row, const std::array<int, 10>& palette, bool pad) {
   std::string text = item;
   if (pad) {
-    text.resize(static_cast<size_t>(g_.width + 1), ' ');
+    text.resize(static_cast<size_t>(g_.width) + 1, ' ');
     con_.PrintAt("\xBA ", row, g_.left, palette[2]);
   }
   const int textCol = g_.left + 2;
@@ -240,7 +240,7 @@ void ListWindow::Redraw(const ItemList& items, int& sel, const std::array<int, 1
   if (force || offset_ != before) {
     if (g_.split <= 0) {
       con_.Locate(g_.top, g_.left + 2);
-      size_t first = static_cast<size_t>(offset_ + 1);
+      size_t first = static_cast<size_t>(offset_) + 1;
       size_t available = first < items.size() ? std::min(items.size() - first, static_cast<size_t>(g_.visible)) : 0;
       std::span<const std::string> rows =
           available ? std::span<const std::string>(items).subspan(first, available) : std::span<const std::string>();
@@ -402,84 +402,88 @@ void ListWindow::MousePass(ItemList& items, int& sel, std::string& key, const st
 
 bool ListWindow::KeyPass(ItemList& items, int& sel, std::string& key, const std::array<int, 10>& palette) {
   if (key.empty()) return false;
-  auto item = [&](int i) -> const std::string& { return ItemAt(items, i); };
-  const int count = g_.count;
-
   if (key.size() == 1) {
     unsigned char c = static_cast<unsigned char>(key[0]);
-    if (c == 13 || c == 27 || c == 32 || c == kDoubleClickKey) return true;
+    if (c == kKeyEnter || c == kKeyEsc || c == kKeySpace || c == kDoubleClickKey) return true;
     if (c >= 33 && c <= 122) {
       key[0] = Upper(key[0]);
-      auto matches = [&](int i) { return Selectable(item(i)) && !item(i).empty() && Upper(item(i)[0]) == key[0]; };
-      int found = 0;
-      for (int i = sel >= count ? 1 : sel + 1; i <= count && !found; ++i)
-        if (matches(i)) found = i;
-      if (!found && sel >= 2)
-        for (int i = 1; i <= count && !found; ++i)
-          if (matches(i)) found = i;
-      if (found) {
-        sel = found;
-        Redraw(items, sel, palette);
-      }
+      LetterKey(items, sel, key[0], palette);
     }
     return false;
   }
-
   const int scan = static_cast<unsigned char>(key[1]);
+  if (scan == kScanPgUp || scan == kScanPgDn)
+    PageKey(items, sel, scan, palette);
+  else
+    StepKey(items, sel, scan, palette);
+  return false;
+}
+
+// A letter: the next selectable entry that begins with it, from the one after
+// the highlight round to the top.
+void ListWindow::LetterKey(ItemList& items, int& sel, char letter, const std::array<int, 10>& palette) {
+  const int count = g_.count;
+  auto matches = [&](int i) {
+    const std::string& it = ItemAt(items, i);
+    return Selectable(it) && !it.empty() && Upper(it[0]) == letter;
+  };
+  int found = 0;
+  for (int i = sel >= count ? 1 : sel + 1; i <= count && !found; ++i)
+    if (matches(i)) found = i;
+  if (!found && sel >= 2)
+    for (int i = 1; i <= count && !found; ++i)
+      if (matches(i)) found = i;
+  if (found) {
+    sel = found;
+    Redraw(items, sel, palette);
+  }
+}
+
+// PgUp and PgDn move the window by its height, the highlight keeping its row.
+void ListWindow::PageKey(ItemList& items, int& sel, int scan, const std::array<int, 10>& palette) {
+  const int count = g_.count;
+  const int onRow = sel - offset_;
+  if (scan == kScanPgUp) {
+    if (offset_ < 1) return;
+    offset_ = std::max(0, offset_ - g_.visible);
+  } else {
+    const int target = offset_ + 2 * g_.visible < count ? offset_ + g_.visible : count - g_.visible;
+    if (target == offset_) return;
+    offset_ = target;
+  }
+  sel = offset_ + onRow;
+  Redraw(items, sel, palette, true);
+}
+
+// Up, Down (round the ends where the window does not scroll), Home, End.
+void ListWindow::StepKey(ItemList& items, int& sel, int scan, const std::array<int, 10>& palette) {
+  const int count = g_.count;
   auto firstFrom = [&](int from, int step) {
     for (int i = from; i >= 1 && i <= count; i += step)
-      if (Selectable(item(i))) return i;
+      if (Selectable(ItemAt(items, i))) return i;
     return 0;
   };
+  int to = 0;
   switch (scan) {
-    case kScanUp: {
-      int prev = firstFrom(sel - 1, -1);
-      if (!prev && !g_.scrolls) prev = firstFrom(count, -1);
-      if (prev) sel = prev;
-      Redraw(items, sel, palette);
+    case kScanUp:
+      to = firstFrom(sel - 1, -1);
+      if (!to && !g_.scrolls) to = firstFrom(count, -1);
       break;
-    }
-    case kScanDown: {
-      int next = firstFrom(sel + 1, 1);
-      if (!next && !g_.scrolls) next = firstFrom(1, 1);
-      if (next) sel = next;
-      Redraw(items, sel, palette);
+    case kScanDown:
+      to = firstFrom(sel + 1, 1);
+      if (!to && !g_.scrolls) to = firstFrom(1, 1);
       break;
-    }
-    case kScanPgUp:
-      if (offset_ >= 1) {
-        int onRow = sel - offset_;
-        offset_ = std::max(0, offset_ - g_.visible);
-        sel = offset_ + onRow;
-        Redraw(items, sel, palette, true);
-      }
+    case kScanHome:
+      to = firstFrom(1, 1);
       break;
-    case kScanPgDn: {
-      int onRow = sel - offset_;
-      int target = offset_ + 2 * g_.visible < count ? offset_ + g_.visible : count - g_.visible;
-      if (target != offset_) {
-        offset_ = target;
-        sel = offset_ + onRow;
-        Redraw(items, sel, palette, true);
-      }
+    case kScanEnd:
+      to = firstFrom(count, -1);
       break;
-    }
-    case kScanHome: {
-      int first = firstFrom(1, 1);
-      if (first) sel = first;
-      Redraw(items, sel, palette);
-      break;
-    }
-    case kScanEnd: {
-      int last = firstFrom(count, -1);
-      if (last) sel = last;
-      Redraw(items, sel, palette);
-      break;
-    }
     default:
-      break;
+      return;
   }
-  return false;
+  if (to) sel = to;
+  Redraw(items, sel, palette);
 }
 
 void ListWindow::StatusLine(const std::string& text) {

@@ -142,6 +142,9 @@ class ListWindow {
   std::string PointerMouse(const ItemList& items, int& sel, const std::array<int, 10>& palette, const MouseSample& m);
   std::string ClickEnds(const ItemList& items, int& sel, const MouseSample& m);
   bool KeyPass(ItemList& items, int& sel, std::string& key, const std::array<int, 10>& palette);
+  void LetterKey(ItemList& items, int& sel, char letter, const std::array<int, 10>& palette);
+  void PageKey(ItemList& items, int& sel, int scan, const std::array<int, 10>& palette);
+  void StepKey(ItemList& items, int& sel, int scan, const std::array<int, 10>& palette);
 
   Console& con_;
   Colours& colours_;

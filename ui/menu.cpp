@@ -110,36 +110,41 @@ void Menus::EndKeyboardMode(const MenuTexts& texts, const MenuFlagWords& flags) 
   DrawMenuBar(texts, flags);
 }
 
+int Menus::ChooseTitle(const MenuTexts& texts, const MenuFlagWords& flags, int menu) {
+  keyboardMode_ = false;
+  altSeen_ = altCombined_ = false;
+  DrawMenuBar(texts, flags);
+  con_.ShowCursor(true);
+  return menu;
+}
+
 int Menus::MenuBarKey(std::string& key, const MenuTexts& texts, const MenuFlagWords& flags) {
-  auto chosen = [&](int menu) {
-    keyboardMode_ = false;
-    altSeen_ = altCombined_ = false;
-    DrawMenuBar(texts, flags);
-    con_.ShowCursor(true);
-    return menu;
-  };
   if (altCodes_.size() != kMenuCount) DrawMenuBar(texts, flags);
 
   // Alt plus a title's hot letter.
   if (key.size() == 2 && key[1] != 0) {
     for (int m = 0; m < kMenuCount; ++m)
-      if (altCodes_[static_cast<size_t>(m)] == key[1]) return chosen(m);
+      if (altCodes_[static_cast<size_t>(m)] == key[1]) return ChooseTitle(texts, flags, m);
   }
   // A button down on a title.
   int x, y, buttons;
   con_.MouseState(x, y, buttons);
   if (buttons != 0 && y / 8 == 0) {
     int m = TitleAt(texts, flags, x / 8 + 1);
-    if (m >= 0) return chosen(m);
+    if (m >= 0) return ChooseTitle(texts, flags, m);
   }
   // A click elsewhere leaves the bar; the click itself stays for the window.
   if (keyboardMode_ && buttons != 0 && y / 8 != 0) {
     EndKeyboardMode(texts, flags);
     return -1;
   }
-
-  // Alt alone.
   const bool alt = con_.AltDown() != 0;
+  if (AltAlone(key, texts, flags, alt)) return -1;
+  if (!keyboardMode_ || key.empty() || alt) return -1;
+  return key.size() == 1 ? BarCharacter(key, texts, flags) : BarNavigation(key, texts, flags);
+}
+
+bool Menus::AltAlone(std::string& key, const MenuTexts& texts, const MenuFlagWords& flags, bool alt) {
   if (alt && !altSeen_) {
     altSeen_ = true;
     altCombined_ = !key.empty();
@@ -150,47 +155,51 @@ int Menus::MenuBarKey(std::string& key, const MenuTexts& texts, const MenuFlagWo
   } else if (alt && altSeen_ && !key.empty()) {
     altCombined_ = true;
   } else if (!alt && altSeen_) {
+    // Alt released: tapped alone it starts the bar's keyboard mode; after a
+    // key, or a second time, it leaves the bar.
     altSeen_ = false;
     if (!key.empty() || altCombined_ || keyboardMode_) {
       altCombined_ = false;
       EndKeyboardMode(texts, flags);
       if (key.empty()) key = kEsc;
-      return -1;
+      return true;
     }
     keyboardMode_ = true;
     selectedTitle_ = 0;
     PaintTitle(texts, flags, 0, true);
-    return -1;
+    return true;
   }
+  return false;
+}
 
-  if (!keyboardMode_ || key.empty() || alt) return -1;
-
-  if (key.size() == 1) {
-    char c = Upper(key[0]);
-    if (c == '\r') {
-      key.clear();
-      return chosen(selectedTitle_);
-    }
-    if (c == '\x1b') {
-      EndKeyboardMode(texts, flags);
-      return -1;
-    }
-    if (static_cast<unsigned char>(c) >= 32) {
-      for (int m = 0; m < kMenuCount; ++m) {
-        char hot = Upper(HotLetter(texts, flags, 0, m));
-        if (hot != '\0' && hot == c) {
-          key.clear();
-          return chosen(m);
-        }
-      }
-    }
+int Menus::BarCharacter(std::string& key, const MenuTexts& texts, const MenuFlagWords& flags) {
+  char c = Upper(key[0]);
+  if (c == '\r') {
+    key.clear();
+    return ChooseTitle(texts, flags, selectedTitle_);
+  }
+  if (c == '\x1b') {
     EndKeyboardMode(texts, flags);
     return -1;
   }
+  if (static_cast<unsigned char>(c) >= 32) {
+    for (int m = 0; m < kMenuCount; ++m) {
+      char hot = Upper(HotLetter(texts, flags, 0, m));
+      if (hot != '\0' && hot == c) {
+        key.clear();
+        return ChooseTitle(texts, flags, m);
+      }
+    }
+  }
+  EndKeyboardMode(texts, flags);
+  return -1;
+}
+
+int Menus::BarNavigation(std::string& key, const MenuTexts& texts, const MenuFlagWords& flags) {
   const int scan = static_cast<unsigned char>(key[1]);
   if (scan == kScanUp || scan == kScanDown) {
     key.clear();
-    return chosen(selectedTitle_);
+    return ChooseTitle(texts, flags, selectedTitle_);
   }
   if (scan == kScanLeft || scan == kScanRight) {
     PaintTitle(texts, flags, selectedTitle_, false);
@@ -317,7 +326,22 @@ bool Menus::Pass(const MenuTexts& texts, const MenuFlagWords& flags, int& menu, 
     key = kEnter;
     pullAltSeen_ = chooseOnRelease_ = false;
   }
+  PullPointer(texts, flags, menu, item, key);
+  if (key.empty()) return false;
+  bool withAlt = false;
+  if (key.size() == 2 && alt) {
+    char letter = AltLetter(static_cast<unsigned char>(key[1]));
+    if (letter) {
+      key = std::string(1, letter);
+      withAlt = true;
+    }
+  }
+  if (key.size() == 1) return PullCharacter(texts, flags, item, key, withAlt);
+  PullNavigation(texts, flags, menu, item, static_cast<unsigned char>(key[1]));
+  return false;
+}
 
+void Menus::PullPointer(const MenuTexts& texts, const MenuFlagWords& flags, int& menu, int& item, std::string& key) {
   int status = 0, presses = 0, x = 0, y = 0;
   con_.MousePresses(1, status, presses, x, y);
   if (presses == 0) {
@@ -329,12 +353,13 @@ bool Menus::Pass(const MenuTexts& texts, const MenuFlagWords& flags, int& menu, 
   const int col = x / 8 + 1;
   const int n = box_.items;
   const int left = box_.x, right = box_.x + box_.width + 1;
+  const bool onItem = row - 2 >= 1 && row - 2 <= n;
   // A press released within the same pass still counts as a drag step.
   const bool leftAlone = status == 1 || (presses > 0 && status == 0);
 
   if (leftAlone && (presses > 0 || row != lastRow_ || col != lastCol_)) {
     dragging_ = true;
-    if (row - 2 >= 1 && row - 2 <= n && col >= left && col <= right) {
+    if (onItem && col >= left && col <= right) {
       if (Text(texts, row - 2, box_.menu) == "-") {
         dragging_ = false;
       } else {
@@ -353,8 +378,10 @@ bool Menus::Pass(const MenuTexts& texts, const MenuFlagWords& flags, int& menu, 
     key = kEsc;
     WaitRightRelease();
   } else if ((status & 1) == 0 && dragging_) {
+    // The release that ends a drag: on an item it chooses, on the bar it
+    // opens (an empty menu is chosen), anywhere else it leaves.
     dragging_ = false;
-    if (row - 2 >= 1 && row - 2 <= n && col > left && col < right)
+    if (onItem && col > left && col < right)
       key = kEnter;
     else if (row == 1)
       key = n == 0 ? kEnter : "";
@@ -363,72 +390,61 @@ bool Menus::Pass(const MenuTexts& texts, const MenuFlagWords& flags, int& menu, 
   }
   lastRow_ = row;
   lastCol_ = col;
+}
 
-  if (key.empty()) return false;
-  bool withAlt = false;
-  if (key.size() == 2 && alt) {
-    char letter = AltLetter(static_cast<unsigned char>(key[1]));
-    if (letter) {
-      key = std::string(1, letter);
-      withAlt = true;
-    }
-  }
-  if (key.size() == 1) {
-    char c = key[0];
-    if (c == '\r') {
-      if (n == 0 || Enabled(flags, item, box_.menu)) return true;
-      key.clear();
-      return false;
-    }
-    if (c == '\x1b') return true;
-    if (static_cast<unsigned char>(c) >= 32 && static_cast<unsigned char>(c) <= 254 && c != '-') {
-      c = Upper(c);
-      for (int step = 1; step <= n; ++step) {
-        int i = (item + step - 1) % n + 1;
-        if (Text(texts, i, box_.menu) == "-" || !Enabled(flags, i, box_.menu)) continue;
-        if (Upper(HotLetter(texts, flags, i, box_.menu)) == c) {
-          item = i;
-          HighlightItem(flags, item);
-          if (withAlt) chooseOnRelease_ = true;
-          break;
-        }
-      }
-    }
+bool Menus::PullCharacter(const MenuTexts& texts, const MenuFlagWords& flags, int& item, std::string& key,
+                          bool withAlt) {
+  const int n = box_.items;
+  char c = key[0];
+  if (c == '\r') {
+    if (n == 0 || Enabled(flags, item, box_.menu)) return true;
+    key.clear();
     return false;
   }
-  auto isRule = [&](int i) { return Text(texts, i, box_.menu) == "-"; };
-  switch (static_cast<unsigned char>(key[1])) {
-    case kScanUp:
-      if (n == 0) break;
-      item = item > 1 ? item - 1 : n;
-      if (isRule(item)) item = item > 1 ? item - 1 : n;
+  if (c == '\x1b') return true;
+  if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 254 || c == '-') return false;
+  c = Upper(c);
+  for (int step = 1; step <= n; ++step) {
+    int i = (item + step - 1) % n + 1;
+    if (Text(texts, i, box_.menu) == "-" || !Enabled(flags, i, box_.menu)) continue;
+    if (Upper(HotLetter(texts, flags, i, box_.menu)) == c) {
+      item = i;
       HighlightItem(flags, item);
+      if (withAlt) chooseOnRelease_ = true;
       break;
-    case kScanDown:
-      if (n == 0) break;
-      item = item < n ? item + 1 : 1;
-      if (isRule(item)) item = item < n ? item + 1 : 1;
-      HighlightItem(flags, item);
-      break;
-    case kScanHome:
-      if (n == 0) break;
-      item = 1;
-      HighlightItem(flags, item);
-      break;
-    case kScanEnd:
-      if (n == 0) break;
-      item = n;
-      HighlightItem(flags, item);
-      break;
-    case kScanLeft:
-    case kScanRight:
-      menu = (box_.menu + (key[1] == kScanRight ? 1 : kMenuCount - 1)) % kMenuCount;
-      OpenBox(texts, flags, menu, item);
-      break;
-    default:
-      break;
+    }
   }
   return false;
+}
+
+void Menus::PullNavigation(const MenuTexts& texts, const MenuFlagWords& flags, int& menu, int& item, int scan) {
+  const int n = box_.items;
+  auto isRule = [&](int i) { return Text(texts, i, box_.menu) == "-"; };
+  if (scan == kScanLeft || scan == kScanRight) {
+    menu = (box_.menu + (scan == kScanRight ? 1 : kMenuCount - 1)) % kMenuCount;
+    OpenBox(texts, flags, menu, item);
+    return;
+  }
+  if (n == 0) return;
+  switch (scan) {
+    case kScanUp:
+      item = item > 1 ? item - 1 : n;
+      if (isRule(item)) item = item > 1 ? item - 1 : n;
+      break;
+    case kScanDown:
+      item = item < n ? item + 1 : 1;
+      if (isRule(item)) item = item < n ? item + 1 : 1;
+      break;
+    case kScanHome:
+      item = 1;
+      break;
+    case kScanEnd:
+      item = n;
+      break;
+    default:
+      return;
+  }
+  HighlightItem(flags, item);
 }
 
 void Menus::WaitRightRelease() {

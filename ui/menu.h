@@ -18,7 +18,7 @@
 //   for (;;) {
 //     int m = menus.MenuBarKey(k, texts, flags);
 //     if (m >= 0) { open menu m with PullDownMenu; break; }
-//     if (KeyCode(k) == 27 || !menus.BarActive()) break;
+//     if (KeyCode(k) == kKeyEsc || !menus.BarActive()) break;
 //     k = con.InKey();
 //   }
 #include <array>
@@ -104,12 +104,24 @@ class Menus {
   void PaintTitle(const MenuTexts& texts, const MenuFlagWords& flags, int menu, bool highlighted);
   void PaintHotLetters(const MenuTexts& texts, const MenuFlagWords& flags);
   void EndKeyboardMode(const MenuTexts& texts, const MenuFlagWords& flags);
+  // The bar's steps: a title chosen (leaves the bar's modes), Alt pressed or
+  // released alone (true when that was the pass's business), and the keys
+  // of the keyboard mode.
+  int ChooseTitle(const MenuTexts& texts, const MenuFlagWords& flags, int menu);
+  bool AltAlone(std::string& key, const MenuTexts& texts, const MenuFlagWords& flags, bool alt);
+  int BarCharacter(std::string& key, const MenuTexts& texts, const MenuFlagWords& flags);
+  int BarNavigation(std::string& key, const MenuTexts& texts, const MenuFlagWords& flags);
   void OpenBox(const MenuTexts& texts, const MenuFlagWords& flags, int menu, int& item);
   void CloseBox(const MenuTexts& texts, const MenuFlagWords& flags);
   void HighlightItem(const MenuFlagWords& flags, int item);
   void WaitRightRelease();
   // One input pass; true when it ended the menu (key Enter or Esc).
   bool Pass(const MenuTexts& texts, const MenuFlagWords& flags, int& menu, int& item, std::string& key);
+  // The steps of a pass: the pointer (drag, release, right button), a
+  // character (Enter, Esc, a hot letter) and a navigation key.
+  void PullPointer(const MenuTexts& texts, const MenuFlagWords& flags, int& menu, int& item, std::string& key);
+  bool PullCharacter(const MenuTexts& texts, const MenuFlagWords& flags, int& item, std::string& key, bool withAlt);
+  void PullNavigation(const MenuTexts& texts, const MenuFlagWords& flags, int& menu, int& item, int scan);
 
   Console& con_;
   Colours& colours_;

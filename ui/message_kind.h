@@ -4,6 +4,10 @@
 
 namespace tvx {
 
+// What a window answers: OK, YES or Enter; CANCEL, NO or Esc (the key
+// codes of Enter and Esc).
+inline constexpr int kAnswerOk = 13, kAnswerCancel = 27;
+
 enum class MessageButtons {
   Ok,                 // one OK button
   OkCancel,           // CANCEL chimes

@@ -60,30 +60,75 @@ void FitOnScreen(ItemList& lines, int row, int& n) {
 
 }  // namespace
 
+namespace {
+
+// The box's text width and where its button line's divider stands (0: none).
+struct BoxShape {
+  int width = 0;
+  int divider = 0;
+};
+
+// Fills in lines n - 1 (the separator) and n (the buttons).
+BoxShape ButtonLine(ItemList& lines, int n, MessageButtons offered) {
+  auto line = [&](int i) -> std::string& { return lines[static_cast<size_t>(i)]; };
+  BoxShape shape;
+  int& w = shape.width;
+  for (int i = 1; i <= n - 1; ++i) w = std::max(w, static_cast<int>(line(i).size()) - 1);
+  line(n - 1) = "\xCD";
+  line(n) = std::string(static_cast<size_t>(w), ' ');
+  if (offered == MessageButtons::Ok) {
+    WriteInto(line(n), w / 2 - 8, kOkButton);
+    return shape;
+  }
+  int h = w / 2;
+  int q = h / 2;
+  WriteInto(line(n), h - 1, std::string(" ") + kDivider + " ");
+  const bool yesNo = offered == MessageButtons::YesNo;
+  WriteInto(line(n), q - 8, yesNo ? kYesButton : kOkButton);
+  WriteInto(line(n), w - q - 8, yesNo ? kNoButton : kCancelButton);
+  if (h >= 1 && h <= w) shape.divider = h;
+  return shape;
+}
+
+// The title in the top frame and the separator row with the divider's joins.
+void DrawBoxParts(Console& con, int row, int left, int n, const BoxShape& shape, const std::string& title,
+                  int titleAttr) {
+  const int w = shape.width;
+  con.PrintAt(title, row, left + (w - static_cast<int>(title.size()) + 4) / 2, titleAttr);
+  const int sepRow = row + n - 1;
+  con.PrintAt("\xCC\xCD" + std::string(static_cast<size_t>(w), '\xCD') + "\xCD\xB9", sepRow, left, kKeepAttr);
+  if (shape.divider) {
+    con.PrintAt("\xCB", sepRow, left + shape.divider + 1, kKeepAttr);
+    con.PrintAt("\xCA", sepRow + 2, left + shape.divider + 1, kKeepAttr);
+  }
+}
+
+// The answer of a choice on the button line, with its sound: a click right
+// of the divider, or Esc, is the second button.
+int ButtonAnswer(Console& con, int code, int left, const BoxShape& shape, MessageButtons offered) {
+  bool esc = code == kAnswerCancel;
+  if (code == kDoubleClickKey && shape.divider) {
+    int x, y, buttons;
+    con.MouseState(x, y, buttons);
+    esc = x / 8 + 1 > left + shape.divider + 1;
+  }
+  if (esc && offered == MessageButtons::OkCancel)
+    con.Chime(6);
+  else
+    con.Tone(1000, 2);
+  return esc ? kAnswerCancel : kAnswerOk;
+}
+
+}  // namespace
+
 int ListWindow::MessageBox(const int& row, const int& col, ItemList& lines, const std::string& title, MessageKind kind,
                            const int& helpTopic) {
   const MessageButtons offered = kind.buttons;
   int n = static_cast<int>(lines.size()) - 1;
-  if (n < 3) return 27;  // no room for a message, the separator and the buttons
+  if (n < 3) return kAnswerCancel;  // no room for a message, the separator and the buttons
   FitOnScreen(lines, row, n);
-  auto line = [&](int i) -> std::string& { return lines[static_cast<size_t>(i)]; };
-
-  int w = 0;
-  for (int i = 1; i <= n - 1; ++i) w = std::max(w, static_cast<int>(line(i).size()) - 1);
-  line(n - 1) = "\xCD";
-  line(n) = std::string(static_cast<size_t>(w), ' ');
-  int divider = 0;  // position of the divider in the button line, 0 none
-  if (offered == MessageButtons::Ok) {
-    WriteInto(line(n), w / 2 - 8, kOkButton);
-  } else {
-    int h = w / 2;
-    int q = h / 2;
-    WriteInto(line(n), h - 1, std::string(" ") + kDivider + " ");
-    const bool yesNo = offered == MessageButtons::YesNo;
-    WriteInto(line(n), q - 8, yesNo ? kYesButton : kOkButton);
-    WriteInto(line(n), w - q - 8, yesNo ? kNoButton : kCancelButton);
-    if (h >= 1 && h <= w) divider = h;
-  }
+  const BoxShape shape = ButtonLine(lines, n, offered);
+  const int w = shape.width;
   const int left = col == -1 ? 40 - (w + 4) / 2 : col;
 
   std::array<int, 10>& palette = colours_.Palette;
@@ -93,21 +138,13 @@ int ListWindow::MessageBox(const int& row, const int& col, ItemList& lines, cons
   std::string key;
   double lastBeep = -1.0;
   bool beeped = false;
-  int answer = 27;
+  int answer = kAnswerCancel;
   for (;;) {
     const bool opening = mode == ListOpen;
     con_.Locate(row, left);
     sel = n;
     ListBox(lines, sel, w, maxRow, key, mode, palette, w);
-    if (opening) {
-      con_.PrintAt(title, row, left + (w - static_cast<int>(title.size()) + 4) / 2, palette[8]);
-      const int sepRow = row + n - 1;
-      con_.PrintAt("\xCC\xCD" + std::string(static_cast<size_t>(w), '\xCD') + "\xCD\xB9", sepRow, left, kKeepAttr);
-      if (divider) {
-        con_.PrintAt("\xCB", sepRow, left + divider + 1, kKeepAttr);
-        con_.PrintAt("\xCA", sepRow + 2, left + divider + 1, kKeepAttr);
-      }
-    }
+    if (opening) DrawBoxParts(con_, row, left, n, shape, title, palette[8]);
     if (helpTopic != 0 && ContextHelp) ContextHelp(helpTopic, key);
     if (kind.repeatBeep) {
       double now = con_.Timer();
@@ -117,32 +154,16 @@ int ListWindow::MessageBox(const int& row, const int& col, ItemList& lines, cons
         lastBeep = std::floor(now);
       }
     }
-    if (mode == ListChosen) {
-      const int code = KeyCode(key);
-      if (sel == n && (code == 13 || code == 27 || code == kDoubleClickKey)) {
-        bool esc = code == 27;
-        if (code == kDoubleClickKey && divider) {
-          int x, y, buttons;
-          con_.MouseState(x, y, buttons);
-          esc = x / 8 + 1 > left + divider + 1;
-        }
-        if (esc) {
-          if (offered == MessageButtons::OkCancel)
-            con_.Chime(6);
-          else
-            con_.Tone(1000, 2);
-          answer = 27;
-        } else {
-          answer = 13;
-          con_.Tone(1000, 2);
-        }
-        break;
-      }
-      // Drawn anew over its own cells, the box would save itself as the
-      // background; give the screen back first so closing clears it.
-      Close();
-      mode = ListOpen;
+    if (mode != ListChosen) continue;
+    const int code = KeyCode(key);
+    if (sel == n && (code == kAnswerOk || code == kAnswerCancel || code == kDoubleClickKey)) {
+      answer = ButtonAnswer(con_, code, left, shape, offered);
+      break;
     }
+    // Drawn anew over its own cells, the box would save itself as the
+    // background; give the screen back first so closing clears it.
+    Close();
+    mode = ListOpen;
   }
   std::fill(lines.begin(), lines.end(), std::string());
   return answer;

@@ -13,6 +13,10 @@
 
 namespace tvx {
 
+std::string ViewFileKeyHelp() {
+  return std::string(" \x18\x19\x1d <Ctrl><\x1b\x1a> <PgUp> <PgDn> <Home> <End>  <F2> Wrap  <F3> Search  <Esc> Quit");
+}
+
 std::string ViewerKeyHelp() {
   return std::string(" \x18\x19\x1d, <Ctrl><\x1b\x1a>, <PgUp>, <PgDn>, <Home>, <End>. <F3> to Search. <Esc> to Quit.");
 }
@@ -60,6 +64,7 @@ class Viewer {
         utf8Text_(s.utf8Text),
         showHelp_(s.showHelp),
         path_(path),
+        titlePath_(s.titlePath.empty() ? path : s.titlePath),
         width_(std::max(width, 1)),
         rows_(std::max(rows, 1)),
         attr_(attr),
@@ -97,8 +102,16 @@ class Viewer {
   // The first column that shows the end of the longest line on show at the
   // right edge (1 when every line fits).
   int EndColumn() const;
+  // Wrapped view: the rows of a line, the rows on show from the top piece
+  // on, and the keys that move it by rows (nullopt: not such a key).
+  int Pieces(const std::string& line) const;
+  std::vector<std::string> WrappedRows() const;
+  std::optional<Move> WrapKey(int code);
+  Move WrapDown();
+  Move WrapUp();
   bool Search();
   bool ShowMatch();
+  bool ShowWrappedMatch(int64_t line, int k);
   void NotFound();
   int Refuse();
   void Close();
@@ -111,6 +124,7 @@ class Viewer {
   std::function<void(int)> showHelp_;
   bool utf8_ = false;  // the lines are UTF-8, shown in CP437
   std::string path_;
+  std::string titlePath_;
   int width_, rows_;
   ScreenAttr attr_, barAttr_ = 0;
   bool clean_;
@@ -127,6 +141,10 @@ class Viewer {
   int64_t first_ = 1;
   int shown_ = 0;
   int firstCol_ = 1;
+  // Wrap (F2): each line on as many rows as it takes, from piece piece_ (a
+  // width's worth of characters) of line first_ on.
+  bool wrap_ = false;
+  int piece_ = 0;
   int longest_ = 0;
   int thumbCol_ = 0;       // column of the horizontal thumb
   int thumbShownCol_ = 1;  // first column the thumb was last placed for
@@ -188,7 +206,7 @@ int Viewer::Run() {
 // "[F3-Search]" keeps its end (the file's name) after "...".
 std::string Viewer::Title() const {
   if (Help()) return "HELP";
-  std::string title = UpperAscii(path_);
+  std::string title = UpperAscii(titlePath_);
   title.erase(0, std::min(title.find_first_not_of(' '), title.size()));
   title.erase(title.find_last_not_of(' ') + 1);
   // "[F3-Search]" takes characters 3 to 13; the centred "[ " title " ]"
@@ -271,6 +289,7 @@ std::string Viewer::Shown(const std::string& raw) {
 bool Viewer::Fill(int64_t first) {
   std::fill(window_.begin(), window_.end(), std::string());
   first_ = first;
+  piece_ = 0;
   shown_ = 0;
   std::string raw;
   for (int i = 0; i < rows_; ++i) {
@@ -285,7 +304,10 @@ bool Viewer::Fill(int64_t first) {
 
 void Viewer::Show() {
   con_.Locate(top_ + 1, left_ + 1);
-  con_.PrintBlock(window_, rows_, firstCol_, width_, attr_);
+  if (wrap_)
+    con_.PrintBlock(WrappedRows(), rows_, 1, width_, attr_);
+  else
+    con_.PrintBlock(window_, rows_, firstCol_, width_, attr_);
   if (Help()) {
     std::string number = std::to_string(first_);
     number.resize(6, ' ');
@@ -357,6 +379,17 @@ bool Viewer::ShowMove(Move move) {
 }
 
 bool Viewer::Key(int code, bool& quit) {
+  if (code == -kScanF2 && !Help()) {
+    // Wrap on or off: the top line starts at its first character either way.
+    wrap_ = !wrap_;
+    piece_ = 0;
+    firstCol_ = 1;
+    Show();
+    return true;
+  }
+  if (wrap_) {
+    if (std::optional<Move> moved = WrapKey(code)) return ShowMove(*moved);
+  }
   switch (code) {
     case -kScanDown:
       return ShowMove(LineDown());
@@ -404,6 +437,88 @@ bool Viewer::Key(int code, bool& quit) {
   }
   Show();
   return true;
+}
+
+int Viewer::Pieces(const std::string& line) const {
+  return std::max(1, static_cast<int>((line.size() + static_cast<size_t>(width_) - 1) / static_cast<size_t>(width_)));
+}
+
+std::vector<std::string> Viewer::WrappedRows() const {
+  std::vector<std::string> rows;
+  const size_t w = static_cast<size_t>(width_);
+  for (int i = 0; i < shown_ && static_cast<int>(rows.size()) < rows_; ++i) {
+    const std::string& line = window_[static_cast<size_t>(i)];
+    for (int p = i == 0 ? piece_ : 0; p < Pieces(line) && static_cast<int>(rows.size()) < rows_; ++p)
+      rows.push_back(line.substr(std::min(line.size(), static_cast<size_t>(p) * w), w));
+  }
+  return rows;
+}
+
+std::optional<Viewer::Move> Viewer::WrapKey(int code) {
+  switch (code) {
+    case -kScanDown:
+      return WrapDown();
+    case -kScanUp:
+      return WrapUp();
+    case -kScanPgDn:
+    case -kScanPgUp: {
+      Move moved = Move::Stays;
+      for (int i = 0; i < rows_; ++i) {
+        const Move step = code == -kScanPgDn ? WrapDown() : WrapUp();
+        if (step == Move::Failed) return step;
+        if (step == Move::Stays) break;
+        moved = Move::Moved;
+      }
+      return moved;
+    }
+    case -kScanEnd: {
+      if (reader_->IndexAll() == LineRead::GiveUp || !Fill(std::max<int64_t>(index_.Count() - rows_, 1)))
+        return Move::Failed;
+      Move step = Move::Moved;
+      while (step == Move::Moved) step = WrapDown();  // on to the last row of the last line
+      return step == Move::Failed ? Move::Failed : Move::Moved;
+    }
+    case -kScanLeft:
+    case -kScanRight:
+    case -kScanCtrlLeft:
+    case -kScanCtrlRight:
+      return Move::Stays;  // a wrapped line has nothing beside it
+    default:
+      return std::nullopt;
+  }
+}
+
+// One row on: the next piece of the top line, or the next line.
+Viewer::Move Viewer::WrapDown() {
+  int below = -piece_;  // rows from the top row to the end of the lines held
+  for (int i = 0; i < shown_; ++i) below += Pieces(window_[static_cast<size_t>(i)]);
+  if (below <= rows_ && shown_ < rows_) return Move::Stays;  // the end is on show
+  if (piece_ + 1 < Pieces(window_[0])) {
+    ++piece_;
+    return Move::Moved;
+  }
+  std::string raw;
+  const LineRead r = shown_ == rows_ ? reader_->Read(first_ + rows_, raw) : LineRead::End;
+  if (r == LineRead::GiveUp) return Move::Failed;
+  if (r == LineRead::End && below <= rows_) return Move::Stays;
+  window_.erase(window_.begin());
+  window_.push_back(r == LineRead::Ok ? Shown(raw) : std::string());
+  if (r != LineRead::Ok) --shown_;
+  ++first_;
+  piece_ = 0;
+  return Move::Moved;
+}
+
+// One row back: the piece before on the top line, or the last of the line before.
+Viewer::Move Viewer::WrapUp() {
+  if (piece_ > 0) {
+    --piece_;
+    return Move::Moved;
+  }
+  if (first_ < 2) return Move::Stays;
+  const Move moved = LineUp();
+  if (moved == Move::Moved) piece_ = Pieces(window_[0]) - 1;
+  return moved;
 }
 
 int Viewer::EndColumn() const {
@@ -487,6 +602,7 @@ bool Viewer::ShowMatch() {
     if (!Fill(first)) return false;
   }
   const int k = static_cast<int>(searchText_.size());
+  if (wrap_) return ShowWrappedMatch(line, k);
   if (firstCol_ >= matchCol_) firstCol_ = 1;
   if (matchCol_ + k - 1 > firstCol_ + width_ - 1) firstCol_ = std::max(matchCol_ - width_ / 2, 1);
   Show();
@@ -494,6 +610,19 @@ bool Viewer::ShowMatch() {
   const int from = std::max(left_ + 1 + (matchCol_ - firstCol_), left_ + 1);
   const int to = std::min(left_ + (matchCol_ - firstCol_) + k, left_ + width_);
   if (from <= to) con_.PaintRect(row, from, row, to, kBoxAttr);
+  matchFirst_ = first_;
+  matchFirstCol_ = firstCol_;
+  return true;
+}
+
+// A match in the wrapped view: its line from the row that holds the match.
+bool Viewer::ShowWrappedMatch(int64_t line, int k) {
+  if (!Fill(line)) return false;
+  piece_ = std::min((matchCol_ - 1) / width_, Pieces(window_[0]) - 1);
+  Show();
+  const int from = left_ + 1 + (matchCol_ - 1) % width_;
+  const int to = std::min(from + k - 1, left_ + width_);
+  con_.PaintRect(top_ + 1, from, top_ + 1, to, kBoxAttr);
   matchFirst_ = first_;
   matchFirstCol_ = firstCol_;
   return true;
@@ -546,6 +675,25 @@ void ShowOpenError(Console& con, Colours& colours, ListWindow& windows, const st
   std::string reason = "This file could not be opened: " + IoErrorText(error) + ".";
   reason.resize(56, ' ');
   windows.ShowMessage(10, " File Error ", {reason, name}, MessageButtons::Ok, 0);
+}
+
+void ShowPagesError(Console& con, Colours& colours, ListWindow& windows, const std::string& fileName,
+                    const std::string& reason) {
+  colours.Palette[2] = colours.Palette[3] = colours.ChooseAttr(12, 15);
+  con.Chime(6);
+  constexpr size_t kWidth = 56;
+  std::vector<std::string> lines;
+  std::string text = "This PDF document cannot be shown: it " + reason + ".";
+  // Broken at blanks into the box's width.
+  while (!text.empty()) {
+    size_t end = text.size() <= kWidth ? text.size() : text.rfind(' ', kWidth);
+    if (end == std::string::npos || end == 0) end = std::min(kWidth, text.size());
+    lines.push_back(text.substr(0, end));
+    text.erase(0, std::min(text.size(), end + 1));
+  }
+  lines.push_back(CutLeft(fileName, kWidth));
+  for (std::string& line : lines) line.resize(kWidth, ' ');
+  windows.ShowMessage(10, " File Error ", lines, MessageButtons::Ok, 0);
 }
 
 }  // namespace tvx

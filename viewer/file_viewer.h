@@ -24,6 +24,9 @@ struct ViewerServices {
   // is UTF-8, and the CP437 text of one of its lines.
   std::function<bool(int handle)> readsUtf8 = {};
   std::function<std::string(std::string_view)> utf8Text = {};
+  // The path the title names when the window shows another file for it (a
+  // PDF document's text, made into a file of its own); "" names the file.
+  std::string titlePath = {};
   // Help for the viewer's keys (F1, Shift+F1, "?") in a plain file's view;
   // unset, or in help mode, they do nothing.
   std::function<void(int topic)> showHelp = {};
@@ -46,8 +49,14 @@ void FileViewer(ViewerServices& services, const std::string& path, int width, in
 // The " File Error " box for a file the viewer could not open at all (gone,
 // or not readable): the reason for error status `error` and the name.
 void ShowOpenError(Console& con, Colours& colours, ListWindow& windows, const std::string& fileName, int error);
+// The File Error box for a document of pages (a PDF) whose text cannot be
+// shown: why, and its name.
+void ShowPagesError(Console& con, Colours& colours, ListWindow& windows, const std::string& fileName,
+                    const std::string& reason);
 
 // The viewer's key help for row 25: " ↑↓↔, <Ctrl><←→>, <PgUp>, ...".
 std::string ViewerKeyHelp();
+// View File's: the same keys and F2, which wraps the lines (help has none).
+std::string ViewFileKeyHelp();
 
 }  // namespace tvx

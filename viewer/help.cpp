@@ -133,7 +133,7 @@ void HelpSystem::ContextHelpKeys(int helpTopic, int& init, std::string& key) {
   int menu = -1;
   for (;;) {
     menu = menuBar_.MenuBarKey(key, menus_.MenuText, menus_.MenuFlags);
-    if (menu >= 0 || KeyCode(key) == 27 || !menuBar_.BarActive()) break;
+    if (menu >= 0 || KeyCode(key) == kKeyEsc || !menuBar_.BarActive()) break;
     key = con_.InKey();
   }
   if (menu < 0) return;
@@ -141,7 +141,7 @@ void HelpSystem::ContextHelpKeys(int helpTopic, int& init, std::string& key) {
   std::string chosen;
   menuBar_.PullDownMenu(menus_.MenuText, menus_.MenuFlags, menu, item, chosen, mode);
   key.clear();
-  if (KeyCode(chosen) != 13 || menu != kHelpMenu) return;
+  if (KeyCode(chosen) != kKeyEnter || menu != kHelpMenu) return;
   if (item == kItemHowTo) {
     ShowHelp(HowTo(helpTopic));
   } else if (item == kItemReference) {

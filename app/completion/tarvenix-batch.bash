@@ -37,6 +37,7 @@ _tarvenix_batch() {
         --encoding) values="utf-8 cp437 auto" ;;
         --margins) values="10,5 10,5,3,3" ;;
         --carriage) values="80 136" ;;
+        --sheets) values="1 1- 1-2" ;;
         --settings)
             COMPREPLY=($(compgen -f -- "$value"))
             return ;;
@@ -63,12 +64,12 @@ _tarvenix_batch() {
     if [[ $cur == -* ]]; then
         local options=$common
         case $command in
-            print) options="$options $page_options --json --sheets" ;;
-            analyze | files | preview) options="$options $page_options --json" ;;
+            print | preview) options="$options $page_options --json --sheets" ;;
+            analyze | files) options="$options $page_options --json" ;;
             testsheet) options="$options $page_options" ;;
             settings) options="$options $page_options --json --save" ;;
-            sides) options="$options --port" ;;
-            *) options="$options $page_options --json --save" ;;
+            sides) options="$options --port --sheets" ;;
+            *) options="$options $page_options --json --save --sheets" ;;
         esac
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
         return

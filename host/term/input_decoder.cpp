@@ -142,7 +142,7 @@ std::optional<InputEvent> CharKey(char32_t c, int mods) {
         return KeyEvent(ExtendedKey(kScanAltBackspace), mods);
       case '\t':
         return KeyEvent(ExtendedKey(kScanAltTab), mods);
-      case 27:
+      case kKeyEsc:
         return KeyEvent(ExtendedKey(kScanAltEsc), mods);
       default:
         break;
@@ -617,7 +617,7 @@ bool InputDecoder::KittyKey(std::string_view text, InputEvent& out) {
     else if ((mods & kShift) && ch >= 'a' && ch <= 'z')
       ch -= 32;
   }
-  if (ch == 13 || ch == 9 || ch == 27 || ch == 127) {
+  if (ch == kKeyEnter || ch == kKeyTab || ch == kKeyEsc || ch == 127) {
     if (ch == 127) ch = '\b';
   } else if (ch < 32) {
     return false;

@@ -175,30 +175,41 @@ std::string Renderer::Frame(const Display& whole, const CursorState& cursor) {
     atRow_ = atCol_ = 0;
   }
   bool wrote = false;
-  for (int r = 1; r <= rows_; ++r) {
-    for (int c = 1; c <= Display::Cols; ++c) {
-      const Cell& cell = display.At(r, c);
-      if (!full && shown_->At(r, c) == cell) continue;
-      if (atRow_ != r || atCol_ != c) {
-        // Rewriting a short run of unchanged cells is cheaper than a move.
-        bool fill = atRow_ == r && c > atCol_ && c - atCol_ <= 3 && atCol_ > 0;
-        for (int g = atCol_; fill && g < c; ++g) fill = display.At(r, g).attr == penAttr_;
-        if (fill) {
-          for (int g = atCol_; g < c; ++g) out += Cp437ToUtf8(std::string(1, static_cast<char>(display.At(r, g).ch)));
-          atCol_ = c;
-        } else {
-          MoveTo(out, r, c);
-        }
-      }
-      SetAttr(out, cell.attr);
-      out += Cp437ToUtf8(std::string(1, static_cast<char>(cell.ch)));
-      wrote = true;
-      // Past the last column the terminal waits to wrap: position unknown.
-      if (++atCol_ > Display::Cols) atRow_ = atCol_ = 0;
-    }
-  }
+  for (int r = 1; r <= rows_; ++r) wrote = Row(out, display, r, full) || wrote;
   shown_ = display;
+  Cursor(out, cursor, wrote);
+  // A large update is shown at once where the terminal can hold it back
+  // until complete (synchronized output); others ignore the mode.
+  if (out.size() > kSynchronizedFrom) out = "\x1b[?2026h" + out + "\x1b[?2026l";
+  return out;
+}
 
+bool Renderer::Row(std::string& out, const Display& display, int r, bool full) {
+  bool wrote = false;
+  for (int c = 1; c <= Display::Cols; ++c) {
+    const Cell& cell = display.At(r, c);
+    if (!full && shown_->At(r, c) == cell) continue;
+    if (atRow_ != r || atCol_ != c) {
+      // Rewriting a short run of unchanged cells is cheaper than a move.
+      bool fill = atRow_ == r && c > atCol_ && c - atCol_ <= 3 && atCol_ > 0;
+      for (int g = atCol_; fill && g < c; ++g) fill = display.At(r, g).attr == penAttr_;
+      if (fill) {
+        for (int g = atCol_; g < c; ++g) out += Cp437ToUtf8(std::string(1, static_cast<char>(display.At(r, g).ch)));
+        atCol_ = c;
+      } else {
+        MoveTo(out, r, c);
+      }
+    }
+    SetAttr(out, cell.attr);
+    out += Cp437ToUtf8(std::string(1, static_cast<char>(cell.ch)));
+    wrote = true;
+    // Past the last column the terminal waits to wrap: position unknown.
+    if (++atCol_ > Display::Cols) atRow_ = atCol_ = 0;
+  }
+  return wrote;
+}
+
+void Renderer::Cursor(std::string& out, const CursorState& cursor, bool wrote) {
   bool cursorChanged = !shownCursor_ || !(*shownCursor_ == cursor);
   if (cursor.visible && (wrote || cursorChanged)) {
     int row = std::clamp(cursor.row, 1, rows_), col = std::clamp(cursor.col, 1, Display::Cols);
@@ -213,10 +224,6 @@ std::string Renderer::Frame(const Display& whole, const CursorState& cursor) {
     out += "\x1b[?25l";
   }
   shownCursor_ = cursor;
-  // A large update is shown at once where the terminal can hold it back
-  // until complete (synchronized output); others ignore the mode.
-  if (out.size() > kSynchronizedFrom) out = "\x1b[?2026h" + out + "\x1b[?2026l";
-  return out;
 }
 
 }  // namespace tvx::term

@@ -34,6 +34,12 @@ class Renderer {
 
  private:
   void MoveTo(std::string& out, int row, int col);
+  // The cells of row r that changed since the last frame (every cell when
+  // full); true when any was written.
+  bool Row(std::string& out, const Display& display, int r, bool full);
+  // The cursor's place, style and visibility, where they changed or cells
+  // were written.
+  void Cursor(std::string& out, const CursorState& cursor, bool wrote);
   void SetAttr(std::string& out, uint8_t attr);
 
   ColourMode mode_;

@@ -98,6 +98,9 @@ TEST(Completion, OffersEveryOptionTheHelpLists) {
   for (const std::string& name : listed) EXPECT_TRUE(offered.contains(name)) << name;
   EXPECT_TRUE(Offered("tarvenix-batch print doc.txt --sh").contains("--sheets"));
   EXPECT_FALSE(Offered("tarvenix-batch files doc.txt --sh").contains("--sheets"));
+  // sides and preview take it for a PDF document or pair.
+  EXPECT_TRUE(Offered("tarvenix-batch sides --").contains("--sheets"));
+  EXPECT_TRUE(Offered("tarvenix-batch preview doc.pdf out.pdf --sh").contains("--sheets"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "tests/e2e/vterm_harness.h"
+#include "tests/support/pdf_maker.h"
 #include "viewer/help_index.h"
 
 namespace tvx::e2e {
@@ -42,6 +43,9 @@ struct ViewerE2eTest : ::testing::Test {
     Write("LONG.TXT", longer);
     Write("ACCENTS.TXT",
           "Caf\xC3\xA9 cr\xC3\xA8me, 12,50 \xE2\x82\xAC \xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90\n");  // UTF-8
+
+    Write("REPORT.PDF", test::MakePdf(3));
+    Write("BROKEN.PDF", "%PDF-1.4\n1 0 obj\n");  // cut short
 
     VtOptions o;
     o.argv = {(dir / "tarvenix").string()};
@@ -86,7 +90,8 @@ TEST_F(ViewerE2eTest, ViewFileShowsADosDocumentAndSearchesIt) {
   EXPECT_TRUE(s->WaitForTextAt(1, 1, "╔═[F3-Search]")) << s->Row(1);
   EXPECT_TRUE(s->WaitUntil([&] { return s->Row(1).find("[ C:\\DOC.TXT ]") != std::string::npos; })) << s->Row(1);
   EXPECT_TRUE(s->WaitForTextAt(23, 2, "Document line 22 ")) << s->Screen();
-  EXPECT_TRUE(s->WaitForTextAt(25, 1, " ↑↓↔, <Ctrl><←→>, ")) << s->Screen();
+  EXPECT_TRUE(s->WaitForTextAt(25, 1, " ↑↓↔ <Ctrl><←→> <PgUp> <PgDn> <Home> <End>  <F2> Wrap  <F3> Search  <Esc> Quit"))
+      << s->Screen();
   EXPECT_EQ(s->Bg(2, 2), kCyan);
   EXPECT_EQ(s->Fg(2, 2), kBlack);
 
@@ -104,6 +109,30 @@ TEST_F(ViewerE2eTest, ViewFileShowsADosDocumentAndSearchesIt) {
   s->Key(VtKey::Esc);
   ASSERT_TRUE(s->WaitForText("Directory List")) << s->Screen();
   EXPECT_EQ(s->Text(1, 1, 2), "  ");  // the menu bar is back instead of the frame
+}
+
+TEST_F(ViewerE2eTest, APdfDocumentShowsItsTextPageByPage) {
+  ViewFile("R");
+  ASSERT_TRUE(s->WaitForTextAt(2, 2, "Page 1 ")) << s->Screen();
+  EXPECT_TRUE(s->WaitUntil([&] { return s->Row(1).find("[ C:\\REPORT.PDF ]") != std::string::npos; })) << s->Row(1);
+  EXPECT_TRUE(s->WaitUntil([&] { return s->Row(4).find("Document page 1") != std::string::npos; })) << s->Screen();
+  EXPECT_TRUE(s->WaitForTextAt(6, 2, "Page 2 ")) << s->Screen();
+  EXPECT_TRUE(s->WaitForTextAt(10, 2, "Page 3 ")) << s->Screen();
+  s->Key(VtKey::Esc);
+  ASSERT_TRUE(s->WaitForText("Directory List")) << s->Screen();
+  // The text was shown from a file of its own, which is gone.
+  EXPECT_TRUE(s->WaitUntil([&] {
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir))
+      if (e.path().filename().string().starts_with("VIEW")) return false;
+    return true;
+  }));
+
+  ViewFile("B");
+  ASSERT_TRUE(s->WaitForText(" File Error ")) << s->Screen();
+  EXPECT_TRUE(s->WaitForText("This PDF document cannot be shown: it is truncated:")) << s->Screen();
+  EXPECT_TRUE(s->WaitForText("C:\\BROKEN.PDF")) << s->Screen();
+  s->Key(VtKey::Enter);
+  ASSERT_TRUE(s->WaitForText("Directory List")) << s->Screen();
 }
 
 TEST_F(ViewerE2eTest, AUtf8FileShowsItsAccentsAsItPrints) {
@@ -162,6 +191,13 @@ TEST_F(ViewerE2eTest, F1AndShiftF1OpenTheManualAtTheMainScreenSections) {
   s->Key(VtKey::Down);
   ASSERT_TRUE(s->WaitForTextAt(7, 9, "Manual line " + below + " ")) << s->Screen();
   EXPECT_EQ(s->Text(6, 64, 6), below + std::string(6 - below.size(), ' '));
+  s->Key(VtKey::Esc);
+  ASSERT_TRUE(s->WaitUntil([&] { return s->Text(7, 9, 11) != "Manual line"; })) << s->Screen();
+  s->Settle();
+
+  // Shift+F1 as the Linux console and rxvt send it: F11's code.
+  s->Send("\x1b[23~");
+  ASSERT_TRUE(s->WaitForTextAt(7, 9, "Manual line " + reference + " ")) << s->Screen();
   s->Key(VtKey::Esc);
 }
 

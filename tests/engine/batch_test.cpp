@@ -15,6 +15,7 @@
 #include "printer/carrier.h"
 #include "tests/engine/engine_test_util.h"
 #include "tests/host/temp_dir.h"
+#include "tests/support/pdf_maker.h"
 #include "tests/support/pdf_readback.h"
 
 namespace tvx {
@@ -656,6 +657,79 @@ TEST_F(BatchTest, ADestinationThatCannotBeReachedIsNamedAndEndsWithStatusOne) {
     }
   }
   unsetenv("CUPS_SERVER");
+}
+
+// "Document page N" of each page of a PDF.
+std::string PdfPageList(const std::string& pdf) {
+  std::string list;
+  for (int p = 1; p <= test::PdfPages(pdf); ++p) {
+    const std::string text = test::Layout(pdf, p);
+    const size_t at = text.find("Document page ");
+    list += (list.empty() ? "" : ",") + (at == std::string::npos ? std::string("-") : text.substr(at + 14, 1));
+  }
+  return list;
+}
+
+TEST_F(BatchTest, APdfDocumentPrintsItsPagesAndReprintsSheets) {
+  dir.Write("report.pdf", test::MakePdf(7));
+  dir.MakeDir("pdf");
+  const std::string printer = "pdf:" + dir.Str() + "/pdf?faceup,rotate";
+  const Ran r = Batch("print report.pdf --settings worked.prm --dir out --sheets 3-4", "\n\n", printer);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("Please load at least 2 sheets"), std::string::npos) << r.out;
+  EXPECT_NE(r.settings.find("letter paper 8.50 x 11.00 (a PDF document: its pages are fitted to the paper; the "
+                            "text settings do not apply)"),
+            std::string::npos)
+      << r.settings;
+  EXPECT_EQ(r.out.find("print head"), std::string::npos) << r.out;  // no tractor text before a PDF's fronts
+  // Face up on the lower side: the fronts last first, the backs in order.
+  EXPECT_EQ(PdfPageList((dir.Path() / "pdf" / "SIDE1.PDF").string()), "7,5");
+  EXPECT_EQ(PdfPageList((dir.Path() / "pdf" / "SIDE2.PDF").string()), "6");
+  EXPECT_NE(test::Output("pdfinfo -f 1 -l 2 '" + dir.Str() + "/pdf/SIDE2.PDF'").find("rot:   180"), std::string::npos);
+
+  // Print to Two Files, then the pair from the files, sheet 2 alone.
+  const Ran files = Batch("files report.pdf --settings worked.prm --dir out");
+  EXPECT_EQ(files.status, 0) << files.out;
+  EXPECT_NE(files.out.find("SIDE1.PDF and SIDE2.PDF written in"), std::string::npos) << files.out;
+  const Ran sides = Batch("sides --settings worked.prm --dir out --sheets 2", "\n\n", "pdf:" + dir.Str() + "/pdf");
+  EXPECT_EQ(sides.status, 0) << sides.out;
+  EXPECT_EQ(PdfPageList((dir.Path() / "pdf" / "SIDE1.PDF").string()), "3");
+  EXPECT_EQ(PdfPageList((dir.Path() / "pdf" / "SIDE2.PDF").string()), "4");
+
+  const Ran preview = Batch("preview report.pdf out.pdf --settings worked.prm --sheets 4-");
+  EXPECT_EQ(preview.status, 0) << preview.out;
+  EXPECT_NE(preview.out.find("out.pdf: 1 page on 1 sheet of paper."), std::string::npos) << preview.out;
+  EXPECT_EQ(PdfPageList((dir.Path() / "out.pdf").string()), "7");
+}
+
+TEST_F(BatchTest, APdfDocumentIsRefusedWhereItCannotPrint) {
+  dir.Write("report.pdf", test::MakePdf(3));
+  const Ran raw = Batch("print report.pdf --settings worked.prm --dir out", "\n\n");
+  EXPECT_EQ(raw.status, 1);
+  EXPECT_NE(raw.out.find("REPORT.PDF is a PDF document; LPT1 takes only text"), std::string::npos) << raw.out;
+  EXPECT_EQ(raw.out.find("Press Enter"), std::string::npos) << raw.out;  // refused before any instruction
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "lpt1.out"));
+
+  const std::string pdf = "pdf:" + dir.Str();
+  struct Case {
+    std::string args, message;
+  } cases[] = {
+      {"print report.pdf --sheets 3", "REPORT.PDF: there is no sheet 3: it has 2 sheets"},
+      {"print report.pdf --sheets 0-1", "--sheets takes K-L, K or K- (sheets counted from 1), not 0-1"},
+      {"print report.pdf --sheets 2-1", "--sheets takes K-L, K or K- (sheets counted from 1), not 2-1"},
+      {"analyze report.pdf --sheets 1", "--sheets goes with print"},
+  };
+  for (const Case& c : cases) {
+    const Ran r = Batch(c.args + " --settings worked.prm --dir out", "\n\n", pdf);
+    EXPECT_NE(r.status, 0) << c.args;
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << c.args << ": " << r.out;
+  }
+  // A text document's side files cannot be reprinted by sheets; a PDF pair's can.
+  dir.Write("doc.txt", "AB\r\n");
+  ASSERT_EQ(Batch("files doc.txt --settings worked.prm --dir out").status, 0);
+  const Ran text = Batch("sides --settings worked.prm --dir out --sheets 1", "\n\n", pdf);
+  EXPECT_EQ(text.status, 2);
+  EXPECT_NE(text.out.find("--sheets goes with print"), std::string::npos) << text.out;
 }
 
 // 200 lines: 66 to a letter page unformatted, 60 with margins of 3 and 3.

@@ -470,7 +470,7 @@ TEST_F(PrintJobTest, ManualFiguresAreCountedFromTheManual) {
   settings.TopMarginLines = 10;
   struct Case {
     std::string manual;
-    int64_t pages, sheets;  // sheets with the pull tractor's two blanks
+    int64_t pages, tractorSheets;  // sheets with the pull tractor's two blanks
   } cases[] = {
       {"A\r\n", 1, 3},
       {"A\r\n\fB\r\n\fC\r\n", 3, 4},
@@ -481,12 +481,14 @@ TEST_F(PrintJobTest, ManualFiguresAreCountedFromTheManual) {
     dir.Write("MANUAL.DOC", c.manual);
     const ManualFigures f = CountManualPages(*files, settings, "C:\\MANUAL.DOC");
     EXPECT_EQ(f.Pages, c.pages) << testing::PrintToString(c.manual);
-    EXPECT_EQ(f.Sheets, c.sheets) << testing::PrintToString(c.manual);
+    EXPECT_EQ(f.TractorSheets, c.tractorSheets) << testing::PrintToString(c.manual);
+    EXPECT_EQ(f.Sheets, (c.pages + 1) / 2) << testing::PrintToString(c.manual);
   }
   const ManualFigures none = CountManualPages(*files, settings, "C:\\NONE.DOC");
   EXPECT_EQ(none.Pages, 0);
   EXPECT_EQ(ManualText(none.Pages, none.Sheets).Lines[2], "You will need one sheet of paper for every two pages.");
   EXPECT_EQ(ManualText(55, 30).Lines[2], "You will need 30 sheets of paper to print all 55 pages.");
+  EXPECT_EQ(CutSheetManualText(55, 28).Lines[1], "28 sheets of paper to print all 55 pages; the next window says");
 }
 
 TEST_F(PrintJobTest, EachSideIsOneJobOnAnAppSocketPrinter) {

@@ -22,6 +22,7 @@
 #include "host/testing/loopback_listener.h"
 #include "tests/engine/engine_test_util.h"
 #include "tests/host/temp_dir.h"
+#include "tests/support/pdf_maker.h"
 #include "tests/support/pdf_readback.h"
 #include "tests/support/run_hosts.h"
 
@@ -181,6 +182,51 @@ TEST_F(CupsPrintTest, ARenderedQueueGetsTwoPdfJobsAndSideTwoWaitsForSideOneToBeC
   EXPECT_EQ(PagesOf(jobs[1]), 2);
   EXPECT_EQ(host.texts.back(), "completed");
   EXPECT_TRUE(std::filesystem::is_empty(dir.Path() / "OUT"));
+}
+
+// A PDF document: the odd pages in the first job, the even ones in the
+// second, as the driver hands them to the printer; a raw queue gets nothing.
+TEST_F(CupsPrintTest, APdfDocumentGoesToARenderedQueueAsItsPagesAndARawQueueGetsNothing) {
+  host::LoopbackListener printer, rawPrinter;
+  ASSERT_TRUE(AddQueue("TVXPDFDOC", printer.Port(), kPdfDriver));
+  ASSERT_TRUE(AddQueue("TVXPDFRAW", rawPrinter.Port(), "raw"));
+  const std::string pdf = test::MakePdf(5);
+  dir.Write("REPORT.PDF", pdf);
+  auto run = [&](const std::string& destination) {
+    FileServices files(std::make_unique<host::DriveMap>(std::map<char, std::string>{{'C', dir.Str()}}),
+                       std::make_unique<host::PrinterPorts>(std::array<std::string, 3>{destination, "", ""}, 5.0));
+    JobRequest r;
+    r.Mode = PrintToPrinter;
+    r.DocumentPath = "C:\\REPORT.PDF";
+    r.DocumentSize = static_cast<int64_t>(pdf.size());
+    r.SideDirectory = "C:\\OUT";
+    return RunEngineJob(files, host, settings, r);
+  };
+  const JobResult r = run("cups:TVXPDFDOC");
+  ASSERT_EQ(r.Outcome, RunOutcome::Finished) << r.Message;
+  EXPECT_EQ(host.events, (std::vector<std::string>{"job REPORT.PDF - Side One", "completed", "backs",
+                                                   "job REPORT.PDF - Side Two", "completed"}));
+  const std::vector<std::string> jobs = printer.WaitForConnections(2, 30);
+  ASSERT_EQ(jobs.size(), 2u);
+  const std::string received = (dir.Path() / "received.pdf").string();
+  for (size_t job = 0; job < 2; ++job) {
+    std::ofstream(received, std::ios::binary) << jobs[job];
+    // The default paper path (face down, the lower side printed): both sides last first.
+    const std::vector<int> expected = job == 0 ? std::vector<int>{5, 3, 1} : std::vector<int>{4, 2};
+    ASSERT_EQ(test::PdfPages(received), static_cast<int>(expected.size()));
+    for (size_t p = 0; p < expected.size(); ++p)
+      EXPECT_NE(test::Layout(received, static_cast<int>(p + 1)).find("Document page " + std::to_string(expected[p])),
+                std::string::npos)
+          << "job " << job + 1 << " page " << p + 1;
+  }
+
+  host.events.clear();
+  const JobResult raw = run("cups:TVXPDFRAW");
+  EXPECT_EQ(raw.Outcome, RunOutcome::Failed);
+  EXPECT_NE(raw.Message.find("REPORT.PDF is a PDF document; LPT1 takes only text"), std::string::npos) << raw.Message;
+  EXPECT_TRUE(host.events.empty());
+  EXPECT_EQ(test::Output("lpstat -o TVXPDFRAW"), "");
+  EXPECT_TRUE(rawPrinter.WaitForConnections(1, 1).empty());
 }
 
 TEST_F(CupsPrintTest, AStoppedQueueShowsItsReasonAndItsJobCanBeCancelled) {

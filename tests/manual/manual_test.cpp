@@ -112,10 +112,14 @@ TEST(Manual, TheManualWindowCountsThePagesAndSheetsOfTheInstalledManual) {
   const tvx::ManualFigures figures = tvx::CountManualPages(files, tvx::DefaultSettingsRecord(), "C:\\TARVENIX.DOC");
   const int64_t pages = static_cast<int64_t>(Pages(Lines(Manual())).size());
   EXPECT_EQ(figures.Pages, pages);
-  EXPECT_EQ(figures.Sheets, (pages + 1) / 2 + 2);
-  // What the window says is what the manual says it says.
-  const std::string line = tvx::ManualText(figures.Pages, figures.Sheets).Lines[2];
+  EXPECT_EQ(figures.Sheets, (pages + 1) / 2);
+  EXPECT_EQ(figures.TractorSheets, (pages + 1) / 2 + 2);
+  // What the windows say is what the manual says they say: a tractor
+  // printer's, and that of a printer of single sheets.
+  const std::string line = tvx::ManualText(figures.Pages, figures.TractorSheets).Lines[2];
   EXPECT_NE(Manual().find(" " + line + "\r\n"), std::string::npos) << line;
+  const std::string cut = tvx::CutSheetManualText(figures.Pages, figures.Sheets).Lines[1];
+  EXPECT_NE(Manual().find(" " + cut + "\r\n"), std::string::npos) << cut;
 }
 
 TEST(Manual, ItsOwnFiguresAreItsPagesAndTheSheetsTheManualWindowAsksFor) {

@@ -16,6 +16,7 @@
 #include "tests/engine/engine_test_util.h"
 #include "tests/host/temp_dir.h"
 #include "tests/settings_windows/window_fixture.h"
+#include "tests/support/pdf_maker.h"
 #include "tests/support/run_hosts.h"
 #include "ui/help_contexts.h"
 #include "ui/keys.h"
@@ -547,6 +548,105 @@ TEST_F(PrintCommandsTest, ARenderedPortAsksToTurnTheStackForACutSheetPrinter) {
   EXPECT_FALSE(Saw("BEING SURE TO LEAVE A BLANK"));
   EXPECT_TRUE(Exists("PDF/SIDE1.PDF"));
   EXPECT_TRUE(Exists("PDF/SIDE2.PDF"));
+}
+
+// A PDF document: the note in place of the text settings windows, the
+// fronts' instruction with the sheets to load, the status window counting
+// pages.
+TEST_F(PrintCommandsTest, APdfDocumentSaysTheTextSettingsDoNotApplyAndCountsItsPages) {
+  dir.MakeDir("PDF");
+  Connect("pdf:" + dir.Str() + "/PDF");
+  const std::string pdf = test::MakePdf(5);
+  dir.Write("REPORT.PDF", pdf);
+  std::string entry = "REPORT.PDF";
+  WriteEntrySize(entry, static_cast<int64_t>(pdf.size()));
+  Enter();                    // the PDF note
+  Enter();                    // Print Side One
+  backend.Wait(5).Key("\r");  // Print Side Two
+  backend.Wait(5).Key("\r");  // how the finished stack lies
+  backend.Wait(5).Key("\r");  // the end of the run
+  Run(PrintToPrinter, entry);
+  EXPECT_TRUE(Saw(" PDF Document "));
+  EXPECT_TRUE(Saw("REPORT.PDF is a PDF document: its pages print as the document"));
+  EXPECT_FALSE(Saw("Reformat document:"));  // no Set Page Layout window
+  EXPECT_FALSE(Saw("print head"));
+  EXPECT_TRUE(Saw("of each sheet.  Please load at least 3 sheets of paper into"));
+  EXPECT_TRUE(Saw(" Print Side Two "));
+  EXPECT_TRUE(Saw(" Both Sides Printed "));
+  const Display* done = LastWith(Cp("  [Enter] or Click Mouse to Continue "), 19, 27);
+  ASSERT_TRUE(done);
+  EXPECT_EQ(DumpChars(*done, 9, 25, 9, 69), "║       Source file Name │ REPORT.PDF      ║░");
+  EXPECT_EQ(DumpChars(*done, 15, 25, 17, 69),
+            "║        Working on Side │        1        ║░\n"
+            "║        Working on Page │        5        ║░\n"
+            "║   Sheets of Paper Used │        3        ║░");
+  EXPECT_TRUE(Exists("PDF/SIDE1.PDF"));
+  EXPECT_TRUE(Exists("PDF/SIDE2.PDF"));
+
+  // Analyze counts the document's pages.
+  screens.clear();
+  Enter();
+  backend.Wait(5).Key("\r");
+  Run(AnalyzeOnly, entry);
+  done = LastWith(Cp("  [Enter] or Click Mouse to Continue "), 19, 27);
+  ASSERT_TRUE(done);
+  EXPECT_EQ(DumpChars(*done, 16, 25, 17, 69),
+            "║        Working on Page │        5        ║░\n"
+            "║   Sheets of Paper Used │        3        ║░");
+}
+
+TEST_F(PrintCommandsTest, APdfDocumentsTwoFilesNameThemselvesAndPrintFromFiles) {
+  dir.MakeDir("PDF");
+  Connect("pdf:" + dir.Str() + "/PDF");
+  const std::string pdf = test::MakePdf(3);
+  dir.Write("REPORT.PDF", pdf);
+  std::string entry = "REPORT.PDF";
+  WriteEntrySize(entry, static_cast<int64_t>(pdf.size()));
+  Enter();                    // the PDF note
+  Enter();                    // Print to Two Files
+  backend.Wait(5).Key("\r");  // the end of the run
+  Run(PrintToFiles, entry);
+  EXPECT_TRUE(Saw("This PDF document will be split into two files called"));
+  EXPECT_TRUE(Saw("SIDE1.PDF and SIDE2.PDF, which will be located"));
+  EXPECT_TRUE(Exists("PROG/SIDE1.PDF"));
+  EXPECT_TRUE(Exists("PROG/SIDE2.PDF"));
+  EXPECT_FALSE(Exists("PDF/SIDE1.PDF"));
+
+  screens.clear();
+  Enter();                    // Print Side One
+  backend.Wait(5).Key("\r");  // Print Side Two
+  backend.Wait(5).Key("\r");  // how the finished stack lies
+  backend.Wait(5).Key("\r");  // the end of the run
+  Run(PrintFromFiles, "");
+  EXPECT_TRUE(Saw("We are about to print Side One: 2 pages, one on the front"));
+  EXPECT_TRUE(Saw(" Print Side Two "));
+  EXPECT_TRUE(Exists("PDF/SIDE1.PDF"));
+  EXPECT_TRUE(Exists("PDF/SIDE2.PDF"));
+  EXPECT_TRUE(Exists("PROG/SIDE1.PDF"));  // the pair stays for another run
+}
+
+TEST_F(PrintCommandsTest, APdfDocumentOnARawPortOrDamagedGetsAPrintErrorAndNothingIsSent) {
+  const std::string pdf = test::MakePdf(2);
+  struct Case {
+    std::string name, bytes, message;
+  } cases[] = {
+      {"REPORT.PDF", pdf, "REPORT.PDF is a PDF document; LPT1 takes only text"},
+      {"CUT.PDF", pdf.substr(0, 300), "C:\\CUT.PDF is truncated: the end of the file is"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    screens.clear();
+    dir.Write(c.name, c.bytes);
+    std::string entry = c.name;
+    WriteEntrySize(entry, static_cast<int64_t>(c.bytes.size()));
+    Enter();                    // the PDF note
+    backend.Wait(5).Key("\r");  // the Print Error box
+    Run(PrintToPrinter, entry);
+    EXPECT_TRUE(Saw(" Print Error "));
+    EXPECT_TRUE(Saw(c.message));
+    EXPECT_FALSE(Saw(" Print Side One "));
+    EXPECT_FALSE(Exists("lpt1.out"));
+  }
 }
 
 }  // namespace

@@ -359,6 +359,14 @@ TEST_F(ProgramTest, SideFilesAndManualEnableTheirItems) {
   ExitKeys();
   Run();
   EXPECT_EQ(MenuDisabled(*program, 4, 1), 0);
+  // A PDF document's pair: SIDE1.PDF alone when no sheet has a back.
+  std::filesystem::remove(dir.Path() / "d" / "SIDE1.PRN");
+  std::filesystem::remove(dir.Path() / "d" / "SIDE2.PRN");
+  dir.Write("d/SIDE1.PDF", "%PDF-");
+  backend.Wait(1.0).Key("\r").Wait(0.3);
+  ExitKeys();
+  Run();
+  EXPECT_EQ(MenuDisabled(*program, 4, 1), 0);
 }
 
 }  // namespace

@@ -140,6 +140,21 @@ TEST(StringHelpersTest, CutLeftKeepsTheEndOfALongPath) {
   }
 }
 
+TEST(StringHelpersTest, ShortenPathsCutsOnlyLongPathsInAMessage) {
+  struct Case {
+    const char* text;
+    const char* shown;
+  } cases[] = {
+      {"pdf: /srv/out/a/b/c/d cannot be written.", "pdf: ...t/a/b/c/d cannot be written."},  // 12 wide, its end kept
+      {"short /srv/out stays", "short /srv/out stays"},
+      {"C:\\DOCS\\LETTERS\\A.TXT: File not found", "...RS\\A.TXT: File not found"},
+      {"averyveryverylongwordwithoutaslash stays", "averyveryverylongwordwithoutaslash stays"},
+      {"two  blanks /a/b/c/d/e/f/g/h kept", "two  blanks ...d/e/f/g/h kept"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ShortenPaths(c.text, 12), c.shown) << c.text;
+}
+
 TEST(StringHelpersTest, ArrayItemsMoveUpAndDown) {
   std::vector<std::string> items = {"1", "2", "3", "4"};
   DeleteArrayItem(items, 3);

@@ -21,7 +21,7 @@ std::string Rep(const std::string& glyph, int n) {
 std::string Blanks(int n) { return std::string(static_cast<size_t>(n), ' '); }
 
 constexpr int kUp = 72, kDown = 80, kPgUp = 73, kPgDn = 81, kHome = 71, kEnd = 79, kLeft = 75, kRight = 77,
-              kCtrlLeft = 115, kCtrlRight = 116;
+              kCtrlLeft = 115, kCtrlRight = 116, kF2 = 60;
 
 struct FileViewerTest : test::ViewerTest {
   int View(const std::string& path, int width, int rows, int clean = 0, int top = 1, int left = 1) {
@@ -209,6 +209,45 @@ TEST_F(FileViewerTest, AParagraphPerLineScrollsToItsEnd) {
   EXPECT_EQ(RowText(Snap(2), 3, 2, 79), paragraph.substr(3000 - 77) + " ");  // one column on
   EXPECT_EQ(RowText(Snap(3), 3, 2, 79), paragraph.substr(0, 78));
   EXPECT_EQ(RowText(Snap(4), 3, 2, 79), paragraph.substr(300, 78));  // well past 256 columns
+}
+
+// F2 wraps each line onto as many rows as it takes; the keys then move by
+// rows, End shows the last row of the last line, and F2 again unwraps.
+TEST_F(FileViewerTest, F2WrapsLongLinesAndTheKeysMoveByRows) {
+  std::string paragraph;  // ten pieces of 20 characters: aaa..., bbb..., ...
+  for (char c = 'a'; c < 'a' + 10; ++c) paragraph += std::string(20, c);
+  drive.Write("W.MD", "# T\n" + paragraph + "\nshort\n");
+  backend.Extended(kF2).Snap().Extended(kDown).Snap().Extended(kDown).Snap().Extended(kEnd).Snap();
+  backend.Extended(kUp).Snap().Extended(kPgUp).Snap().Extended(kRight).Snap().Extended(kF2).Snap().Key("\x1b");
+  EXPECT_EQ(View("C:\\W.MD", 20, 5), 0);
+  auto rows = [&](size_t snap) {
+    std::string out;
+    for (int r = 2; r <= 6; ++r) out += RowText(Snap(snap), r, 2, 21).substr(0, 1);
+    return out;
+  };
+  const std::vector<std::string> firsts = {
+      "#abcd",  // wrapped from the top: the heading, then the paragraph's first pieces
+      "abcde",  // Down: the paragraph's first piece at the top
+      "bcdef",  // Down within the paragraph: its second piece
+      "ghijs",  // End: its last four pieces and "short"
+      "fghij",  // Up by one row
+      "abcde",  // PgUp: five rows back
+      "abcde",  // Right does nothing in the wrapped view
+      "as   ",  // F2 again: line 2 on top, cut at the window's width
+  };
+  for (size_t i = 0; i < firsts.size(); ++i) EXPECT_EQ(rows(i), firsts[i]) << "snap " << i;
+  EXPECT_EQ(RowText(Snap(0), 3, 2, 21), std::string(20, 'a'));
+  EXPECT_EQ(RowText(Snap(3), 6, 2, 21), "short" + Blanks(15));
+
+  // A search match in the wrapped view: its row at the top, painted.
+  backend.snaps.clear();
+  backend.Extended(kF2).Extended(61).Type("hhhh").Key("\r").Snap().Key("\x1b");
+  EXPECT_EQ(View("C:\\W.MD", 20, 5), 0);
+  EXPECT_EQ(RowText(Snap(0), 2, 2, 21), std::string(20, 'h'));
+  EXPECT_EQ(RowText(Snap(0), 3, 2, 21), std::string(20, 'i'));
+  EXPECT_EQ(Snap(0).At(2, 2).attr, 112);
+  EXPECT_EQ(Snap(0).At(2, 5).attr, 112);
+  EXPECT_EQ(Snap(0).At(2, 6).attr, 48);
 }
 
 TEST_F(FileViewerTest, HelpKeysOpenTheViewersHelpTopics) {

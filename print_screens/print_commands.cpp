@@ -185,7 +185,7 @@ void RunPrintCommand(PrintCommandServices& s, int mode, std::string& entry) {
     // once it knows the sheets.
     const std::string path = EntryDocumentPath(s.files, entry);
     if (IsPdfDocument(s.files, path)) {
-      if (PaperWindow(screens, s.colours, PdfLayoutNote(DocumentName(path)), 8, 4) == 27) return;
+      if (PaperWindow(screens, s.colours, PdfLayoutNote(DocumentName(path)), 8, kHelpPdfDocument) == 27) return;
     } else if (!WalkSettingsWindows(s, screens, windows, mode, reprint)) {
       return;
     }

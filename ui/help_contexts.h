@@ -33,6 +33,7 @@ enum HelpContext : int {
   kHelpPrintError = 24,
   kHelpConnectionLost = 25,  // the last-page question and the Take Out Sheets box
   kHelpPrinterUnfinished = 26,
+  kHelpPdfDocument = 27,  // the note that a PDF document's pages print as they are
 };
 
 }  // namespace tvx

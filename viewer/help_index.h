@@ -12,36 +12,37 @@
 namespace tvx {
 
 // One flat sequence: Using Help, then Reference and How to for contexts 1 to
-// 26 (ui/help_contexts.h names them). The lines are the headings that
+// 27 (ui/help_contexts.h names them). The lines are the headings that
 // manual/src pins with .anchor.
-inline constexpr std::array<int, 53> HelpTopicTable = {
-    722,         // 0 help on help
-    1094, 877,   // 1 main screen
-    3119, 1549,  // 2 Remove any Printer Control Codes window
-    2173, 2173,  // 3 Directory List Arguments window
-    2894, 1488,  // 4 Set Page Layout window
-    2894, 1488,  // 5 its value choice list
-    3311, 1190,  // 6 Custom Control Codes window
-    3311, 1289,  // 7 its byte choice list
-    3241, 1162,  // 8 Printer Setup window
-    2651, 1719,  // 9 Print Side One box
-    2651, 1771,  // 10 Print Side Two box of a tractor printer
-    2710, 2710,  // 11 Print to Two Files box
-    2842, 1719,  // 12 Print Side One of the Manual box
-    3311, 1190,  // 13 Printer Setup Error box
-    2252, 2252,  // 14 View File
-    707,  2348,  // 15 Exit window
-    2503, 1957,  // 16 Pause box
-    2503, 1977,  // 17 Printer ERROR box
-    3241, 1374,  // 18 Carriage Width window
-    993,  993,   // 19 the cancel question of the settings windows
-    2545, 1890,  // 20 Printer Queue window
-    3280, 1413,  // 21 Paper Path window
-    2651, 2115,  // 22 Reprint Sheets window
-    2651, 1813,  // 23 paper instructions of a printer of single sheets
-    3626, 2037,  // 24 Print Error box
-    2545, 2013,  // 25 the lost connection's last-page question, Take Out Sheets
-    2545, 1998,  // 26 Printer ERROR box of a side not yet finished
+inline constexpr std::array<int, 55> HelpTopicTable = {
+    726,         // 0 help on help
+    1099, 881,   // 1 main screen
+    3221, 1554,  // 2 Remove any Printer Control Codes window
+    2223, 2223,  // 3 Directory List Arguments window
+    2996, 1493,  // 4 Set Page Layout window
+    2996, 1493,  // 5 its value choice list
+    3413, 1195,  // 6 Custom Control Codes window
+    3413, 1294,  // 7 its byte choice list
+    3343, 1167,  // 8 Printer Setup window
+    2748, 1724,  // 9 Print Side One box
+    2748, 1776,  // 10 Print Side Two box of a tractor printer
+    2807, 2807,  // 11 Print to Two Files box
+    2944, 1724,  // 12 Print Side One of the Manual box
+    3413, 1195,  // 13 Printer Setup Error box
+    2302, 2302,  // 14 View File
+    711,  2404,  // 15 Exit window
+    2559, 1962,  // 16 Pause box
+    2559, 1982,  // 17 Printer ERROR box
+    3343, 1379,  // 18 Carriage Width window
+    997,  997,   // 19 the cancel question of the settings windows
+    2601, 1895,  // 20 Printer Queue window
+    3382, 1418,  // 21 Paper Path window
+    2748, 2165,  // 22 Reprint Sheets window
+    2748, 1818,  // 23 paper instructions of a printer of single sheets
+    3734, 2042,  // 24 Print Error box
+    2601, 2018,  // 25 the lost connection's last-page question, Take Out Sheets
+    2601, 2003,  // 26 Printer ERROR box of a side not yet finished
+    2707, 2120,  // 27 PDF Document note
 };
 
 // The manual line a help topic opens at: c for "How to..." of context c, -c

@@ -187,6 +187,7 @@ const Topic kTopics[] = {
     {tvx::kHelpPrintError, "When a Run Cannot Go On", "MESSAGES"},
     {tvx::kHelpConnectionLost, "When the Connection Is Lost", "How a Side Reaches the Printer"},
     {tvx::kHelpPrinterUnfinished, "When the Printer Has Not Finished a Side", "How a Side Reaches the Printer"},
+    {tvx::kHelpPdfDocument, "Printing a PDF Document", "PDF Documents: Reference"},
 };
 
 // The heading on a line of the manual, "" when the line holds none.

@@ -660,31 +660,45 @@ namespace {
 // text for rendered pages.
 TEST_F(PrintCommandsTest, HelpInThePaperWindowsAndThePrintErrorBoxFitsThePrinter) {
   dir.MakeDir("PDF");
+  const std::string text = Lines(150, 20);  // three pages
   const struct {
     const char* name;
     std::string destination;
+    std::string file, bytes;
     std::vector<int> topics;  // the help asked for, window after window
   } cases[] = {
-      {"raw", "file:" + printerFile, {kHelpPrintSideOne, kHelpPrintSideTwo}},
+      // The note in place of the settings windows, then the same three.
+      {"PDF document",
+       "pdf:" + dir.Str() + "/PDF",
+       "REPORT.PDF",
+       test::MakePdf(3),
+       {kHelpPdfDocument, kHelpCutSheet, kHelpCutSheet, kHelpCutSheet}},
+      {"raw", "file:" + printerFile, "DOC.TXT", text, {kHelpPrintSideOne, kHelpPrintSideTwo}},
       // Print Side One, Print Side Two, Both Sides Printed.
-      {"rendered", "pdf:" + dir.Str() + "/PDF", {kHelpCutSheet, kHelpCutSheet, kHelpCutSheet}},
-      {"unreachable", "pdf:" + dir.Str() + "/NOT-THERE/X", {kHelpPrintError}},
+      {"rendered", "pdf:" + dir.Str() + "/PDF", "DOC.TXT", text, {kHelpCutSheet, kHelpCutSheet, kHelpCutSheet}},
+      {"unreachable", "pdf:" + dir.Str() + "/NOT-THERE/X", "DOC.TXT", text, {kHelpPrintError}},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     Connect(c.destination);
-    const std::string entry = Document(Lines(150, 20));  // three pages
+    dir.Write(c.file, c.bytes);
+    std::string entry = c.file;
+    WriteEntrySize(entry, static_cast<int64_t>(c.bytes.size()));
     std::vector<int> asked;
     windows.ContextHelp = [&](int topic, std::string& key) {
       if (key != ExtendedKey(kScanF1)) return;
       asked.push_back(topic);
       key.clear();
     };
-    Enter();
-    Enter();
+    if (c.topics.front() != kHelpPdfDocument) {
+      Enter();  // Set Page Layout
+      Enter();  // Remove Printer Control Codes
+    }
     for (size_t i = 0; i < c.topics.size(); ++i) backend.Wait(5).Extended(kScanF1).Wait(1).Key("\r");
-    backend.Wait(5).Key("\r");  // the end of the run
+    if (c.topics.back() != kHelpPrintError) backend.Wait(5).Key("\r");  // the end of the run
     Run(PrintToPrinter, entry);
     EXPECT_EQ(asked, c.topics) << c.name;
+    EXPECT_TRUE(backend.Done()) << c.name << ": keys left for the next case";
   }
 }
 

@@ -17,32 +17,32 @@ namespace tvx {
 inline constexpr std::array<int, 55> HelpTopicTable = {
     726,         // 0 help on help
     1099, 881,   // 1 main screen
-    3221, 1554,  // 2 Remove any Printer Control Codes window
+    3231, 1554,  // 2 Remove any Printer Control Codes window
     2223, 2223,  // 3 Directory List Arguments window
-    2996, 1493,  // 4 Set Page Layout window
-    2996, 1493,  // 5 its value choice list
-    3413, 1195,  // 6 Custom Control Codes window
-    3413, 1294,  // 7 its byte choice list
-    3343, 1167,  // 8 Printer Setup window
-    2748, 1724,  // 9 Print Side One box
-    2748, 1776,  // 10 Print Side Two box of a tractor printer
-    2807, 2807,  // 11 Print to Two Files box
-    2944, 1724,  // 12 Print Side One of the Manual box
-    3413, 1195,  // 13 Printer Setup Error box
+    3006, 1493,  // 4 Set Page Layout window
+    3006, 1493,  // 5 its value choice list
+    3423, 1195,  // 6 Custom Control Codes window
+    3423, 1294,  // 7 its byte choice list
+    3353, 1167,  // 8 Printer Setup window
+    2758, 1724,  // 9 Print Side One box
+    2758, 1776,  // 10 Print Side Two box of a tractor printer
+    2817, 2817,  // 11 Print to Two Files box
+    2954, 1724,  // 12 Print Side One of the Manual box
+    3423, 1195,  // 13 Printer Setup Error box
     2302, 2302,  // 14 View File
-    711,  2404,  // 15 Exit window
-    2559, 1962,  // 16 Pause box
-    2559, 1982,  // 17 Printer ERROR box
-    3343, 1379,  // 18 Carriage Width window
+    711,  2412,  // 15 Exit window
+    2569, 1962,  // 16 Pause box
+    2569, 1982,  // 17 Printer ERROR box
+    3353, 1379,  // 18 Carriage Width window
     997,  997,   // 19 the cancel question of the settings windows
-    2601, 1895,  // 20 Printer Queue window
-    3382, 1418,  // 21 Paper Path window
-    2748, 2165,  // 22 Reprint Sheets window
-    2748, 1818,  // 23 paper instructions of a printer of single sheets
-    3734, 2042,  // 24 Print Error box
-    2601, 2018,  // 25 the lost connection's last-page question, Take Out Sheets
-    2601, 2003,  // 26 Printer ERROR box of a side not yet finished
-    2707, 2120,  // 27 PDF Document note
+    2611, 1895,  // 20 Printer Queue window
+    3392, 1418,  // 21 Paper Path window
+    2758, 2165,  // 22 Reprint Sheets window
+    2758, 1818,  // 23 paper instructions of a printer of single sheets
+    3744, 2042,  // 24 Print Error box
+    2611, 2018,  // 25 the lost connection's last-page question, Take Out Sheets
+    2611, 2003,  // 26 Printer ERROR box of a side not yet finished
+    2717, 2120,  // 27 PDF Document note
 };
 
 // The manual line a help topic opens at: c for "How to..." of context c, -c

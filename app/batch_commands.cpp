@@ -131,6 +131,11 @@ int RunPreviewCommand(BatchRun& run) {
       RunPreview(run.Files, run.Host, run.Loaded.Record, run.Request.DocumentPath, run.Request.DocumentSize, pdfPath);
   if (r.Outcome == RunOutcome::Failed) return Fail(run.Paths.Given.In(r.Message));
   if (r.Outcome == RunOutcome::Cancelled) return Cancelled();
+  // A PDF file holds at least one page, and saying "0 pages" with a status
+  // of success would leave a script reading an older file of that name.
+  if (r.Pages == 0)
+    return Fail(run.Options.File + " prints no page: " + out + " is not written (Analyze File counts " +
+                Counted(r.CountedSheets, " sheet", " sheets") + ")");
   if (run.Options.Json) {
     JsonObject o;
     o.Text("command", "preview")
@@ -168,6 +173,9 @@ int RunFiles(BatchRun& run) {
 }
 
 int RunPrint(BatchRun& run) {
+  // Paper is asked for only when there is a printer to print on.
+  if (std::string problem = PrinterProblem(run.Files, run.Loaded.Record); !problem.empty())
+    return Fail(run.Paths.Given.In(problem));
   // A PDF document's job, and a rendered run, ask for the paper once the fronts
   // are laid out.
   if (!PagesJob(run) && !PortRendersPages(run.Files, run.Loaded.Record.PrinterPort) &&

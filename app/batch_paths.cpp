@@ -75,11 +75,16 @@ std::string ResolveBatchPaths(const BatchOptions& o, host::DriveMap& drives, Bat
     if (!std::filesystem::is_regular_file(o.File, ec)) return NotAFile(o.File);
     paths.Document = PathOf(drives, o.File);
     paths.Given.Add(paths.Document, o.File);
+    // A repeated name (or a link to the document) would put the PDF file in
+    // place of the document.
+    if (!o.Output.empty() && std::filesystem::equivalent(o.File, o.Output, ec))
+      return o.Output + ": is the document itself; the preview is not written over it";
   }
   if (!o.SettingsFile.empty()) {
-    // settings --save makes the file it is to write.
-    const bool made = o.Save && !std::filesystem::exists(o.SettingsFile, ec) &&
-                      std::filesystem::is_directory(std::filesystem::absolute(o.SettingsFile, ec).parent_path(), ec);
+    // settings --save makes the file it is to write, in a directory that is there.
+    const bool made = o.Save && !std::filesystem::exists(o.SettingsFile, ec);
+    if (made && !std::filesystem::is_directory(std::filesystem::absolute(o.SettingsFile, ec).parent_path(), ec))
+      return o.SettingsFile + ": cannot be made: its directory is not there";
     if (!made && !std::filesystem::is_regular_file(o.SettingsFile, ec)) return NotAFile(o.SettingsFile);
     paths.SettingsFile = PathOf(drives, o.SettingsFile);
   }

@@ -626,6 +626,9 @@ class Run {
       // one line alone ran on over further sheets, which are filled up.
       if (g_.PageLengthLines > 0 && used > g_.PageLengthLines && used % g_.PageLengthLines != 0)
         SendRepeated('\n', g_.PageLengthLines - used % g_.PageLengthLines);
+      // Those further sheets count as sheets of paper.
+      if (g_.PageLengthLines > 0 && used > g_.PageLengthLines)
+        figures_.RunOnPages[SideIndex(figures_.CurrentSide)] += (used - 1) / g_.PageLengthLines;
       MarkNextPage();
       SwitchPage();
       line_.clear();

@@ -212,7 +212,7 @@ class EngineJob {
   }
 
   bool OpenDocument() {
-    files_.OpenFile(request_.DocumentPath, document_.handle);
+    files_.OpenFileForReading(request_.DocumentPath, document_.handle);
     if (files_.IoFailed() || document_.handle < 0) {
       document_.handle = -1;
       return Failed(Failure("Cannot open", request_.DocumentPath, files_.IoErrorNumber()));
@@ -338,6 +338,18 @@ class EngineJob {
 };
 
 }  // namespace
+
+std::string PrinterProblem(FileServices& files, const SettingsRecord& settings) {
+  // Nothing is asked: the side printer only looks at the port's route.
+  struct Silent : EngineJobHost {
+    bool RefreshStatus(const RunFigures&) override { return false; }
+    bool CheckPause() override { return false; }
+    bool PrinterError() override { return false; }
+    bool BeforeRun(PrintMode) override { return false; }
+    bool ConfirmSide(Side, const SheetCount&) override { return false; }
+  } silent;
+  return SidePrinter(files, silent, settings, "").Problem();
+}
 
 JobResult RunEngineJob(FileServices& files, EngineJobHost& host, const SettingsRecord& settings,
                        const JobRequest& request) {

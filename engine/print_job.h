@@ -125,6 +125,12 @@ std::string DocumentName(const std::string& documentPath);
 // place only once the run has finished or was cancelled after it began
 // (SIDE1.PRN then holds PartialPairField); a run that was abandoned
 // before, failed or was killed leaves the earlier pair as it was.
+// What stops a printer run before anything is made or asked (no printer on
+// the port, a destination that cannot be one, a queue that does not exist
+// or a spooler that cannot be reached); "" when the port can print. The
+// run checks it itself; a caller that asks for paper first checks before.
+std::string PrinterProblem(FileServices& files, const SettingsRecord& settings);
+
 JobResult RunEngineJob(FileServices& files, EngineJobHost& host, const SettingsRecord& settings,
                        const JobRequest& request);
 

@@ -3,6 +3,7 @@
 // watches it. The engine decides nothing about screens: the print commands
 // implement EngineRunHost with windows, tarvenix-batch on the terminal, tests in
 // memory.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -28,7 +29,10 @@ struct RunFigures {
   Side CurrentSide = Side::One;
   int64_t PageNumber = 1;
   bool Finished = false;  // set for the refresh after the last page
-  int64_t SheetsUsed() const { return (PageNumber + 1) / 2; }
+  // Page lengths beyond its page that a line taller than a page took, per
+  // side (SideIndex): they are sheets too.
+  int64_t RunOnPages[2] = {0, 0};
+  int64_t SheetsUsed() const { return std::max((PageNumber + 1) / 2 + RunOnPages[0], PageNumber / 2 + RunOnPages[1]); }
   // In double precision; an empty document counts as done.
   double PercentDone() const {
     return DocumentSize > 0 ? static_cast<double>(BytesProcessed) / static_cast<double>(DocumentSize) * 100.0 : 100.0;

@@ -186,7 +186,7 @@ std::string OpenPair(FileServices& files, const std::string& directory, int& han
   for (Side side : {Side::One, Side::Two}) {
     const std::string name = SideFileName(directory, side);
     int& handle = side == Side::One ? handle1 : handle2;
-    if (files.FileExists(name)) files.OpenFile(name, handle);
+    if (files.FileExists(name)) files.OpenFileForReading(name, handle);
     if (handle < 0) return Failure("Cannot open", name, files.IoFailed() ? files.IoErrorNumber() : kIoFileNotFound);
   }
   const std::string tag = ReadTag(files, PairTagName(directory));

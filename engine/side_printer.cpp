@@ -98,7 +98,7 @@ SidePrinter::SidePrinter(FileServices& files, EngineJobHost& host, const Setting
   for (const std::string& option : route_.Options) ApplyPaperPathWord(path_, option);
 }
 
-SidePrinter::~SidePrinter() = default;
+SidePrinter::~SidePrinter() { DropPdfWork(); }
 
 std::string SidePrinter::Problem() const {
   const std::string port = "LPT" + std::to_string(settings_.PrinterPort);
@@ -112,6 +112,11 @@ std::string SidePrinter::Problem() const {
              " does not exist. Check its name with lpstat -p.";
     case RouteKind::Unreachable:
       return RefusalMessage(route_.Reason);
+    case RouteKind::Mistyped:
+      return "The printer destination of " + port + ", \"" + files_.PrinterDestination(settings_.PrinterPort) +
+             "\", cannot be used: " + route_.Reason + ". Set TARVENIX_" + port +
+             " to a device, socket://HOST:PORT, cups:QUEUE, pdf:DIR or file:PATH, or choose another port in Printer "
+             "Setup.";
     default:
       return {};
   }
@@ -136,7 +141,11 @@ ByteSink& SidePrinter::Begin(Side side) {
     door_ = std::make_unique<RawPrinterDoor>(*raw_);
     return *door_;
   }
-  pdf_ = std::make_unique<PdfPageSink>(SidePdfPath(side));
+  // pdf:DIR: a side is written beside its file and takes its place with
+  // the other side (InstallPdfs), so the earlier pair stays whole until
+  // the new one is.
+  const std::string path = route_.Kind == RouteKind::PdfFiles ? PdfWorkPath(side) : TemporaryPdf(side);
+  pdf_ = std::make_unique<PdfPageSink>(path);
   PageSink* pages = pdf_.get();
   reversed_.reset();
   if (side == Side::One ? path_.FrontsLastFirst() : path_.BacksLastFirst()) {
@@ -158,24 +167,25 @@ ImageableMargins SidePrinter::Imageable() const {
   return margins;
 }
 
-RunOutcome SidePrinter::End(Side side, RunOutcome outcome, std::string& message) {
-  if (!Rendered()) {
-    if (outcome == RunOutcome::Finished) {
-      // A connection lost at the very end is resent like any other.
-      if (door_ && door_->Flush() != SendStatus::Sent) outcome = RunOutcome::Cancelled;
-      if (raw_ && outcome == RunOutcome::Finished && raw_->Finish() != SendStatus::Sent)
-        outcome = RunOutcome::Cancelled;
-      if (!raw_) port_->Close();
-    } else {
-      if (outcome == RunOutcome::Cancelled) EndCancelledSide(*port_, settings_);
-      port_->Abandon();
-    }
-    if (raw_ && !raw_->Refusal().empty()) {
-      message = RefusalMessage(raw_->Refusal());
-      return RunOutcome::Failed;
-    }
-    return outcome == RunOutcome::Finished ? FollowRawJob(side, message) : outcome;
+RunOutcome SidePrinter::EndRaw(Side side, RunOutcome outcome, std::string& message) {
+  if (outcome == RunOutcome::Finished) {
+    // A connection lost at the very end is resent like any other.
+    if (door_ && door_->Flush() != SendStatus::Sent) outcome = RunOutcome::Cancelled;
+    if (raw_ && outcome == RunOutcome::Finished && raw_->Finish() != SendStatus::Sent) outcome = RunOutcome::Cancelled;
+    if (!raw_) port_->Close();
+  } else {
+    if (outcome == RunOutcome::Cancelled) EndCancelledSide(*port_, settings_);
+    port_->Abandon();
   }
+  if (raw_ && !raw_->Refusal().empty()) {
+    message = RefusalMessage(raw_->Refusal());
+    return RunOutcome::Failed;
+  }
+  return outcome == RunOutcome::Finished ? FollowRawJob(side, message) : outcome;
+}
+
+RunOutcome SidePrinter::End(Side side, RunOutcome outcome, std::string& message) {
+  if (!Rendered()) return EndRaw(side, outcome, message);
   printer_->Finish();
   if (reversed_) reversed_->Finish();
   std::string error = pdf_->Finish();
@@ -187,14 +197,20 @@ RunOutcome SidePrinter::End(Side side, RunOutcome outcome, std::string& message)
     outcome = RunOutcome::Cancelled;
   if (outcome != RunOutcome::Finished || !error.empty()) {
     std::filesystem::remove(pdf_->HostPath(), ec);
-    if (outcome == RunOutcome::Finished || outcome == RunOutcome::Failed) {
-      message = error.empty() ? message : "Cannot write " + error;
+    const bool failed = outcome == RunOutcome::Finished || outcome == RunOutcome::Failed;
+    // Fronts the user chose to keep stay as the new pair's Side One; a
+    // failed run (a full disk) leaves the earlier pair as it was.
+    if (side == Side::Two && !failed && route_.Kind == RouteKind::PdfFiles) InstallPdfs(false);
+    DropPdfWork();
+    if (failed) {
+      message = error.empty() ? message : "Cannot write " + PdfShownPath(error);
       return RunOutcome::Failed;
     }
     return outcome;
   }
   const int64_t pages = pdf_->Pages();
-  const RunOutcome delivered = DeliverPdf(side, pdf_->HostPath(), pages, message);
+  const RunOutcome delivered =
+      route_.Kind == RouteKind::PdfFiles ? KeepPdf(side, message) : DeliverPdf(side, pdf_->HostPath(), pages, message);
   if (delivered == RunOutcome::Finished && side == Side::Two && pages > 0)
     host_.ShowFinishedStack(CutSheetFinishedText(path_, sideOnePages_, pages, firstSheet_));
   return delivered;
@@ -212,6 +228,63 @@ RunOutcome SidePrinter::FollowRawJob(Side side, std::string& message) {
   message = title + ": the job ended without printing (" + watch.Last().Text +
             (watch.Last().Message.empty() ? "" : ": " + watch.Last().Message) + ")";
   return RunOutcome::Failed;
+}
+
+RunOutcome SidePrinter::KeepPdf(Side side, std::string& message) {
+  if (side == Side::One) {
+    sideOneWork_ = pdf_->HostPath();
+    return RunOutcome::Finished;
+  }
+  if (const std::string failed = InstallPdfs(pdf_->Pages() > 0); !failed.empty()) {
+    message = "Cannot write " + failed;
+    return RunOutcome::Failed;
+  }
+  return RunOutcome::Finished;
+}
+
+std::string SidePrinter::PdfFinalPath(Side side) const {
+  return (std::filesystem::path(route_.Target) / ("SIDE" + std::to_string(SideNumber(side)) + ".PDF")).string();
+}
+
+std::string SidePrinter::PdfWorkPath(Side side) const {
+  std::random_device random;
+  return (std::filesystem::path(route_.Target) /
+          (".SIDE" + std::to_string(SideNumber(side)) + ".PDF." + std::to_string(random() % 1000000) + ".new"))
+      .string();
+}
+
+// Messages name the side's own file, not the work file it is written as.
+std::string SidePrinter::PdfShownPath(const std::string& error) const {
+  if (route_.Kind != RouteKind::PdfFiles || !pdf_) return error;
+  const std::string& work = pdf_->HostPath();
+  if (!error.starts_with(work)) return error;
+  return PdfFinalPath(work.find(".SIDE2.") != std::string::npos ? Side::Two : Side::One) + error.substr(work.size());
+}
+
+std::string SidePrinter::InstallPdfs(bool withSideTwo) {
+  std::error_code ec;
+  // Side Two first, Side One last, as the side files are put in place.
+  if (withSideTwo) {
+    std::filesystem::rename(pdf_->HostPath(), PdfFinalPath(Side::Two), ec);
+  } else {
+    std::filesystem::remove(PdfFinalPath(Side::Two), ec);
+  }
+  if (ec) return PdfFinalPath(Side::Two) + ": " + ec.message();
+  // A side without a page made no file: the earlier one goes too.
+  if (!sideOneWork_.empty() && std::filesystem::exists(sideOneWork_, ec)) {
+    std::filesystem::rename(sideOneWork_, PdfFinalPath(Side::One), ec);
+  } else {
+    std::filesystem::remove(PdfFinalPath(Side::One), ec);
+  }
+  if (ec) return PdfFinalPath(Side::One) + ": " + ec.message();
+  sideOneWork_.clear();
+  return {};
+}
+
+void SidePrinter::DropPdfWork() {
+  std::error_code ec;
+  if (!sideOneWork_.empty()) std::filesystem::remove(sideOneWork_, ec);
+  sideOneWork_.clear();
 }
 
 std::string SidePrinter::SidePdfPath(Side side) const {

@@ -79,8 +79,24 @@ class SidePrinter {
   PaperPath path_;
   std::unique_ptr<PortLink> port_;
   std::unique_ptr<PrinterSink> raw_;
+  // pdf:DIR: the sides' files, and the work files they are written as.
+  std::string PdfFinalPath(Side side) const;
+  std::string PdfWorkPath(Side side) const;
+  std::string PdfShownPath(const std::string& error) const;
+  // Puts the finished sides in place of the earlier pair (without a Side
+  // Two: the earlier one goes); "" or what failed.
+  std::string InstallPdfs(bool withSideTwo);
+  // A finished side of pdf:DIR: Side One waits for Side Two, which puts
+  // both in place.
+  RunOutcome KeepPdf(Side side, std::string& message);
+  // End for raw bytes: the printer finishes the side (a lost connection at
+  // its very end is resent), or a cancelled side is closed.
+  RunOutcome EndRaw(Side side, RunOutcome outcome, std::string& message);
+  void DropPdfWork();
+
   std::unique_ptr<RawPrinterDoor> door_;  // in front of raw_
   std::unique_ptr<PdfPageSink> pdf_;
+  std::string sideOneWork_;  // Side One written, waiting for Side Two
   std::unique_ptr<ReversedPages> reversed_;
   std::unique_ptr<VirtualPrinter> printer_;
   int64_t sideOnePages_ = 0;

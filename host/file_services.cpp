@@ -140,7 +140,11 @@ FileServices::~FileServices() {
 
 // --- Files ---
 
-void FileServices::OpenFile(const std::string& name, int& handle) {
+void FileServices::OpenFile(const std::string& name, int& handle) { OpenExisting(name, handle, false); }
+
+void FileServices::OpenFileForReading(const std::string& name, int& handle) { OpenExisting(name, handle, true); }
+
+void FileServices::OpenExisting(const std::string& name, int& handle, bool readOnly) {
   ioError_ = 0;
   handle = -1;
   host::DriveMap::Resolved r;
@@ -151,7 +155,7 @@ void FileServices::OpenFile(const std::string& name, int& handle) {
     return;
   }
   Impl::Handle h;
-  ioError_ = host::OpenHostFile(r.HostPath, h.Fd, h.Writable);
+  ioError_ = host::OpenHostFile(r.HostPath, h.Fd, h.Writable, readOnly);
   if (ioError_ != 0) return;
   int n = kFirstHandle;
   while (impl_->Handles.count(n)) ++n;
@@ -385,6 +389,19 @@ void FileServices::DeleteFile(const std::string& name) {
 }
 
 void FileServices::CreateNewFile(const std::string& name) { ioError_ = impl_->MakeFile(name, host::CreateNewHostFile); }
+
+void FileServices::ReplaceFile(const std::string& name, const std::string& bytes) {
+  ioError_ = 0;
+  if (!NameFits(name) || HasDosWildcards(name)) {
+    ioError_ = kIoBadFileName;
+    return;
+  }
+  host::DriveMap::Resolved r;
+  ioError_ = impl_->ResolveNewFile(name, r);
+  if (ioError_ != 0) return;
+  ioError_ = host::ReplaceHostFile(r.HostPath, bytes);
+  impl_->Drives->Invalidate(r.DirHostPath);
+}
 
 void FileServices::CreateFreshFile(const std::string& name) {
   ioError_ = impl_->MakeFile(name, host::CreateFreshHostFile);

@@ -96,7 +96,10 @@ class FileServices {
 
   // --- Files (names are DOS paths: "C:\DOCS\LETTER.TXT", or relative) ---
   void OpenFile(const std::string& name, int& handle);  // existing file, read and write
-  void CreateFile(const std::string& name);             // create or truncate, then close
+  // An existing file that is only read (a document): opened for reading,
+  // so its times and its writers are not touched.
+  void OpenFileForReading(const std::string& name, int& handle);
+  void CreateFile(const std::string& name);  // create or truncate, then close
   void CloseFile(int handle);
   // Fills buffer.size() bytes; fewer left: error 62, buffer cut to those read.
   void ReadString(int handle, std::string& buffer);
@@ -121,6 +124,10 @@ class FileServices {
   // Gives an existing file another name in the same directory tree; a file
   // that had the new name is replaced in one step.
   void RenameFile(const std::string& from, const std::string& to);
+  // The file's whole content: written as a new file beside it and renamed
+  // into place, never through a link, and on a full disk the earlier file
+  // stays as it was.
+  void ReplaceFile(const std::string& name, const std::string& bytes);
   // A new empty file under a name no entry has; fails (access error) when
   // one has it, so two programs at once never share a file.
   void CreateFreshFile(const std::string& name);
@@ -205,6 +212,8 @@ class FileServices {
   std::string HostPath(const std::string& name);
 
  private:
+  void OpenExisting(const std::string& name, int& handle, bool readOnly);
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
   int ioError_ = 0;

@@ -23,13 +23,14 @@ enum class RouteKind {
   Raw,          // bytes to the transport
   PdfFiles,     // SIDEn.PDF in a directory
   CupsPdf,      // one PDF job per side
+  Mistyped,     // a destination that cannot be one (Reason says why)
 };
 
 struct PortRoute {
   RouteKind Kind = RouteKind::None;
   std::string Target;                // the directory or the queue ("" = the default queue)
   std::vector<std::string> Options;  // every option, in order ("faceup", "rotate")
-  std::string Reason;                // Unreachable: why, for the user
+  std::string Reason;                // Unreachable, Mistyped: why, for the user
 };
 
 enum class JobState { Pending, Held, Processing, Stopped, Canceled, Aborted, Completed, Unknown };

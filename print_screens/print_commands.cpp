@@ -133,6 +133,16 @@ bool WalkSettingsWindows(PrintCommandServices& s, PrintScreens& screens, Setting
     } else if (step == 2) {
       step = RemoveCodesWindow(windows) == -1 ? 3 : 1;
     } else {
+      // Paper is asked for only when there is a printer to print on.
+      if (mode == PrintToPrinter) {
+        JobResult unusable;
+        unusable.Message = PrinterProblem(s.files, s.settings.Record);
+        if (!unusable.Message.empty()) {
+          unusable.Outcome = RunOutcome::Failed;
+          ShowFailure(screens, s.colours, unusable);
+          return false;
+        }
+      }
       // A rendered run asks for its sheets once the fronts are laid out.
       if (mode == PrintToPrinter && !PortRendersPages(s.files, s.settings.Record.PrinterPort) &&
           PaperWindow(screens, s.colours, PrintSideOneText(), 8, 9) == kAnswerCancel) {

@@ -131,35 +131,37 @@ int Settings::SaveSettings(FileServices& files, int colourScreen) {
 
   if (ProgramFile.empty() || files.FileExists(ProgramFile) == 0) return kIoOk;
   const std::string name = ParameterFile();
-  if (files.FileExists(name) == 0) {
-    files.CreateFile(name);
-    if (files.IoFailed()) return files.IoErrorNumber();
-  }
+  const auto record = Record.ToBytes();
+  // The record takes the place of the file's first bytes; whatever a file
+  // holds after them is kept.
+  std::string bytes(record.begin(), record.end());
+  bytes += BytesAfterRecord(files, name);
+  files.ReplaceFile(name, bytes);
+  if (files.IoFailed()) return files.IoErrorNumber();
+  return SavePaperPaths(files);
+}
+
+std::string Settings::BytesAfterRecord(FileServices& files, const std::string& name) {
   int handle = -1;
+  if (files.FileExists(name) == 0) return {};
   files.OpenFile(name, handle);
-  if (handle == -1) return files.IoFailed() ? files.IoErrorNumber() : kIoOtherFailure;
-  const auto bytes = Record.ToBytes();
-  files.WriteBlock(handle, bytes.data(), static_cast<int64_t>(bytes.size()));
-  int error = files.IoErrorNumber();
+  if (handle == -1) return {};
+  std::string rest;
+  files.Seek(handle, SettingsRecord::Size);
+  char buffer[4096];
+  // A parameter file is small; anything far larger is not one to keep.
+  for (int64_t n; rest.size() < 65536 && (n = files.ReadBlock(handle, buffer, sizeof buffer)) > 0;)
+    rest.append(buffer, static_cast<size_t>(n));
   files.CloseFile(handle);
-  if (error == kIoOk) error = files.IoErrorNumber();
-  if (error == kIoOk) error = SavePaperPaths(files);
-  return error;
+  files.SetIoError(0);
+  return rest;
 }
 
 int Settings::SavePaperPaths(FileServices& files) const {
-  // Written whole each time: the file holds nothing but the three lines.
-  const std::string name = PaperPathFile();
-  files.CreateFile(name);
-  if (files.IoFailed()) return files.IoErrorNumber();
-  int handle = -1;
-  files.OpenFile(name, handle);
-  if (handle == -1) return files.IoFailed() ? files.IoErrorNumber() : kIoOtherFailure;
-  const std::string text = PaperPathsText(Paths);
-  files.WriteBlock(handle, text.data(), static_cast<int64_t>(text.size()));
-  const int error = files.IoErrorNumber();
-  files.CloseFile(handle);
-  return error;
+  // Written whole each time (the file holds nothing but the three lines),
+  // as a new file renamed into place.
+  files.ReplaceFile(PaperPathFile(), PaperPathsText(Paths));
+  return files.IoErrorNumber();
 }
 
 }  // namespace tvx

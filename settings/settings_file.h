@@ -72,10 +72,15 @@ class Settings {
   // theirs. Returns the error number of
   // a file that could not be created, opened or written (0 when saved, or
   // when the program file is not there and nothing is to be saved).
+  // Written as a new file renamed into place (never through a link; a full
+  // disk leaves the earlier file).
   int SaveSettings(FileServices& files, int colourScreen);
   // Writes the paper paths alone (tarvenix-batch testsheet); the error
   // number, 0 when written.
   int SavePaperPaths(FileServices& files) const;
+
+ private:
+  static std::string BytesAfterRecord(FileServices& files, const std::string& name);
 };
 
 }  // namespace tvx

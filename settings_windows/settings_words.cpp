@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 
 #include "printer/code_set.h"
@@ -55,7 +56,15 @@ void PaperInches(const std::string& entry, float& w, float& h) {
   h = std::strtof(entry.substr(11, 6).c_str(), nullptr);
 }
 
-// "8.5x11": the entry whose inches these are, to the hundredth.
+// An entry's inches as the list gives them, or as the record keeps them (the
+// single-precision size rounded down to hundredths: 11.69 is kept and shown
+// as 11.68), to the hundredth.
+bool SameInches(float entryInches, float given) {
+  const float kept = static_cast<float>(std::floor(static_cast<double>(entryInches) * 100.0) / 100.0);
+  return std::abs(entryInches - given) < 0.005f || std::abs(kept - given) < 0.005f;
+}
+
+// "8.5x11": the entry whose inches these are.
 bool ParsePaperInches(const std::string& text, int& entry) {
   const size_t x = text.find('x');
   if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;
@@ -68,7 +77,7 @@ bool ParsePaperInches(const std::string& text, int& entry) {
   for (int i = 2; i <= 9; ++i) {
     float ew = 0, eh = 0;
     PaperInches(entries[static_cast<size_t>(i)], ew, eh);
-    if (std::abs(ew - w) < 0.005f && std::abs(eh - h) < 0.005f) {
+    if (SameInches(ew, w) && SameInches(eh, h)) {
       entry = i;
       return true;
     }

@@ -59,14 +59,8 @@ bool LoadHelpIndex(FileServices& files, const std::string& name, std::vector<int
 
 void SaveHelpIndex(FileServices& files, const std::string& name, const std::vector<int64_t>& entries) {
   if (entries.size() > 32767) return;  // N would not fit its 16 bits: the index is read from the manual each time
-  files.CreateFile(name);
-  if (files.IoFailed()) return;
-  int handle = -1;
-  files.OpenFile(name, handle);
-  if (files.IoFailed() || handle < 0) return;
-  std::string bytes = EncodeHelpIndex(entries);
-  files.WriteBlock(handle, bytes.data(), static_cast<int64_t>(bytes.size()));
-  files.CloseFile(handle);
+  // A new file renamed into place: a link at the name is replaced, not written through.
+  files.ReplaceFile(name, EncodeHelpIndex(entries));
 }
 
 }  // namespace tvx

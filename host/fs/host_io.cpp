@@ -80,11 +80,11 @@ bool HostDirectoryReadable(const std::string& path) {
   return true;
 }
 
-int OpenHostFile(const std::string& path, int& fd, bool& writable) {
+int OpenHostFile(const std::string& path, int& fd, bool& writable, bool readOnly) {
   // Non-blocking open, so a pipe or device in its place cannot hang us.
-  writable = true;
-  fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == ETXTBSY)) {
+  writable = !readOnly;
+  fd = readOnly ? -1 : open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (readOnly || (fd < 0 && (errno == EACCES || errno == EROFS || errno == ETXTBSY))) {
     writable = false;
     fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   }
@@ -204,6 +204,26 @@ int LockHostDirectory(const std::string& path, int& fd) {
     return err;
   }
   return kErrNone;
+}
+
+int ReplaceHostFile(const std::string& path, const std::string& bytes) {
+  // A file the user may not write stays so.
+  struct stat st;
+  if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), W_OK) != 0) return kErrAccess;
+  const size_t slash = path.rfind('/');
+  const std::string work =
+      path.substr(0, slash + 1) + "." + path.substr(slash + 1) + "." + std::to_string(getpid()) + ".new";
+  int err = CreateNewHostFile(work);
+  if (err != kErrNone) return err;
+  const int fd = open(work.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) err = ErrnoToError(errno);
+  int64_t written = 0;
+  if (err == kErrNone) err = WriteHost(fd, bytes.data(), static_cast<int64_t>(bytes.size()), written);
+  if (err == kErrNone && written != static_cast<int64_t>(bytes.size())) err = kErrDiskFull;
+  if (fd >= 0 && close(fd) != 0 && err == kErrNone) err = ErrnoToError(errno);
+  if (err == kErrNone) err = RenameHost(work, path);
+  if (err != kErrNone) unlink(work.c_str());
+  return err;
 }
 
 int HoldHostFile(int fd) { return flock(fd, LOCK_SH | LOCK_NB) == 0 ? kErrNone : ErrnoToError(errno); }

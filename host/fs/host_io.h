@@ -30,7 +30,8 @@ bool HostDirectoryReadable(const std::string& path);
 
 // Opens an existing regular file for reading and writing, or for reading
 // alone when the user may not write it (writable reports which).
-int OpenHostFile(const std::string& path, int& fd, bool& writable);
+// readOnly: opened for reading alone (a file that is only read).
+int OpenHostFile(const std::string& path, int& fd, bool& writable, bool readOnly = false);
 // Creates or truncates a regular file and closes it again.
 int CreateHostFile(const std::string& path);
 int CloseHostFile(int fd);
@@ -52,6 +53,11 @@ int CreateFreshHostFile(const std::string& path);
 // holds it; fd is then to be closed (CloseHostFile) to let it go. Nothing
 // is made in the directory.
 int LockHostDirectory(const std::string& path, int& fd);
+// Puts a file with these bytes in place of whatever entry had the name: it
+// is written as a new file beside it and renamed over it, so a symbolic
+// link there is replaced, never written through, and a write that fails
+// (a full disk) leaves the earlier file as it was.
+int ReplaceHostFile(const std::string& path, const std::string& bytes);
 // Marks an open file as in use by this program until it is closed
 // (a lock that others test with DeleteUnheldHostFiles).
 int HoldHostFile(int fd);

@@ -1,7 +1,10 @@
 #include "host/pdf/pdf_document.h"
 
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include FT_FREETYPE_H
 
 #include <cerrno>
@@ -331,7 +334,14 @@ void PdfDocument::Impl::WriteFont(Face& f) {
 
 std::unique_ptr<PdfDocument> PdfDocument::Create(const std::string& path, std::string& error) {
   auto impl = std::make_unique<Impl>();
-  impl->file = std::fopen(path.c_str(), "wb");
+  // A new file: whatever entry had the name (a symbolic link too) goes,
+  // and O_EXCL refuses one planted meanwhile, so nothing is written
+  // through a link.
+  struct stat st;
+  if (lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) unlink(path.c_str());
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+  impl->file = fd < 0 ? nullptr : fdopen(fd, "wb");
+  if (fd >= 0 && impl->file == nullptr) close(fd);
   if (impl->file == nullptr) {
     error = path + ": " + std::strerror(errno);
     return nullptr;

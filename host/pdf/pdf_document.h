@@ -22,6 +22,8 @@ struct PdfText {
 class PdfDocument {
  public:
   // nullptr, with the reason in error, when the file cannot be written.
+  // A new file under the path, never written through a link that had the
+  // name.
   static std::unique_ptr<PdfDocument> Create(const std::string& path, std::string& error);
   ~PdfDocument();
   PdfDocument(const PdfDocument&) = delete;

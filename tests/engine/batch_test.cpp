@@ -297,6 +297,27 @@ TEST_F(BatchTest, PreviewShowsTheSheetsInReadingOrderWithTheirSidesMargins) {
     EXPECT_EQ(test::Output("pdftoppm -r 20 -f 1 -l 1 '" + pdfOtf + "' '" + dir.Str() + "/otf' 2>&1"), "");
   }
 
+  // A document that prints no page makes no PDF file and says so; an
+  // older file of that name is not taken for its preview.
+  dir.Write("empty.txt", "");
+  dir.Write("out/empty.pdf", "an older preview");
+  const Ran empty = Batch("preview empty.txt out/empty.pdf --settings numbered.prm");
+  EXPECT_EQ(empty.status, 1);
+  EXPECT_EQ(empty.out,
+            "tarvenix-batch: empty.txt prints no page: out/empty.pdf is not written (Analyze File counts 1 sheet)\n");
+  EXPECT_EQ(ReadAll(dir.Path() / "out/empty.pdf"), "an older preview");
+
+  // The document named again as the output, or through a link, is left as
+  // it was.
+  dir.Write("keep.txt", "Keep me.\r\n");
+  std::filesystem::create_symlink("../keep.txt", dir.Path() / "out/keep.pdf");
+  for (const std::string out : {"keep.txt", "./keep.txt", "out/keep.pdf"}) {
+    const Ran same = Batch("preview keep.txt " + out);
+    EXPECT_EQ(same.status, 1) << out;
+    EXPECT_EQ(same.out, "tarvenix-batch: " + out + ": is the document itself; the preview is not written over it\n");
+    EXPECT_EQ(ReadAll(dir.Path() / "keep.txt"), "Keep me.\r\n") << out;
+  }
+
   EXPECT_EQ(Batch("preview doc.txt").status, 2);
   const Ran unwritable = Batch("preview doc.txt nowhere/all.pdf");
   EXPECT_EQ(unwritable.status, 1);
@@ -416,6 +437,14 @@ TEST_F(BatchTest, ErrorsAreReportedWithAStatus) {
   EXPECT_NE(help.out.find("--settings PRM"), std::string::npos);
   EXPECT_NE(help.out.find("TARVENIX_DRIVES"), std::string::npos);
   EXPECT_NE(help.out.find("side files        "), std::string::npos);
+  // Each option is described once, in one entry.
+  std::map<std::string, int> described;
+  for (size_t at = 0; (at = help.out.find("\n  --", at)) != std::string::npos; ++at) {
+    const size_t end = help.out.find_first_of(" ,\n", at + 3);
+    ++described[help.out.substr(at + 3, end - at - 3)];
+  }
+  EXPECT_TRUE(described.contains("--sheets"));
+  for (const auto& [option, times] : described) EXPECT_EQ(times, 1) << option;
   const Ran version = Batch("--version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "tarvenix-batch " TVX_VERSION "\n");
@@ -905,8 +934,11 @@ TEST_F(BatchTest, SettingsShowsTheFileAndSaveWritesTheOptionsIntoIt) {
   EXPECT_NE(Batch("settings --settings mine.prm").out.find("  Paper Size (W x H, inches): 8.27 x 11.68 (a4)\n"),
             std::string::npos);
 
-  // A refused value saves nothing; a new file is made.
+  // A refused value saves nothing; a new file is made, where its directory is.
   EXPECT_EQ(Batch("settings --save --settings mine.prm --margins 99,99").status, 2);
+  const Ran nowhere = Batch("settings --save --settings nodir/new.prm --pitch 12");
+  EXPECT_EQ(nowhere.status, 1);
+  EXPECT_EQ(nowhere.out, "tarvenix-batch: nodir/new.prm: cannot be made: its directory is not there\n");
   EXPECT_EQ(ReadAll(dir.Path() / "mine.prm"), bytes);
   const Ran made = Batch("settings --save --settings new.prm --pitch 12");
   EXPECT_EQ(made.status, 0) << made.out;
@@ -1034,6 +1066,40 @@ TEST_F(BatchTest, TwoRunsAtOnceLeaveOnePairFromOneRun) {
   r = Batch("sides --dir out", "\n\n");
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(ReadAll(dir.Path() / "lpt1.out"), pairs["a"].first.substr(5) + pairs["b"].second);
+}
+
+}  // namespace
+}  // namespace tvx
+
+namespace tvx {
+namespace {
+
+// A destination that cannot be one is named with what is wrong with it
+// before anything runs: no paper question, no retry, status 1.
+TEST_F(BatchTest, AMistypedDestinationIsNamedWithWhatIsWrongBeforeAnythingRuns) {
+  dir.Write("doc.txt", "one\fthree\n");
+  struct Case {
+    std::string destination, reason;
+  } cases[] = {
+      {"garbage", "there is no device garbage"},
+      {"lpt:foo", "it is none of the kinds of destination"},
+      {"file:/nonexistent/x", "there is no directory /nonexistent/"},
+      {"socket://", "it names no printer host"},
+      {"SOCKET://127.0.0.1:9100", "write its kind as socket:// in small letters"},
+      {"socket://127.0.0.1:-1", "its port -1 is not a number from 1 to 65535"},
+      {"socket://127.0.0.1:70000", "its port 70000 is not a number from 1 to 65535"},
+      {"pdf:", "it names no directory"},
+  };
+  for (const Case& c : cases) {
+    const Ran r = Batch("print doc.txt --settings worked.prm --dir out", "\n\n\n", c.destination);
+    EXPECT_EQ(r.status, 1) << c.destination << "\n" << r.out;
+    EXPECT_NE(r.out.find("tarvenix-batch: The printer destination of LPT1, \"" + c.destination +
+                         "\", cannot be used: " + c.reason + ". Set TARVENIX_LPT1 to a device,"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("A problem with your printer"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Side One"), std::string::npos) << "asked for paper first:\n" << r.out;
+  }
 }
 
 }  // namespace

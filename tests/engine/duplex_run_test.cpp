@@ -602,3 +602,34 @@ TEST(PrinterSink, ResendsFromTheFirstRefusedByte) {
 
 }  // namespace
 }  // namespace tvx
+
+namespace tvx {
+namespace {
+
+// A line taller than a page runs on over further sheets of its side, and
+// those are sheets of paper too: the count is the longer side's.
+TEST(DuplexRun, ALineThatRunsOverSeveralSheetsCountsThem) {
+  const SettingsRecord s = DefaultSettings();  // as it is: 80 characters a row, margins 10 and 5, 66 lines
+  struct Case {
+    std::string doc;
+    int64_t pages, sheets;  // pages begun (a line that fills its page begins the next)
+  } cases[] = {
+      {std::string(100, 'x') + "\r\n", 1, 1},
+      {std::string(10'000, 'x') + "\r\n", 2, 2},       // 126 rows: two page lengths
+      {std::string(1'000'000, 'x') + "\r\n", 2, 190},  // 12,501 rows
+      {std::string(5270, 'x') + "\r\n", 2, 1},         // 66 rows exactly: one page length
+      {std::string(5271, 'x') + "\r\n", 2, 2},
+      {"a\f" + std::string(10'000, 'x') + "\r\n", 3, 2},  // on Side Two: its backs
+      {"a\fb\fc\f" + std::string(10'000, 'x') + "\r\n", 5, 3},
+  };
+  for (const Case& c : cases) {
+    const Output o = RunOn(s, c.doc);
+    EXPECT_EQ(o.result.Figures.PageNumber, c.pages) << c.doc.size();
+    EXPECT_EQ(o.result.SheetCount(), c.sheets) << c.doc.size();
+    // Analyze File counts as the run does.
+    EXPECT_EQ(RunOn(s, c.doc, true).result.SheetCount(), c.sheets) << c.doc.size();
+  }
+}
+
+}  // namespace
+}  // namespace tvx

@@ -1,5 +1,6 @@
 #include "engine/print_job.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -630,6 +631,39 @@ TEST(DocumentEntry, SizesOfTenMillionBytesAndMoreAreReadWhole) {
   WriteEntrySize(entry, 9876543210);
   EXPECT_EQ(EntryDocumentSize(entry), 9876543210);
   EXPECT_EQ(EntryFileName(entry), "LETTER.TXT");
+}
+
+}  // namespace
+}  // namespace tvx
+
+namespace tvx {
+namespace {
+
+// The document is only read: the run holds it open for reading alone.
+TEST_F(PrintJobTest, TheDocumentIsOpenedForReadingOnly) {
+  struct Watching : ScriptedHost {
+    bool RefreshStatus(const RunFigures& f) override {
+      for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        if (std::filesystem::read_symlink(e.path(), ec).filename() != "DOC.TXT") continue;
+        const std::string info = ReadAll(std::filesystem::path("/proc/self/fdinfo") / e.path().filename());
+        const size_t at = info.find("flags:");
+        if (at != std::string::npos) modes.push_back(std::stoi(info.substr(at + 6), nullptr, 8) & O_ACCMODE);
+      }
+      return ScriptedHost::RefreshStatus(f);
+    }
+    std::vector<int> modes;
+  } watching;
+  dir.MakeDir("OUT");
+  dir.Write("DOC.TXT", Pages(3));
+  JobRequest r;
+  r.Mode = PrintToFiles;
+  r.DocumentPath = "C:\\DOC.TXT";
+  r.DocumentSize = 21;
+  r.SideDirectory = "C:\\OUT";
+  ASSERT_EQ(RunEngineJob(*files, watching, settings, r).Outcome, RunOutcome::Finished);
+  ASSERT_FALSE(watching.modes.empty());
+  for (int mode : watching.modes) EXPECT_EQ(mode, O_RDONLY);
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 // of each side in the order and turn of the paper path, and the windows
 // of a cut-sheet run.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <regex>
 
@@ -279,6 +283,57 @@ TEST_F(RenderedPrintTest, AWideLineGoesOnAtTheNextRow) {
   EXPECT_EQ(words[1].Column, 0);
   EXPECT_EQ(words[2].Text, "next");
   EXPECT_EQ(words[2].Line, 2);
+}
+
+}  // namespace
+}  // namespace tvx
+
+namespace tvx {
+namespace {
+
+// pdf:DIR writes each side as a new file renamed into place: links at the
+// names are replaced, never written through; a run that cannot write its
+// files (a full disk, here a limit on file size) leaves the earlier pair as
+// it was; a pair without backs takes the earlier Side Two away with it.
+TEST_F(RenderedPrintTest, PdfSidesReplaceThePairWholeAndNeverWriteThroughLinks) {
+  ASSERT_EQ(Print(4, "pdf:" + dir.Str() + "/PDF").Outcome, RunOutcome::Finished);
+  const std::string one = test::ReadAll(Pdf(1)), two = test::ReadAll(Pdf(2));
+
+  // A run that fails part way: in a child, as the limit is the process's.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{3000, 3000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const JobResult r = Print(40, "pdf:" + dir.Str() + "/PDF");
+    _exit(r.Outcome == RunOutcome::Failed && r.Message.find("PDF/SIDE") != std::string::npos ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run did not fail naming its file";
+  EXPECT_TRUE(test::ReadAll(Pdf(1)) == one) << "the earlier Side One changed";
+  EXPECT_TRUE(test::ReadAll(Pdf(2)) == two) << "the earlier Side Two changed";
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path() / "PDF"))
+    EXPECT_TRUE(e.path().filename() == "SIDE1.PDF" || e.path().filename() == "SIDE2.PDF") << e.path();
+
+  for (int side : {1, 2}) {
+    const auto victim = dir.Path() / ("victim" + std::to_string(side));
+    dir.Write(victim.filename().string(), "keep me");
+    std::filesystem::remove(Pdf(side));
+    std::filesystem::create_symlink(victim, Pdf(side));
+  }
+  ASSERT_EQ(Print(3, "pdf:" + dir.Str() + "/PDF").Outcome, RunOutcome::Finished);
+  for (int side : {1, 2}) {
+    EXPECT_EQ(test::ReadAll(dir.Path() / ("victim" + std::to_string(side))), "keep me") << side;
+    EXPECT_FALSE(std::filesystem::is_symlink(Pdf(side))) << side;
+  }
+  EXPECT_EQ(test::PdfPages(Pdf(1)), 2);
+  EXPECT_EQ(test::PdfPages(Pdf(2)), 1);
+  // One page: no backs, and no Side Two of another run beside it.
+  ASSERT_EQ(Print(1, "pdf:" + dir.Str() + "/PDF").Outcome, RunOutcome::Finished);
+  EXPECT_EQ(test::PdfPages(Pdf(1)), 1);
+  EXPECT_FALSE(std::filesystem::exists(Pdf(2)));
 }
 
 }  // namespace

@@ -329,6 +329,20 @@ TEST_F(FilesTest, ReadOnlyFilesOpenForReadingAndRefuseWrites) {
   files->CloseFile(h);
 }
 
+// A file that is only read (a document) is opened for reading even when
+// the user may write it: a write through that handle is refused.
+TEST_F(FilesTest, AFileOpenedForReadingIsNotWritableThroughItsHandle) {
+  dir.Write("doc.txt", "text");
+  int h = -1;
+  files->OpenFileForReading("C:\\DOC.TXT", h);
+  ASSERT_NE(h, -1);
+  files->WriteString(h, "x");
+  EXPECT_EQ(files->IoErrorNumber(), kIoAccessError);
+  EXPECT_EQ(files->ReadLine(h, 80), "text");
+  files->CloseFile(h);
+  EXPECT_EQ(test::ReadAll(dir.Path() / "doc.txt"), "text");
+}
+
 TEST_F(FilesTest, FileInfoGivesLocalTimeSizeAndAttributes) {
   fs::path p = dir.Write("big.dat", "");
   fs::resize_file(p, 5'000'000'000);  // sparse; beyond 32 bits

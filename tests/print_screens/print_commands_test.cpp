@@ -470,16 +470,21 @@ TEST_F(PrintCommandsTest, APortWithoutAPrinterOrThatCannotBeReachedSaysWhatToDo)
   struct Case {
     std::string destination, stopped;
     std::vector<std::string> message;  // pieces that the box keeps on one line
+    bool paperAsked;                   // the Print Side One window came first
   } cases[] = {
-      {"", before, {"No printer is set for LPT1. Set one with TARVENIX_LPT1"}},
+      {"", before, {"No printer is set for LPT1. Set one with TARVENIX_LPT1"}, false},
+      // A destination that cannot be one, named with what is wrong.
+      {"SOCKET://" + closed, before, {"The printer destination of LPT1,", "in small letters."}, false},
       // The scheduler is asked before the run...
       {"cups:QUEUE",
        before,
-       {"The printer on LPT1 cannot be used: the print", "scheduler at " + closed + " cannot be", "(CUPS) is running"}},
+       {"The printer on LPT1 cannot be used: the print", "scheduler at " + closed + " cannot be", "(CUPS) is running"},
+       false},
       // ... the printer once the run sends it Side One.
       {"socket://" + closed,
        "The print run was stopped:",
-       {"The printer on LPT1 cannot be used: " + closed, "refused the connection.", "switched on and connected"}},
+       {"The printer on LPT1 cannot be used: " + closed, "refused the connection.", "switched on and connected"},
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.destination);
@@ -495,8 +500,10 @@ TEST_F(PrintCommandsTest, APortWithoutAPrinterOrThatCannotBeReachedSaysWhatToDo)
     EXPECT_TRUE(Saw(c.stopped));
     for (const std::string& line : c.message) EXPECT_TRUE(Saw(line)) << line << "\n" << DumpChars(screens.back());
     EXPECT_FALSE(Saw("check paper supply"));
+    EXPECT_EQ(Saw(" Print Side One "), c.paperAsked);
     EXPECT_FALSE(Exists("PROG/SIDE2.PRN"));
-    EXPECT_FALSE(Exists("PROG/SIDE2.NEW"));
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path() / "PROG"))
+      EXPECT_NE(e.path().extension(), ".NEW") << e.path();
   }
   unsetenv("CUPS_SERVER");
 }

@@ -1,7 +1,11 @@
 #include "settings/settings_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 
 #include "host/fs/drive_map.h"
@@ -314,6 +318,62 @@ TEST_F(SettingsFileTest, SettingsOffTheDrivesAreSavedAndLoadedByTheirHostPath) {
   next.SetLocations(at);
   next.Load(files, "");
   EXPECT_EQ(next.Record.PrinterKind, 7);
+}
+
+// The parameter file is written as a new file renamed into place: a link
+// at its name is replaced (its target keeps its bytes), what a file holds
+// after the record is kept, a file the user may not write is refused, and
+// a full disk (here a limit on file size) leaves the earlier file whole.
+TEST_F(SettingsFileTest, SavingReplacesTheFileWholeAndNeverWritesThroughALink) {
+  settings.Load(files, "");
+  ASSERT_EQ(settings.SaveSettings(files, -1), kIoOk);
+  const std::string saved = ReadAll(prm);
+
+  dir.Write("victim", std::string(300, 'v'));
+  dir.Write("victim.pth", "keep me");
+  const fs::path paths = dir.Path() / "util" / "TARVENIX.PTH";  // the paper paths, saved with the record
+  fs::remove(prm);
+  fs::remove(paths);
+  fs::create_symlink(dir.Path() / "victim", prm);
+  fs::create_symlink(dir.Path() / "victim.pth", paths);
+  settings.Record.PrinterKind = 7;
+  ASSERT_EQ(settings.SaveSettings(files, -1), kIoOk);
+  EXPECT_EQ(ReadAll(dir.Path() / "victim"), std::string(300, 'v'));
+  EXPECT_EQ(ReadAll(dir.Path() / "victim.pth"), "keep me");
+  EXPECT_FALSE(fs::is_symlink(prm));
+  EXPECT_FALSE(fs::is_symlink(paths));
+  const auto record = settings.Record.ToBytes();
+  // The link's target was read as the file: its bytes after the record stay.
+  EXPECT_EQ(ReadAll(prm), std::string(record.begin(), record.end()) + std::string(300 - SettingsRecord::Size, 'v'));
+
+  dir.Write("util/TARVENIX.PRM", saved + "later facts");
+  settings.Record.PrinterKind = 2;
+  ASSERT_EQ(settings.SaveSettings(files, -1), kIoOk);
+  EXPECT_EQ(ReadAll(prm).substr(SettingsRecord::Size), "later facts");
+
+  const std::string before = ReadAll(prm);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{100, 100};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    _exit(settings.SaveSettings(files, -1) == kIoOk ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the cut-off save was not reported";
+  EXPECT_EQ(ReadAll(prm), before);
+  for (const auto& e : fs::directory_iterator(dir.Path() / "util"))
+    EXPECT_TRUE(e.path().filename() == "TARVENIX.PRM" || e.path().filename() == "TARVENIX.PTH" ||
+                e.path().filename() == "tarvenix")
+        << e.path();
+
+  if (geteuid() != 0) {  // root writes any file
+    fs::permissions(prm, fs::perms::owner_read);
+    EXPECT_EQ(settings.SaveSettings(files, -1), kIoAccessError);
+    EXPECT_EQ(ReadAll(prm), before);
+  }
 }
 
 }  // namespace

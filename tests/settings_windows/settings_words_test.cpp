@@ -23,14 +23,29 @@ TEST(SettingsWords, NamesAreReadWithoutRegardToCase) {
   struct Case {
     const char* name;
     int entry;
-  } papers[] = {{"a5", 2},   {"B5", 3},         {"A4", 4},     {"Letter", 5},     {"legal", 6},    {"a3", 7},
-                {"wide", 8}, {"wide-legal", 9}, {"8.5x11", 5}, {"8.50x14.00", 6}, {"13.88x11", 8}, {"5.83x8.27", 2}};
+  } papers[] = {{"a5", 2},
+                {"B5", 3},
+                {"A4", 4},
+                {"Letter", 5},
+                {"legal", 6},
+                {"a3", 7},
+                {"wide", 8},
+                {"wide-legal", 9},
+                {"8.5x11", 5},
+                {"8.50x14.00", 6},
+                {"13.88x11", 8},
+                {"5.83x8.27", 2},
+                // The inches as the record keeps them and the settings show them.
+                {"5.82x8.27", 2},
+                {"6.92x9.84", 3},
+                {"8.27x11.68", 4},
+                {"11.68x16.54", 7}};
   for (const Case& c : papers) {
     int entry = 0;
     EXPECT_TRUE(ParsePaperName(c.name, entry)) << c.name;
     EXPECT_EQ(entry, c.entry) << c.name;
   }
-  for (const char* bad : {"", "a6", "8.5x", "x11", "8.5x11x", "8.5 x 11", "9x12", "letters"}) {
+  for (const char* bad : {"", "a6", "8.5x", "x11", "8.5x11x", "8.5 x 11", "9x12", "letters", "8.27x11.67", "8.49x11"}) {
     int entry = 77;
     EXPECT_FALSE(ParsePaperName(bad, entry)) << bad;
     EXPECT_EQ(entry, 77) << bad;

@@ -117,6 +117,15 @@ TEST_F(HelpTest, LaterHelpReadsTheIndexFileAndAStaleOneIsBuiltAgain) {
     EXPECT_EQ(FirstShown(Snap(0)), Shows(HelpTopicLine(kHelpMainScreen))) << c.what;
     EXPECT_TRUE(drive.Read("TVX/HELP.NDX") == built) << c.what;
   }
+  // A link at the index's name is replaced by the index, its target kept.
+  drive.Write("victim", "keep me");
+  std::filesystem::remove(drive.Path("TVX/HELP.NDX"));
+  std::filesystem::create_symlink(drive.Path("victim"), drive.Path("TVX/HELP.NDX"));
+  backend.Snap().Key("\x1b");
+  help->ShowHelp(1);
+  EXPECT_EQ(drive.Read("victim"), "keep me");
+  EXPECT_FALSE(std::filesystem::is_symlink(drive.Path("TVX/HELP.NDX")));
+  EXPECT_TRUE(drive.Read("TVX/HELP.NDX") == built);
 }
 
 TEST_F(HelpTest, HelpErrorBoxTellsWhereTheManualBelongs) {

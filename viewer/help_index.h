@@ -15,34 +15,34 @@ namespace tvx {
 // 27 (ui/help_contexts.h names them). The lines are the headings that
 // manual/src pins with .anchor.
 inline constexpr std::array<int, 55> HelpTopicTable = {
-    726,         // 0 help on help
-    1099, 881,   // 1 main screen
-    3231, 1554,  // 2 Remove any Printer Control Codes window
-    2223, 2223,  // 3 Directory List Arguments window
-    3006, 1493,  // 4 Set Page Layout window
-    3006, 1493,  // 5 its value choice list
-    3423, 1195,  // 6 Custom Control Codes window
-    3423, 1294,  // 7 its byte choice list
-    3353, 1167,  // 8 Printer Setup window
-    2758, 1724,  // 9 Print Side One box
-    2758, 1776,  // 10 Print Side Two box of a tractor printer
-    2817, 2817,  // 11 Print to Two Files box
-    2954, 1724,  // 12 Print Side One of the Manual box
-    3423, 1195,  // 13 Printer Setup Error box
-    2302, 2302,  // 14 View File
-    711,  2412,  // 15 Exit window
-    2569, 1962,  // 16 Pause box
-    2569, 1982,  // 17 Printer ERROR box
-    3353, 1379,  // 18 Carriage Width window
-    997,  997,   // 19 the cancel question of the settings windows
-    2611, 1895,  // 20 Printer Queue window
-    3392, 1418,  // 21 Paper Path window
-    2758, 2165,  // 22 Reprint Sheets window
-    2758, 1818,  // 23 paper instructions of a printer of single sheets
-    3744, 2042,  // 24 Print Error box
-    2611, 2018,  // 25 the lost connection's last-page question, Take Out Sheets
-    2611, 2003,  // 26 Printer ERROR box of a side not yet finished
-    2717, 2120,  // 27 PDF Document note
+    727,         // 0 help on help
+    1100, 882,   // 1 main screen
+    3233, 1555,  // 2 Remove any Printer Control Codes window
+    2225, 2225,  // 3 Directory List Arguments window
+    3008, 1494,  // 4 Set Page Layout window
+    3008, 1494,  // 5 its value choice list
+    3425, 1196,  // 6 Custom Control Codes window
+    3425, 1295,  // 7 its byte choice list
+    3355, 1168,  // 8 Printer Setup window
+    2760, 1725,  // 9 Print Side One box
+    2760, 1777,  // 10 Print Side Two box of a tractor printer
+    2819, 2819,  // 11 Print to Two Files box
+    2956, 1725,  // 12 Print Side One of the Manual box
+    3425, 1196,  // 13 Printer Setup Error box
+    2304, 2304,  // 14 View File
+    712,  2414,  // 15 Exit window
+    2571, 1963,  // 16 Pause box
+    2571, 1983,  // 17 Printer ERROR box
+    3355, 1380,  // 18 Carriage Width window
+    998,  998,   // 19 the cancel question of the settings windows
+    2613, 1896,  // 20 Printer Queue window
+    3394, 1419,  // 21 Paper Path window
+    2760, 2167,  // 22 Reprint Sheets window
+    2760, 1819,  // 23 paper instructions of a printer of single sheets
+    3746, 2043,  // 24 Print Error box
+    2613, 2019,  // 25 the lost connection's last-page question, Take Out Sheets
+    2613, 2004,  // 26 Printer ERROR box of a side not yet finished
+    2719, 2122,  // 27 PDF Document note
 };
 
 // The manual line a help topic opens at: c for "How to..." of context c, -c

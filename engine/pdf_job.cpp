@@ -203,8 +203,10 @@ class PdfJob {
     if (backs > fronts || backs < fronts - 1)
       return (void)Fail(side1 + " and " + side2 + " are not a pair: " + std::to_string(fronts) + " fronts and " +
                         std::to_string(backs) + " backs.");
-    if (const std::string problem = CheckSheetRange(request_.Sheets, fronts); !problem.empty())
+    if (const std::string problem = CheckSheetRange(request_.Sheets, fronts); !problem.empty()) {
+      result_.SheetsOutside = true;
       return (void)Fail(side1 + ": " + problem);
+    }
     PrintSides(*document_, backs_ ? *backs_ : *document_, PairSheets(fronts, backs), "SIDE1.PDF");
   }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/file_io.h"
+#include "engine/sheet_range.h"
 #include "host/file_services.h"
 #include "printer/code_set.h"
 
@@ -64,6 +65,12 @@ std::string TemporaryPdf(Side side) {
 // mid-page in the run's modes (compressed print, 8 lines per inch, bold,
 // underline) for the next job. One try: a printer that stopped taking
 // data is left alone.
+RunOutcome OutcomeOf(SendStatus status) {
+  return status == SendStatus::Sent        ? RunOutcome::Finished
+         : status == SendStatus::Cancelled ? RunOutcome::Cancelled
+                                           : RunOutcome::Failed;
+}
+
 void EndCancelledSide(PortLink& port, const SettingsRecord& settings) {
   if (port.LastRefused()) return;
   const PrinterCodeSet codes = PrepareRun(settings).Codes;
@@ -319,8 +326,8 @@ RunOutcome SidePrinter::DeliverPdf(Side side, const std::string& hostPath, int64
   return RunOutcome::Failed;
 }
 
-RunOutcome SidePrinter::PrintFile(DocumentSource& file, Side side, std::string& message) {
-  if (!Rendered()) {
+RunOutcome SidePrinter::PrintFile(DocumentSource& file, Side side, std::string& message, const SheetRange& sheets) {
+  if (!Rendered() && sheets.All()) {
     if (side == Side::Two && !host_.ConfirmSide(Side::Two, SheetCount{})) return RunOutcome::Cancelled;
     std::string refusal;
     const RunOutcome outcome = PrintSideFile(file, side, *port_, host_, refusal);
@@ -328,25 +335,18 @@ RunOutcome SidePrinter::PrintFile(DocumentSource& file, Side side, std::string& 
     if (!refusal.empty()) message = RefusalMessage(refusal);
     return outcome == RunOutcome::Finished ? FollowRawJob(side, message) : outcome;
   }
-  ByteSink& sink = Begin(side);
-  constexpr int64_t kPiece = int64_t{64} * 1024;
-  std::vector<char> buffer(kPiece);
-  int64_t offset = side == Side::One ? kSheetCountFieldBytes : 0;
-  RunOutcome outcome = RunOutcome::Finished;
-  for (;;) {
-    if (!host_.CheckPause()) {
-      outcome = RunOutcome::Cancelled;
-      break;
-    }
-    const int64_t n = file.Read(offset, buffer.data(), kPiece);
-    if (n <= 0) break;
-    if (sink.Send(std::string_view(buffer.data(), static_cast<size_t>(n))) != SendStatus::Sent) {
-      outcome = RunOutcome::Failed;
-      break;
-    }
-    offset += n;
-  }
-  if (side == Side::One || outcome != RunOutcome::Finished) return End(side, outcome, message);
+  if (!Rendered() && side == Side::Two && !host_.ConfirmSide(Side::Two, SheetCount{})) return RunOutcome::Cancelled;
+  ByteSink& port = Begin(side);
+  // Some sheets alone: the file's pages found again, each kept one in its modes.
+  const RunSetup setup = PrepareRun(settings_);
+  SheetRangeSink range(port, sheets, ClosingCodes(setup.Codes));
+  SideFilePages pages(range, setup);
+  ByteSink& sink = sheets.All() ? port : pages;
+  RunOutcome outcome = SendSideFile(file, side, sink);
+  if (outcome == RunOutcome::Finished) outcome = OutcomeOf(sink.Flush());
+  // As a whole side file does, a raw side sends at least one byte.
+  if (outcome == RunOutcome::Finished && !Rendered() && !door_->Passed()) outcome = OutcomeOf(raw_->Send(" "));
+  if (side == Side::One || outcome != RunOutcome::Finished || !Rendered()) return End(side, outcome, message);
   // The backs are laid out before the user turns the stack: with no page
   // (a one-page document) there is nothing to turn it for.
   printer_->Finish();
@@ -354,6 +354,20 @@ RunOutcome SidePrinter::PrintFile(DocumentSource& file, Side side, std::string& 
   if (!host_.ConfirmBacks(CutSheetSideTwoText(path_, sideOnePages_, printer_->PagesPrinted(), firstSheet_)))
     return End(side, RunOutcome::Cancelled, message);
   return End(side, outcome, message);
+}
+
+RunOutcome SidePrinter::SendSideFile(DocumentSource& file, Side side, ByteSink& sink) {
+  constexpr int64_t kPiece = int64_t{64} * 1024;
+  std::vector<char> buffer(kPiece);
+  int64_t offset = side == Side::One ? kSheetCountFieldBytes : 0;
+  for (;;) {
+    if (!host_.CheckPause()) return RunOutcome::Cancelled;
+    const int64_t n = file.Read(offset, buffer.data(), kPiece);
+    if (n <= 0) return RunOutcome::Finished;
+    if (const SendStatus s = sink.Send(std::string_view(buffer.data(), static_cast<size_t>(n))); s != SendStatus::Sent)
+      return OutcomeOf(s);
+    offset += n;
+  }
 }
 
 }  // namespace tvx

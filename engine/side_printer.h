@@ -52,8 +52,10 @@ class SidePrinter {
   // A side file (SIDE1.PRN from offset 5, SIDE2.PRN), after its paper
   // instruction: Side One's is asked by the caller with the sheet count,
   // Side Two's here, as a rendered side knows only once it is laid out
-  // whether it has any page (a one-page document has no backs).
-  RunOutcome PrintFile(DocumentSource& file, Side side, std::string& message);
+  // whether it has any page (a one-page document has no backs). sheets:
+  // only the pages of those sheets, each side then ending in its closing
+  // codes (the file's pages start after its form feeds).
+  RunOutcome PrintFile(DocumentSource& file, Side side, std::string& message, const SheetRange& sheets = {});
 
   // Where a rendered side made elsewhere (a PDF document's) is written
   // before DeliverPdf: SIDEn.PDF of pdf:DIR, or a file for the spooler.
@@ -63,6 +65,8 @@ class SidePrinter {
   RunOutcome DeliverPdf(Side side, const std::string& hostPath, int64_t pages, std::string& message);
 
  private:
+  // The file's stream from its first page on, a piece at a time.
+  RunOutcome SendSideFile(DocumentSource& file, Side side, ByteSink& sink);
   // Follows the job a raw side became at a spooler queue (none elsewhere).
   RunOutcome FollowRawJob(Side side, std::string& message);
   // Where a rendered page may print: a queue's own margins, else the default.

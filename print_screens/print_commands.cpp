@@ -168,6 +168,18 @@ void TakeDocument(PrintCommandServices& s, JobRequest& request, const std::strin
   request.DocumentSize = s.files.IoFailed() ? EntryDocumentSize(entry) : info.Size;
 }
 
+// A reprint may take its sheets from the side files of the last Print to
+// Two Files, when there are any, instead of the highlighted document.
+bool ReprintFromSideFiles(PrintCommandServices& s, PrintScreens& screens, const std::string& directory) {
+  if (!s.files.FileExists(SideFileName(directory, Side::One)) && !HasPdfPair(s.files, directory)) return false;
+  const int answer = screens.windows.ShowMessage(
+      10, " Reprint Sheets ",
+      {"The side files of the last Print to Two Files are in", s.files.ShownPath(directory, kShownDirectoryWidth) + ".",
+       "Print the sheets from them (YES), or from the", "highlighted document (NO)?"},
+      MessageButtons::YesNo, kHelpReprintSheets);
+  return answer == kAnswerOk;
+}
+
 }  // namespace
 
 void RunPrintCommand(PrintCommandServices& s, int mode, std::string& entry) {
@@ -180,12 +192,12 @@ void RunPrintCommand(PrintCommandServices& s, int mode, std::string& entry) {
   // A reprint is Print to Printer of some sheets, with the settings as the
   // run it repeats left them.
   const bool reprint = mode == ReprintSheets;
+  request.SideDirectory = s.settings.Files.SideFiles;
   if (reprint) {
     if (!ReprintSheetsWindow(screens, request.Sheets)) return;
-    mode = PrintToPrinter;
+    mode = ReprintFromSideFiles(s, screens, request.SideDirectory) ? PrintFromFiles : PrintToPrinter;
   }
   request.Mode = static_cast<PrintMode>(mode);
-  request.SideDirectory = s.settings.Files.SideFiles;
 
   if (mode == PrintManual) {
     if (!TakeManual(s, screens, request, entry)) return;

@@ -257,6 +257,66 @@ TEST_F(PrintCommandsTest, ReprintSheetsAsksWhichAndPrintsOnlyThoseFrontsThenBack
   EXPECT_FALSE(Exists("lpt1.out"));
 }
 
+// With a pair from Print to Two Files at hand, the reprint offers it: YES
+// prints the sheets from the side files, NO from the document.
+TEST_F(PrintCommandsTest, ReprintSheetsOffersTheSideFilesOfTheLastPrintToTwoFiles) {
+  std::string doc;
+  for (int p = 1; p <= 7; ++p) doc += (p > 1 ? "\f" : "") + std::string("page ") + std::to_string(p) + "\r\n";
+  const std::string entry = Document(doc);
+  Enter();
+  Enter();
+  Enter();                    // Print to Two Files window
+  backend.Wait(5).Key("\r");  // completion wait
+  Run(PrintToFiles, entry);
+  ASSERT_TRUE(Exists("PROG/SIDE1.PRN"));
+  // The pair now holds other pages than the document: which one printed shows.
+  Document("other\r\n");
+  const auto printedPages = [&] {
+    const std::string printed = test::ReadAll(printerFile);
+    std::vector<std::string> pages;
+    for (size_t at = printed.find("page "); at != std::string::npos; at = printed.find("page ", at + 1))
+      pages.push_back(printed.substr(at, 6));
+    return pages;
+  };
+  Type("2-3");
+  Enter();
+  Enter();                    // YES: from the side files
+  Enter();                    // Print Side One
+  backend.Wait(5).Key("\r");  // Print Side Two
+  Run(ReprintSheets, entry);
+  EXPECT_EQ(printedPages(), (std::vector<std::string>{"page 3", "page 5", "page 4", "page 6"}));
+  EXPECT_TRUE(Saw("The side files of the last Print to Two Files are in"));
+  EXPECT_TRUE(Saw("Print the sheets from them (YES), or from the"));
+  EXPECT_TRUE(Saw("will need 2 sheets plus a blank sheet"));
+  EXPECT_TRUE(Exists("PROG/SIDE1.PRN"));  // the pair stays for another reprint
+  EXPECT_TRUE(backend.Done());
+
+  // Sheets the pair does not hold: the message says so and nothing prints.
+  std::filesystem::remove(printerFile);
+  screens.clear();
+  Type("9");
+  Enter();
+  Enter();  // YES
+  backend.Wait(5).Key("\r");
+  Run(ReprintSheets, entry);
+  EXPECT_FALSE(Exists("lpt1.out"));
+  EXPECT_TRUE(Saw("The print run was stopped before anything was printed:"));
+  EXPECT_TRUE(Saw("there is no sheet 9:"));
+  EXPECT_TRUE(backend.Done());
+
+  // NO (Esc): the sheets come from the document.
+  Document(doc);
+  Type("4");
+  Enter();
+  Esc();                      // NO: from the document
+  Enter();                    // Print Side One
+  backend.Wait(5).Key("\r");  // Print Side Two
+  backend.Wait(5).Key("\r");  // completion wait
+  Run(ReprintSheets, entry);
+  EXPECT_EQ(printedPages(), (std::vector<std::string>{"page 7"}));
+  EXPECT_TRUE(backend.Done());
+}
+
 TEST_F(PrintCommandsTest, TwoFilesThenPrintingThemSendsTheSameBytes) {
   const std::string doc = "page 1\r\n\fpage 2\r\n\fpage 3\r\n\fpage 4\r\n\fpage 5\r\n";
   const std::string entry = Document(doc);

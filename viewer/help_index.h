@@ -17,32 +17,32 @@ namespace tvx {
 inline constexpr std::array<int, 55> HelpTopicTable = {
     727,         // 0 help on help
     1100, 882,   // 1 main screen
-    3240, 1555,  // 2 Remove any Printer Control Codes window
-    2225, 2225,  // 3 Directory List Arguments window
-    3015, 1494,  // 4 Set Page Layout window
-    3015, 1494,  // 5 its value choice list
-    3432, 1196,  // 6 Custom Control Codes window
-    3432, 1295,  // 7 its byte choice list
-    3362, 1168,  // 8 Printer Setup window
-    2761, 1725,  // 9 Print Side One box
-    2761, 1777,  // 10 Print Side Two box of a tractor printer
-    2820, 2820,  // 11 Print to Two Files box
-    2963, 1725,  // 12 Print Side One of the Manual box
-    3432, 1196,  // 13 Printer Setup Error box
-    2304, 2304,  // 14 View File
-    712,  2415,  // 15 Exit window
-    2572, 1963,  // 16 Pause box
-    2572, 1983,  // 17 Printer ERROR box
-    3362, 1380,  // 18 Carriage Width window
+    3251, 1555,  // 2 Remove any Printer Control Codes window
+    2236, 2236,  // 3 Directory List Arguments window
+    3026, 1494,  // 4 Set Page Layout window
+    3026, 1494,  // 5 its value choice list
+    3443, 1196,  // 6 Custom Control Codes window
+    3443, 1295,  // 7 its byte choice list
+    3373, 1168,  // 8 Printer Setup window
+    2772, 1725,  // 9 Print Side One box
+    2772, 1777,  // 10 Print Side Two box of a tractor printer
+    2831, 2831,  // 11 Print to Two Files box
+    2974, 1725,  // 12 Print Side One of the Manual box
+    3443, 1196,  // 13 Printer Setup Error box
+    2315, 2315,  // 14 View File
+    712,  2426,  // 15 Exit window
+    2583, 1963,  // 16 Pause box
+    2583, 1983,  // 17 Printer ERROR box
+    3373, 1380,  // 18 Carriage Width window
     998,  998,   // 19 the cancel question of the settings windows
-    2614, 1896,  // 20 Printer Queue window
-    3401, 1419,  // 21 Paper Path window
-    2761, 2167,  // 22 Reprint Sheets window
-    2761, 1819,  // 23 paper instructions of a printer of single sheets
-    3757, 2043,  // 24 Print Error box
-    2614, 2019,  // 25 the lost connection's last-page question, Take Out Sheets
-    2614, 2004,  // 26 Printer ERROR box of a side not yet finished
-    2720, 2122,  // 27 PDF Document note
+    2625, 1896,  // 20 Printer Queue window
+    3412, 1419,  // 21 Paper Path window
+    2772, 2168,  // 22 Reprint Sheets window
+    2772, 1819,  // 23 paper instructions of a printer of single sheets
+    3772, 2044,  // 24 Print Error box
+    2625, 2020,  // 25 the lost connection's last-page question, Take Out Sheets
+    2625, 2004,  // 26 Printer ERROR box of a side not yet finished
+    2731, 2123,  // 27 PDF Document note
 };
 
 // The manual line a help topic opens at: c for "How to..." of context c, -c

@@ -17,32 +17,32 @@ namespace tvx {
 inline constexpr std::array<int, 55> HelpTopicTable = {
     727,         // 0 help on help
     1101, 883,   // 1 main screen
-    3252, 1556,  // 2 Remove any Printer Control Codes window
+    3260, 1556,  // 2 Remove any Printer Control Codes window
     2237, 2237,  // 3 Directory List Arguments window
-    3027, 1495,  // 4 Set Page Layout window
-    3027, 1495,  // 5 its value choice list
-    3444, 1197,  // 6 Custom Control Codes window
-    3444, 1296,  // 7 its byte choice list
-    3374, 1169,  // 8 Printer Setup window
-    2773, 1726,  // 9 Print Side One box
-    2773, 1778,  // 10 Print Side Two box of a tractor printer
-    2832, 2832,  // 11 Print to Two Files box
-    2975, 1726,  // 12 Print Side One of the Manual box
-    3444, 1197,  // 13 Printer Setup Error box
+    3035, 1495,  // 4 Set Page Layout window
+    3035, 1495,  // 5 its value choice list
+    3452, 1197,  // 6 Custom Control Codes window
+    3452, 1296,  // 7 its byte choice list
+    3382, 1169,  // 8 Printer Setup window
+    2778, 1726,  // 9 Print Side One box
+    2778, 1778,  // 10 Print Side Two box of a tractor printer
+    2839, 2839,  // 11 Print to Two Files box
+    2983, 1726,  // 12 Print Side One of the Manual box
+    3452, 1197,  // 13 Printer Setup Error box
     2316, 2316,  // 14 View File
     712,  2427,  // 15 Exit window
-    2584, 1964,  // 16 Pause box
-    2584, 1984,  // 17 Printer ERROR box
-    3374, 1381,  // 18 Carriage Width window
+    2589, 1964,  // 16 Pause box
+    2589, 1984,  // 17 Printer ERROR box
+    3382, 1381,  // 18 Carriage Width window
     999,  999,   // 19 the cancel question of the settings windows
-    2626, 1897,  // 20 Printer Queue window
-    3413, 1420,  // 21 Paper Path window
-    2773, 2169,  // 22 Reprint Sheets window
-    2773, 1820,  // 23 paper instructions of a printer of single sheets
-    3773, 2045,  // 24 Print Error box
-    2626, 2021,  // 25 the lost connection's last-page question, Take Out Sheets
-    2626, 2005,  // 26 Printer ERROR box of a side not yet finished
-    2732, 2124,  // 27 PDF Document note
+    2631, 1897,  // 20 Printer Queue window
+    3421, 1420,  // 21 Paper Path window
+    2778, 2169,  // 22 Reprint Sheets window
+    2778, 1820,  // 23 paper instructions of a printer of single sheets
+    3781, 2045,  // 24 Print Error box
+    2631, 2021,  // 25 the lost connection's last-page question, Take Out Sheets
+    2631, 2005,  // 26 Printer ERROR box of a side not yet finished
+    2737, 2124,  // 27 PDF Document note
 };
 
 // The manual line a help topic opens at: c for "How to..." of context c, -c

@@ -7,6 +7,7 @@
 #include "engine/file_io.h"
 #include "engine/sheet_range.h"
 #include "host/file_services.h"
+#include "host/pdfdoc/pdf_source.h"
 #include "printer/code_set.h"
 
 namespace tvx {
@@ -207,7 +208,7 @@ RunOutcome SidePrinter::End(Side side, RunOutcome outcome, std::string& message)
     const bool failed = outcome == RunOutcome::Finished || outcome == RunOutcome::Failed;
     // Fronts the user chose to keep stay as the new pair's Side One; a
     // failed run (a full disk) leaves the earlier pair as it was.
-    if (side == Side::Two && !failed && route_.Kind == RouteKind::PdfFiles) InstallPdfs(false);
+    if (side == Side::Two && !failed && route_.Kind == RouteKind::PdfFiles) InstallPdfs("");
     DropPdfWork();
     if (failed) {
       message = error.empty() ? message : "Cannot write " + PdfShownPath(error);
@@ -216,8 +217,8 @@ RunOutcome SidePrinter::End(Side side, RunOutcome outcome, std::string& message)
     return outcome;
   }
   const int64_t pages = pdf_->Pages();
-  const RunOutcome delivered =
-      route_.Kind == RouteKind::PdfFiles ? KeepPdf(side, message) : DeliverPdf(side, pdf_->HostPath(), pages, message);
+  const RunOutcome delivered = route_.Kind == RouteKind::PdfFiles ? KeepPdf(side, pdf_->HostPath(), pages > 0, message)
+                                                                  : DeliverPdf(side, pdf_->HostPath(), pages, message);
   if (delivered == RunOutcome::Finished && side == Side::Two && pages > 0)
     host_.ShowFinishedStack(CutSheetFinishedText(path_, sideOnePages_, pages, firstSheet_));
   return delivered;
@@ -237,12 +238,12 @@ RunOutcome SidePrinter::FollowRawJob(Side side, std::string& message) {
   return RunOutcome::Failed;
 }
 
-RunOutcome SidePrinter::KeepPdf(Side side, std::string& message) {
+RunOutcome SidePrinter::KeepPdf(Side side, const std::string& work, bool hasPages, std::string& message) {
   if (side == Side::One) {
-    sideOneWork_ = pdf_->HostPath();
+    sideOneWork_ = work;
     return RunOutcome::Finished;
   }
-  if (const std::string failed = InstallPdfs(pdf_->Pages() > 0); !failed.empty()) {
+  if (const std::string failed = InstallPdfs(hasPages ? work : std::string()); !failed.empty()) {
     message = "Cannot write " + failed;
     return RunOutcome::Failed;
   }
@@ -268,11 +269,20 @@ std::string SidePrinter::PdfShownPath(const std::string& error) const {
   return PdfFinalPath(work.find(".SIDE2.") != std::string::npos ? Side::Two : Side::One) + error.substr(work.size());
 }
 
-std::string SidePrinter::InstallPdfs(bool withSideTwo) {
+std::string SidePrinter::InstallPdfs(const std::string& sideTwoWork) {
+  // Under the directory's lock, as the side files are: another run's pair
+  // never interleaves with this one.
+  const int lock = files_.LockHostDirectory(route_.Target);
+  if (lock < 0) return route_.Target + ": " + IoErrorText(files_.IoErrorNumber());
+  struct Unlock {
+    FileServices& files;
+    int token;
+    ~Unlock() { files.UnlockDirectory(token); }
+  } unlock{files_, lock};
   std::error_code ec;
   // Side Two first, Side One last, as the side files are put in place.
-  if (withSideTwo) {
-    std::filesystem::rename(pdf_->HostPath(), PdfFinalPath(Side::Two), ec);
+  if (!sideTwoWork.empty()) {
+    std::filesystem::rename(sideTwoWork, PdfFinalPath(Side::Two), ec);
   } else {
     std::filesystem::remove(PdfFinalPath(Side::Two), ec);
   }
@@ -294,10 +304,21 @@ void SidePrinter::DropPdfWork() {
   sideOneWork_.clear();
 }
 
-std::string SidePrinter::SidePdfPath(Side side) const {
-  return route_.Kind == RouteKind::PdfFiles
-             ? (std::filesystem::path(route_.Target) / ("SIDE" + std::to_string(SideNumber(side)) + ".PDF")).string()
-             : TemporaryPdf(side);
+RunOutcome SidePrinter::SendPdf(Side side, const std::string& bytes, int64_t pages, std::string& message) {
+  const bool files = route_.Kind == RouteKind::PdfFiles;
+  const std::string path = files ? PdfWorkPath(side) : TemporaryPdf(side);
+  if (const std::string error = host::WritePdfFile(path, bytes); !error.empty()) {
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    message = "Cannot write " + (files ? PdfFinalPath(side) : path) + ": " + error;
+    return RunOutcome::Failed;
+  }
+  return files ? KeepPdf(side, path, pages > 0, message) : DeliverPdf(side, path, pages, message);
+}
+
+std::string SidePrinter::KeepFrontsOnly() {
+  if (route_.Kind != RouteKind::PdfFiles || sideOneWork_.empty()) return {};
+  return InstallPdfs("");
 }
 
 RunOutcome SidePrinter::DeliverPdf(Side side, const std::string& hostPath, int64_t pages, std::string& message) {

@@ -207,7 +207,11 @@ void RunPrintCommand(PrintCommandServices& s, int mode, std::string& entry) {
     // once it knows the sheets.
     const std::string path = EntryDocumentPath(s.files, entry);
     if (IsPdfDocument(s.files, path)) {
-      if (PaperWindow(screens, s.colours, PdfLayoutNote(DocumentName(path)), 8, kHelpPdfDocument) == 27) return;
+      // A port that takes only text refuses the document before anything
+      // is asked: a note about fitting its pages would come to nothing.
+      const bool refused = mode == PrintToPrinter && !PortRendersPages(s.files, s.settings.Record.PrinterPort);
+      if (!refused && PaperWindow(screens, s.colours, PdfLayoutNote(DocumentName(path)), 8, kHelpPdfDocument) == 27)
+        return;
     } else if (!WalkSettingsWindows(s, screens, windows, mode, reprint)) {
       return;
     }

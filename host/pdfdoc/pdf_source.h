@@ -48,8 +48,9 @@ class PdfSource {
   std::unique_ptr<Impl> impl_;
 };
 
-// Writes a made side where a destination takes it (SIDEn.PDF of pdf:DIR,
-// or the file a spooler job is made from); "" or why not.
+// Writes a made side (a pdf:DIR side's work file, the file a spooler job is
+// made from, a preview) as a new file in place of any entry with the name;
+// "" or why not.
 std::string WritePdfFile(const std::string& hostPath, const std::string& bytes);
 
 // The text of each page in reading order, lines as the page lays them out;

@@ -319,6 +319,25 @@ TEST_F(BatchTest, SidesSheetsOfAUtf8PairKeepTheirCarriedCharacters) {
   }
 }
 
+// A one-page document ends after Side One: its window promises no other
+// window, while a two-page one still says the next window follows.
+TEST_F(BatchTest, ASinglePageOnARenderedPortIsNotToldToWaitForAWindowThatNeverComes) {
+  dir.MakeDir("pdf");
+  dir.Write("one.txt", Pages(1));
+  const Ran one = Batch("print one.txt --settings worked.prm --dir out", "\n\n", "pdf:" + dir.Str() + "/pdf");
+  ASSERT_EQ(one.status, 0) << one.out;
+  EXPECT_EQ(one.out.find("Print Side Two"), std::string::npos) << one.out;
+  EXPECT_EQ(one.out.find("until the next\nwindow says"), std::string::npos) << one.out;
+  EXPECT_NE(one.out.find("If the sheet gets a back, leave it in the output tray until\nthe next window"),
+            std::string::npos)
+      << one.out;
+  dir.Write("two.txt", Pages(2));
+  const Ran two = Batch("print two.txt --settings worked.prm --dir out", "\n\n", "pdf:" + dir.Str() + "/pdf");
+  ASSERT_EQ(two.status, 0) << two.out;
+  EXPECT_NE(two.out.find("If the sheet gets a back"), std::string::npos) << two.out;
+  EXPECT_NE(two.out.find("Print Side Two"), std::string::npos) << two.out;
+}
+
 TEST_F(BatchTest, SheetsOnARenderedPortFollowThePaperPathAndNameTheirPages) {
   dir.Write("doc.txt", Pages(7));
   dir.MakeDir("pdf");

@@ -246,7 +246,18 @@ TEST_F(PrintCommandsTest, ReprintSheetsAsksWhichAndPrintsOnlyThoseFrontsThenBack
     pages.push_back(printed.substr(at, 6));
   EXPECT_EQ(pages, (std::vector<std::string>{"page 3", "page 5", "page 4", "page 6"}));
   EXPECT_TRUE(Saw(" Reprint Sheets "));
-  EXPECT_TRUE(Saw("Which sheets of the document should print again,"));
+  // The question stays inside the window's border; the field holds the entry.
+  const Display* asked = LastWith(Cp(" Reprint Sheets "), 9, 33);
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(DumpChars(*asked, 9, 15, 16, 66),
+            "┌───────────────── Reprint Sheets ─────────────────┐\n"
+            "│ Which sheets of the document should print again, │\n"
+            "│ fronts then backs, on the same paper path?       │\n"
+            "│ (3-5, or 4 alone, or 4- to the end)              │\n"
+            "│                 ┌─────────────┐                  │\n"
+            "│         Sheets: │ 2-3         │                  │\n"
+            "│                 └─────────────┘                  │\n"
+            "└──────────────────────────────────────────────────┘");
   EXPECT_FALSE(Saw(" Set Page Layout "));  // the settings stay as the run left them
   EXPECT_TRUE(backend.Done());
 
@@ -706,9 +717,9 @@ TEST_F(PrintCommandsTest, APdfDocumentOnARawPortOrDamagedGetsAPrintErrorAndNothi
     dir.Write(c.name, c.bytes);
     std::string entry = c.name;
     WriteEntrySize(entry, static_cast<int64_t>(c.bytes.size()));
-    Enter();                    // the PDF note
     backend.Wait(5).Key("\r");  // the Print Error box
     Run(PrintToPrinter, entry);
+    EXPECT_FALSE(Saw(" PDF Document "));  // refused first, not after a note that comes to nothing
     EXPECT_TRUE(Saw(" Print Error "));
     EXPECT_TRUE(Saw(c.message));
     EXPECT_FALSE(Saw(" Print Side One "));

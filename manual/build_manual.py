@@ -17,6 +17,10 @@ Source format (files in src/, read in name order):
   .toc N           the table of contents, filled up to N lines
   .head Text       the running head of the following pages
   .keep N          keep the next N lines on one page
+  {P} {S} {C}      the manual's page count, the sheets Print copy of
+                   Manual asks for (both sides, two blank sheets), and the
+                   sheets alone (a printer of single sheets), as the
+                   Manual window computes them from the installed file
   text             flowing text, wrapped at WIDTH
   - text           a bullet item, wrapped with a hanging indent
   > text           a paragraph indented by four blanks
@@ -24,7 +28,9 @@ Source format (files in src/, read in name order):
                    as it stands, leading blank included
   (blank line)     ends a paragraph or a verbatim block
 
-Usage: build_manual.py [--check]   (--check compares, writes nothing)
+Usage: build_manual.py [--check] [--headings]
+  --check     compares, writes nothing
+  --headings  lists the line of every heading (for the help topic table)
 """
 
 import os
@@ -35,7 +41,6 @@ import textwrap
 WIDTH = 64            # the help window shows 64 columns
 PAGE_LINES = 65       # a 66th line followed by a form feed prints a blank page
 HEADER_LINES = 2      # running head and a blank line
-PAGES = 55            # the Manual window promises 55 pages
 FF = "\f"
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -197,7 +202,8 @@ class Layout:
     def emit(self, text):
         if self.used >= PAGE_LINES:
             self.new_page()
-        if len(text) > WIDTH:
+        # a figure is filled in later, as two digits
+        if len(re.sub(r"\{[PSC]\}", "00", text)) > WIDTH:
             raise Fail(f"line too long ({len(text)}): {text!r}")
         self.lines.append(text)
         self.used += 1
@@ -278,6 +284,15 @@ def build_once(items, pages_of):
             follow = 0
             if i + 1 < len(items) and items[i + 1][0] in ("text", "verb"):
                 follow = min(len(items[i + 1][1]), 4)
+                # a block that is kept whole comes with its heading
+                kept = 24 if items[i + 1][0] == "verb" else 6
+                if len(items[i + 1][1]) <= kept:
+                    follow = len(items[i + 1][1])
+                nxt = items[i + 1][1]
+                if items[i + 1][0] == "text" and nxt[-1].endswith(":") and \
+                        i + 2 < len(items) and items[i + 2][0] == "verb" and \
+                        len(nxt) + len(items[i + 2][1]) < 30:
+                    follow = len(nxt) + len(items[i + 2][1]) + 1
             need = len(heading) + follow + (0 if lay.at_top() else 1)
             if pending_anchor:
                 target, awhere = pending_anchor
@@ -319,10 +334,16 @@ def build_once(items, pages_of):
                 if kind == "verb" and i + 1 < len(items) and \
                         items[i + 1][0] == "text" and items[i + 1][2] == "indent":
                     extra = len(items[i + 1][1])
+                # a paragraph that ends in a colon stays with what it shows
+                if kind == "text" and payload[-1].endswith(":") and \
+                        i + 1 < len(items) and items[i + 1][0] == "verb" and \
+                        len(payload) + len(items[i + 1][1]) < 30:
+                    keep = True
+                    extra = len(items[i + 1][1]) + 1
                 lay.block(payload, keep, extra)
             else:
                 if keep and len(payload) > lay.room():
-                    raise Fail(f"{where}: block after a heading does not fit")
+                    raise Fail(f"{where}: block after a heading does not fit: {payload[0]!r}")
                 for text in payload:
                     lay.emit(text)
         i += 1
@@ -375,6 +396,19 @@ def place_anchor(lay, target, where, heading, need, chapter_start, chapter):
                       f"page {lay.page - 1}")
 
 
+def fill_figures(lay):
+    """The front page names the manual's pages and the sheets they need."""
+    pages = lay.page
+    cut = (pages + 1) // 2          # both sides of single sheets
+    sheets = cut + 2                # and the tractor's blanks
+    lines = [text.replace("{P}", str(pages)).replace("{S}", str(sheets))
+             .replace("{C}", str(cut)) for text in lay.lines]
+    for text in lines:
+        if len(text) > WIDTH:
+            raise Fail(f"line too long with its figures: {text!r}")
+    return lines
+
+
 def build():
     items = number_headings(parse(read_sources()))
     pages_of = {}
@@ -400,10 +434,18 @@ def main():
     for r in lay.report:
         print(r)
     print(f"{lay.page} pages, {len(lay.lines)} lines")
-    if lay.page != PAGES:
-        print(f"build_manual: {lay.page} pages, not {PAGES}", file=sys.stderr)
+    try:
+        lines = fill_figures(lay)
+    except Fail as e:
+        print("build_manual:", e, file=sys.stderr)
         return 1
-    data = "".join(text + "\r\n" for text in lay.lines)
+    if "--headings" in sys.argv:
+        for n, text in enumerate(lay.lines[:-1], 1):
+            under = lay.lines[n]
+            if under and set(under) <= set("=-~") and \
+                    len(under) == len(text.lstrip(FF)):
+                print(f"{n:5}  {text.lstrip(FF)}")
+    data = "".join(text + "\r\n" for text in lines)
     raw = data.encode("cp437")
     if check:
         with open(OUT, "rb") as f:

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/help_contexts.h"
+#include "ui/keys.h"
 #include "ui/lineedit.h"
 
 namespace tvx {
@@ -72,7 +74,12 @@ int64_t AskLastWholePage(PrintScreens& s, const LostPages& lost) {
   for (;;) {
     std::string field = std::to_string(lost.Estimate);
     int exitCode = EditPrevious;
-    while (exitCode == EditPrevious) {
+    while (exitCode == EditPrevious || exitCode == EditHelp) {
+      if (exitCode == EditHelp && s.windows.ContextHelp) {
+        // F1 (or Alt+H) in the field: the window's help, then on editing.
+        std::string key = ExtendedKey(kScanF1);
+        s.windows.ContextHelp(kHelpConnectionLost, key);
+      }
       con.Locate(kTop + 6, kLeft + 29);
       LineEdit(con, field, 6, -1, 0, exitCode, kKeepAttr);
     }
@@ -101,7 +108,7 @@ int64_t ConnectionLostWindow(PrintScreens& s, const LostPages& lost) {
     if (!takeOut.empty()) {
       auto& palette = s.colours.Palette;
       palette[2] = palette[3] = 112;
-      s.windows.ShowMessage(8, " Take Out Sheets ", Wrap(takeOut), MessageButtons::Ok, 0);
+      s.windows.ShowMessage(8, " Take Out Sheets ", Wrap(takeOut), MessageButtons::Ok, kHelpConnectionLost);
     }
   }
   s.colours.Palette[5] = s.colours.ChooseAttr(71, 15);
@@ -117,7 +124,7 @@ int PrinterUnfinishedWindow(PrintScreens& s) {
       {"The printer has been sent all of this side but has", "not said that it has finished it.  Check that it is",
        "on line and printing.  Selecting OK will wait for it", "again.  Selecting CANCEL will terminate printing",
        "and return you to the Main Screen."},
-      MessageButtons::OkCancelPlainTone, 0);
+      MessageButtons::OkCancelPlainTone, kHelpPrinterUnfinished);
   WaitMouseRelease(s.con);
   s.colours.Palette[5] = s.colours.ChooseAttr(71, 15);
   return answer;

@@ -98,7 +98,7 @@ void ShowFailure(PrintScreens& screens, Colours& colours, const JobResult& resul
     lines.push_back(std::move(line));
   while (lines.size() < 4) lines.push_back("");
   for (std::string& line : lines) line.resize(kWidth, ' ');
-  screens.windows.ShowMessage(9, " Print Error ", lines, MessageButtons::Ok, 0);
+  screens.windows.ShowMessage(9, " Print Error ", lines, MessageButtons::Ok, kHelpPrintError);
   colours.Palette[5] = colours.ChooseAttr(71, 15);
 }
 
@@ -210,7 +210,8 @@ void RunPrintCommand(PrintCommandServices& s, int mode, std::string& entry) {
       // A port that takes only text refuses the document before anything
       // is asked: a note about fitting its pages would come to nothing.
       const bool refused = mode == PrintToPrinter && !PortRendersPages(s.files, s.settings.Record.PrinterPort);
-      if (!refused && PaperWindow(screens, s.colours, PdfLayoutNote(DocumentName(path)), 8, 4) == 27) return;
+      if (!refused && PaperWindow(screens, s.colours, PdfLayoutNote(DocumentName(path)), 8, kHelpPdfDocument) == 27)
+        return;
     } else if (!WalkSettingsWindows(s, screens, windows, mode, reprint)) {
       return;
     }

@@ -271,16 +271,17 @@ bool StatusWindow::ConfirmSide(Side side, const SheetCount& count) {
   return ShowSideText(one ? PrintSideOneFromFileText(count) : PrintSideTwoText(), one ? 9 : 10);
 }
 
-bool StatusWindow::ConfirmFronts(const PaperText& text) { return ShowSideText(text, 9); }
+// Rendered runs alone ask these, and they print on single sheets.
+bool StatusWindow::ConfirmFronts(const PaperText& text) { return ShowSideText(text, kHelpCutSheet); }
 
-bool StatusWindow::ConfirmBacks(const PaperText& text) { return ShowSideText(text, 10); }
+bool StatusWindow::ConfirmBacks(const PaperText& text) { return ShowSideText(text, kHelpCutSheet); }
 
 void StatusWindow::ShowFinishedStack(const PaperText& text) {
   if (s_.con.HungUp()) return;
   EndSideFile();
   auto& palette = s_.colours.Palette;
   palette[2] = palette[3] = 112;
-  s_.windows.ShowMessage(7, text.Title, text.Lines, MessageButtons::Ok, 10);
+  s_.windows.ShowMessage(7, text.Title, text.Lines, MessageButtons::Ok, kHelpCutSheet);
   RunColours();
   openNext_ = true;
 }

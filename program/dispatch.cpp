@@ -2,6 +2,7 @@
 #include "commands/exit_window.h"
 #include "dirlist/dir_lines.h"
 #include "program/program.h"
+#include "ui/help_contexts.h"
 
 namespace tvx {
 
@@ -30,7 +31,7 @@ void Program::ViewFile(const std::string& selectedLine) {
                       std::string("option of Set Page Layout when printing.") + ChoiceMark,
                       "",
                       ""};
-    windows_.MessageBox(10, -1, lines, " WARNING! ", MessageButtons::Ok, 0);
+    windows_.MessageBox(10, -1, lines, " WARNING! ", MessageButtons::Ok, kHelpViewFile);
     windows_.CloseCurrent();
   }
   colours_.Palette[5] = colours_.ChooseAttr(71, 15);

@@ -29,6 +29,11 @@ enum HelpContext : int {
   kHelpPrinterQueue = 20,
   kHelpPaperPath = 21,
   kHelpReprintSheets = 22,
+  kHelpCutSheet = 23,  // the paper instructions of a printer of single sheets
+  kHelpPrintError = 24,
+  kHelpConnectionLost = 25,  // the last-page question and the Take Out Sheets box
+  kHelpPrinterUnfinished = 26,
+  kHelpPdfDocument = 27,  // the note that a PDF document's pages print as they are
 };
 
 }  // namespace tvx

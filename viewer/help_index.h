@@ -12,31 +12,37 @@
 namespace tvx {
 
 // One flat sequence: Using Help, then Reference and How to for contexts 1 to
-// 22 (ui/help_contexts.h names them).
-inline constexpr std::array<int, 45> HelpTopicTable = {
-    606,         // 0 help on help
-    956,  756,   // 1 main screen
-    2561, 1337,  // 2 Remove any Printer Control Codes window
-    1732, 1732,  // 3 Directory List Arguments window
-    2330, 1276,  // 4 Set Page Layout window
-    2330, 1276,  // 5 its value choice list
-    2725, 1050,  // 6 Custom Control Codes window
-    2725, 1149,  // 7 its byte choice list
-    2683, 1028,  // 8 Printer Setup window
-    2096, 1496,  // 9 Print Side One box
-    2096, 1543,  // 10 Print Side Two box
-    2149, 2149,  // 11 Print to Two Files box
-    2283, 1496,  // 12 Print Side One of the Manual box
-    2725, 1050,  // 13 Printer Setup Error box
-    1811, 1811,  // 14 View File
-    1893, 1893,  // 15 Exit window
-    2038, 1608,  // 16 Pause box
-    2038, 1629,  // 17 Printer ERROR box
-    2683, 1235,  // 18 Carriage Width window
-    688,  688,   // 19 the cancel question of the settings windows
-    2063, 2063,  // 20 Printer Queue window
-    2683, 1028,  // 21 Paper Path window (Printer Setup's sections until it has its own)
-    2096, 1496,  // 22 Reprint Sheets window (Print Side One's until it has its own)
+// 27 (ui/help_contexts.h names them). The lines are the headings that
+// manual/src pins with .anchor.
+inline constexpr std::array<int, 55> HelpTopicTable = {
+    727,         // 0 help on help
+    1101, 883,   // 1 main screen
+    3260, 1556,  // 2 Remove any Printer Control Codes window
+    2237, 2237,  // 3 Directory List Arguments window
+    3035, 1495,  // 4 Set Page Layout window
+    3035, 1495,  // 5 its value choice list
+    3452, 1197,  // 6 Custom Control Codes window
+    3452, 1296,  // 7 its byte choice list
+    3382, 1169,  // 8 Printer Setup window
+    2778, 1726,  // 9 Print Side One box
+    2778, 1778,  // 10 Print Side Two box of a tractor printer
+    2839, 2839,  // 11 Print to Two Files box
+    2983, 1726,  // 12 Print Side One of the Manual box
+    3452, 1197,  // 13 Printer Setup Error box
+    2316, 2316,  // 14 View File
+    712,  2427,  // 15 Exit window
+    2589, 1964,  // 16 Pause box
+    2589, 1984,  // 17 Printer ERROR box
+    3382, 1381,  // 18 Carriage Width window
+    999,  999,   // 19 the cancel question of the settings windows
+    2631, 1897,  // 20 Printer Queue window
+    3421, 1420,  // 21 Paper Path window
+    2778, 2169,  // 22 Reprint Sheets window
+    2778, 1820,  // 23 paper instructions of a printer of single sheets
+    3781, 2045,  // 24 Print Error box
+    2631, 2021,  // 25 the lost connection's last-page question, Take Out Sheets
+    2631, 2005,  // 26 Printer ERROR box of a side not yet finished
+    2737, 2124,  // 27 PDF Document note
 };
 
 // The manual line a help topic opens at: c for "How to..." of context c, -c

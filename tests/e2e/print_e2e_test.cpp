@@ -422,7 +422,7 @@ TEST_F(PrintE2e, AKilledPrintToTwoFilesLeavesTheEarlierPair) {
 // an inch on 11-inch paper, every page filled to the end with line feeds.
 constexpr size_t kManualPageLines = 66;
 
-TEST_F(PrintE2e, StartUpFlagMPrintsTheManualsFiftyFivePagesInItsFixedLayout) {
+TEST_F(PrintE2e, StartUpFlagMPrintsTheManualsPagesInItsFixedLayout) {
   // The user's layout is nothing like the manual's.
   Reformatting(settings);
   settings.PitchCpi = 17;
@@ -430,14 +430,21 @@ TEST_F(PrintE2e, StartUpFlagMPrintsTheManualsFiftyFivePagesInItsFixedLayout) {
 
   // The streams of the manual's fixed layout, as the engine builds them (a
   // record with printer kind 0 is not one a parameter file may hold).
-  const test::RunSides expected = test::SidesOf(ManualLayout(settings), test::ReadAll(prog / "TARVENIX.DOC"));
-  ASSERT_EQ(expected.result.SheetCount(), 28);
-  const std::string side1 = "   28" + expected.one, side2 = expected.two;
+  const std::string manualText = test::ReadAll(prog / "TARVENIX.DOC");
+  const test::RunSides expected = test::SidesOf(ManualLayout(settings), manualText);
+  // A page a form feed: the manual's pages as it is now, however many.
+  const int64_t pages = std::count(manualText.begin(), manualText.end(), '\f') + 1;
+  const int64_t sheets = (pages + 1) / 2;
+  ASSERT_EQ(expected.result.SheetCount(), sheets);
+  const std::string side1 = expected.one, side2 = expected.two;
 
   std::unique_ptr<VtSession> s;
   ASSERT_NO_FATAL_FAILURE(Start(s, {"/M"}));
   ASSERT_TRUE(WaitForTitle(*s, 9, " Print Side One of the Manual")) << s->Screen();
-  EXPECT_TRUE(s->WaitForText("You will need 30 sheets of paper to print all 55 pages."));
+  // Both sides, and the two blank sheets of a pull tractor.
+  EXPECT_TRUE(s->WaitForText("You will need " + std::to_string(sheets + 2) + " sheets of paper to print all " +
+                             std::to_string(pages) + " pages."))
+      << s->Screen();
   Step(*s);
   Press(*s, VtKey::Enter);
   ASSERT_NO_FATAL_FAILURE(ConfirmWindow(*s, " Print Side Two ", 8000));
@@ -447,7 +454,7 @@ TEST_F(PrintE2e, StartUpFlagMPrintsTheManualsFiftyFivePagesInItsFixedLayout) {
 
   const std::vector<std::string> sides = printer.WaitForConnections(2, 3.0);
   ASSERT_EQ(sides.size(), 2u);
-  EXPECT_TRUE(sides[0] == side1.substr(5)) << "Side One differs from the batch's";
+  EXPECT_TRUE(sides[0] == side1) << "Side One differs from the batch's";
   EXPECT_TRUE(sides[1] == side2) << "Side Two differs from the batch's";
 
   // The pages themselves: odd pages on Side One, even on Side Two, each
@@ -458,8 +465,9 @@ TEST_F(PrintE2e, StartUpFlagMPrintsTheManualsFiftyFivePagesInItsFixedLayout) {
   const std::string firstLine = manual.substr(0, manual.find("\r\n"));
   const size_t page2 = manual.find("\r\n\f") + 3;
   const std::string secondPageLine = manual.substr(page2, manual.find("\r\n", page2) - page2);
-  EXPECT_EQ(std::count(sides[0].begin(), sides[0].end(), '\n'), 28 * kManualPageLines);
-  EXPECT_EQ(std::count(sides[1].begin(), sides[1].end(), '\n'), 27 * kManualPageLines);
+  EXPECT_EQ(std::count(sides[0].begin(), sides[0].end(), '\n'),
+            static_cast<int64_t>((pages + 1) / 2 * kManualPageLines));
+  EXPECT_EQ(std::count(sides[1].begin(), sides[1].end(), '\n'), static_cast<int64_t>(pages / 2 * kManualPageLines));
   for (const std::string& side : sides) {
     EXPECT_EQ(side.find_first_of("\f\x1B\x12\x0F"), std::string::npos);
     EXPECT_EQ(side.back(), '\r');

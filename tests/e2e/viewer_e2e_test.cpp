@@ -9,6 +9,7 @@
 
 #include "tests/e2e/vterm_harness.h"
 #include "tests/support/pdf_maker.h"
+#include "viewer/help_index.h"
 
 namespace tvx::e2e {
 namespace {
@@ -173,9 +174,12 @@ TEST_F(ViewerE2eTest, ALongFileOpensAtItsEndAndIsSearchedToItsLastLine) {
 }
 
 TEST_F(ViewerE2eTest, F1AndShiftF1OpenTheManualAtTheMainScreenSections) {
+  // The main screen's How to and Reference lines (context 1).
+  const std::string howTo = std::to_string(HelpTopicTable[2]), reference = std::to_string(HelpTopicTable[1]);
+  const std::string below = std::to_string(HelpTopicTable[1] + 1);
   s->Key(VtKey::F1);
-  ASSERT_TRUE(s->WaitForTextAt(7, 9, "Manual line 756 ")) << s->Screen();
-  EXPECT_EQ(s->Text(6, 51, 20), "[Top Line# = 756   ]");
+  ASSERT_TRUE(s->WaitForTextAt(7, 9, "Manual line " + howTo + " ")) << s->Screen();
+  EXPECT_EQ(s->Text(6, 51, 20), "[Top Line# = " + howTo + std::string(6 - howTo.size(), ' ') + "]");
   EXPECT_EQ(s->Bg(7, 9), kGreen);
   s->Key(VtKey::Esc);
   ASSERT_TRUE(s->WaitUntil([&] { return s->Text(7, 9, 11) != "Manual line"; })) << s->Screen();
@@ -183,17 +187,17 @@ TEST_F(ViewerE2eTest, F1AndShiftF1OpenTheManualAtTheMainScreenSections) {
   s->Settle();  // keys typed while help closes are dropped with the mouse release
 
   s->Key(VtKey::F1, kVtShift);
-  ASSERT_TRUE(s->WaitForTextAt(7, 9, "Manual line 956 ")) << s->Screen();
+  ASSERT_TRUE(s->WaitForTextAt(7, 9, "Manual line " + reference + " ")) << s->Screen();
   s->Key(VtKey::Down);
-  ASSERT_TRUE(s->WaitForTextAt(7, 9, "Manual line 957 ")) << s->Screen();
-  EXPECT_EQ(s->Text(6, 64, 6), "957   ");
+  ASSERT_TRUE(s->WaitForTextAt(7, 9, "Manual line " + below + " ")) << s->Screen();
+  EXPECT_EQ(s->Text(6, 64, 6), below + std::string(6 - below.size(), ' '));
   s->Key(VtKey::Esc);
   ASSERT_TRUE(s->WaitUntil([&] { return s->Text(7, 9, 11) != "Manual line"; })) << s->Screen();
   s->Settle();
 
   // Shift+F1 as the Linux console and rxvt send it: F11's code.
   s->Send("\x1b[23~");
-  ASSERT_TRUE(s->WaitForTextAt(7, 9, "Manual line 956 ")) << s->Screen();
+  ASSERT_TRUE(s->WaitForTextAt(7, 9, "Manual line " + reference + " ")) << s->Screen();
   s->Key(VtKey::Esc);
 }
 

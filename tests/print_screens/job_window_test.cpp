@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "print_screens/lost_window.h"
 #include "print_screens/status_window.h"
 #include "tests/settings_windows/window_fixture.h"
 #include "ui/help_contexts.h"
@@ -166,6 +167,15 @@ TEST_F(JobWindowTest, EachPrintWindowAsksHelpForItsOwnTopic) {
          FollowJobWindow(s, job);
        },
        kHelpPrinterQueue},
+      {"Printer ERROR, side not finished", [](PrintScreens& s) { PrinterUnfinishedWindow(s); }, kHelpPrinterUnfinished},
+      // F1 while the last whole page is typed in the field.
+      {"Printer ERROR, connection lost",
+       [](PrintScreens& s) {
+         LostPages lost;
+         lost.FirstMissing = 5, lost.LastMissing = 7, lost.Estimate = 3, lost.Earliest = 1, lost.Latest = 6;
+         ConnectionLostWindow(s, lost);
+       },
+       kHelpConnectionLost},
   };
   for (const Case& c : cases) {
     std::vector<int> asked;

@@ -18,6 +18,8 @@
 #include "tests/settings_windows/window_fixture.h"
 #include "tests/support/pdf_maker.h"
 #include "tests/support/run_hosts.h"
+#include "ui/help_contexts.h"
+#include "ui/keys.h"
 
 namespace tvx {
 namespace {
@@ -722,6 +724,59 @@ TEST_F(PrintCommandsTest, APdfDocumentOnARawPortOrDamagedGetsAPrintErrorAndNothi
     EXPECT_TRUE(Saw(c.message));
     EXPECT_FALSE(Saw(" Print Side One "));
     EXPECT_FALSE(Exists("lpt1.out"));
+  }
+}
+
+}  // namespace
+}  // namespace tvx
+
+namespace tvx {
+namespace {
+
+// F1 in the paper instructions and the error box opens the section that
+// fits the printer: the tractor text for a raw printer, the single-sheet
+// text for rendered pages.
+TEST_F(PrintCommandsTest, HelpInThePaperWindowsAndThePrintErrorBoxFitsThePrinter) {
+  dir.MakeDir("PDF");
+  const std::string text = Lines(150, 20);  // three pages
+  const struct {
+    const char* name;
+    std::string destination;
+    std::string file, bytes;
+    std::vector<int> topics;  // the help asked for, window after window
+  } cases[] = {
+      // The note in place of the settings windows, then the same three.
+      {"PDF document",
+       "pdf:" + dir.Str() + "/PDF",
+       "REPORT.PDF",
+       test::MakePdf(3),
+       {kHelpPdfDocument, kHelpCutSheet, kHelpCutSheet, kHelpCutSheet}},
+      {"raw", "file:" + printerFile, "DOC.TXT", text, {kHelpPrintSideOne, kHelpPrintSideTwo}},
+      // Print Side One, Print Side Two, Both Sides Printed.
+      {"rendered", "pdf:" + dir.Str() + "/PDF", "DOC.TXT", text, {kHelpCutSheet, kHelpCutSheet, kHelpCutSheet}},
+      {"unreachable", "pdf:" + dir.Str() + "/NOT-THERE/X", "DOC.TXT", text, {kHelpPrintError}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Connect(c.destination);
+    dir.Write(c.file, c.bytes);
+    std::string entry = c.file;
+    WriteEntrySize(entry, static_cast<int64_t>(c.bytes.size()));
+    std::vector<int> asked;
+    windows.ContextHelp = [&](int topic, std::string& key) {
+      if (key != ExtendedKey(kScanF1)) return;
+      asked.push_back(topic);
+      key.clear();
+    };
+    if (c.topics.front() != kHelpPdfDocument) {
+      Enter();  // Set Page Layout
+      Enter();  // Remove Printer Control Codes
+    }
+    for (size_t i = 0; i < c.topics.size(); ++i) backend.Wait(5).Extended(kScanF1).Wait(1).Key("\r");
+    if (c.topics.back() != kHelpPrintError) backend.Wait(5).Key("\r");  // the end of the run
+    Run(PrintToPrinter, entry);
+    EXPECT_EQ(asked, c.topics) << c.name;
+    EXPECT_TRUE(backend.Done()) << c.name << ": keys left for the next case";
   }
 }
 

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "dirlist/dir_lines.h"
 #include "tests/program/program_fixture.h"
 #include "ui/cp437.h"
+#include "ui/help_contexts.h"
+#include "ui/keys.h"
 
 namespace tvx::test {
 namespace {
@@ -396,6 +399,12 @@ TEST_F(ProgramTest, HelpKeysAndTheManualFlagReachTheirCommands) {
 
 TEST_F(ProgramTest, ViewFileGetsTheFullNameAndAFailureIsExplained) {
   std::vector<std::string> viewed;
+  std::vector<int> helped;
+  windows.ContextHelp = [&](int topic, std::string& key) {
+    if (key != ExtendedKey(kScanF1)) return;
+    helped.push_back(topic);
+    key.clear();
+  };
   commands.FileViewer = [&](const std::string& name) {
     viewed.push_back(name);
     return false;
@@ -403,10 +412,13 @@ TEST_F(ProgramTest, ViewFileGetsTheFullNameAndAFailureIsExplained) {
   dir.MakeDir("c/DOCS");
   dir.Write("c/DOCS/BIN.DAT", "x");
   backend.Wait(1.0).Key("\r").Wait(0.3).Key("\r").Wait(0.3).Extended(80).Wait(0.1);
-  backend.Extended(kAltF, true).Wait(0.1).Key("\r").Wait(0.3).Key(kSnap).Key("\r").Wait(0.3).Key(kSnap);
+  // F1 in the WARNING box: the viewer's help.
+  backend.Extended(kAltF, true).Wait(0.1).Key("\r").Wait(0.3).Key(kSnap).Extended(59).Wait(0.3).Key("\r");
+  backend.Wait(0.3).Key(kSnap);
   ExitKeys();
   Run();
   EXPECT_EQ(viewed, std::vector<std::string>{"C:\\DOCS\\BIN.DAT"});
+  EXPECT_EQ(helped, std::vector<int>{kHelpViewFile});
   std::string screen = DumpChars(Snap(0));
   EXPECT_NE(screen.find(" WARNING! "), std::string::npos);
   EXPECT_NE(screen.find("SORRY, but this file can not be viewed due to its structure."), std::string::npos);

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "tests/viewer/viewer_fixture.h"
+#include "ui/help_contexts.h"
 #include "ui/listbox.h"
 #include "ui/menu.h"
 #include "viewer/help_index.h"
@@ -61,9 +62,11 @@ TEST_F(HelpTest, FirstHelpBuildsTheIndexAndOpensAtTheTopicLine) {
   help->ShowHelp(1);
   EXPECT_TRUE(backend.watchSeen);
   const Display& d = Snap(0);
-  EXPECT_EQ(RowText(d, 6, 8, 73), "╔═[F3-Search]" + Rep("═", 15) + "[ HELP ]═══════[Top Line# = 756   ]══╗");
-  EXPECT_EQ(FirstShown(d), Shows(756));
-  EXPECT_EQ(RowText(d, 21, 9, 72), Shows(770));
+  const std::string top = std::to_string(HelpTopicLine(kHelpMainScreen));
+  EXPECT_EQ(RowText(d, 6, 8, 73), "╔═[F3-Search]" + Rep("═", 15) + "[ HELP ]═══════[Top Line# = " + top +
+                                      std::string(6 - top.size(), ' ') + "]══╗");
+  EXPECT_EQ(FirstShown(d), Shows(HelpTopicLine(kHelpMainScreen)));
+  EXPECT_EQ(RowText(d, 21, 9, 72), Shows(HelpTopicLine(kHelpMainScreen) + 14));
   EXPECT_EQ(RowText(d, 22, 8, 10), "╚←♦");
   EXPECT_EQ(d.At(7, 9).attr, 0x20);
   EXPECT_EQ(RowText(d, 25, 1, 30), " ↑↓↔, <Ctrl><←→>, <PgUp>, <PgD");
@@ -89,8 +92,8 @@ TEST_F(HelpTest, LaterHelpReadsTheIndexFileAndAStaleOneIsBuiltAgain) {
   backend.Snap().Key("\x1b");
   help->ShowHelp(0);
   EXPECT_FALSE(backend.watchSeen);
-  EXPECT_EQ(FirstShown(Snap(0)), Shows(956));
-  EXPECT_EQ(FirstShown(Snap(1)), Shows(606));
+  EXPECT_EQ(FirstShown(Snap(0)), Shows(HelpTopicLine(-kHelpMainScreen)));
+  EXPECT_EQ(FirstShown(Snap(1)), Shows(HelpTopicLine(kHelpUsingHelp)));
 
   // Left from another manual of the same size: its offsets are not this
   // manual's line starts, so it is built again instead of showing wrong lines.
@@ -111,7 +114,7 @@ TEST_F(HelpTest, LaterHelpReadsTheIndexFileAndAStaleOneIsBuiltAgain) {
     backend.Snap().Key("\x1b");
     help->ShowHelp(1);
     EXPECT_TRUE(backend.watchSeen) << c.what;
-    EXPECT_EQ(FirstShown(Snap(0)), Shows(756)) << c.what;
+    EXPECT_EQ(FirstShown(Snap(0)), Shows(HelpTopicLine(kHelpMainScreen))) << c.what;
     EXPECT_TRUE(drive.Read("TVX/HELP.NDX") == built) << c.what;
   }
   // A link at the index's name is replaced by the index, its target kept.
@@ -209,7 +212,7 @@ TEST_F(HelpTest, AManualThatIsNotTextGivesTheHelpErrorBox) {
 }
 
 TEST_F(HelpTest, HelpKeysOfASettingsWindow) {
-  InstallManual();
+  InstallManual(4000);  // longer than the manual's last topic line
   Start();
   int topic = 4, init = -1;
   std::string key = "leftover";
@@ -225,13 +228,13 @@ TEST_F(HelpTest, HelpKeysOfASettingsWindow) {
     std::string key;
     int line;
   } steps[] = {
-      {std::string("\0;", 2), 1276},  // F1: How to
-      {std::string("\0T", 2), 2330},  // Shift+F1: Reference
-      {std::string("\0;", 2), 1276},  // F1 again: How to, not the reference
-      {std::string("\0T", 2), 2330},  // Shift+F1 again: Reference, not How to
-      {"?", 606},                     // Using Help
-      {std::string("\0;", 2), 1276},  // F1 after "?"
-      {std::string("\0T", 2), 2330},
+      {std::string("\0;", 2), HelpTopicLine(kHelpPageLayout)},   // F1: How to
+      {std::string("\0T", 2), HelpTopicLine(-kHelpPageLayout)},  // Shift+F1: Reference
+      {std::string("\0;", 2), HelpTopicLine(kHelpPageLayout)},   // F1 again: How to, not the reference
+      {std::string("\0T", 2), HelpTopicLine(-kHelpPageLayout)},  // Shift+F1 again: Reference, not How to
+      {"?", HelpTopicLine(kHelpUsingHelp)},                      // Using Help
+      {std::string("\0;", 2), HelpTopicLine(kHelpPageLayout)},   // F1 after "?"
+      {std::string("\0T", 2), HelpTopicLine(-kHelpPageLayout)},
   };
   for (const Step& s : steps) {
     backend.Snap().Key("\x1b");
@@ -247,7 +250,9 @@ TEST_F(HelpTest, HelpKeysOfASettingsWindow) {
   struct MenuStep {
     int downs;
     int line;
-  } menuSteps[] = {{1, 2683}, {0, 1028}, {2, 606}, {0, 1028}, {1, 2683}, {1, 2683}};
+  } menuSteps[] = {{1, HelpTopicLine(-kHelpPrinterSetup)}, {0, HelpTopicLine(kHelpPrinterSetup)},
+                   {2, HelpTopicLine(kHelpUsingHelp)},     {0, HelpTopicLine(kHelpPrinterSetup)},
+                   {1, HelpTopicLine(-kHelpPrinterSetup)}, {1, HelpTopicLine(-kHelpPrinterSetup)}};
   for (const MenuStep& m : menuSteps) {
     backend.Key(std::string("\0#", 2), true);
     for (int i = 0; i < m.downs; ++i) backend.Extended(kDown);
@@ -268,7 +273,7 @@ TEST_F(HelpTest, AClickOnTheHelpTitleOpensItsMenu) {
   backend.MouseAt(1, 56, 1).Wait(0.05).MouseAt(1, 56, 0).Wait(0.05).Extended(80).Extended(80).Key("\r");
   backend.Snap().Key("\x1b");
   help->ContextHelpKeys(topic, init, key);
-  EXPECT_EQ(FirstShown(backend.LastSnap()), Shows(606));  // "Using Help..."
+  EXPECT_EQ(FirstShown(backend.LastSnap()), Shows(HelpTopicLine(kHelpUsingHelp)));  // "Using Help..."
 }
 
 TEST_F(HelpTest, WithoutTheManualTheHelpMenuIsDisabled) {
@@ -297,7 +302,7 @@ TEST_F(HelpTest, MessageBoxesAnswerF1ThroughTheHook) {
   ItemList lines = {"", std::string("Insert the paper.") + ChoiceMark, "", ""};
   backend.Key(std::string("\0;", 2)).Snap().Key("\x1b").Wait(0.05).Key("\r");
   const int answer = windows.MessageBox(10, -1, lines, " Print Side One ", MessageButtons::OkCancel, 9);
-  EXPECT_EQ(FirstShown(Snap(0)), Shows(1496));
+  EXPECT_EQ(FirstShown(Snap(0)), Shows(HelpTopicLine(kHelpPrintSideOne)));
   EXPECT_EQ(answer, 13);  // the box carried on after help
 }
 
@@ -323,7 +328,7 @@ TEST_F(HelpTest, AnInstalledManualAndItsIndexLiveApartAsHostPaths) {
   drive.Write("share/tarvenix/TARVENIX.DOC", Manual(3000));
   backend.Snap().Key("\x1b");
   help->ShowHelp(1);
-  EXPECT_EQ(FirstShown(Snap(1)), Shows(756));
+  EXPECT_EQ(FirstShown(Snap(1)), Shows(HelpTopicLine(kHelpMainScreen)));
   EXPECT_EQ(std::filesystem::file_size(drive.Path("cache/HELP.NDX")), 12006u);
   EXPECT_FALSE(std::filesystem::exists(drive.Path("share/tarvenix/HELP.NDX")));
 }

@@ -37,9 +37,9 @@ TEST(ViewerText, CleanLinesLoseControlsAndHighBits) {
 // Which line each topic opens is checked against the manual itself
 // (tests/manual); a context the table does not know opens the section on help.
 TEST(HelpTopics, UnknownContextsOpenTheSectionOnHelp) {
-  for (int topic : {23, -23, 99, -99}) EXPECT_EQ(HelpTopicLine(topic), HelpTopicLine(0)) << topic;
-  EXPECT_NE(HelpTopicLine(22), HelpTopicLine(0));  // the last known context
-  EXPECT_NE(HelpTopicLine(-22), HelpTopicLine(0));
+  for (int topic : {28, -28, 99, -99}) EXPECT_EQ(HelpTopicLine(topic), HelpTopicLine(0)) << topic;
+  EXPECT_NE(HelpTopicLine(27), HelpTopicLine(0));  // the last known context
+  EXPECT_NE(HelpTopicLine(-27), HelpTopicLine(0));
   EXPECT_NE(HelpTopicLine(1), HelpTopicLine(0));
 }
 

@@ -730,6 +730,38 @@ TEST_F(BatchTest, MessagesNameFilesOnADriveAsTyped) {
   }
 }
 
+// A TARVENIX_DRIVES with entries that name no drive says so once, on
+// stderr, and the run goes on with the drives it does name (or the
+// defaults).
+TEST_F(BatchTest, AJunkDriveMapIsNamedOnceAndTheRunGoesOn) {
+  dir.Write("doc.txt", "one line\r\n");
+  const std::string good = "C=" + dir.Str();
+  struct Case {
+    std::string drives, said;
+  } cases[] = {
+      {"=",
+       "tarvenix-batch: TARVENIX_DRIVES: \"=\" names no drive (write LETTER=DIRECTORY, such as C=/srv/docs); C: "
+       "is the root directory and D: on the mounted volumes\n"},
+      {"CC=/tmp", "tarvenix-batch: TARVENIX_DRIVES: \"CC=/tmp\" names no drive"},
+      {"C = /tmp," + good,
+       "tarvenix-batch: TARVENIX_DRIVES: \"C = /tmp\" names no drive (write LETTER=DIRECTORY, "
+       "such as C=/srv/docs); it is left out\n"},
+      {good, ""},
+  };
+  for (const Case& c : cases) {
+    drives = c.drives;
+    const Ran r = Batch("analyze doc.txt");
+    EXPECT_EQ(r.status, 0) << c.drives << "\n" << r.out;
+    const size_t at = r.out.find("TARVENIX_DRIVES");
+    if (c.said.empty()) {
+      EXPECT_EQ(at, std::string::npos) << r.out;
+      continue;
+    }
+    EXPECT_EQ(r.out.find(c.said), 0U) << c.drives << "\n" << r.out;
+    EXPECT_EQ(r.out.find("TARVENIX_DRIVES", at + 1), std::string::npos) << "said twice\n" << r.out;
+  }
+}
+
 // The document is cut short while the Print Side One instruction waits.
 TEST_F(BatchTest, ADocumentThatShrinksBeforeItIsPrintedEndsTheRunWithStatusOne) {
   std::string doc;

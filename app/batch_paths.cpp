@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/batch_options.h"
+#include "engine/pdf_job.h"
 #include "engine/print_job.h"
 #include "engine/side_pair.h"
 #include "host/fs/host_io.h"
@@ -25,7 +26,7 @@ std::string NotAFile(const std::string& path) {
 }
 
 void GivenNames::Add(const std::string& used, const std::string& given) {
-  if (used.starts_with('/') && used != given) names_.emplace_back(used, given);
+  if (!used.empty() && used != given) names_.emplace_back(used, given);
 }
 
 std::string GivenNames::In(const std::string& message) const {
@@ -53,18 +54,17 @@ std::string PathOf(host::DriveMap& drives, const std::string& typed) {
   return dosPath.empty() ? hostPath : dosPath;
 }
 
-// The side-file directory: a host directory's side files are named in
-// messages as typed; a DOS one loses its trailing "\" ("C:\" becomes "C:").
+// The side-file directory: its side files are named in messages as typed;
+// a DOS one loses its trailing "\" ("C:\" becomes "C:").
 void TakeSideDirectory(host::DriveMap& drives, const std::string& typed, BatchPaths& paths) {
   std::string& dir = paths.SideDirectory;
   dir = PathOf(drives, typed);
-  if (dir.starts_with('/')) {
-    const std::string shown = typed.ends_with('/') ? typed : typed + "/";
-    for (const std::string& name : {SideFileName(dir, Side::One), SideFileName(dir, Side::Two), PairTagName(dir)})
-      paths.Given.Add(name, shown + name.substr(name.rfind('/') + 1));
-    return;
-  }
-  while (dir.size() > 2 && dir.back() == '\\') dir.pop_back();
+  while (!dir.starts_with('/') && dir.size() > 2 && dir.back() == '\\') dir.pop_back();
+  const char separator = dir.starts_with('/') ? '/' : '\\';
+  const std::string shown = typed.ends_with('/') ? typed : typed + "/";
+  for (const std::string& name : {SideFileName(dir, Side::One), SideFileName(dir, Side::Two), PairTagName(dir),
+                                  PdfSideFileName(dir, Side::One), PdfSideFileName(dir, Side::Two)})
+    paths.Given.Add(name, shown + name.substr(name.rfind(separator) + 1));
 }
 
 }  // namespace
@@ -87,6 +87,7 @@ std::string ResolveBatchPaths(const BatchOptions& o, host::DriveMap& drives, Bat
       return o.SettingsFile + ": cannot be made: its directory is not there";
     if (!made && !std::filesystem::is_regular_file(o.SettingsFile, ec)) return NotAFile(o.SettingsFile);
     paths.SettingsFile = PathOf(drives, o.SettingsFile);
+    paths.Given.Add(paths.SettingsFile, o.SettingsFile);
   }
   if (!o.Dir.empty()) {
     if (!std::filesystem::is_directory(o.Dir, ec)) return o.Dir + ": no such directory";

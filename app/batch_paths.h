@@ -18,9 +18,8 @@ std::string AbsoluteHostPath(const std::string& path);
 // Why a path given as a file cannot be used: a directory is not "missing".
 std::string NotAFile(const std::string& path);
 
-// The engine names each file by the path it was given; a message shows
-// the host path of a file the user named as the user typed it (a DOS path
-// stays as the full-screen program says it).
+// The engine names each file by the path it was given (a DOS path for one
+// on a drive); a message shows a file the user named as the user typed it.
 class GivenNames {
  public:
   void Add(const std::string& used, const std::string& given);

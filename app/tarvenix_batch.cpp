@@ -1,5 +1,6 @@
 // tarvenix-batch: the print engine from a shell, with the program's
 // settings, printer codes and side files.
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -155,6 +156,9 @@ void SaySettings(const BatchOptions& o, const BatchCommand& command, const Setti
 // size and the Custom printer's pitch code; then the command itself.
 int Run(const BatchOptions& o, const BatchCommand& command) {
   std::unique_ptr<host::DriveMap> drives = host::DriveMap::FromEnvironment();
+  if (const char* spec = std::getenv("TARVENIX_DRIVES"))
+    if (const std::string warning = host::DriveMap::SpecWarning(spec); !warning.empty())
+      std::cerr << "tarvenix-batch: " << warning << "\n";
   BatchPaths paths;
   if (const std::string error = ResolveBatchPaths(o, *drives, paths); !error.empty()) return Fail(error);
 

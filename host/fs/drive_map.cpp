@@ -83,6 +83,19 @@ std::map<char, std::string> DriveMap::ParseSpec(std::string_view spec) {
   return roots;
 }
 
+std::string DriveMap::SpecWarning(std::string_view spec) {
+  std::string junk;
+  std::stringstream ss{std::string(spec)};
+  std::string item;
+  while (std::getline(ss, item, ',')) {
+    if (item.empty() || (item.find('=') == 1 && IsLetter(item[0]) && item.size() >= 3)) continue;
+    junk += (junk.empty() ? "\"" : ", \"") + item + "\"";
+  }
+  if (junk.empty()) return {};
+  return "TARVENIX_DRIVES: " + junk + " names no drive (write LETTER=DIRECTORY, such as C=/srv/docs)" +
+         (ParseSpec(spec).empty() ? "; C: is the root directory and D: on the mounted volumes" : "; it is left out");
+}
+
 std::map<char, std::string> DriveMap::DefaultMap(const std::string& mountTable) {
   std::map<char, std::string> roots{{'C', "/"}};
   std::vector<std::string> volumes;

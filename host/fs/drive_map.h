@@ -41,6 +41,9 @@ class DriveMap {
   static std::unique_ptr<DriveMap> FromEnvironment();
   // The map of a TARVENIX_DRIVES value; empty when no entry is valid.
   static std::map<char, std::string> ParseSpec(std::string_view spec);
+  // What a TARVENIX_DRIVES value has that ParseSpec leaves out, said once
+  // to the user; "" when every entry is a drive.
+  static std::string SpecWarning(std::string_view spec);
   // C: = "/", then the mount points under /media, /run/media and /mnt of a
   // mount table in /proc/self/mounts form, in sorted order.
   static std::map<char, std::string> DefaultMap(const std::string& mountTable);

@@ -729,6 +729,58 @@ TEST_F(BatchTest, ASymbolicLinkLoopIsNamedAsSuch) {
   EXPECT_NE(r.out.find("loop: too many levels of symbolic links"), std::string::npos) << r.out;
 }
 
+// Files on a drive are named in messages as the user typed them, as those
+// off the drives are: never by their DOS paths.
+TEST_F(BatchTest, MessagesNameFilesOnADriveAsTyped) {
+  std::filesystem::create_directories(dir.Path() / "out");
+  dir.Write("bad.pdf", "%PDF-1.4\nnot a PDF document at all\n");
+  struct Case {
+    std::string args, said;
+  } cases[] = {
+      {"sides --settings worked.prm --dir out", "Cannot open out/SIDE1.PRN: File not found"},
+      {"sides --settings worked.prm --dir out/", "Cannot open out/SIDE1.PRN: File not found"},
+      {"files bad.pdf --settings worked.prm --dir out", "bad.pdf "},
+  };
+  for (const Case& c : cases) {
+    const Ran r = Batch(c.args, "\n\n");
+    EXPECT_EQ(r.status, 1) << c.args;
+    EXPECT_NE(r.out.find("tarvenix-batch: " + c.said), std::string::npos) << c.args << "\n" << r.out;
+    EXPECT_EQ(r.out.find("C:\\"), std::string::npos) << c.args << "\n" << r.out;
+  }
+}
+
+// A TARVENIX_DRIVES with entries that name no drive says so once, on
+// stderr, and the run goes on with the drives it does name (or the
+// defaults).
+TEST_F(BatchTest, AJunkDriveMapIsNamedOnceAndTheRunGoesOn) {
+  dir.Write("doc.txt", "one line\r\n");
+  const std::string good = "C=" + dir.Str();
+  struct Case {
+    std::string drives, said;
+  } cases[] = {
+      {"=",
+       "tarvenix-batch: TARVENIX_DRIVES: \"=\" names no drive (write LETTER=DIRECTORY, such as C=/srv/docs); C: "
+       "is the root directory and D: on the mounted volumes\n"},
+      {"CC=/tmp", "tarvenix-batch: TARVENIX_DRIVES: \"CC=/tmp\" names no drive"},
+      {"C = /tmp," + good,
+       "tarvenix-batch: TARVENIX_DRIVES: \"C = /tmp\" names no drive (write LETTER=DIRECTORY, "
+       "such as C=/srv/docs); it is left out\n"},
+      {good, ""},
+  };
+  for (const Case& c : cases) {
+    drives = c.drives;
+    const Ran r = Batch("analyze doc.txt");
+    EXPECT_EQ(r.status, 0) << c.drives << "\n" << r.out;
+    const size_t at = r.out.find("TARVENIX_DRIVES");
+    if (c.said.empty()) {
+      EXPECT_EQ(at, std::string::npos) << r.out;
+      continue;
+    }
+    EXPECT_EQ(r.out.find(c.said), 0U) << c.drives << "\n" << r.out;
+    EXPECT_EQ(r.out.find("TARVENIX_DRIVES", at + 1), std::string::npos) << "said twice\n" << r.out;
+  }
+}
+
 // The document is cut short while the Print Side One instruction waits.
 TEST_F(BatchTest, ADocumentThatShrinksBeforeItIsPrintedEndsTheRunWithStatusOne) {
   std::string doc;
@@ -752,8 +804,11 @@ TEST_F(BatchTest, ADocumentThatShrinksBeforeItIsPrintedEndsTheRunWithStatusOne) 
   fclose(answers);
   const int status = pclose(child);
   EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
-  EXPECT_NE(ReadAll(dir.Path() / "said.txt").find("DOC.TXT changed while it was being printed"), std::string::npos)
+  // Named as typed, not by its path on drive C:.
+  EXPECT_NE(ReadAll(dir.Path() / "said.txt").find("tarvenix-batch: doc.txt changed while it was being printed"),
+            std::string::npos)
       << ReadAll(dir.Path() / "said.txt");
+  EXPECT_EQ(ReadAll(dir.Path() / "said.txt").find("C:\\"), std::string::npos) << ReadAll(dir.Path() / "said.txt");
   EXPECT_EQ(ReadAll(dir.Path() / "said.txt").find("Print Side Two"), std::string::npos);
 }
 

@@ -167,6 +167,18 @@ void TakeDocument(PrintCommandServices& s, JobRequest& request, const std::strin
   request.DocumentSize = s.files.IoFailed() ? EntryDocumentSize(entry) : info.Size;
 }
 
+// A reprint of sheets the text document does not have stops before the
+// paper is asked for.
+bool SheetsFit(PrintCommandServices& s, PrintScreens& screens, JobRequest& request, const std::string& entry) {
+  TakeDocument(s, request, entry);
+  JobResult refused;
+  refused.Message = SheetRangeProblem(s.files, s.settings.Record, request);
+  if (refused.Message.empty()) return true;
+  refused.Outcome = RunOutcome::Failed;
+  ShowFailure(screens, s.colours, refused);
+  return false;
+}
+
 }  // namespace
 
 void RunPrintCommand(PrintCommandServices& s, int mode, std::string& entry) {
@@ -195,7 +207,8 @@ void RunPrintCommand(PrintCommandServices& s, int mode, std::string& entry) {
     const std::string path = EntryDocumentPath(s.files, entry);
     if (IsPdfDocument(s.files, path)) {
       if (PaperWindow(screens, s.colours, PdfLayoutNote(DocumentName(path)), 8, 4) == 27) return;
-    } else if (!WalkSettingsWindows(s, screens, windows, mode, reprint)) {
+    } else if ((reprint && !SheetsFit(s, screens, request, entry)) ||
+               !WalkSettingsWindows(s, screens, windows, mode, reprint)) {
       return;
     }
     TakeDocument(s, request, entry);

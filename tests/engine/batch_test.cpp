@@ -171,9 +171,17 @@ TEST_F(BatchTest, SheetsReprintsExactlyThoseSheetsFrontsThenBacks) {
     EXPECT_EQ(one.status, 0) << c.sheets << one.out;
     EXPECT_EQ(Marks(ReadAll(dir.Path() / "lpt1.out")), c.marks) << c.sheets;
   }
-  const Ran beyond = Batch("print doc.txt --settings worked.prm --dir out --sheets 5-6", "\n\n");
-  EXPECT_EQ(beyond.status, 1);
-  EXPECT_NE(beyond.out.find("doc.txt has 4 sheets: nothing was printed"), std::string::npos) << beyond.out;
+  // A first sheet past the end is refused before the paper is asked for or
+  // a byte reaches the port, on a raw port and on a rendered one.
+  dir.MakeDir("pdf");
+  for (const std::string& printer : {std::string(), "pdf:" + dir.Str() + "/pdf"}) {
+    std::filesystem::remove(dir.Path() / "lpt1.out");
+    const Ran beyond = Batch("print doc.txt --settings worked.prm --dir out --sheets 5-6", "\n\n", printer);
+    EXPECT_EQ(beyond.status, 1) << printer;
+    EXPECT_EQ(beyond.out, "tarvenix-batch: DOC.TXT: there is no sheet 5: it has 4 sheets\n") << printer;
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "lpt1.out")) << printer;
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path() / "pdf")) << printer;
+  }
   for (const char* wrong : {"--sheets 3-2", "--sheets 0-2", "--sheets two", "--sheets"}) {
     const Ran bad = Batch(std::string("print doc.txt --settings worked.prm ") + wrong);
     EXPECT_EQ(bad.status, 2) << wrong;

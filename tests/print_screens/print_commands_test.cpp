@@ -253,6 +253,19 @@ TEST_F(PrintCommandsTest, ReprintSheetsAsksWhichAndPrintsOnlyThoseFrontsThenBack
   Esc();
   Run(ReprintSheets, entry);
   EXPECT_FALSE(Exists("lpt1.out"));
+
+  // Sheets the document does not have: the Print Error window names the
+  // sheets it has, before Print Side One, and nothing reaches the printer.
+  screens.clear();
+  Type("5-6");
+  Enter();
+  Enter();  // Print Error: OK
+  Run(ReprintSheets, entry);
+  EXPECT_TRUE(Saw("The print run was stopped before anything was printed:"));
+  EXPECT_TRUE(Saw("DOC.TXT: there is no sheet 5: it has 4 sheets")) << DumpChars(screens.back());
+  EXPECT_FALSE(Saw(" Print Side One "));
+  EXPECT_FALSE(Exists("lpt1.out"));
+  EXPECT_TRUE(backend.Done());
 }
 
 TEST_F(PrintCommandsTest, TwoFilesThenPrintingThemSendsTheSameBytes) {

@@ -95,7 +95,12 @@ SidePrinter::SidePrinter(FileServices& files, EngineJobHost& host, const Setting
       route_(destination_->Route()),
       path_(stored),
       port_(std::make_unique<PortLink>(files, settings.PrinterPort)) {
-  for (const std::string& option : route_.Options) ApplyPaperPathWord(path_, option);
+  // raw and pdf choose how a spooler queue takes the sides.
+  const bool queue = files.PrinterDestination(settings.PrinterPort).rfind("cups:", 0) == 0;
+  for (const std::string& option : route_.Options) {
+    const bool known = ApplyPaperPathWord(path_, option) || (queue && (option == "raw" || option == "pdf"));
+    if (!known && unknownOption_.empty()) unknownOption_ = option;
+  }
 }
 
 SidePrinter::~SidePrinter() { DropPdfWork(); }
@@ -118,8 +123,17 @@ std::string SidePrinter::Problem() const {
              " to a device, socket://HOST:PORT, cups:QUEUE, pdf:DIR or file:PATH, or choose another port in Printer "
              "Setup.";
     default:
-      return {};
+      return unknownOption_.empty() ? std::string() : UnknownOptionMessage();
   }
+}
+
+std::string SidePrinter::UnknownOptionMessage() const {
+  const std::string port = "LPT" + std::to_string(settings_.PrinterPort);
+  const std::string destination = files_.PrinterDestination(settings_.PrinterPort);
+  const bool queue = destination.rfind("cups:", 0) == 0;
+  return "The printer destination of " + port + ", \"" + destination + "\", has no option " + unknownOption_ +
+         ": the options are faceup, facedown, upperside, lowerside, rotate, norotate" + (queue ? ", raw and pdf" : "") +
+         ". Set TARVENIX_" + port + " again, or choose another port in Printer Setup.";
 }
 
 std::string SidePrinter::RefusalMessage(const std::string& reason) const {

@@ -1110,5 +1110,34 @@ TEST_F(BatchTest, AMistypedDestinationIsNamedWithWhatIsWrongBeforeAnythingRuns) 
   }
 }
 
+// An option no route knows is named with the ones there are, before the
+// paper is asked for or a file is made; the known ones still print.
+TEST_F(BatchTest, AnUnknownDestinationOptionIsNamedBeforeAnythingRuns) {
+  dir.Write("doc.txt", "one\fthree\n");
+  dir.MakeDir("pdf");
+  const std::string pdf = "pdf:" + dir.Str() + "/pdf", file = "file:" + dir.Str() + "/lpt1.out";
+  struct Case {
+    std::string destination, option;
+  } cases[] = {
+      {pdf + "?fasceup", "fasceup"},
+      {pdf + "?faceup,sideways,alsobad", "sideways"},
+      {file + "?raw", "raw"},  // raw and pdf choose only how a queue takes the sides
+      {file + "?Rotate", "Rotate"},
+  };
+  for (const Case& c : cases) {
+    const Ran r = Batch("print doc.txt --settings worked.prm --dir out", "\n\n\n", c.destination);
+    EXPECT_EQ(r.status, 1) << c.destination << "\n" << r.out;
+    EXPECT_EQ(r.out, "tarvenix-batch: The printer destination of LPT1, \"" + c.destination + "\", has no option " +
+                         c.option +
+                         ": the options are faceup, facedown, upperside, lowerside, rotate, norotate. Set "
+                         "TARVENIX_LPT1 again, or choose another port in Printer Setup.\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "lpt1.out")) << c.destination;
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path() / "pdf")) << c.destination;
+  }
+  const Ran known = Batch("print doc.txt --settings worked.prm --dir out", "\n\n\n", pdf + "?faceup,norotate");
+  EXPECT_EQ(known.status, 0) << known.out;
+  EXPECT_TRUE(std::filesystem::exists(dir.Path() / "pdf/SIDE1.PDF"));
+}
+
 }  // namespace
 }  // namespace tvx

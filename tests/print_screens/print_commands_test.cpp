@@ -486,6 +486,11 @@ TEST_F(PrintCommandsTest, APortWithoutAPrinterOrThatCannotBeReachedSaysWhatToDo)
       {"", before, {"No printer is set for LPT1. Set one with TARVENIX_LPT1"}, false},
       // A destination that cannot be one, named with what is wrong.
       {"SOCKET://" + closed, before, {"The printer destination of LPT1,", "in small letters."}, false},
+      // An option no route knows, named with the ones there are.
+      {"/dev/null?fasceup",
+       before,
+       {"LPT1, \"/dev/null?fasceup\",", "has no option fasceup: the options are faceup,", "rotate, norotate. Set"},
+       false},
       // The scheduler is asked before the run...
       {"cups:QUEUE",
        before,

@@ -127,6 +127,13 @@ std::string SidePrinter::Problem() const {
   }
 }
 
+std::string SidePrinter::NoPageMessage() const {
+  const std::string name = documentName_.empty() ? std::string("The document") : documentName_;
+  if (route_.Kind == RouteKind::PdfFiles)
+    return name + " prints no page: SIDE1.PDF and SIDE2.PDF are not written in " + route_.Target;
+  return name + " prints no page: no job is sent to LPT" + std::to_string(settings_.PrinterPort);
+}
+
 std::string SidePrinter::UnknownOptionMessage() const {
   const std::string port = "LPT" + std::to_string(settings_.PrinterPort);
   const std::string destination = files_.PrinterDestination(settings_.PrinterPort);
@@ -205,6 +212,11 @@ RunOutcome SidePrinter::End(Side side, RunOutcome outcome, std::string& message)
   std::string error = pdf_->Finish();
   if (side == Side::One) sideOnePages_ = pdf_->Pages();
   std::error_code ec;
+  // A run without a page would end with nothing written or sent and no word.
+  if (outcome == RunOutcome::Finished && error.empty() && side == Side::One && sideOnePages_ == 0) {
+    outcome = RunOutcome::Failed;
+    message = NoPageMessage();
+  }
   // The fronts are laid out: the user loads as many sheets as they take.
   if (outcome == RunOutcome::Finished && error.empty() && side == Side::One && sideOnePages_ > 0 &&
       !host_.ConfirmFronts(CutSheetSideOneText(path_, sideOnePages_)))

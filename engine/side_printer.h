@@ -71,6 +71,8 @@ class SidePrinter {
   std::string RefusalMessage(const std::string& reason) const;
   // A destination option that is none of the known ones.
   std::string UnknownOptionMessage() const;
+  // A rendered run whose document lays out no page.
+  std::string NoPageMessage() const;
 
   FileServices& files_;
   EngineJobHost& host_;

@@ -191,6 +191,24 @@ TEST_F(BatchTest, SheetsReprintsExactlyThoseSheetsFrontsThenBacks) {
   EXPECT_NE(sides.out.find("--sheets goes with print"), std::string::npos) << sides.out;
 }
 
+// A document that lays out no page, printed to pages, says so instead of
+// ending with nothing written and status 0; the earlier pair stays.
+TEST_F(BatchTest, ADocumentWithoutAPageOnARenderedPortSaysSoAndKeepsTheEarlierPair) {
+  dir.Write("empty.txt", "");
+  dir.MakeDir("pdf");
+  dir.Write("pdf/SIDE1.PDF", "earlier one");
+  dir.Write("pdf/SIDE2.PDF", "earlier two");
+  const Ran r = Batch("print empty.txt --settings worked.prm --dir out", "\n\n", "pdf:" + dir.Str() + "/pdf");
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_EQ(r.out, "tarvenix-batch: EMPTY.TXT prints no page: SIDE1.PDF and SIDE2.PDF are not written in " + dir.Str() +
+                       "/pdf\n");
+  EXPECT_EQ(ReadAll(dir.Path() / "pdf/SIDE1.PDF"), "earlier one");
+  EXPECT_EQ(ReadAll(dir.Path() / "pdf/SIDE2.PDF"), "earlier two");
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.Path() / "pdf")) ++entries;
+  EXPECT_EQ(entries, 2u);  // no work file left behind
+}
+
 TEST_F(BatchTest, SheetsOnARenderedPortFollowThePaperPathAndNameTheirPages) {
   dir.Write("doc.txt", Pages(7));
   dir.MakeDir("pdf");

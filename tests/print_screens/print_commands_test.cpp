@@ -573,6 +573,23 @@ TEST_F(PrintCommandsTest, ARenderedPortAsksToTurnTheStackForACutSheetPrinter) {
   EXPECT_TRUE(Exists("PDF/SIDE2.PDF"));
 }
 
+// An empty document lays out no page: a Print Error says so, with no paper
+// asked for and nothing written.
+TEST_F(PrintCommandsTest, ADocumentWithoutAPageOnARenderedPortSaysSo) {
+  dir.MakeDir("PDF");
+  Connect("pdf:" + dir.Str() + "/PDF");
+  const std::string entry = Document("");
+  Enter();
+  Enter();
+  backend.Wait(5).Key("\r");  // Print Error: OK
+  Run(PrintToPrinter, entry);
+  EXPECT_TRUE(Saw(" Print Error "));
+  EXPECT_TRUE(Saw("DOC.TXT prints no page: SIDE1.PDF and SIDE2.PDF")) << DumpChars(screens.back());
+  EXPECT_FALSE(Saw(" Print Side One "));
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Path() / "PDF"));
+  EXPECT_TRUE(backend.Done());
+}
+
 // A PDF document: the note in place of the text settings windows, the
 // fronts' instruction with the sheets to load, the status window counting
 // pages.

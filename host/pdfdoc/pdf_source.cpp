@@ -14,6 +14,9 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include "host/file_services.h"
+#include "host/fs/host_io.h"
+
 namespace tvx::host {
 namespace {
 
@@ -171,12 +174,10 @@ std::string PdfSource::MakeSide(const PdfSideRequest& request, std::string& erro
 }
 
 std::string WritePdfFile(const std::string& hostPath, const std::string& bytes) {
-  FILE* file = std::fopen(hostPath.c_str(), "wb");
-  if (!file) return std::strerror(errno);
-  const size_t written = std::fwrite(bytes.data(), 1, bytes.size(), file);
-  const int writeError = written == bytes.size() ? 0 : errno;
-  if (std::fclose(file) != 0 && writeError == 0) return std::strerror(errno);
-  return writeError == 0 ? std::string() : std::strerror(writeError);
+  // Written beside the name and renamed over it: a link there is replaced,
+  // never written through, and a full disk leaves the earlier file.
+  const int error = ReplaceHostFile(hostPath, bytes);
+  return error == 0 ? std::string() : tvx::IoErrorText(error);
 }
 
 std::vector<std::string> PdfPageTexts(const std::string& hostPath, std::string& error) {

@@ -49,7 +49,8 @@ class PdfSource {
 };
 
 // Writes a made side where a destination takes it (SIDEn.PDF of pdf:DIR,
-// or the file a spooler job is made from); "" or why not.
+// or the file a spooler job is made from), as a new file renamed into place;
+// "" or why not.
 std::string WritePdfFile(const std::string& hostPath, const std::string& bytes);
 
 // The text of each page in reading order, lines as the page lays them out;

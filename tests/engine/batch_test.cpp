@@ -755,6 +755,20 @@ TEST_F(BatchTest, APdfDocumentPrintsItsPagesAndReprintsSheets) {
   EXPECT_EQ(preview.status, 0) << preview.out;
   EXPECT_NE(preview.out.find("out.pdf: 1 page on 1 sheet of paper."), std::string::npos) << preview.out;
   EXPECT_EQ(PdfPageList((dir.Path() / "out.pdf").string()), "7");
+
+  // An output that is a dangling link is replaced by the preview: the file
+  // the link names is not made.
+  dir.Write("doc.txt", "Some text.\r\n");
+  for (const char* document : {"report.pdf", "doc.txt"}) {
+    SCOPED_TRACE(document);
+    std::filesystem::remove(dir.Path() / "link.pdf");
+    std::filesystem::create_symlink("made-through-link.pdf", dir.Path() / "link.pdf");
+    const Ran linked = Batch(std::string("preview ") + document + " link.pdf --settings worked.prm");
+    EXPECT_EQ(linked.status, 0) << linked.out;
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.Path() / "link.pdf"));
+    EXPECT_GE(test::PdfPages((dir.Path() / "link.pdf").string()), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "made-through-link.pdf"));
+  }
 }
 
 TEST_F(BatchTest, APdfDocumentIsRefusedWhereItCannotPrint) {

@@ -192,7 +192,15 @@ int RunPrint(BatchRun& run) {
   return Finish(r, run.Paths.Given);
 }
 
-int RunSides(BatchRun& run) { return Finish(RunJob(run, PrintFromFiles), run.Paths.Given); }
+int RunSides(BatchRun& run) {
+  const JobResult r = RunJob(run, PrintFromFiles);
+  // Sheets the pair does not hold were asked for wrongly: nothing printed.
+  if (r.SheetsOutside) {
+    std::cerr << "tarvenix-batch: " << run.Paths.Given.In(r.Message) << "\n";
+    return kExitUsage;
+  }
+  return Finish(r, run.Paths.Given);
+}
 
 // The test sheet on the settings' port; the path it finds is stored in the
 // paper path file beside the settings.

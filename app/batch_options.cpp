@@ -203,9 +203,9 @@ std::string CheckCommand(CommandLine& line) {
   if (!line.Command) return "unknown command " + o.Command;
   if (o.Json && !line.Command->TakesJson) return o.Command + " takes no --json";
   if (o.Save && o.Command != "settings") return "--save is an option of the settings command";
-  // sides and preview take it for a PDF document or pair (said at the run).
+  // preview takes it for a PDF document alone (said at the run).
   if (!o.Sheets.All() && o.Command != "print" && o.Command != "sides" && o.Command != "preview")
-    return "--sheets goes with print (side files do not say where each page's printer modes begin)";
+    return "--sheets goes with print, sides and preview";
   if (!line.Command->TakesLayout) {
     for (const auto& [word, typed] : o.Typed)
       if (word != SettingWord::Port)

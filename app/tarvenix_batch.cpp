@@ -56,9 +56,10 @@ const char* const kHelp =
     "  --settings PRM  parameter file to use instead of the program's TARVENIX.PRM\n"
     "                  (settings --save makes it when it is not there; the\n"
     "                  paper paths are its name with .pth)\n"
-    "  --sheets K-L    print: only sheets K to L (K alone: that sheet; K-: to the\n"
-    "                  last), fronts then backs, to reprint after a jam; sides\n"
-    "                  and preview take it for a PDF document\n"
+    "  --sheets K-L    print and sides: only sheets K to L (K alone: that sheet;\n"
+    "                  K-: to the last), fronts then backs, to reprint after a\n"
+    "                  jam; sides refuses sheets the side files do not hold;\n"
+    "                  preview takes it for a PDF document\n"
     "  --dir DIR       where SIDE1.PRN and SIDE2.PRN are written and read\n"
     "                  (default: the program's side-file directory, below)\n"
     "  --encoding ENC  how FILE is read: utf-8, cp437 or auto (default): a file\n"
@@ -191,9 +192,8 @@ int Run(const BatchOptions& o, const BatchCommand& command) {
   const bool pages =
       paths.Document.empty() ? HasPdfPair(files, run.Request.SideDirectory) : IsPdfDocument(files, paths.Document);
   if (command.Name != "settings") SaySettings(o, command, source, settings.Record, pages);
-  if (!o.Sheets.All() && !pages && o.Command != "print")
-    return Usage("--sheets goes with print (side files do not say where each page's printer modes begin); " +
-                 o.Command + " takes it for a PDF document or pair");
+  if (!o.Sheets.All() && !pages && o.Command == "preview")
+    return Usage("preview takes --sheets for a PDF document (a text document's preview is the whole job)");
   if (command.SendsText && !pages && PrepareRun(settings.Record).MissingPitchCode()) {
     return Fail("the Custom printer has no code for " + std::to_string(settings.Record.PitchCpi) +
                 " pitch; enter it in the program's Printer Setup window or choose another pitch");

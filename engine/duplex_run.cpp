@@ -27,10 +27,19 @@ RunSetup PrepareRun(const SettingsRecord& settings) {
   return r;
 }
 
+std::string PageModeCodes(const RunSetup& setup, bool bold) {
+  std::string codes = setup.Pitch + setup.Spacing;
+  if (setup.Filter != FilterMode::Remove && bold) codes += setup.Codes.BoldOn;
+  return codes;
+}
+
+std::string ClosingCodes(const PrinterCodeSet& codes) {
+  return codes.Pitch10 + codes.Spacing6Lpi + codes.UnderlineOff + codes.BoldOff + "\r";
+}
+
 namespace {
 
 constexpr int64_t kWindowBytes = int64_t{64} * 1024;
-constexpr int kEscapeLookahead = 66;
 constexpr int64_t kIndentLimit = 32767;  // a 16-bit count that stops at its top
 
 // The document seen through a read-ahead window; the logical block cadence
@@ -664,14 +673,10 @@ class Run {
     SwitchPage();
   }
 
-  // The next page of the current side begins here. A printer that has to
-  // be sent it again (its connection was lost) gets the set-up codes and
-  // the bold that was on first; every line restores the other attributes.
+  // The next page of the current side begins here, in these modes.
   void MarkNextPage() {
     if (!Running()) return;
-    std::string restore = s_.Pitch + s_.Spacing;
-    if (s_.Filter != FilterMode::Remove && bold_) restore += c_.BoldOn;
-    sinks_[SideIndex(figures_.CurrentSide)]->PageStart(restore);
+    sinks_[SideIndex(figures_.CurrentSide)]->PageStart(PageModeCodes(s_, bold_));
   }
 
   // Long runs of one byte (absurd page sizes) go out in pieces, never as one
@@ -706,7 +711,7 @@ class Run {
     if (analyzeOnly_ || !Running()) return;
     const int textLines = g_.TextLinesPerPage;
     if (lineOnPage_ > 1 && lineOnPage_ <= textLines) EndPage(FillCount());
-    const std::string closing = c_.Pitch10 + c_.Spacing6Lpi + c_.UnderlineOff + c_.BoldOff + "\r";
+    const std::string closing = ClosingCodes(c_);
     SendTo(Side::One, closing);
     SendTo(Side::Two, closing);
   }

@@ -35,6 +35,14 @@ struct RunSetup {
 
 RunSetup PrepareRun(const SettingsRecord& settings);
 
+// The codes that put a printer that lost its modes back into those a page
+// starts in: the run's pitch and spacing, and bold when it was on (every
+// line restores the other attributes). A page sent again after a lost
+// connection and the first page of a reprint begin with them.
+std::string PageModeCodes(const RunSetup& setup, bool bold);
+// What ends each side: the printer back in its power-on modes.
+std::string ClosingCodes(const PrinterCodeSet& codes);
+
 struct RunResult {
   RunOutcome Outcome = RunOutcome::Finished;
   RunFigures Figures;
@@ -43,6 +51,10 @@ struct RunResult {
   bool DocumentEnded = false;
   int64_t SheetCount() const { return Figures.SheetsUsed(); }
 };
+
+// How far past an escape byte the run reads a sequence: no more of one
+// reaches a side.
+constexpr int kEscapeLookahead = 66;
 
 // Lines longer than this are sent in pieces so that memory stays bounded;
 // their line-start codes then reflect the attributes at the first piece.

@@ -140,9 +140,15 @@ PaperText CutSheetSideOneText(const PaperPath& path, int64_t fronts) {
       "of each sheet.  Please load at least " + Plural(fronts, "sheet") + " of paper into",
       "the paper tray.",
       "-",
-      "Leave the printed sheets in the output tray until the next",
-      "window says what to do with them.",
   };
+  // One front may have no back, and then no window follows: promise none.
+  if (fronts == 1) {
+    lines.push_back("If the sheet gets a back, leave it in the output tray until");
+    lines.push_back("the next window says what to do with it.");
+  } else {
+    lines.push_back("Leave the printed sheets in the output tray until the next");
+    lines.push_back("window says what to do with them.");
+  }
   if (path.FrontsLastFirst() && fronts > 1) {
     lines.push_back("The last page prints first, so that the finished stack comes");
     lines.push_back("out in reading order.");
@@ -195,10 +201,14 @@ PaperText CutSheetSideTwoText(const PaperPath& path, int64_t fronts, int64_t bac
         step("Put the stack into the paper tray like that, where blank");
         more("paper goes, with no other paper under or on it.");
         break;
-      case StackStep::LeaveLastInTray:
-        more(FrontPages(fronts - without + 1, fronts, offset) + " at the bottom " + (without == 1 ? "has" : "have") +
-             " no back and " + (without == 1 ? "stays" : "stay") + " in the tray.");
+      case StackStep::LeaveLastInTray: {
+        // A sentence of its own: "Page 7 at the bottom ...".
+        std::string pages = FrontPages(fronts - without + 1, fronts, offset);
+        pages[0] = 'P';
+        more(pages + " at the bottom " + (without == 1 ? "has" : "have") + " no back and " +
+             (without == 1 ? "stays" : "stay") + " in the tray.");
         break;
+      }
       case StackStep::PutAsideUnder:
         break;
     }

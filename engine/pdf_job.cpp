@@ -203,8 +203,10 @@ class PdfJob {
     if (backs > fronts || backs < fronts - 1)
       return (void)Fail(side1 + " and " + side2 + " are not a pair: " + std::to_string(fronts) + " fronts and " +
                         std::to_string(backs) + " backs.");
-    if (const std::string problem = CheckSheetRange(request_.Sheets, fronts); !problem.empty())
+    if (const std::string problem = CheckSheetRange(request_.Sheets, fronts); !problem.empty()) {
+      result_.SheetsOutside = true;
       return (void)Fail(side1 + ": " + problem);
+    }
     PrintSides(*document_, backs_ ? *backs_ : *document_, PairSheets(fronts, backs), "SIDE1.PDF");
   }
 
@@ -266,26 +268,35 @@ class PdfJob {
     const int64_t lastPage = 2 * last - (sheets[static_cast<size_t>(last - 1)].Back == 0 ? 1 : 0);
     if (!Refresh(Side::One, 2 * first - 1, false)) return;
     if (!SendSide(printer, frontSource, Side::One, plan.Fronts, false)) return;
-    if (backs > 0) {
-      if (!host_.ConfirmBacks(CutSheetSideTwoText(path, fronts, backs, first))) {
-        result_.Outcome = RunOutcome::Cancelled;
-        return;
-      }
-      if (!Refresh(Side::Two, 2 * first, false)) return;
-      if (!SendSide(printer, backSource, Side::Two, plan.Backs, path.RotateBacks)) return;
-      host_.ShowFinishedStack(CutSheetFinishedText(path, fronts, backs, first));
+    if (backs == 0 || !PrintBacks(printer, backSource, plan, fronts, first)) {
+      // No backs written (none, or cancelled before them): the fronts are
+      // the new pair alone; a failed run leaves the earlier pair.
+      if (result_.Outcome != RunOutcome::Failed)
+        if (const std::string failed = printer.KeepFrontsOnly(); !failed.empty()) Fail("Cannot write " + failed);
+      if (backs > 0 || result_.Outcome == RunOutcome::Failed) return;
     }
     Refresh(lastPage % 2 == 0 ? Side::Two : Side::One, lastPage, true);
+  }
+
+  bool PrintBacks(SidePrinter& printer, host::PdfSource& source, const SidePlan& plan, int64_t fronts, int64_t first) {
+    const PaperPath& path = printer.Path();
+    const int64_t backs = static_cast<int64_t>(plan.Backs.size());
+    if (!host_.ConfirmBacks(CutSheetSideTwoText(path, fronts, backs, first))) {
+      result_.Outcome = RunOutcome::Cancelled;
+      return false;
+    }
+    if (!Refresh(Side::Two, 2 * first, false)) return false;
+    if (!SendSide(printer, source, Side::Two, plan.Backs, path.RotateBacks)) return false;
+    host_.ShowFinishedStack(CutSheetFinishedText(path, fronts, backs, first));
+    return true;
   }
 
   bool SendSide(SidePrinter& printer, host::PdfSource& source, Side side, const std::vector<int>& pages, bool turn) {
     std::string error;
     const std::string bytes = source.MakeSide(SideRequest(settings_, pages, turn), error);
     if (!error.empty()) return Fail(request_.DocumentPath + " " + error);
-    const std::string path = printer.SidePdfPath(side);
-    if (error = host::WritePdfFile(path, bytes); !error.empty()) return Fail("Cannot write " + path + ": " + error);
     std::string message;
-    result_.Outcome = printer.DeliverPdf(side, path, static_cast<int64_t>(pages.size()), message);
+    result_.Outcome = printer.SendPdf(side, bytes, static_cast<int64_t>(pages.size()), message);
     if (result_.Outcome == RunOutcome::Failed) result_.Message = message;
     return result_.Outcome == RunOutcome::Finished;
   }

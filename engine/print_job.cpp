@@ -1,9 +1,11 @@
 #include "engine/print_job.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/file_io.h"
 #include "engine/pdf_job.h"
+#include "engine/side_files.h"
 #include "engine/side_pair.h"
 #include "engine/side_printer.h"
 #include "host/file_services.h"
@@ -27,6 +29,24 @@ void DeleteIfThere(FileServices& files, const std::string& name) {
   if (files.FileExists(name)) files.DeleteFile(name);
 }
 
+// sides --sheets: the sheets asked for, as the pair's header counts them;
+// false, with the message, when they are not all in it.
+bool CheckSheets(const SheetRange& sheets, const SheetCount& count, const std::string& name, JobResult& result) {
+  result.Message = count.Value <= 0 ? name + " does not say how many sheets it holds: print the pair whole"
+                                    : CheckSheetRange(sheets, count.Value);
+  if (result.Message.empty()) return true;
+  if (count.Value > 0) result.Message = name + ": " + result.Message;
+  result.Outcome = RunOutcome::Failed;
+  result.SheetsOutside = true;
+  return false;
+}
+
+// The pair's sheet count, from Side One's header.
+SheetCount PairSheetCount(FileDocument& side1) {
+  char header[kSheetCountFieldBytes] = {' ', ' ', ' ', ' ', ' '};
+  const int64_t n = side1.Read(0, header, kSheetCountFieldBytes);
+  return ReadSheetCount(std::string_view(header, static_cast<size_t>(std::max<int64_t>(0, n))));
+}
 // Counts pages and asks nothing: the figures of a run no one watches.
 class CountingHost : public EngineRunHost {
  public:
@@ -51,22 +71,25 @@ JobResult PrintSideFiles(FileServices& files, EngineJobHost& host, const Setting
     result.Message = std::move(problem);
     return result;
   }
+  FileDocument side1(files, pair[0].handle), side2(files, pair[1].handle);
+  SheetCount count = PairSheetCount(side1);
+  result.Sheets = count.Value;
+  const SheetRange& sheets = request.Sheets;
+  if (!sheets.All()) {
+    if (!CheckSheets(sheets, count, SideFileName(request.SideDirectory, Side::One), result)) return result;
+    const int64_t last = sheets.Last <= 0 ? count.Value : sheets.Last;
+    count = {std::to_string(last - sheets.First + 1), static_cast<int>(last - sheets.First + 1)};
+    printer.SetFirstSheet(sheets.First);
+  }
   for (Side side : {Side::One, Side::Two}) {
     const std::string name = SideFileName(request.SideDirectory, side);
-    FileDocument document(files, pair[SideIndex(side)].handle);
-    SheetCount count;
-    if (side == Side::One) {
-      char header[kSheetCountFieldBytes] = {' ', ' ', ' ', ' ', ' '};
-      const int64_t n = document.Read(0, header, kSheetCountFieldBytes);
-      count = ReadSheetCount(std::string_view(header, static_cast<size_t>(n)));
-      result.Sheets = count.Value;
-    }
+    FileDocument& document = side == Side::One ? side1 : side2;
     // A rendered side says how many sheets to load once it is laid out.
     if (side == Side::One && !printer.Rendered() && !host.ConfirmSide(side, count)) {
       result.Outcome = RunOutcome::Cancelled;
       return result;
     }
-    result.Outcome = printer.PrintFile(document, side, result.Message);
+    result.Outcome = printer.PrintFile(document, side, result.Message, sheets);
     if (document.LastError() != 0) {
       result.Outcome = RunOutcome::Failed;
       result.Message = Failure("Cannot read", name, document.LastError());
@@ -237,8 +260,7 @@ class EngineJob {
     BufferedSink buffered1(target1, toPrinter_ ? size_t{64} * 1024 : kFileWrite), buffered2(target2, kFileWrite);
     const bool analyze = request_.Mode == AnalyzeOnly;
     // A reprint keeps the pages of its sheets on each side.
-    const PrinterCodeSet& codes = setup.Codes;
-    const std::string closing = codes.Pitch10 + codes.Spacing6Lpi + codes.UnderlineOff + codes.BoldOff + "\r";
+    const std::string closing = ClosingCodes(setup.Codes);
     SheetRangeSink range1(buffered1, request_.Sheets, closing), range2(buffered2, request_.Sheets, closing);
     const bool reprint = toPrinter_ && !request_.Sheets.All();
     ByteSink& out1 = analyze ? static_cast<ByteSink&>(nowhere) : reprint ? static_cast<ByteSink&>(range1) : buffered1;

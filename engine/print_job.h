@@ -99,7 +99,8 @@ struct JobRequest {
   DocumentEncoding Encoding = DocumentEncoding::Auto;  // the manual is always CP437
   // The paper path stored for the port; the destination's options override it.
   PaperPath Path;
-  // Print to Printer: only these sheets, fronts then backs (a reprint).
+  // Print to Printer and Print Side Files: only these sheets, fronts then
+  // backs (a reprint).
   SheetRange Sheets;
 };
 
@@ -107,8 +108,9 @@ struct JobResult {
   RunOutcome Outcome = RunOutcome::Finished;
   RunFigures Figures;
   int64_t Sheets = 0;
-  std::string Message;    // what failed, for the user, when Outcome is Failed
-  bool RunBegan = false;  // the document was opened and output began
+  std::string Message;         // what failed, for the user, when Outcome is Failed
+  bool RunBegan = false;       // the document was opened and output began
+  bool SheetsOutside = false;  // Print Side Files: the sheets asked for are not all in the pair
 };
 
 std::string SideFileName(const std::string& directory, Side side);  // DIR\SIDEn.PRN, or DIR/SIDEn.PRN

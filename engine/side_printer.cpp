@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "engine/file_io.h"
+#include "engine/sheet_range.h"
 #include "host/file_services.h"
+#include "host/pdfdoc/pdf_source.h"
 #include "printer/code_set.h"
 
 namespace tvx {
@@ -64,6 +66,12 @@ std::string TemporaryPdf(Side side) {
 // mid-page in the run's modes (compressed print, 8 lines per inch, bold,
 // underline) for the next job. One try: a printer that stopped taking
 // data is left alone.
+RunOutcome OutcomeOf(SendStatus status) {
+  return status == SendStatus::Sent        ? RunOutcome::Finished
+         : status == SendStatus::Cancelled ? RunOutcome::Cancelled
+                                           : RunOutcome::Failed;
+}
+
 void EndCancelledSide(PortLink& port, const SettingsRecord& settings) {
   if (port.LastRefused()) return;
   const PrinterCodeSet codes = PrepareRun(settings).Codes;
@@ -113,8 +121,10 @@ std::string SidePrinter::Problem() const {
              " (a device, socket://HOST:PORT, cups:QUEUE, pdf:DIR or file:PATH), or choose another port in Printer "
              "Setup.";
     case RouteKind::Missing:
-      return "The printer queue " + (route_.Target.empty() ? std::string("(default)") : route_.Target) + " of " + port +
-             " does not exist. Check its name with lpstat -p.";
+      if (route_.Target.empty())
+        return "There is no default printer queue for " + port + " (cups:). Name a queue, as in TARVENIX_" + port +
+               "=cups:QUEUE, or make one the default with lpoptions -d QUEUE.";
+      return "The printer queue " + route_.Target + " of " + port + " does not exist. Check its name with lpstat -p.";
     case RouteKind::Unreachable:
       return RefusalMessage(route_.Reason);
     case RouteKind::Mistyped:
@@ -226,7 +236,7 @@ RunOutcome SidePrinter::End(Side side, RunOutcome outcome, std::string& message)
     const bool failed = outcome == RunOutcome::Finished || outcome == RunOutcome::Failed;
     // Fronts the user chose to keep stay as the new pair's Side One; a
     // failed run (a full disk) leaves the earlier pair as it was.
-    if (side == Side::Two && !failed && route_.Kind == RouteKind::PdfFiles) InstallPdfs(false);
+    if (side == Side::Two && !failed && route_.Kind == RouteKind::PdfFiles) InstallPdfs("");
     DropPdfWork();
     if (failed) {
       message = error.empty() ? message : "Cannot write " + PdfShownPath(error);
@@ -235,8 +245,8 @@ RunOutcome SidePrinter::End(Side side, RunOutcome outcome, std::string& message)
     return outcome;
   }
   const int64_t pages = pdf_->Pages();
-  const RunOutcome delivered =
-      route_.Kind == RouteKind::PdfFiles ? KeepPdf(side, message) : DeliverPdf(side, pdf_->HostPath(), pages, message);
+  const RunOutcome delivered = route_.Kind == RouteKind::PdfFiles ? KeepPdf(side, pdf_->HostPath(), pages > 0, message)
+                                                                  : DeliverPdf(side, pdf_->HostPath(), pages, message);
   if (delivered == RunOutcome::Finished && side == Side::Two && pages > 0)
     host_.ShowFinishedStack(CutSheetFinishedText(path_, sideOnePages_, pages, firstSheet_));
   return delivered;
@@ -256,12 +266,12 @@ RunOutcome SidePrinter::FollowRawJob(Side side, std::string& message) {
   return RunOutcome::Failed;
 }
 
-RunOutcome SidePrinter::KeepPdf(Side side, std::string& message) {
+RunOutcome SidePrinter::KeepPdf(Side side, const std::string& work, bool hasPages, std::string& message) {
   if (side == Side::One) {
-    sideOneWork_ = pdf_->HostPath();
+    sideOneWork_ = work;
     return RunOutcome::Finished;
   }
-  if (const std::string failed = InstallPdfs(pdf_->Pages() > 0); !failed.empty()) {
+  if (const std::string failed = InstallPdfs(hasPages ? work : std::string()); !failed.empty()) {
     message = "Cannot write " + failed;
     return RunOutcome::Failed;
   }
@@ -287,11 +297,20 @@ std::string SidePrinter::PdfShownPath(const std::string& error) const {
   return PdfFinalPath(work.find(".SIDE2.") != std::string::npos ? Side::Two : Side::One) + error.substr(work.size());
 }
 
-std::string SidePrinter::InstallPdfs(bool withSideTwo) {
+std::string SidePrinter::InstallPdfs(const std::string& sideTwoWork) {
+  // Under the directory's lock, as the side files are: another run's pair
+  // never interleaves with this one.
+  const int lock = files_.LockHostDirectory(route_.Target);
+  if (lock < 0) return route_.Target + ": " + IoErrorText(files_.IoErrorNumber());
+  struct Unlock {
+    FileServices& files;
+    int token;
+    ~Unlock() { files.UnlockDirectory(token); }
+  } unlock{files_, lock};
   std::error_code ec;
   // Side Two first, Side One last, as the side files are put in place.
-  if (withSideTwo) {
-    std::filesystem::rename(pdf_->HostPath(), PdfFinalPath(Side::Two), ec);
+  if (!sideTwoWork.empty()) {
+    std::filesystem::rename(sideTwoWork, PdfFinalPath(Side::Two), ec);
   } else {
     std::filesystem::remove(PdfFinalPath(Side::Two), ec);
   }
@@ -313,10 +332,21 @@ void SidePrinter::DropPdfWork() {
   sideOneWork_.clear();
 }
 
-std::string SidePrinter::SidePdfPath(Side side) const {
-  return route_.Kind == RouteKind::PdfFiles
-             ? (std::filesystem::path(route_.Target) / ("SIDE" + std::to_string(SideNumber(side)) + ".PDF")).string()
-             : TemporaryPdf(side);
+RunOutcome SidePrinter::SendPdf(Side side, const std::string& bytes, int64_t pages, std::string& message) {
+  const bool files = route_.Kind == RouteKind::PdfFiles;
+  const std::string path = files ? PdfWorkPath(side) : TemporaryPdf(side);
+  if (const std::string error = host::WritePdfFile(path, bytes); !error.empty()) {
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    message = "Cannot write " + (files ? PdfFinalPath(side) : path) + ": " + error;
+    return RunOutcome::Failed;
+  }
+  return files ? KeepPdf(side, path, pages > 0, message) : DeliverPdf(side, path, pages, message);
+}
+
+std::string SidePrinter::KeepFrontsOnly() {
+  if (route_.Kind != RouteKind::PdfFiles || sideOneWork_.empty()) return {};
+  return InstallPdfs("");
 }
 
 RunOutcome SidePrinter::DeliverPdf(Side side, const std::string& hostPath, int64_t pages, std::string& message) {
@@ -345,8 +375,8 @@ RunOutcome SidePrinter::DeliverPdf(Side side, const std::string& hostPath, int64
   return RunOutcome::Failed;
 }
 
-RunOutcome SidePrinter::PrintFile(DocumentSource& file, Side side, std::string& message) {
-  if (!Rendered()) {
+RunOutcome SidePrinter::PrintFile(DocumentSource& file, Side side, std::string& message, const SheetRange& sheets) {
+  if (!Rendered() && sheets.All()) {
     if (side == Side::Two && !host_.ConfirmSide(Side::Two, SheetCount{})) return RunOutcome::Cancelled;
     std::string refusal;
     const RunOutcome outcome = PrintSideFile(file, side, *port_, host_, refusal);
@@ -354,25 +384,18 @@ RunOutcome SidePrinter::PrintFile(DocumentSource& file, Side side, std::string& 
     if (!refusal.empty()) message = RefusalMessage(refusal);
     return outcome == RunOutcome::Finished ? FollowRawJob(side, message) : outcome;
   }
-  ByteSink& sink = Begin(side);
-  constexpr int64_t kPiece = int64_t{64} * 1024;
-  std::vector<char> buffer(kPiece);
-  int64_t offset = side == Side::One ? kSheetCountFieldBytes : 0;
-  RunOutcome outcome = RunOutcome::Finished;
-  for (;;) {
-    if (!host_.CheckPause()) {
-      outcome = RunOutcome::Cancelled;
-      break;
-    }
-    const int64_t n = file.Read(offset, buffer.data(), kPiece);
-    if (n <= 0) break;
-    if (sink.Send(std::string_view(buffer.data(), static_cast<size_t>(n))) != SendStatus::Sent) {
-      outcome = RunOutcome::Failed;
-      break;
-    }
-    offset += n;
-  }
-  if (side == Side::One || outcome != RunOutcome::Finished) return End(side, outcome, message);
+  if (!Rendered() && side == Side::Two && !host_.ConfirmSide(Side::Two, SheetCount{})) return RunOutcome::Cancelled;
+  ByteSink& port = Begin(side);
+  // Some sheets alone: the file's pages found again, each kept one in its modes.
+  const RunSetup setup = PrepareRun(settings_);
+  SheetRangeSink range(port, sheets, ClosingCodes(setup.Codes));
+  SideFilePages pages(range, setup);
+  ByteSink& sink = sheets.All() ? port : pages;
+  RunOutcome outcome = SendSideFile(file, side, sink);
+  if (outcome == RunOutcome::Finished) outcome = OutcomeOf(sink.Flush());
+  // As a whole side file does, a raw side sends at least one byte.
+  if (outcome == RunOutcome::Finished && !Rendered() && !door_->Passed()) outcome = OutcomeOf(raw_->Send(" "));
+  if (side == Side::One || outcome != RunOutcome::Finished || !Rendered()) return End(side, outcome, message);
   // The backs are laid out before the user turns the stack: with no page
   // (a one-page document) there is nothing to turn it for.
   printer_->Finish();
@@ -380,6 +403,20 @@ RunOutcome SidePrinter::PrintFile(DocumentSource& file, Side side, std::string& 
   if (!host_.ConfirmBacks(CutSheetSideTwoText(path_, sideOnePages_, printer_->PagesPrinted(), firstSheet_)))
     return End(side, RunOutcome::Cancelled, message);
   return End(side, outcome, message);
+}
+
+RunOutcome SidePrinter::SendSideFile(DocumentSource& file, Side side, ByteSink& sink) {
+  constexpr int64_t kPiece = int64_t{64} * 1024;
+  std::vector<char> buffer(kPiece);
+  int64_t offset = side == Side::One ? kSheetCountFieldBytes : 0;
+  for (;;) {
+    if (!host_.CheckPause()) return RunOutcome::Cancelled;
+    const int64_t n = file.Read(offset, buffer.data(), kPiece);
+    if (n <= 0) return RunOutcome::Finished;
+    if (const SendStatus s = sink.Send(std::string_view(buffer.data(), static_cast<size_t>(n))); s != SendStatus::Sent)
+      return OutcomeOf(s);
+    offset += n;
+  }
 }
 
 }  // namespace tvx

@@ -52,17 +52,24 @@ class SidePrinter {
   // A side file (SIDE1.PRN from offset 5, SIDE2.PRN), after its paper
   // instruction: Side One's is asked by the caller with the sheet count,
   // Side Two's here, as a rendered side knows only once it is laid out
-  // whether it has any page (a one-page document has no backs).
-  RunOutcome PrintFile(DocumentSource& file, Side side, std::string& message);
+  // whether it has any page (a one-page document has no backs). sheets:
+  // only the pages of those sheets, each side then ending in its closing
+  // codes (the file's pages start after its form feeds).
+  RunOutcome PrintFile(DocumentSource& file, Side side, std::string& message, const SheetRange& sheets = {});
 
-  // Where a rendered side made elsewhere (a PDF document's) is written
-  // before DeliverPdf: SIDEn.PDF of pdf:DIR, or a file for the spooler.
-  std::string SidePdfPath(Side side) const;
-  // Hands the written side on: a spooler's job followed until it is
-  // completed; the file of a spooler job is removed.
-  RunOutcome DeliverPdf(Side side, const std::string& hostPath, int64_t pages, std::string& message);
+  // A rendered side made elsewhere (a PDF document's), handed on as a laid
+  // out one is: pdf:DIR's written beside SIDEn.PDF and put in place with
+  // the other side (so the earlier pair stays whole until the new one is),
+  // a spooler's made a job and followed until it is completed.
+  RunOutcome SendPdf(Side side, const std::string& bytes, int64_t pages, std::string& message);
+  // pdf:DIR: a run that writes no backs (none, or cancelled before them)
+  // puts its fronts in place alone, and the earlier Side Two goes; "" or
+  // what failed.
+  std::string KeepFrontsOnly();
 
  private:
+  // The file's stream from its first page on, a piece at a time.
+  RunOutcome SendSideFile(DocumentSource& file, Side side, ByteSink& sink);
   // Follows the job a raw side became at a spooler queue (none elsewhere).
   RunOutcome FollowRawJob(Side side, std::string& message);
   // Where a rendered page may print: a queue's own margins, else the default.
@@ -88,12 +95,15 @@ class SidePrinter {
   std::string PdfFinalPath(Side side) const;
   std::string PdfWorkPath(Side side) const;
   std::string PdfShownPath(const std::string& error) const;
-  // Puts the finished sides in place of the earlier pair (without a Side
-  // Two: the earlier one goes); "" or what failed.
-  std::string InstallPdfs(bool withSideTwo);
-  // A finished side of pdf:DIR: Side One waits for Side Two, which puts
-  // both in place.
-  RunOutcome KeepPdf(Side side, std::string& message);
+  // Puts the finished sides in place of the earlier pair (sideTwoWork "":
+  // without a Side Two, the earlier one goes); "" or what failed.
+  std::string InstallPdfs(const std::string& sideTwoWork);
+  // A finished side of pdf:DIR, written as work: Side One waits for Side
+  // Two, which puts both in place.
+  RunOutcome KeepPdf(Side side, const std::string& work, bool hasPages, std::string& message);
+  // Hands a written side to a spooler: its job followed until it is
+  // completed; the file is removed.
+  RunOutcome DeliverPdf(Side side, const std::string& hostPath, int64_t pages, std::string& message);
   // End for raw bytes: the printer finishes the side (a lost connection at
   // its very end is resent), or a cancelled side is closed.
   RunOutcome EndRaw(Side side, RunOutcome outcome, std::string& message);

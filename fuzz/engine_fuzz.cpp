@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "engine/duplex_run.h"
+#include "engine/sheet_range.h"
 #include "engine/side_files.h"
 #include "engine/utf8_document.h"
 #include "printer/carrier.h"
@@ -136,6 +137,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t piece = 1 + size % 61;
     for (size_t at = 0; at < document.size(); at += piece) printer.Send(document.substr(at, piece));
     printer.Finish();
+  }
+  // The bytes as a side file, its pages found again in pieces that cut
+  // codes anywhere: kept whole, every byte passes as it came.
+  {
+    const size_t piece = 1 + size % 53;
+    for (const SheetRange range : {SheetRange{}, SheetRange{2, 2 + static_cast<int64_t>(size % 3)}}) {
+      StringSink kept;
+      SheetRangeSink sheets(kept, range, ClosingCodes(setup.Codes));
+      SideFilePages pages(sheets, setup);
+      for (size_t at = 0; at < document.size(); at += piece) pages.Send(document.substr(at, piece));
+      pages.Flush();
+      if (range.All() && kept.bytes != document) abort();
+    }
   }
   StringSource side{std::string(document)};
   FlakyPrinter printer(document);

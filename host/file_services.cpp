@@ -417,6 +417,12 @@ int FileServices::LockDirectory(const std::string& directory) {
   return ioError_ == 0 ? fd : -1;
 }
 
+int FileServices::LockHostDirectory(const std::string& hostPath) {
+  int fd = -1;
+  ioError_ = host::LockHostDirectory(hostPath, fd);
+  return ioError_ == 0 ? fd : -1;
+}
+
 void FileServices::UnlockDirectory(int token) {
   if (token >= 0) host::CloseHostFile(token);
 }

@@ -135,6 +135,8 @@ class FileServices {
   // copies of the program take too; the token for UnlockDirectory, or -1
   // with the error status set.
   int LockDirectory(const std::string& directory);
+  // The same for a host directory (a pdf:DIR destination's).
+  int LockHostDirectory(const std::string& hostPath);
   void UnlockDirectory(int token);
   // Marks an open file as this program's own until it is closed, and
   // deletes the files of a directory matching a pattern (fnmatch) that no

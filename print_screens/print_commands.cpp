@@ -16,6 +16,7 @@
 #include "settings_windows/code_filter_window.h"
 #include "settings_windows/page_layout_window.h"
 #include "settings_windows/printer_setup_window.h"
+#include "ui/help_contexts.h"
 #include "ui/text_helpers.h"
 
 namespace tvx {
@@ -179,6 +180,18 @@ bool SheetsFit(PrintCommandServices& s, PrintScreens& screens, JobRequest& reque
   return false;
 }
 
+// A reprint may take its sheets from the side files of the last Print to
+// Two Files, when there are any, instead of the highlighted document.
+bool ReprintFromSideFiles(PrintCommandServices& s, PrintScreens& screens, const std::string& directory) {
+  if (!s.files.FileExists(SideFileName(directory, Side::One)) && !HasPdfPair(s.files, directory)) return false;
+  const int answer = screens.windows.ShowMessage(
+      10, " Reprint Sheets ",
+      {"The side files of the last Print to Two Files are in", s.files.ShownPath(directory, kShownDirectoryWidth) + ".",
+       "Print the sheets from them (YES), or from the", "highlighted document (NO)?"},
+      MessageButtons::YesNo, kHelpReprintSheets);
+  return answer == kAnswerOk;
+}
+
 }  // namespace
 
 void RunPrintCommand(PrintCommandServices& s, int mode, std::string& entry) {
@@ -191,12 +204,12 @@ void RunPrintCommand(PrintCommandServices& s, int mode, std::string& entry) {
   // A reprint is Print to Printer of some sheets, with the settings as the
   // run it repeats left them.
   const bool reprint = mode == ReprintSheets;
+  request.SideDirectory = s.settings.Files.SideFiles;
   if (reprint) {
     if (!ReprintSheetsWindow(screens, request.Sheets)) return;
-    mode = PrintToPrinter;
+    mode = ReprintFromSideFiles(s, screens, request.SideDirectory) ? PrintFromFiles : PrintToPrinter;
   }
   request.Mode = static_cast<PrintMode>(mode);
-  request.SideDirectory = s.settings.Files.SideFiles;
 
   if (mode == PrintManual) {
     if (!TakeManual(s, screens, request, entry)) return;
@@ -206,7 +219,10 @@ void RunPrintCommand(PrintCommandServices& s, int mode, std::string& entry) {
     // once it knows the sheets.
     const std::string path = EntryDocumentPath(s.files, entry);
     if (IsPdfDocument(s.files, path)) {
-      if (PaperWindow(screens, s.colours, PdfLayoutNote(DocumentName(path)), 8, 4) == 27) return;
+      // A port that takes only text refuses the document before anything
+      // is asked: a note about fitting its pages would come to nothing.
+      const bool refused = mode == PrintToPrinter && !PortRendersPages(s.files, s.settings.Record.PrinterPort);
+      if (!refused && PaperWindow(screens, s.colours, PdfLayoutNote(DocumentName(path)), 8, 4) == 27) return;
     } else if ((reprint && !SheetsFit(s, screens, request, entry)) ||
                !WalkSettingsWindows(s, screens, windows, mode, reprint)) {
       return;

@@ -9,12 +9,13 @@ namespace tvx {
 bool ReprintSheetsWindow(PrintScreens& s, SheetRange& range) {
   Console& con = s.con;
   SaveBuffer saved;
-  con.SaveRect(9, 15, 17, 66, saved);
-  con.FillRect(9, 15, 16, 64, 112, ' ');
-  con.PaintRect(17, 16, 17, 66, 8);
-  con.PaintRect(10, 65, 16, 66, 8);
-  con.DrawBox(9, 15, 16, 64, 1, 112);
-  con.PrintAt(" Reprint Sheets ", 9, 31, s.colours.Palette[8]);
+  // Wide enough for the first line of the question inside the border.
+  con.SaveRect(9, 15, 17, 68, saved);
+  con.FillRect(9, 15, 16, 66, 112, ' ');
+  con.PaintRect(17, 16, 17, 68, 8);
+  con.PaintRect(10, 67, 16, 68, 8);
+  con.DrawBox(9, 15, 16, 66, 1, 112);
+  con.PrintAt(" Reprint Sheets ", 9, 33, s.colours.Palette[8]);
   con.PrintAt("Which sheets of the document should print again,", 10, 17, kKeepAttr);
   con.PrintAt("fronts then backs, on the same paper path?", 11, 17, kKeepAttr);
   con.PrintAt("(3-5, or 4 alone, or 4- to the end)", 12, 17, kKeepAttr);
@@ -41,7 +42,7 @@ bool ReprintSheetsWindow(PrintScreens& s, SheetRange& range) {
     }
     con.Chime(6);
   }
-  con.RestoreRect(9, 15, 17, 66, saved);
+  con.RestoreRect(9, 15, 17, 68, saved);
   return chosen;
 }
 

@@ -1,5 +1,6 @@
 #include "settings/settings_record.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace tvx {
@@ -71,6 +72,11 @@ constexpr int kMaxCarriageChars = 999;
 
 }  // namespace
 
+int MarginLinesOffered(int linesPerInch, float paperHeightInches, int otherMarginLines) {
+  // Halves round to the even neighbour, as the window's figures do.
+  return static_cast<int>(std::nearbyint(static_cast<double>(linesPerInch) * paperHeightInches - otherMarginLines));
+}
+
 bool RepairSettings(SettingsRecord& r) {
   bool repaired = false;
   auto keep = [&](int16_t& field, bool valid, int16_t fallback) {
@@ -93,6 +99,14 @@ bool RepairSettings(SettingsRecord& r) {
   keep(r.PaperSizeRow, paper, 5);
   keep(r.PaperWidthHundredths, paper, 850);
   keep(r.PaperHeightHundredths, paper, 1100);
+  // Margins each valid alone may still leave no line between them. The
+  // height is kept rounded down from the size the window's list offered
+  // (A4's 11.69 as 11.68): the check allows the hundredth it lost.
+  const float height = static_cast<float>(r.PaperHeightHundredths + 1) / 100.0f;
+  const bool pair = r.TopMarginLines < MarginLinesOffered(r.LinesPerInch, height, r.BottomMarginLines) &&
+                    r.BottomMarginLines < MarginLinesOffered(r.LinesPerInch, height, r.TopMarginLines);
+  keep(r.TopMarginLines, pair, 3);
+  keep(r.BottomMarginLines, pair, 3);
   keep(r.TabWidth, r.TabWidth == 8, 8);
   keep(r.CarriageWidthChars, within(r.CarriageWidthChars, 0, kMaxCarriageChars), 0);
   return repaired;

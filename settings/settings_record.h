@@ -89,4 +89,10 @@ constexpr void StoreFlag(int16_t& field, bool on) {
 // wrote comes through unchanged.
 bool RepairSettings(SettingsRecord& record);
 
+// How many values the Set Page Layout window offers for a top or bottom
+// margin (0 up to one fewer) beside the other margin: the lines the
+// paper's height holds, rounded, less the other margin's, so that a line
+// is left to print. The settings file is checked with it too.
+int MarginLinesOffered(int linesPerInch, float paperHeightInches, int otherMarginLines);
+
 }  // namespace tvx

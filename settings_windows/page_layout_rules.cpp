@@ -236,8 +236,8 @@ std::optional<ValueList> MarginList(int row, const PageLayoutWork& w, const Prin
 // the lines the paper's height holds.
 std::optional<ValueList> LineList(int row, const PageLayoutWork& w) {
   std::optional<ValueList> list;
-  const int lines = RoundEven(HeightLines(w.LPI, w.H) - w.BM);
-  const int linesBelowTop = RoundEven(HeightLines(w.LPI, w.H) - w.TM);
+  const int lines = MarginLinesOffered(w.LPI, w.H, w.BM);
+  const int linesBelowTop = MarginLinesOffered(w.LPI, w.H, w.TM);
   if (row == 8) {
     if (lines >= 1) list = Numeric(lines, 1, w.LPI, w.TM + 1, "  Top Margin ");
   } else if (row == 9) {

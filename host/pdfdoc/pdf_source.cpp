@@ -1,7 +1,10 @@
 #include "host/pdfdoc/pdf_source.h"
 
+#include <fcntl.h>
 #include <poppler-document.h>
 #include <poppler-page.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
@@ -13,9 +16,6 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
-
-#include "host/file_services.h"
-#include "host/fs/host_io.h"
 
 namespace tvx::host {
 namespace {
@@ -174,10 +174,19 @@ std::string PdfSource::MakeSide(const PdfSideRequest& request, std::string& erro
 }
 
 std::string WritePdfFile(const std::string& hostPath, const std::string& bytes) {
-  // Written beside the name and renamed over it: a link there is replaced,
-  // never written through, and a full disk leaves the earlier file.
-  const int error = ReplaceHostFile(hostPath, bytes);
-  return error == 0 ? std::string() : tvx::IoErrorText(error);
+  // A new file: an entry with the name (a symbolic link too) goes, and
+  // O_EXCL refuses one planted meanwhile, so nothing is written through a
+  // link.
+  struct stat st;
+  if (lstat(hostPath.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) unlink(hostPath.c_str());
+  const int fd = open(hostPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+  FILE* file = fd < 0 ? nullptr : fdopen(fd, "wb");
+  if (fd >= 0 && file == nullptr) close(fd);
+  if (!file) return std::strerror(errno);
+  const size_t written = std::fwrite(bytes.data(), 1, bytes.size(), file);
+  const int writeError = written == bytes.size() ? 0 : errno;
+  if (std::fclose(file) != 0 && writeError == 0) return std::strerror(errno);
+  return writeError == 0 ? std::string() : std::strerror(writeError);
 }
 
 std::vector<std::string> PdfPageTexts(const std::string& hostPath, std::string& error) {

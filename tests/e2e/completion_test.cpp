@@ -94,11 +94,12 @@ TEST(Completion, OffersEveryOptionTheHelpLists) {
     listed.insert((*it)[2]);
   ASSERT_GT(listed.size(), 15u) << help;
   Set offered = Offered("tarvenix-batch settings --");
-  offered.merge(Offered("tarvenix-batch print doc.txt --"));  // --sheets is print's
+  offered.merge(Offered("tarvenix-batch print doc.txt --"));  // --sheets is print's and sides'
   for (const std::string& name : listed) EXPECT_TRUE(offered.contains(name)) << name;
   EXPECT_TRUE(Offered("tarvenix-batch print doc.txt --sh").contains("--sheets"));
+  EXPECT_TRUE(Offered("tarvenix-batch sides --sh").contains("--sheets"));
   EXPECT_FALSE(Offered("tarvenix-batch files doc.txt --sh").contains("--sheets"));
-  // sides and preview take it for a PDF document or pair.
+  // sides takes it for any pair, preview for a PDF document.
   EXPECT_TRUE(Offered("tarvenix-batch sides --").contains("--sheets"));
   EXPECT_TRUE(Offered("tarvenix-batch preview doc.pdf out.pdf --sh").contains("--sheets"));
 }

@@ -186,9 +186,164 @@ TEST_F(BatchTest, SheetsReprintsExactlyThoseSheetsFrontsThenBacks) {
     const Ran bad = Batch(std::string("print doc.txt --settings worked.prm ") + wrong);
     EXPECT_EQ(bad.status, 2) << wrong;
   }
-  const Ran sides = Batch("sides --settings worked.prm --dir out --sheets 2-3");
-  EXPECT_EQ(sides.status, 2);
-  EXPECT_NE(sides.out.find("--sheets goes with print"), std::string::npos) << sides.out;
+  const Ran files = Batch("files doc.txt --settings worked.prm --dir out --sheets 2-3");
+  EXPECT_EQ(files.status, 2);
+  EXPECT_NE(files.out.find("--sheets goes with print, sides and preview"), std::string::npos) << files.out;
+}
+
+// The stream of a side file cut after each form feed: its pages.
+std::vector<std::string> SidePages(const std::string& stream) {
+  std::vector<std::string> pages(1);
+  for (char c : stream) {
+    pages.back() += c;
+    if (c == '\f') pages.emplace_back();
+  }
+  return pages;
+}
+
+// A pair of seven pages made by files, its codes kept: bold goes on in page
+// 1 and off in page 5, so sheet 2's front and back both start bold, sheet
+// 4's front not.
+class SidesSheetsTest : public BatchTest {
+ protected:
+  std::string side1, side2;  // the pair's streams, Side One without its header
+  void SetUp() override {
+    BatchTest::SetUp();
+    SettingsRecord s = test::DefaultSettings();
+    s.ReformatDocument = -1;
+    WriteRecord("kept.prm", s);
+    std::string doc = Pages(7);
+    doc.insert(doc.find("P1") + 2, B({27, 'E'}));
+    doc.insert(doc.find("P5") + 2, B({27, 'F'}));
+    dir.Write("doc.txt", doc);
+    ASSERT_EQ(Batch("files doc.txt --settings kept.prm --dir out").status, 0);
+    side1 = ReadAll(dir.Path() / "out/SIDE1.PRN").substr(5);
+    side2 = ReadAll(dir.Path() / "out/SIDE2.PRN");
+  }
+};
+
+TEST_F(SidesSheetsTest, ARawPortGetsThosePagesOfTheWholeRunInTheirModes) {
+  // Seven pages and what follows the last one on each side.
+  const std::vector<std::string> fronts = SidePages(side1), backs = SidePages(side2);
+  ASSERT_EQ(fronts.size(), 5u);
+  ASSERT_EQ(backs.size(), 4u);
+  const std::string modes = B({18, 27, 51, 36}), bold = B({27, 'E'});
+  const std::string closing = B({18, 27, 51, 36, 27, 45, 0, 27, 70, 13});
+  struct Case {
+    const char* sheets;
+    std::string printed;
+    std::vector<int> marks;
+  } cases[] = {
+      // Pages after the range left out: each side ends with its closing.
+      {"2-3",
+       modes + bold + fronts[1] + fronts[2] + closing + modes + bold + backs[1] + backs[2] + closing,
+       {3, 5, 4, 6}},
+      // The last sheet of an odd count has no back: Side Two's last page
+      // holds only its top feeds and the closing.
+      {"4", modes + fronts[3] + closing + modes + backs[3], {7}},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(dir.Path() / "lpt1.out");
+    const Ran r = Batch(std::string("sides --settings kept.prm --dir out --sheets ") + c.sheets, "\n\n");
+    ASSERT_EQ(r.status, 0) << c.sheets << r.out;
+    const std::string printed = ReadAll(dir.Path() / "lpt1.out");
+    EXPECT_EQ(Marks(printed), c.marks) << c.sheets;
+    EXPECT_EQ(printed, c.printed) << c.sheets;
+  }
+  // The whole pair still prints as it is.
+  std::filesystem::remove(dir.Path() / "lpt1.out");
+  ASSERT_EQ(Batch("sides --settings kept.prm --dir out", "\n\n").status, 0);
+  EXPECT_EQ(ReadAll(dir.Path() / "lpt1.out"), side1 + side2);
+}
+
+TEST_F(SidesSheetsTest, SheetsThePairDoesNotHoldAreAUsageErrorAndPrintNothing) {
+  struct Case {
+    const char* sheets;
+    const char* says;
+  } cases[] = {
+      {"5", "SIDE1.PRN: there is no sheet 5: it has 4 sheets"},
+      {"3-9", "SIDE1.PRN: there is no sheet 9: it has 4 sheets"},
+      {"6-", "SIDE1.PRN: there is no sheet 6: it has 4 sheets"},
+      {"3-2", "--sheets takes K-L"},
+      {"0-2", "--sheets takes K-L"},
+  };
+  for (const Case& c : cases) {
+    const Ran r = Batch(std::string("sides --settings kept.prm --dir out --sheets ") + c.sheets, "\n\n");
+    EXPECT_EQ(r.status, 2) << c.sheets << r.out;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << c.sheets << r.out;
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "lpt1.out")) << c.sheets;
+  }
+}
+
+TEST_F(SidesSheetsTest, APdfPortGetsThoseSheetsOnTheSamePaperPath) {
+  dir.MakeDir("pdf");
+  const std::string port = "pdf:" + dir.Str() + "/pdf";
+  // Each page's text in the whole run, by its mark.
+  ASSERT_EQ(Batch("sides --settings kept.prm --dir out", "\n\n", port).status, 0);
+  std::map<int, std::string> whole;
+  for (const char* side : {"/pdf/SIDE1.PDF", "/pdf/SIDE2.PDF"})
+    for (int p = 1; p <= test::PdfPages(dir.Str() + side); ++p) {
+      const std::string text = test::Layout(dir.Str() + side, p);
+      whole[Marks(text).at(0)] = text;
+    }
+  ASSERT_EQ(whole.size(), 7u);
+  const Ran r = Batch("sides --settings kept.prm --dir out --sheets 2-3", "\n\n", port);
+  ASSERT_EQ(r.status, 0) << r.out;
+  // Face down: the fronts last first, the backs too.
+  const std::pair<const char*, std::vector<int>> sides[] = {{"/pdf/SIDE1.PDF", {5, 3}}, {"/pdf/SIDE2.PDF", {6, 4}}};
+  for (const auto& [side, marks] : sides) {
+    ASSERT_EQ(test::PdfPages(dir.Str() + side), static_cast<int>(marks.size())) << side;
+    for (size_t p = 0; p < marks.size(); ++p)
+      EXPECT_EQ(test::Layout(dir.Str() + side, static_cast<int>(p) + 1), whole[marks[p]]) << side << " page " << p + 1;
+  }
+  EXPECT_NE(r.out.find("Please load at least 2 sheets"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Page 5 is now on top"), std::string::npos) << r.out;
+}
+
+// A UTF-8 pair: the stream's announcement leads the cut-out sheets to a
+// rendered port, so the euro sign still prints, and never reaches a raw one.
+// A reprint from the document keeps it as well.
+TEST_F(BatchTest, SidesSheetsOfAUtf8PairKeepTheirCarriedCharacters) {
+  std::string doc;
+  for (int p = 1; p <= 4; ++p) doc += (p > 1 ? "\f" : "") + std::string("P") + std::to_string(p) + " \xE2\x82\xAC\r\n";
+  dir.Write("doc.txt", doc);
+  ASSERT_EQ(Batch("files doc.txt --settings worked.prm --dir out").status, 0);
+  ASSERT_EQ(ReadAll(dir.Path() / "out/SIDE2.PRN").substr(0, 3), "\x1b\x7f\x7f");
+  ASSERT_EQ(Batch("sides --settings worked.prm --dir out --sheets 2", "\n\n").status, 0);
+  const std::string raw = ReadAll(dir.Path() / "lpt1.out");
+  EXPECT_EQ(Marks(raw), (std::vector<int>{3, 4}));
+  EXPECT_EQ(raw.find("\x1b\x7f"), std::string::npos);
+  EXPECT_NE(raw.find("P3 E"), std::string::npos);
+  dir.MakeDir("pdf");
+  // The same for a reprint from the document.
+  for (const char* command : {"sides --sheets 2", "print doc.txt --sheets 2"}) {
+    const Ran r = Batch(std::string(command) + " --settings worked.prm --dir out", "\n\n", "pdf:" + dir.Str() + "/pdf");
+    ASSERT_EQ(r.status, 0) << command << r.out;
+    for (const char* side : {"/pdf/SIDE1.PDF", "/pdf/SIDE2.PDF"}) {
+      ASSERT_EQ(test::PdfPages(dir.Str() + side), 1) << command << side;
+      const std::string text = test::Layout(dir.Str() + side, 1);
+      EXPECT_NE(text.find("\xE2\x82\xAC"), std::string::npos) << command << side << text;
+    }
+  }
+}
+
+// A one-page document ends after Side One: its window promises no other
+// window, while a two-page one still says the next window follows.
+TEST_F(BatchTest, ASinglePageOnARenderedPortIsNotToldToWaitForAWindowThatNeverComes) {
+  dir.MakeDir("pdf");
+  dir.Write("one.txt", Pages(1));
+  const Ran one = Batch("print one.txt --settings worked.prm --dir out", "\n\n", "pdf:" + dir.Str() + "/pdf");
+  ASSERT_EQ(one.status, 0) << one.out;
+  EXPECT_EQ(one.out.find("Print Side Two"), std::string::npos) << one.out;
+  EXPECT_EQ(one.out.find("until the next\nwindow says"), std::string::npos) << one.out;
+  EXPECT_NE(one.out.find("If the sheet gets a back, leave it in the output tray until\nthe next window"),
+            std::string::npos)
+      << one.out;
+  dir.Write("two.txt", Pages(2));
+  const Ran two = Batch("print two.txt --settings worked.prm --dir out", "\n\n", "pdf:" + dir.Str() + "/pdf");
+  ASSERT_EQ(two.status, 0) << two.out;
+  EXPECT_NE(two.out.find("If the sheet gets a back"), std::string::npos) << two.out;
+  EXPECT_NE(two.out.find("Print Side Two"), std::string::npos) << two.out;
 }
 
 // A document that lays out no page, printed to pages, says so instead of
@@ -793,12 +948,16 @@ TEST_F(BatchTest, APdfDocumentIsRefusedWhereItCannotPrint) {
     EXPECT_NE(r.status, 0) << c.args;
     EXPECT_NE(r.out.find(c.message), std::string::npos) << c.args << ": " << r.out;
   }
-  // A text document's side files cannot be reprinted by sheets; a PDF pair's can.
+  // A PDF pair's sheets past its end are a usage error, as a text pair's are.
+  ASSERT_EQ(Batch("files report.pdf --settings worked.prm --dir out").status, 0);
+  const Ran past = Batch("sides --settings worked.prm --dir out --sheets 3", "\n\n", pdf);
+  EXPECT_EQ(past.status, 2) << past.out;
+  EXPECT_NE(past.out.find("SIDE1.PDF: there is no sheet 3: it has 2 sheets"), std::string::npos) << past.out;
+  // A text document's preview is the whole job.
   dir.Write("doc.txt", "AB\r\n");
-  ASSERT_EQ(Batch("files doc.txt --settings worked.prm --dir out").status, 0);
-  const Ran text = Batch("sides --settings worked.prm --dir out --sheets 1", "\n\n", pdf);
+  const Ran text = Batch("preview doc.txt out.pdf --settings worked.prm --sheets 1");
   EXPECT_EQ(text.status, 2);
-  EXPECT_NE(text.out.find("--sheets goes with print"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("preview takes --sheets for a PDF document"), std::string::npos) << text.out;
 }
 
 // 200 lines: 66 to a letter page unformatted, 60 with margins of 3 and 3.

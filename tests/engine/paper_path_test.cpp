@@ -3,6 +3,7 @@
 // front; the words that set a path; the windows' texts for a path.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <numeric>
 #include <string>
 
@@ -182,7 +183,7 @@ TEST(PaperPathTest, CutSheetTextsCountSheetsAndNameTheSheetWithoutABack) {
   // Face up it stays at the bottom of the tray.
   all.clear();
   for (const std::string& line : CutSheetSideTwoText({true, false, false}, 4, 3).Lines) all += line + "\n";
-  EXPECT_NE(all.find("page 7 at the bottom has no back and stays in the tray"), std::string::npos) << all;
+  EXPECT_NE(all.find("Page 7 at the bottom has no back and stays in the tray"), std::string::npos) << all;
 
   all.clear();
   for (const std::string& line : CutSheetFinishedText({true, false, false}, 4, 3).Lines) all += line + "\n";
@@ -193,6 +194,39 @@ TEST(PaperPathTest, CutSheetTextsCountSheetsAndNameTheSheetWithoutABack) {
         CutSheetSideTwoText({true, true, true}, 50, 49), CutSheetFinishedText({true, true, true}, 50, 49)}) {
     EXPECT_LE(text.Lines.size(), 13u) << text.Title;
     for (const std::string& line : text.Lines) EXPECT_LE(line.size(), 62u) << line;
+  }
+}
+
+// The boxes are read as sentences: a numbered step, and a line that follows
+// one ending a sentence, begin with a capital (a stray "page 5 at the
+// bottom ..." once began one), for every path, count and reprint.
+TEST(PaperPathTest, EverySentenceOfTheStackTextsBeginsWithACapital) {
+  for (const Printer& printer : EveryPrinter()) {
+    const PaperPath path = PathFor(printer);
+    for (int pages = 2; pages <= 7; ++pages) {
+      for (int64_t firstSheet : {1, 4}) {
+        const int64_t fronts = (pages + 1) / 2, backs = pages / 2;
+        SCOPED_TRACE(Describe(printer) + ", " + std::to_string(pages) + " pages from sheet " +
+                     std::to_string(firstSheet));
+        for (const PaperText& text : {CutSheetSideTwoText(path, fronts, backs, firstSheet),
+                                      CutSheetFinishedText(path, fronts, backs, firstSheet)}) {
+          std::string previous = ".";
+          for (const std::string& line : text.Lines) {
+            const size_t at = line.find_first_not_of(' ');
+            if (line == "-" || at == std::string::npos || line[at] == ':' || line.find('\xCD') != std::string::npos) {
+              previous = ".";
+              continue;
+            }
+            const bool numbered = std::isdigit(static_cast<unsigned char>(line[at])) && line.find(". ", at) == at + 1;
+            const size_t word = numbered ? at + 3 : at;
+            if (numbered || previous.back() == '.' || previous.back() == ':') {
+              EXPECT_TRUE(std::isupper(static_cast<unsigned char>(line[word]))) << text.Title << ": " << line;
+            }
+            previous = line;
+          }
+        }
+      }
+    }
   }
 }
 

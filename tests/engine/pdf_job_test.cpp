@@ -5,7 +5,11 @@
 #include "engine/pdf_job.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -225,6 +229,60 @@ TEST_F(PdfJobTest, EveryBackLandsOnItsFrontForEachPaperPath) {
   std::string text;
   for (const std::string& line : host.frontsText) text += line + " ";
   EXPECT_NE(text.find("Please load at least 4 sheets"), std::string::npos) << text;
+}
+
+// A PDF document's sides reach pdf:DIR as a text document's do: each a
+// new file renamed into place (links at the names replaced, never written
+// through), the earlier pair whole after a run that cannot write (a full
+// disk, here a limit on file size), and backs cancelled keep the new
+// fronts alone.
+TEST_F(PdfJobTest, PdfDirSidesReplaceThePairWholeAndNeverWriteThroughLinks) {
+  ASSERT_EQ(Run(PrintToPrinter, test::MakePdf(4)).Outcome, RunOutcome::Finished);
+  const std::string one = test::ReadAll(Side("PDF", 1)), two = test::ReadAll(Side("PDF", 2));
+
+  // In a child, as the limit is the process's; the document written first.
+  const std::string big = test::MakePdf(40);
+  dir.Write("BIG.PDF", big);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{3000, 3000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    JobRequest request;
+    request.Mode = PrintToPrinter;
+    request.DocumentPath = "C:\\BIG.PDF";
+    request.DocumentSize = static_cast<int64_t>(big.size());
+    const JobResult r = RunEngineJob(*Files(), host, settings, request);
+    _exit(r.Outcome == RunOutcome::Failed && r.Message.find("PDF/SIDE1.PDF: ") != std::string::npos ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run did not fail naming its file";
+  EXPECT_TRUE(test::ReadAll(Side("PDF", 1)) == one) << "the earlier Side One changed";
+  EXPECT_TRUE(test::ReadAll(Side("PDF", 2)) == two) << "the earlier Side Two changed";
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path() / "PDF"))
+    EXPECT_TRUE(e.path().filename() == "SIDE1.PDF" || e.path().filename() == "SIDE2.PDF") << e.path();
+
+  for (int side : {1, 2}) {
+    const std::string victim = "victim" + std::to_string(side);
+    dir.Write(victim, "keep me");
+    std::filesystem::remove(Side("PDF", side));
+    std::filesystem::create_symlink(dir.Path() / victim, Side("PDF", side));
+  }
+  ASSERT_EQ(Run(PrintToPrinter, test::MakePdf(6)).Outcome, RunOutcome::Finished);
+  for (int side : {1, 2}) {
+    EXPECT_EQ(test::ReadAll(dir.Path() / ("victim" + std::to_string(side))), "keep me") << side;
+    EXPECT_FALSE(std::filesystem::is_symlink(Side("PDF", side))) << side;
+    EXPECT_EQ(PageNumbers(Side("PDF", side)).size(), 3U) << side;
+  }
+
+  host.cancelBacks = true;
+  EXPECT_EQ(Run(PrintToPrinter, test::MakePdf(5)).Outcome, RunOutcome::Cancelled);
+  EXPECT_EQ(PageNumbers(Side("PDF", 1)).size(), 3U);
+  EXPECT_FALSE(std::filesystem::exists(Side("PDF", 2))) << "the earlier Side Two stayed beside the new fronts";
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path() / "PDF"))
+    EXPECT_EQ(e.path().filename(), "SIDE1.PDF");
 }
 
 TEST_F(PdfJobTest, PagesOfAnotherSizeAreFittedToThePaperInTheirOwnOrientation) {

@@ -276,6 +276,19 @@ TEST_F(CupsPrintTest, AQueueTheSchedulerDoesNotKnowIsNamedBeforeTheRun) {
   EXPECT_TRUE(host.events.empty());
 }
 
+// "cups:" stands for the scheduler's default queue; without one the message
+// says so rather than naming a queue that is not there.
+TEST_F(CupsPrintTest, NoDefaultQueueIsSaidSo) {
+  if (std::system("lpstat -d 2>/dev/null | grep -q 'no system default'") != 0)
+    GTEST_SKIP() << "the scheduler has a default queue";
+  const JobResult r = Print(1, "cups:");
+  EXPECT_EQ(r.Outcome, RunOutcome::Failed);
+  EXPECT_EQ(r.Message,
+            "There is no default printer queue for LPT1 (cups:). Name a queue, as in TARVENIX_LPT1=cups:QUEUE, or make "
+            "one the default with lpoptions -d QUEUE.");
+  EXPECT_FALSE(r.RunBegan);
+}
+
 }  // namespace
 }  // namespace tvx
 

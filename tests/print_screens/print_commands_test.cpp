@@ -244,7 +244,18 @@ TEST_F(PrintCommandsTest, ReprintSheetsAsksWhichAndPrintsOnlyThoseFrontsThenBack
     pages.push_back(printed.substr(at, 6));
   EXPECT_EQ(pages, (std::vector<std::string>{"page 3", "page 5", "page 4", "page 6"}));
   EXPECT_TRUE(Saw(" Reprint Sheets "));
-  EXPECT_TRUE(Saw("Which sheets of the document should print again,"));
+  // The question stays inside the window's border; the field holds the entry.
+  const Display* asked = LastWith(Cp(" Reprint Sheets "), 9, 33);
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(DumpChars(*asked, 9, 15, 16, 66),
+            "┌───────────────── Reprint Sheets ─────────────────┐\n"
+            "│ Which sheets of the document should print again, │\n"
+            "│ fronts then backs, on the same paper path?       │\n"
+            "│ (3-5, or 4 alone, or 4- to the end)              │\n"
+            "│                 ┌─────────────┐                  │\n"
+            "│         Sheets: │ 2-3         │                  │\n"
+            "│                 └─────────────┘                  │\n"
+            "└──────────────────────────────────────────────────┘");
   EXPECT_FALSE(Saw(" Set Page Layout "));  // the settings stay as the run left them
   EXPECT_TRUE(backend.Done());
 
@@ -265,6 +276,66 @@ TEST_F(PrintCommandsTest, ReprintSheetsAsksWhichAndPrintsOnlyThoseFrontsThenBack
   EXPECT_TRUE(Saw("DOC.TXT: there is no sheet 5: it has 4 sheets")) << DumpChars(screens.back());
   EXPECT_FALSE(Saw(" Print Side One "));
   EXPECT_FALSE(Exists("lpt1.out"));
+  EXPECT_TRUE(backend.Done());
+}
+
+// With a pair from Print to Two Files at hand, the reprint offers it: YES
+// prints the sheets from the side files, NO from the document.
+TEST_F(PrintCommandsTest, ReprintSheetsOffersTheSideFilesOfTheLastPrintToTwoFiles) {
+  std::string doc;
+  for (int p = 1; p <= 7; ++p) doc += (p > 1 ? "\f" : "") + std::string("page ") + std::to_string(p) + "\r\n";
+  const std::string entry = Document(doc);
+  Enter();
+  Enter();
+  Enter();                    // Print to Two Files window
+  backend.Wait(5).Key("\r");  // completion wait
+  Run(PrintToFiles, entry);
+  ASSERT_TRUE(Exists("PROG/SIDE1.PRN"));
+  // The pair now holds other pages than the document: which one printed shows.
+  Document("other\r\n");
+  const auto printedPages = [&] {
+    const std::string printed = test::ReadAll(printerFile);
+    std::vector<std::string> pages;
+    for (size_t at = printed.find("page "); at != std::string::npos; at = printed.find("page ", at + 1))
+      pages.push_back(printed.substr(at, 6));
+    return pages;
+  };
+  Type("2-3");
+  Enter();
+  Enter();                    // YES: from the side files
+  Enter();                    // Print Side One
+  backend.Wait(5).Key("\r");  // Print Side Two
+  Run(ReprintSheets, entry);
+  EXPECT_EQ(printedPages(), (std::vector<std::string>{"page 3", "page 5", "page 4", "page 6"}));
+  EXPECT_TRUE(Saw("The side files of the last Print to Two Files are in"));
+  EXPECT_TRUE(Saw("Print the sheets from them (YES), or from the"));
+  EXPECT_TRUE(Saw("will need 2 sheets plus a blank sheet"));
+  EXPECT_TRUE(Exists("PROG/SIDE1.PRN"));  // the pair stays for another reprint
+  EXPECT_TRUE(backend.Done());
+
+  // Sheets the pair does not hold: the message says so and nothing prints.
+  std::filesystem::remove(printerFile);
+  screens.clear();
+  Type("9");
+  Enter();
+  Enter();  // YES
+  backend.Wait(5).Key("\r");
+  Run(ReprintSheets, entry);
+  EXPECT_FALSE(Exists("lpt1.out"));
+  EXPECT_TRUE(Saw("The print run was stopped before anything was printed:"));
+  EXPECT_TRUE(Saw("there is no sheet 9:"));
+  EXPECT_TRUE(backend.Done());
+
+  // NO (Esc): the sheets come from the document.
+  Document(doc);
+  Type("4");
+  Enter();
+  Esc();                      // NO: from the document
+  Enter();                    // Print Side One
+  backend.Wait(5).Key("\r");  // Print Side Two
+  backend.Wait(5).Key("\r");  // completion wait
+  Run(ReprintSheets, entry);
+  EXPECT_EQ(printedPages(), (std::vector<std::string>{"page 7"}));
   EXPECT_TRUE(backend.Done());
 }
 
@@ -679,9 +750,9 @@ TEST_F(PrintCommandsTest, APdfDocumentOnARawPortOrDamagedGetsAPrintErrorAndNothi
     dir.Write(c.name, c.bytes);
     std::string entry = c.name;
     WriteEntrySize(entry, static_cast<int64_t>(c.bytes.size()));
-    Enter();                    // the PDF note
     backend.Wait(5).Key("\r");  // the Print Error box
     Run(PrintToPrinter, entry);
+    EXPECT_FALSE(Saw(" PDF Document "));  // refused first, not after a note that comes to nothing
     EXPECT_TRUE(Saw(" Print Error "));
     EXPECT_TRUE(Saw(c.message));
     EXPECT_FALSE(Saw(" Print Side One "));

@@ -173,7 +173,9 @@ TEST_F(SettingsFileTest, DamagedFieldsTakeTheirDefaultsAndTheRestIsKept) {
   good.InsideMarginChars = 20;
   good.OutsideMarginChars = 0;
   good.TopMarginLines = 0;
-  good.BottomMarginLines = 131;
+  // Leaves lines to print beside a repaired top margin or spacing: 84 lines
+  // of 14-inch paper at 6 lines an inch.
+  good.BottomMarginLines = 80;
   good.LinesPerInch = 8;
   good.PaperSizeRow = 9;
   good.PaperWidthHundredths = 1388;
@@ -234,6 +236,37 @@ TEST_F(SettingsFileTest, DamagedFieldsTakeTheirDefaultsAndTheRestIsKept) {
     EXPECT_EQ(damaged.PaperSizeRow, 5);
     EXPECT_EQ(damaged.PaperWidthHundredths, 850);
     EXPECT_EQ(damaged.PaperHeightHundredths, 1100);
+  }
+
+  // Top and bottom margins together leave a line to print, as the window's
+  // lists offer them: 66 lines on letter paper at 6 lines an inch.
+  struct Margins {
+    int16_t lpi, row, width, height, top, bottom;
+    bool kept;
+  } margins[] = {
+      {6, 5, 850, 1100, 65, 0, true},   {6, 5, 850, 1100, 0, 65, true},      {6, 5, 850, 1100, 64, 1, true},
+      {6, 5, 850, 1100, 65, 1, false},  {6, 5, 850, 1100, 33, 33, false},    {6, 5, 850, 1100, 66, 0, false},
+      {8, 7, 1168, 1654, 131, 0, true}, {8, 7, 1168, 1654, 132, 132, false}, {8, 7, 1168, 1654, 66, 66, false},
+      {8, 7, 1168, 1654, 65, 66, true}, {6, 5, 850, 1100, 132, 0, false},
+  };
+  for (const Margins& m : margins) {
+    SettingsRecord record = good;
+    record.LinesPerInch = m.lpi;
+    record.PaperSizeRow = m.row;
+    record.PaperWidthHundredths = m.width;
+    record.PaperHeightHundredths = m.height;
+    record.TopMarginLines = m.top;
+    record.BottomMarginLines = m.bottom;
+    const auto bytes = record.ToBytes();
+    dir.Write("util/TARVENIX.PRM", std::string(bytes.begin(), bytes.end()));
+    Settings loaded;
+    loaded.SetProgramPath("C:\\UTIL\\TARVENIX");
+    loaded.Load(files, "");
+    SCOPED_TRACE(std::to_string(m.lpi) + " lpi, " + std::to_string(m.height) + ": " + std::to_string(m.top) + " and " +
+                 std::to_string(m.bottom));
+    EXPECT_EQ(loaded.Repaired, !m.kept);
+    EXPECT_EQ(loaded.Record.TopMarginLines, m.kept ? m.top : 3);
+    EXPECT_EQ(loaded.Record.BottomMarginLines, m.kept ? m.bottom : 3);
   }
 
   // An undamaged record loads byte for byte, and nobody is told anything.

@@ -176,6 +176,9 @@ int RunPrint(BatchRun& run) {
   // Paper is asked for only when there is a printer to print on.
   if (std::string problem = PrinterProblem(run.Files, run.Loaded.Record); !problem.empty())
     return Fail(run.Paths.Given.In(problem));
+  run.Request.Sheets = run.Options.Sheets;
+  if (std::string problem = SheetRangeProblem(run.Files, run.Loaded.Record, run.Request); !problem.empty())
+    return Fail(problem);
   // A PDF document's job, and a rendered run, ask for the paper once the fronts
   // are laid out.
   if (!PagesJob(run) && !PortRendersPages(run.Files, run.Loaded.Record.PrinterPort) &&

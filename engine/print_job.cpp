@@ -388,6 +388,30 @@ JobResult RunEngineJob(FileServices& files, EngineJobHost& host, const SettingsR
   return job.TakeResult();
 }
 
+std::string SheetRangeProblem(FileServices& files, const SettingsRecord& settings, const JobRequest& request) {
+  // A PDF document's job checks its own range once it is open.
+  if (request.Sheets.All() || IsPdfDocument(files, request.DocumentPath)) return {};
+  OpenFileGuard file{files};
+  files.OpenFileForReading(request.DocumentPath, file.handle);
+  if (files.IoFailed() || file.handle < 0) {
+    // The run itself says why the document cannot be read.
+    file.handle = -1;
+    files.SetIoError(0);
+    return {};
+  }
+  FileDocument document(files, file.handle);
+  DocumentText text(document, request.DocumentSize, request.Encoding);
+  NullSink side1, side2;
+  CountingHost host;
+  const RunResult run = RunDocument(PrepareRun(settings), text.Source(), text.Size(), side1, side2, host, true);
+  if (run.Outcome != RunOutcome::Finished || document.LastError() != 0) return {};
+  // A range that runs past the end prints to the last sheet.
+  const int64_t sheets = run.SheetCount();
+  if (request.Sheets.First <= sheets) return {};
+  return DocumentName(request.DocumentPath) + ": there is no sheet " + std::to_string(request.Sheets.First) +
+         ": it has " + std::to_string(sheets) + (sheets == 1 ? " sheet" : " sheets");
+}
+
 ManualFigures CountManualPages(FileServices& files, const SettingsRecord& settings, const std::string& manualPath) {
   FileInfoRecord info;
   files.FileInfo(manualPath, info);

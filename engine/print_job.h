@@ -133,6 +133,13 @@ std::string DocumentName(const std::string& documentPath);
 // run checks it itself; a caller that asks for paper first checks before.
 std::string PrinterProblem(FileServices& files, const SettingsRecord& settings);
 
+// For a reprint of a text document: a first sheet the document, laid out
+// with these settings, does not have ("NAME: there is no sheet N: it has M
+// sheets"), found before any paper is asked for or byte sent; ""
+// when the range fits, or when the document cannot be counted (the run then
+// says why).
+std::string SheetRangeProblem(FileServices& files, const SettingsRecord& settings, const JobRequest& request);
+
 JobResult RunEngineJob(FileServices& files, EngineJobHost& host, const SettingsRecord& settings,
                        const JobRequest& request);
 

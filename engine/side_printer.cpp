@@ -103,7 +103,12 @@ SidePrinter::SidePrinter(FileServices& files, EngineJobHost& host, const Setting
       route_(destination_->Route()),
       path_(stored),
       port_(std::make_unique<PortLink>(files, settings.PrinterPort)) {
-  for (const std::string& option : route_.Options) ApplyPaperPathWord(path_, option);
+  // raw and pdf choose how a spooler queue takes the sides.
+  const bool queue = files.PrinterDestination(settings.PrinterPort).rfind("cups:", 0) == 0;
+  for (const std::string& option : route_.Options) {
+    const bool known = ApplyPaperPathWord(path_, option) || (queue && (option == "raw" || option == "pdf"));
+    if (!known && unknownOption_.empty()) unknownOption_ = option;
+  }
 }
 
 SidePrinter::~SidePrinter() { DropPdfWork(); }
@@ -128,8 +133,24 @@ std::string SidePrinter::Problem() const {
              " to a device, socket://HOST:PORT, cups:QUEUE, pdf:DIR or file:PATH, or choose another port in Printer "
              "Setup.";
     default:
-      return {};
+      return unknownOption_.empty() ? std::string() : UnknownOptionMessage();
   }
+}
+
+std::string SidePrinter::NoPageMessage() const {
+  const std::string name = documentName_.empty() ? std::string("The document") : documentName_;
+  if (route_.Kind == RouteKind::PdfFiles)
+    return name + " prints no page: SIDE1.PDF and SIDE2.PDF are not written in " + route_.Target;
+  return name + " prints no page: no job is sent to LPT" + std::to_string(settings_.PrinterPort);
+}
+
+std::string SidePrinter::UnknownOptionMessage() const {
+  const std::string port = "LPT" + std::to_string(settings_.PrinterPort);
+  const std::string destination = files_.PrinterDestination(settings_.PrinterPort);
+  const bool queue = destination.rfind("cups:", 0) == 0;
+  return "The printer destination of " + port + ", \"" + destination + "\", has no option " + unknownOption_ +
+         ": the options are faceup, facedown, upperside, lowerside, rotate, norotate" + (queue ? ", raw and pdf" : "") +
+         ". Set TARVENIX_" + port + " again, or choose another port in Printer Setup.";
 }
 
 std::string SidePrinter::RefusalMessage(const std::string& reason) const {
@@ -201,6 +222,11 @@ RunOutcome SidePrinter::End(Side side, RunOutcome outcome, std::string& message)
   std::string error = pdf_->Finish();
   if (side == Side::One) sideOnePages_ = pdf_->Pages();
   std::error_code ec;
+  // A run without a page would end with nothing written or sent and no word.
+  if (outcome == RunOutcome::Finished && error.empty() && side == Side::One && sideOnePages_ == 0) {
+    outcome = RunOutcome::Failed;
+    message = NoPageMessage();
+  }
   // The fronts are laid out: the user loads as many sheets as they take.
   if (outcome == RunOutcome::Finished && error.empty() && side == Side::One && sideOnePages_ > 0 &&
       !host_.ConfirmFronts(CutSheetSideOneText(path_, sideOnePages_)))

@@ -76,6 +76,10 @@ class SidePrinter {
   ImageableMargins Imageable() const;
   // The destination refused the connection or cannot be reached.
   std::string RefusalMessage(const std::string& reason) const;
+  // A destination option that is none of the known ones.
+  std::string UnknownOptionMessage() const;
+  // A rendered run whose document lays out no page.
+  std::string NoPageMessage() const;
 
   FileServices& files_;
   EngineJobHost& host_;
@@ -84,6 +88,7 @@ class SidePrinter {
   std::unique_ptr<PrintDestination> destination_;
   const PortRoute& route_;  // the destination's
   PaperPath path_;
+  std::string unknownOption_;  // the first option of the destination no route knows
   std::unique_ptr<PortLink> port_;
   std::unique_ptr<PrinterSink> raw_;
   // pdf:DIR: the sides' files, and the work files they are written as.

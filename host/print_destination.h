@@ -9,7 +9,8 @@
 //   ...?faceup        the paper path of the port's printer, over the one
 //                     stored for the port (also facedown, upperside,
 //                     lowerside, rotate, norotate)
-// Options follow a "?" and are separated by commas.
+// Options follow a "?" and are separated by commas; any other option stops
+// the run before it begins (the side printer names it).
 #include <memory>
 #include <string>
 #include <vector>

@@ -168,6 +168,18 @@ void TakeDocument(PrintCommandServices& s, JobRequest& request, const std::strin
   request.DocumentSize = s.files.IoFailed() ? EntryDocumentSize(entry) : info.Size;
 }
 
+// A reprint of sheets the text document does not have stops before the
+// paper is asked for.
+bool SheetsFit(PrintCommandServices& s, PrintScreens& screens, JobRequest& request, const std::string& entry) {
+  TakeDocument(s, request, entry);
+  JobResult refused;
+  refused.Message = SheetRangeProblem(s.files, s.settings.Record, request);
+  if (refused.Message.empty()) return true;
+  refused.Outcome = RunOutcome::Failed;
+  ShowFailure(screens, s.colours, refused);
+  return false;
+}
+
 // A reprint may take its sheets from the side files of the last Print to
 // Two Files, when there are any, instead of the highlighted document.
 bool ReprintFromSideFiles(PrintCommandServices& s, PrintScreens& screens, const std::string& directory) {
@@ -212,7 +224,8 @@ void RunPrintCommand(PrintCommandServices& s, int mode, std::string& entry) {
       const bool refused = mode == PrintToPrinter && !PortRendersPages(s.files, s.settings.Record.PrinterPort);
       if (!refused && PaperWindow(screens, s.colours, PdfLayoutNote(DocumentName(path)), 8, kHelpPdfDocument) == 27)
         return;
-    } else if (!WalkSettingsWindows(s, screens, windows, mode, reprint)) {
+    } else if ((reprint && !SheetsFit(s, screens, request, entry)) ||
+               !WalkSettingsWindows(s, screens, windows, mode, reprint)) {
       return;
     }
     TakeDocument(s, request, entry);

@@ -171,9 +171,17 @@ TEST_F(BatchTest, SheetsReprintsExactlyThoseSheetsFrontsThenBacks) {
     EXPECT_EQ(one.status, 0) << c.sheets << one.out;
     EXPECT_EQ(Marks(ReadAll(dir.Path() / "lpt1.out")), c.marks) << c.sheets;
   }
-  const Ran beyond = Batch("print doc.txt --settings worked.prm --dir out --sheets 5-6", "\n\n");
-  EXPECT_EQ(beyond.status, 1);
-  EXPECT_NE(beyond.out.find("doc.txt has 4 sheets: nothing was printed"), std::string::npos) << beyond.out;
+  // A first sheet past the end is refused before the paper is asked for or
+  // a byte reaches the port, on a raw port and on a rendered one.
+  dir.MakeDir("pdf");
+  for (const std::string& printer : {std::string(), "pdf:" + dir.Str() + "/pdf"}) {
+    std::filesystem::remove(dir.Path() / "lpt1.out");
+    const Ran beyond = Batch("print doc.txt --settings worked.prm --dir out --sheets 5-6", "\n\n", printer);
+    EXPECT_EQ(beyond.status, 1) << printer;
+    EXPECT_EQ(beyond.out, "tarvenix-batch: DOC.TXT: there is no sheet 5: it has 4 sheets\n") << printer;
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "lpt1.out")) << printer;
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path() / "pdf")) << printer;
+  }
   for (const char* wrong : {"--sheets 3-2", "--sheets 0-2", "--sheets two", "--sheets"}) {
     const Ran bad = Batch(std::string("print doc.txt --settings worked.prm ") + wrong);
     EXPECT_EQ(bad.status, 2) << wrong;
@@ -336,6 +344,24 @@ TEST_F(BatchTest, ASinglePageOnARenderedPortIsNotToldToWaitForAWindowThatNeverCo
   ASSERT_EQ(two.status, 0) << two.out;
   EXPECT_NE(two.out.find("If the sheet gets a back"), std::string::npos) << two.out;
   EXPECT_NE(two.out.find("Print Side Two"), std::string::npos) << two.out;
+}
+
+// A document that lays out no page, printed to pages, says so instead of
+// ending with nothing written and status 0; the earlier pair stays.
+TEST_F(BatchTest, ADocumentWithoutAPageOnARenderedPortSaysSoAndKeepsTheEarlierPair) {
+  dir.Write("empty.txt", "");
+  dir.MakeDir("pdf");
+  dir.Write("pdf/SIDE1.PDF", "earlier one");
+  dir.Write("pdf/SIDE2.PDF", "earlier two");
+  const Ran r = Batch("print empty.txt --settings worked.prm --dir out", "\n\n", "pdf:" + dir.Str() + "/pdf");
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_EQ(r.out, "tarvenix-batch: EMPTY.TXT prints no page: SIDE1.PDF and SIDE2.PDF are not written in " + dir.Str() +
+                       "/pdf\n");
+  EXPECT_EQ(ReadAll(dir.Path() / "pdf/SIDE1.PDF"), "earlier one");
+  EXPECT_EQ(ReadAll(dir.Path() / "pdf/SIDE2.PDF"), "earlier two");
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.Path() / "pdf")) ++entries;
+  EXPECT_EQ(entries, 2u);  // no work file left behind
 }
 
 TEST_F(BatchTest, SheetsOnARenderedPortFollowThePaperPathAndNameTheirPages) {
@@ -939,6 +965,20 @@ TEST_F(BatchTest, APdfDocumentPrintsItsPagesAndReprintsSheets) {
   EXPECT_EQ(preview.status, 0) << preview.out;
   EXPECT_NE(preview.out.find("out.pdf: 1 page on 1 sheet of paper."), std::string::npos) << preview.out;
   EXPECT_EQ(PdfPageList((dir.Path() / "out.pdf").string()), "7");
+
+  // An output that is a dangling link is replaced by the preview: the file
+  // the link names is not made.
+  dir.Write("doc.txt", "Some text.\r\n");
+  for (const char* document : {"report.pdf", "doc.txt"}) {
+    SCOPED_TRACE(document);
+    std::filesystem::remove(dir.Path() / "link.pdf");
+    std::filesystem::create_symlink("made-through-link.pdf", dir.Path() / "link.pdf");
+    const Ran linked = Batch(std::string("preview ") + document + " link.pdf --settings worked.prm");
+    EXPECT_EQ(linked.status, 0) << linked.out;
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.Path() / "link.pdf"));
+    EXPECT_GE(test::PdfPages((dir.Path() / "link.pdf").string()), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "made-through-link.pdf"));
+  }
 }
 
 TEST_F(BatchTest, APdfDocumentIsRefusedWhereItCannotPrint) {
@@ -1314,6 +1354,35 @@ TEST_F(BatchTest, AMistypedDestinationIsNamedWithWhatIsWrongBeforeAnythingRuns) 
     EXPECT_EQ(r.out.find("A problem with your printer"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("Side One"), std::string::npos) << "asked for paper first:\n" << r.out;
   }
+}
+
+// An option no route knows is named with the ones there are, before the
+// paper is asked for or a file is made; the known ones still print.
+TEST_F(BatchTest, AnUnknownDestinationOptionIsNamedBeforeAnythingRuns) {
+  dir.Write("doc.txt", "one\fthree\n");
+  dir.MakeDir("pdf");
+  const std::string pdf = "pdf:" + dir.Str() + "/pdf", file = "file:" + dir.Str() + "/lpt1.out";
+  struct Case {
+    std::string destination, option;
+  } cases[] = {
+      {pdf + "?fasceup", "fasceup"},
+      {pdf + "?faceup,sideways,alsobad", "sideways"},
+      {file + "?raw", "raw"},  // raw and pdf choose only how a queue takes the sides
+      {file + "?Rotate", "Rotate"},
+  };
+  for (const Case& c : cases) {
+    const Ran r = Batch("print doc.txt --settings worked.prm --dir out", "\n\n\n", c.destination);
+    EXPECT_EQ(r.status, 1) << c.destination << "\n" << r.out;
+    EXPECT_EQ(r.out, "tarvenix-batch: The printer destination of LPT1, \"" + c.destination + "\", has no option " +
+                         c.option +
+                         ": the options are faceup, facedown, upperside, lowerside, rotate, norotate. Set "
+                         "TARVENIX_LPT1 again, or choose another port in Printer Setup.\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "lpt1.out")) << c.destination;
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path() / "pdf")) << c.destination;
+  }
+  const Ran known = Batch("print doc.txt --settings worked.prm --dir out", "\n\n\n", pdf + "?faceup,norotate");
+  EXPECT_EQ(known.status, 0) << known.out;
+  EXPECT_TRUE(std::filesystem::exists(dir.Path() / "pdf/SIDE1.PDF"));
 }
 
 }  // namespace

@@ -266,6 +266,19 @@ TEST_F(PrintCommandsTest, ReprintSheetsAsksWhichAndPrintsOnlyThoseFrontsThenBack
   Esc();
   Run(ReprintSheets, entry);
   EXPECT_FALSE(Exists("lpt1.out"));
+
+  // Sheets the document does not have: the Print Error window names the
+  // sheets it has, before Print Side One, and nothing reaches the printer.
+  screens.clear();
+  Type("5-6");
+  Enter();
+  Enter();  // Print Error: OK
+  Run(ReprintSheets, entry);
+  EXPECT_TRUE(Saw("The print run was stopped before anything was printed:"));
+  EXPECT_TRUE(Saw("DOC.TXT: there is no sheet 5: it has 4 sheets")) << DumpChars(screens.back());
+  EXPECT_FALSE(Saw(" Print Side One "));
+  EXPECT_FALSE(Exists("lpt1.out"));
+  EXPECT_TRUE(backend.Done());
 }
 
 // With a pair from Print to Two Files at hand, the reprint offers it: YES
@@ -546,6 +559,11 @@ TEST_F(PrintCommandsTest, APortWithoutAPrinterOrThatCannotBeReachedSaysWhatToDo)
       {"", before, {"No printer is set for LPT1. Set one with TARVENIX_LPT1"}, false},
       // A destination that cannot be one, named with what is wrong.
       {"SOCKET://" + closed, before, {"The printer destination of LPT1,", "in small letters."}, false},
+      // An option no route knows, named with the ones there are.
+      {"/dev/null?fasceup",
+       before,
+       {"LPT1, \"/dev/null?fasceup\",", "has no option fasceup: the options are faceup,", "rotate, norotate. Set"},
+       false},
       // The scheduler is asked before the run...
       {"cups:QUEUE",
        before,
@@ -626,6 +644,23 @@ TEST_F(PrintCommandsTest, ARenderedPortAsksToTurnTheStackForACutSheetPrinter) {
   EXPECT_FALSE(Saw("BEING SURE TO LEAVE A BLANK"));
   EXPECT_TRUE(Exists("PDF/SIDE1.PDF"));
   EXPECT_TRUE(Exists("PDF/SIDE2.PDF"));
+}
+
+// An empty document lays out no page: a Print Error says so, with no paper
+// asked for and nothing written.
+TEST_F(PrintCommandsTest, ADocumentWithoutAPageOnARenderedPortSaysSo) {
+  dir.MakeDir("PDF");
+  Connect("pdf:" + dir.Str() + "/PDF");
+  const std::string entry = Document("");
+  Enter();
+  Enter();
+  backend.Wait(5).Key("\r");  // Print Error: OK
+  Run(PrintToPrinter, entry);
+  EXPECT_TRUE(Saw(" Print Error "));
+  EXPECT_TRUE(Saw("DOC.TXT prints no page: SIDE1.PDF and SIDE2.PDF")) << DumpChars(screens.back());
+  EXPECT_FALSE(Saw(" Print Side One "));
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Path() / "PDF"));
+  EXPECT_TRUE(backend.Done());
 }
 
 // A PDF document: the note in place of the text settings windows, the

@@ -1,5 +1,6 @@
 // tarvenix: prints plain-text documents on both sides of the paper.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "engine/file_io.h"
 #include "engine/pdf_job.h"
 #include "engine/utf8_document.h"
+#include "host/fs/drive_map.h"
 #include "host/fs/host_io.h"
 #include "host/shell/shell.h"
 #include "host/term/terminal_backend.h"
@@ -31,6 +33,15 @@ int main(int argc, char** argv) {
   });
   StartFlags flags = ParseStartFlags(line.FlagLine);
   flags.StartDocument = line.Document;
+  if (const char* spec = std::getenv("TARVENIX_DRIVES")) {
+    flags.DrivesWarning = WrapMessage(host::DriveMap::SpecWarning(spec), 58);
+    // A box taller than the screen would not show; the start says enough.
+    constexpr size_t kMostLines = 10;
+    if (flags.DrivesWarning.size() > kMostLines) {
+      flags.DrivesWarning.resize(kMostLines - 1);
+      flags.DrivesWarning.push_back("...");
+    }
+  }
   if (flags.Version) {
     std::printf("tarvenix %s\n", TVX_VERSION);
     return 0;

@@ -24,6 +24,9 @@ struct StartFlags {
   // the program starts in its directory with it highlighted, or in it when
   // it is a directory. Empty when none was named.
   std::string StartDocument;
+  // What TARVENIX_DRIVES holds that names no drive, in the lines of the box
+  // shown once after the title screen; empty when every entry is a drive.
+  std::vector<std::string> DrivesWarning;
 };
 
 // The command line as the program reads it. A word that names an existing

@@ -126,6 +126,7 @@ void Program::StartUp(const ProgramLocations& locations) {
   WriteDriveLine(con_, driveList_);
   con_.PrintAt("  Path:  " + std::string(69, '\xB0'), 5, 2, 112);
   con_.SaveRect(2, 1, 25, 80, start_.MainFrameCopy);
+  if (!flags_.DrivesWarning.empty()) windows_.ShowMessage(9, " Drives ", flags_.DrivesWarning, MessageButtons::Ok, 0);
   if (settings_.Repaired) ReportRepairedSettings();
 
   state_ = ScreenState();

@@ -301,6 +301,41 @@ TEST(ProgramE2eTest, TheHighlightShowsOnAMonochromeTerminal) {
   }
 }
 
+// A TARVENIX_DRIVES that names no drive is said once, in a box after the
+// title screen, in the words tarvenix-batch uses; Enter goes on to the main
+// screen with the default drives.
+TEST(ProgramE2eTest, ATarvenixDrivesThatNamesNoDriveIsSaidAfterTheTitleScreen) {
+  Installation inst;
+  VtOptions o = inst.Options();
+  o.env[0] = {"TARVENIX_DRIVES", "CC=/tmp"};
+  VtSession s(o);
+  ASSERT_TRUE(s.Started()) << s.Error();
+  ASSERT_TRUE(s.WaitForText("to Continue....)"));
+  s.Settle();
+  EXPECT_EQ(s.Screen().find(" Drives "), std::string::npos) << s.Screen();  // not over the title screen
+  s.Key(VtKey::Enter);
+  ASSERT_TRUE(s.WaitForText("═ Drives ═")) << s.Screen();
+  s.Settle();
+  const std::string box = s.Screen();
+  for (const char* line :
+       {"TARVENIX_DRIVES: \"CC=/tmp\" names no drive (write", "LETTER=DIRECTORY, such as C=/srv/docs); C: is the root",
+        "directory and D: on the mounted volumes"})
+    EXPECT_NE(box.find(line), std::string::npos) << line << "\n" << box;
+  s.Key(VtKey::Enter);
+  ASSERT_TRUE(s.WaitForTextAt(7, 24, " Directory List ")) << s.Screen();
+  s.Settle();
+  const std::string main = s.Screen();
+  EXPECT_EQ(main.find("names no drive"), std::string::npos) << main;
+  EXPECT_NE(main.find("DOCS"), std::string::npos) << main;  // C: is the root, the start in docs
+  s.Key(VtKey::Esc);
+  ASSERT_TRUE(s.WaitForText("Select \"OK\" to Exit Tarvenix."));
+  s.Settle();
+  s.Key(VtKey::Enter);
+  int code = -1;
+  ASSERT_TRUE(s.WaitExit(code, 5000));
+  EXPECT_EQ(code, 0);
+}
+
 // A document named on the command line: the program starts in its
 // directory with it highlighted, and the "/T" and "/D" inside the path are
 // not read as flags; a flag elsewhere on the line still counts.

@@ -303,37 +303,50 @@ TEST(ProgramE2eTest, TheHighlightShowsOnAMonochromeTerminal) {
 
 // A TARVENIX_DRIVES that names no drive is said once, in a box after the
 // title screen, in the words tarvenix-batch uses; Enter goes on to the main
-// screen with the default drives.
+// screen with the default drives. A value too long for the screen ends its
+// box with "...".
 TEST(ProgramE2eTest, ATarvenixDrivesThatNamesNoDriveIsSaidAfterTheTitleScreen) {
-  Installation inst;
-  VtOptions o = inst.Options();
-  o.env[0] = {"TARVENIX_DRIVES", "CC=/tmp"};
-  VtSession s(o);
-  ASSERT_TRUE(s.Started()) << s.Error();
-  ASSERT_TRUE(s.WaitForText("to Continue....)"));
-  s.Settle();
-  EXPECT_EQ(s.Screen().find(" Drives "), std::string::npos) << s.Screen();  // not over the title screen
-  s.Key(VtKey::Enter);
-  ASSERT_TRUE(s.WaitForText("═ Drives ═")) << s.Screen();
-  s.Settle();
-  const std::string box = s.Screen();
-  for (const char* line :
+  std::string many;
+  for (int i = 0; i < 60; ++i) many += "DOCS" + std::to_string(i) + "=/tmp,";
+  struct Case {
+    std::string value;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"CC=/tmp",
        {"TARVENIX_DRIVES: \"CC=/tmp\" names no drive (write", "LETTER=DIRECTORY, such as C=/srv/docs); C: is the root",
-        "directory and D: on the mounted volumes"})
-    EXPECT_NE(box.find(line), std::string::npos) << line << "\n" << box;
-  s.Key(VtKey::Enter);
-  ASSERT_TRUE(s.WaitForTextAt(7, 24, " Directory List ")) << s.Screen();
-  s.Settle();
-  const std::string main = s.Screen();
-  EXPECT_EQ(main.find("names no drive"), std::string::npos) << main;
-  EXPECT_NE(main.find("DOCS"), std::string::npos) << main;  // C: is the root, the start in docs
-  s.Key(VtKey::Esc);
-  ASSERT_TRUE(s.WaitForText("Select \"OK\" to Exit Tarvenix."));
-  s.Settle();
-  s.Key(VtKey::Enter);
-  int code = -1;
-  ASSERT_TRUE(s.WaitExit(code, 5000));
-  EXPECT_EQ(code, 0);
+        "directory and D: on the mounted volumes"}},
+      {many, {"TARVENIX_DRIVES: \"DOCS0=/tmp\", \"DOCS1=/tmp\", \"DOCS2=/tmp\",", "║ ...  "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    Installation inst;
+    VtOptions o = inst.Options();
+    o.env[0] = {"TARVENIX_DRIVES", c.value};
+    VtSession s(o);
+    ASSERT_TRUE(s.Started()) << s.Error();
+    ASSERT_TRUE(s.WaitForText("to Continue....)"));
+    s.Settle();
+    EXPECT_EQ(s.Screen().find(" Drives "), std::string::npos) << s.Screen();  // not over the title screen
+    s.Key(VtKey::Enter);
+    ASSERT_TRUE(s.WaitForText("═ Drives ═")) << s.Screen();
+    s.Settle();
+    const std::string box = s.Screen();
+    for (const std::string& line : c.lines) EXPECT_NE(box.find(line), std::string::npos) << line << "\n" << box;
+    s.Key(VtKey::Enter);
+    ASSERT_TRUE(s.WaitForTextAt(7, 24, " Directory List ")) << s.Screen();
+    s.Settle();
+    const std::string main = s.Screen();
+    EXPECT_EQ(main.find("names no drive"), std::string::npos) << main;
+    EXPECT_NE(main.find("DOCS"), std::string::npos) << main;  // C: is the root, the start in docs
+    s.Key(VtKey::Esc);
+    ASSERT_TRUE(s.WaitForText("Select \"OK\" to Exit Tarvenix."));
+    s.Settle();
+    s.Key(VtKey::Enter);
+    int code = -1;
+    ASSERT_TRUE(s.WaitExit(code, 5000));
+    EXPECT_EQ(code, 0);
+  }
 }
 
 // A document named on the command line: the program starts in its

@@ -64,16 +64,7 @@ struct PagesHost : EngineJobHost {
 };
 
 // "Document page N" of each page of a PDF, 0 for a blank page.
-std::vector<int> PageNumbers(const std::string& pdf) {
-  std::vector<int> numbers;
-  const int pages = test::PdfPages(pdf);
-  for (int p = 1; p <= pages; ++p) {
-    std::smatch m;
-    const std::string text = test::Layout(pdf, p);
-    numbers.push_back(std::regex_search(text, m, std::regex("Document page ([0-9]+)")) ? std::stoi(m[1]) : 0);
-  }
-  return numbers;
-}
+std::vector<int> PageNumbers(const std::string& pdf) { return test::NumbersAfter(pdf, "Document page "); }
 
 struct PageBox {
   double Width, Height;

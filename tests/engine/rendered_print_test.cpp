@@ -52,16 +52,7 @@ struct CutSheetHost : EngineJobHost {
 
 // The page number each page of a PDF carries ("Page N" at its foot), 0 for
 // a page without one.
-std::vector<int> PageNumbers(const std::string& pdf) {
-  std::vector<int> numbers;
-  const int pages = test::PdfPages(pdf);
-  for (int p = 1; p <= pages; ++p) {
-    std::smatch m;
-    const std::string text = test::Layout(pdf, p);
-    numbers.push_back(std::regex_search(text, m, std::regex("Page ([0-9]+)")) ? std::stoi(m[1]) : 0);
-  }
-  return numbers;
-}
+std::vector<int> PageNumbers(const std::string& pdf) { return test::NumbersAfter(pdf, "Page "); }
 
 // The line (at 6 an inch from the top) of a page's "Page N": near the foot
 // on an upright page, near the head on a turned one.

@@ -61,6 +61,20 @@ inline int PdfPages(const std::string& pdf) {
   return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
 }
 
+// The number after `label` on each page of a PDF (as "Page 3" at a foot),
+// 0 for a page without one.
+inline std::vector<int> NumbersAfter(const std::string& pdf, const std::string& label) {
+  std::vector<int> numbers;
+  const int pages = PdfPages(pdf);
+  const std::regex pattern(label + "([0-9]+)");
+  for (int p = 1; p <= pages; ++p) {
+    std::smatch m;
+    const std::string text = Layout(pdf, p);
+    numbers.push_back(std::regex_search(text, m, pattern) ? std::stoi(m[1]) : 0);
+  }
+  return numbers;
+}
+
 // A document of `pages` pages of `lines` lines, each line naming its page
 // and line ("P007 L12"), filled out to 60 characters.
 inline std::string NumberedPages(int pages, int lines) {
